@@ -1,0 +1,133 @@
+#pragma once
+
+#include "document/Document.h"
+#include "document/DocServices.h"
+#include "engine/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace boxmoor {
+
+class IArchiveFile;
+class CArchiveScript;
+
+// A file of the current folder as the listing hands it to a view.
+struct DocFileListing {
+    QString name;
+    std::uint64_t storedSize = 0;
+    std::uint64_t size = 0;
+    std::int32_t level = 0;
+    bool isCut = false;
+};
+
+// The one archive document: owns the archive object for its whole life,
+// keeps what the views share (current folder, history, cut marks), runs the
+// long archive operations behind the progress runner and reports every
+// change to the views.
+//
+// Paths: archive paths are '\' separated and begin with '\' ('/' accepted on
+// input), compared without regard to letter case. Disk paths are native.
+class CBoxmoorDoc : public CDocument {
+public:
+    // Uses the process's platform services (console or window, chosen at
+    // start-up); tests pass their own.
+    CBoxmoorDoc();
+    explicit CBoxmoorDoc(DocServices services);
+    ~CBoxmoorDoc() override;
+
+    IArchiveFile* GetArchive() const { return m_pArchive.get(); }
+
+    // Posted WM_DOC_MODIFIED goes here; none by default (batch runs).
+    void SetFrame(IDocFrame* frame) { m_frame = frame; }
+
+    // Lifecycle. The application normally calls the CDocument entry points
+    // (NewDocumentFile, OpenDocumentFile, SaveDocumentFile), which run these.
+    // A load that fails shows "Load Error" (not when silent), stores the
+    // failure as the application's result code and leaves an empty archive;
+    // OnOpenDocument then still returns true.
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    bool OnSaveDocument(const QString& path) override;
+    void OnCloseDocument() override;
+    void OnIdle() override;
+    // Build mode's save: the result of the save, E_ABORT after Cancel. Leaves
+    // title, modified flag and views alone.
+    HRESULT SaveToPath(const QString& path, OwnerWindow owner);
+
+    bool IsModified() const override;
+    void SetModifiedFlag(bool modified) override;
+
+    // Navigation.
+    const QString& GetCurrentFolder() const { return m_strFolder; }
+    void NavigateTo(const QString& folder);
+    bool GoBack();
+    bool GoForward();
+    bool GoUp();
+    bool CanGoBack() const { return !m_backStack.isEmpty(); }
+    bool CanGoForward() const { return !m_forwardStack.isEmpty(); }
+    bool IsInCurrentFolder(const QString& path) const;
+    bool StripCurrentFolder(QString& path) const;
+
+    // Cut marks.
+    void MarkCut(const QStringList& files, const QStringList& folders);
+    void ClearCut(const QStringList& files, const QStringList& folders);
+    bool IsFileCut(const QString& path) const;
+    bool IsFolderCut(const QString& path) const;
+
+    // Listing services; false (and no call) without an archive or when the
+    // archive's listing fails.
+    using FolderCallback = std::function<void(const QString& nameOrPath, bool isCut)>;
+    using FileCallback = std::function<void(const DocFileListing& file)>;
+    bool EnumCurrentSubfolders(const FolderCallback& callback) const;
+    bool EnumAllFolders(const FolderCallback& callback) const;
+    bool EnumCurrentFiles(const FileCallback& callback) const;
+    // Every file below folder, depth first, as a path with base's length cut
+    // off; folderCount (may be null) counts the subfolders met.
+    bool CollectFiles(QStringList& out, const QString& folder, const QString& base,
+                      int* folderCount) const;
+    bool CollectAllFiles(QStringList& out) const;
+
+    void NotifyViews(const DocNotification& notification);
+
+    // Import. The request's paths and the source folder are disk paths.
+    virtual HRESULT ImportFiles(const QString& destFolder, const QString& sourceFolder,
+                                CArchiveScript& request);
+    virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
+                                    OwnerWindow owner);
+    virtual void ApplyScriptSettings(const CArchiveScript& script);
+
+    // Extract and open. relativePaths get their '/' turned into '\'.
+    // Entries with a "." or ".." component are left out: nothing is ever
+    // written outside the destination folder.
+    HRESULT ExtractItems(QStringList& relativePaths, const QString& baseFolder);
+    HRESULT ExtractFiles(QStringList& relativePaths, const QString& destFolder,
+                         const QString& baseFolder, OwnerWindow owner, bool useDocumentTitle);
+    HRESULT OpenItem(const QString& name);
+    HRESULT LaunchFile(const QString& diskPath);
+    // Creates each missing folder on the way to the file diskPath; the ones
+    // really created are appended to created when given.
+    static void CreateFolderPath(const QString& diskPath, QStringList* created);
+
+    void DeleteTempFiles();
+
+private:
+    void ResetState();
+
+    DocServices m_services;
+    IDocFrame* m_frame = nullptr;
+
+    std::unique_ptr<IArchiveFile> m_pArchive;
+    QString m_strFolder;
+    QStringList m_cutFiles;
+    QStringList m_cutFolders;
+    QStringList m_backStack;
+    QStringList m_forwardStack;
+    QStringList m_tempFolders;
+    QStringList m_tempFiles;
+};
+
+} // namespace boxmoor
