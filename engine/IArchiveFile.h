@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/Guid.h"
+#include "engine/IArchiveProgress.h"
+#include "engine/IEntryStream.h"
+#include "engine/Result.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boxmoor {
+
+// Booleans passed to the archive's setters: -1 is true, any other value false.
+using ArchiveBool = std::int32_t;
+inline constexpr ArchiveBool ARCHIVE_TRUE = -1;
+inline constexpr ArchiveBool ARCHIVE_FALSE = 0;
+
+// Where a file's data lies.
+enum class EntrySource : std::int32_t {
+    Disk = 0,       // still in a disk file
+    Archive = 1,    // in the open archive file
+    CrcPending = 2, // the CRC data file during a save; its data does not exist yet
+};
+
+// The lists of GetFolderList, GetSubfolders and GetFiles. A null pointer is the
+// "no array" of an empty list; passing a null out argument builds and drops it.
+using StringArray = std::vector<std::u16string>;
+using StringArrayPtr = std::unique_ptr<StringArray>;
+
+// The in-memory archive: a tree of folders and files, the header flags and
+// GUID, and the archive file it was loaded from or last saved to.
+//
+// Archive paths begin with '\' (or '/'), separate names with either, and "\"
+// is the root. Operations marked strict refuse a path that the ANSI code page
+// cannot hold with E_INVALIDARG. Disk paths are native paths in wide text
+// (see NativeToWide). Sizes leave as high and low 32-bit words.
+//
+// One thread at a time uses an archive; only SetCancel may be called from
+// another thread while a long operation runs. Open and Save clear cancel
+// themselves; call ClearCancel before an extraction or a stream.
+class IArchiveFile {
+public:
+    virtual ~IArchiveFile() = default;
+
+    virtual HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) = 0;
+    virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
+
+    virtual HRESULT New() = 0;
+    // E_INVALIDARG when the file cannot be opened, E_FAIL for a damaged file
+    // or a cancel, E_OUTOFMEMORY when the tables cannot be allocated.
+    virtual HRESULT Open(std::u16string_view archivePath) = 0;
+    // Drops the archive without a new root; always E_NOTIMPL.
+    virtual HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) = 0;
+    virtual HRESULT Save(std::u16string_view archivePath) = 0;
+
+    virtual HRESULT CreateFolder(std::u16string_view folderPath) = 0;                  // strict
+    virtual HRESULT RemoveFolder(std::u16string_view folderPath) = 0;
+    virtual HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath) = 0; // strict
+    virtual HRESULT RemoveFile(std::u16string_view filePath) = 0;                      // strict
+    virtual HRESULT MoveFile(std::u16string_view oldPath, std::u16string_view newPath) = 0;   // new strict
+    virtual HRESULT CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath) = 0; // target strict
+    // Refuses (E_FAIL) moving the root or a folder into its own subtree.
+    virtual HRESULT MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) = 0; // new strict
+    virtual HRESULT Reserved1(std::intptr_t) = 0; // E_NOTIMPL
+    virtual HRESULT Reserved2(std::intptr_t) = 0; // E_NOTIMPL
+
+    virtual HRESULT GetCompression(std::u16string_view filePath, std::int32_t* level) = 0; // strict; level may be null
+    virtual HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) = 0;  // strict
+
+    // "\" first, then every folder depth first in name order, each with a
+    // trailing backslash. Always S_OK.
+    virtual HRESULT GetFolderList(StringArrayPtr* folders) = 0;
+    virtual HRESULT GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names) = 0; // strict
+    virtual HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) = 0;      // strict
+
+    // count may be null; too small a buffer gives E_OUTOFMEMORY with the needed
+    // size in *count.
+    virtual HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer,
+                                    std::uint32_t bufferSize, std::uint32_t* count) = 0;
+    virtual HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) = 0;
+    // E_POINTER for a null out argument; the stream comes with one reference.
+    virtual HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) = 0;
+
+    virtual HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) = 0; // strict
+    virtual HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) = 0;       // strict
+
+    virtual HRESULT SetCancel(ArchiveBool cancel) = 0;
+    virtual HRESULT ClearCancel() = 0;
+
+    // A copy of a Disk file's disk path (path may be null); E_FAIL for others.
+    virtual HRESULT GetSourcePath(std::u16string_view filePath, std::u16string* path) = 0;
+    virtual HRESULT FolderExists(std::u16string_view folderPath) = 0; // S_OK or E_FAIL
+    virtual HRESULT FileExists(std::u16string_view filePath) = 0;     // S_OK or E_FAIL
+
+    virtual HRESULT GetRetail() = 0;   // S_OK when set, E_FAIL when not
+    virtual HRESULT GetDownload() = 0;
+    virtual HRESULT GetCrc() = 0;
+    virtual HRESULT SetRetail(ArchiveBool on) = 0;
+    virtual HRESULT SetDownload(ArchiveBool on) = 0;
+    virtual HRESULT SetCrc(ArchiveBool on) = 0; // also marks the archive modified
+    virtual HRESULT SetGuid(GUID guid) = 0;     // used by the next save
+    virtual HRESULT SetWriteCrcFile(ArchiveBool on) = 0;
+};
+
+// A new, empty archive (CArchiveFile), not attached to any file.
+std::unique_ptr<IArchiveFile> CreateArchiveFile();
+
+} // namespace boxmoor
