@@ -1,0 +1,223 @@
+// Runs one archive operation through the engine's public interface, as the
+// batch modes would, so that bench/run can time it against tar and zip.
+//
+//   boxmoor_bench_driver pack <archive> <level> <base> <path>...
+//       adds every file under each path (relative to base) at that level,
+//       turns the CRC flag on and saves
+//   boxmoor_bench_driver extract <archive> <folder>
+//       extracts every file into folder
+//   boxmoor_bench_driver open <archive>
+//       opens the archive and lists the name of every file
+//
+// Each prints what it did and how long each phase took on stdout.
+
+#include "engine/IArchiveFile.h"
+#include "engine/TextCodec.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boxmoor::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Stopwatch {
+public:
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+bool Check(HRESULT hr, const char* what, std::u16string_view path)
+{
+    if (SUCCEEDED(hr))
+        return true;
+    std::fprintf(stderr, "%s %s: 0x%08X\n", what, WideToNative(path).c_str(), static_cast<std::uint32_t>(hr));
+    return false;
+}
+
+std::u16string Wide(const fs::path& path) { return NativeToWide(path.native()); }
+
+// "\dir\file" for base/dir/file.
+std::u16string ArchivePathOf(const fs::path& relative)
+{
+    std::u16string path;
+    for (const fs::path& part : relative) {
+        path += u'\\';
+        path += Wide(part);
+    }
+    return path;
+}
+
+class Packer {
+public:
+    Packer(IArchiveFile& archive, std::int32_t level) : m_archive(archive), m_level(level) {}
+
+    bool AddTree(const fs::path& base, const fs::path& relative)
+    {
+        const fs::path start = base / relative;
+        if (!fs::is_directory(start))
+            return AddOne(start, relative);
+        for (const auto& entry : fs::recursive_directory_iterator(start)) {
+            if (entry.is_regular_file() && !AddOne(entry.path(), fs::relative(entry.path(), base)))
+                return false;
+        }
+        return true;
+    }
+
+    std::size_t Files() const { return m_files; }
+
+private:
+    bool AddOne(const fs::path& disk, const fs::path& relative)
+    {
+        const std::u16string path = ArchivePathOf(relative);
+        ++m_files;
+        return Check(m_archive.AddFile(path, Wide(fs::absolute(disk))), "AddFile", path)
+            && Check(m_archive.SetCompression(path, m_level), "SetCompression", path);
+    }
+
+    IArchiveFile& m_archive;
+    std::int32_t m_level;
+    std::size_t m_files = 0;
+};
+
+int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
+         const std::vector<fs::path>& paths)
+{
+    std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
+    Packer packer(*archive, level);
+    const Stopwatch adding;
+    for (const fs::path& path : paths) {
+        if (!packer.AddTree(base, path))
+            return 1;
+    }
+    const double addSeconds = adding.Seconds();
+    const std::u16string target = Wide(fs::absolute(archivePath));
+    const Stopwatch saving;
+    if (!Check(archive->SetCrc(ARCHIVE_TRUE), "SetCrc", target) || !Check(archive->Save(target), "Save", target))
+        return 1;
+    std::printf("packed %zu files at level %d: adding %.3f s, saving %.3f s\n", packer.Files(), level,
+                addSeconds, saving.Seconds());
+    return 0;
+}
+
+// Calls visit(folder path, file name) for every file, folders in list order.
+template <typename Visit>
+bool ForEachFile(IArchiveFile& archive, Visit visit)
+{
+    StringArrayPtr folders;
+    archive.GetFolderList(&folders);
+    if (!folders)
+        return true;
+    for (const std::u16string& folder : *folders) {
+        StringArrayPtr files;
+        if (!Check(archive.GetFiles(folder, &files), "GetFiles", folder))
+            return false;
+        if (!files)
+            continue;
+        for (const std::u16string& name : *files) {
+            if (!visit(folder, name))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool OpenArchive(IArchiveFile& archive, const fs::path& archivePath)
+{
+    return Check(archive.Open(Wide(fs::absolute(archivePath))), "Open", Wide(archivePath));
+}
+
+int Extract(const fs::path& archivePath, const fs::path& destination)
+{
+    std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
+    const Stopwatch opening;
+    if (!OpenArchive(*archive, archivePath))
+        return 1;
+    const double openSeconds = opening.Seconds();
+    archive->ClearCancel();
+    const fs::path root = fs::absolute(destination);
+    std::u16string madeFolder;
+    std::size_t files = 0;
+    const Stopwatch extracting;
+    const bool ok = ForEachFile(*archive, [&](const std::u16string& folder, const std::u16string& name) {
+        fs::path diskFolder = root;
+        for (std::size_t begin = 1, end; (end = folder.find(u'\\', begin)) != std::u16string::npos; begin = end + 1)
+            diskFolder /= WideToNative(std::u16string_view(folder).substr(begin, end - begin));
+        if (folder != madeFolder) {
+            fs::create_directories(diskFolder);
+            madeFolder = folder;
+        }
+        ++files;
+        const std::u16string path = folder + name;
+        return Check(archive->ExtractToFile(path, Wide(diskFolder / WideToNative(name))), "ExtractToFile", path);
+    });
+    if (!ok)
+        return 1;
+    std::printf("extracted %zu files: opening %.3f s, extracting %.3f s\n", files, openSeconds,
+                extracting.Seconds());
+    return 0;
+}
+
+int List(const fs::path& archivePath)
+{
+    std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
+    const Stopwatch opening;
+    if (!OpenArchive(*archive, archivePath))
+        return 1;
+    const double openSeconds = opening.Seconds();
+    std::size_t files = 0;
+    std::size_t nameBytes = 0;
+    const Stopwatch listing;
+    ForEachFile(*archive, [&](const std::u16string& folder, const std::u16string& name) {
+        ++files;
+        nameBytes += folder.size() + name.size();
+        return true;
+    });
+    std::printf("listed %zu files (%zu name characters): opening %.3f s, listing %.3f s\n", files, nameBytes,
+                openSeconds, listing.Seconds());
+    return 0;
+}
+
+int Usage()
+{
+    std::fputs("usage: boxmoor_bench_driver pack <archive> <level> <base> <path>...\n"
+               "       boxmoor_bench_driver extract <archive> <folder>\n"
+               "       boxmoor_bench_driver open <archive>\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+} // namespace boxmoor::bench
+
+int main(int argc, char** argv)
+{
+    using namespace boxmoor::bench;
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    try {
+        if (mode == "pack" && argc >= 6)
+            return Pack(argv[2], static_cast<std::int32_t>(std::atoi(argv[3])), argv[4],
+                        std::vector<fs::path>(argv + 5, argv + argc));
+        if (mode == "extract" && argc == 4)
+            return Extract(argv[2], argv[3]);
+        if (mode == "open" && argc == 3)
+            return List(argv[2]);
+    } catch (const fs::filesystem_error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return Usage();
+}
