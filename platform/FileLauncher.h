@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace boxmoor {
+
+class SettingsStore;
+
+enum class LaunchResult {
+    Launched,
+    NoAssociatedProgram, // the desktop has no program for the file's type
+    Failed,
+};
+
+// Hands disk files to other programs.
+class IFileLauncher {
+public:
+    virtual ~IFileLauncher() = default;
+    // Opens the file with the desktop's program for its type.
+    virtual LaunchResult OpenWithAssociatedProgram(const QString& path) = 0;
+    // The name of the text editor, for the question that offers it; empty
+    // when there is none.
+    virtual QString TextEditorName() = 0;
+    virtual bool OpenWithTextEditor(const QString& path) = 0;
+};
+
+// Runs the desktop's helper tools; tests replace it so no real program starts.
+class IDesktopCommands {
+public:
+    virtual ~IDesktopCommands() = default;
+    // The tool's standard output when it ran and exited with 0.
+    virtual std::optional<QString> Query(const QString& program, const QStringList& arguments) = 0;
+    virtual bool StartDetached(const QString& program, const QStringList& arguments) = 0;
+};
+
+class ProcessDesktopCommands final : public IDesktopCommands {
+public:
+    std::optional<QString> Query(const QString& program, const QStringList& arguments) override;
+    bool StartDetached(const QString& program, const QStringList& arguments) override;
+};
+
+// The freedesktop way: the file's MIME type from its name and content, the
+// type's default application from xdg-mime, the file opened with xdg-open.
+// The text editor is the "General/TextEditor" setting (a program and its
+// arguments; the file is added as the last one) or else the desktop's program
+// for text/plain, started from its desktop entry. Paths are always passed as
+// one absolute argument, never through a shell.
+class DesktopFileLauncher final : public IFileLauncher {
+public:
+    DesktopFileLauncher(IDesktopCommands& commands, const SettingsStore* settings);
+
+    LaunchResult OpenWithAssociatedProgram(const QString& path) override;
+    QString TextEditorName() override;
+    bool OpenWithTextEditor(const QString& path) override;
+
+private:
+    struct Editor {
+        QString name;
+        QString program;
+        QStringList arguments; // the file path replaces the %f-style field
+    };
+    std::optional<Editor> FindTextEditor();
+    std::optional<QString> DefaultApplicationFor(const QString& mimeType);
+
+    IDesktopCommands& m_commands;
+    const SettingsStore* m_settings;
+};
+
+// Turns the Exec value of a desktop entry into a program and arguments, with
+// the file path in place of its file field (%f %F %u %U); other fields are
+// dropped. Nothing when the value cannot be read.
+std::optional<QStringList> ExpandDesktopExec(const QString& exec, const QString& filePath);
+
+} // namespace boxmoor

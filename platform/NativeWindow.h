@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtCore/QStringView>
+
+#include <cstdint>
+
+namespace boxmoor {
+
+// The window id a command line names: "0x" or "0X" followed by hex digits, or
+// a signed decimal number; reading stops at the first character that does not
+// fit, and a text that does not start with a number reads as 0. 0 names no
+// window. Too large a value reads as the largest one.
+std::int64_t ParseWindowId(QStringView text);
+
+// Whether an X server answers and knows the window. Where no X server
+// answers (no DISPLAY, no libX11) no window can be found.
+bool NativeWindowExists(std::int64_t id);
+
+// Whether a display can show windows: an X server answers on DISPLAY, or the
+// Wayland socket WAYLAND_DISPLAY names exists.
+bool DisplayUsable();
+
+} // namespace boxmoor

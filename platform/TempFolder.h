@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace boxmoor {
+
+// A folder only this user can enter (mode 0700), made with a unique name
+// under $TMPDIR (default /tmp) and removed with everything in it when the
+// object goes away. Files the program must put somewhere for a moment (files
+// handed to other programs, the CRC data file of a save) live here.
+class PrivateTempFolder {
+public:
+    // Null when the folder cannot be made.
+    static std::unique_ptr<PrivateTempFolder> Create();
+    ~PrivateTempFolder();
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+    // Absolute, without a trailing separator.
+    const QString& Path() const { return m_path; }
+
+private:
+    explicit PrivateTempFolder(QString path) : m_path(std::move(path)) {}
+    QString m_path;
+};
+
+// The process's private temporary folder, made on first use and removed at
+// exit. Empty when it cannot be made.
+QString AppTempFolderPath();
+
+} // namespace boxmoor
