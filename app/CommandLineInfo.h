@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace boxmoor {
+
+// The parsed command line: the document to open and the batch switches.
+class CArchiveCommandLineInfo {
+public:
+    enum class ShellCommand { FileNew, FileOpen };
+
+    // The kinds a switch can select as the taker of the next parameter.
+    enum CurrentSwitch : std::int32_t {
+        kNone = 0,
+        kDecompress = 1,
+        kTarget = 2,
+        kConfig = 3,
+        kPacked = 4,
+        kWindow = 5,
+    };
+
+    // One argument, in order: its text without the switch character, whether
+    // it was a switch, and whether it is the last one.
+    void ParseParam(const QString& param, bool isSwitch, bool isLast);
+
+    QString m_strFileName;
+    ShellCommand m_nShellCommand = ShellCommand::FileNew;
+
+    std::int32_t m_nCurrentSwitch = kNone;
+    QString m_strDecompress;
+    QString m_strTarget;  // accepted and kept; no mode reads it
+    QString m_strConfig;
+    QString m_strPacked;  // accepted and kept; no mode reads it
+    QString m_strWindow;  // as written
+    bool m_bSilent = false;
+
+private:
+    void ParseSwitch(const QString& name);
+    void PlaceParameter(const QString& param);
+};
+
+// Classifies the arguments after the program name and feeds them to the
+// record. '-' always starts a switch; '/' only when the rest is one of the
+// switch names, since anything else starting with '/' is an absolute path.
+void ParseCommandLine(const QStringList& arguments, CArchiveCommandLineInfo& info);
+
+} // namespace boxmoor

@@ -1,0 +1,36 @@
+#include "app/VersionInfo.h"
+
+#include "resources/Strings.h"
+
+namespace boxmoor {
+namespace {
+
+QString Text(res::StringId id) {
+    const auto text = res::LoadString(id);
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+VersionStrings ReadProgramVersion() {
+    return {Text(res::StringId::IDS_APP_TITLE), QStringLiteral(BOXMOOR_FILE_VERSION),
+            Text(res::StringId::IDS_LEGAL_NOTICE), QStringLiteral(BOXMOOR_BUILD_STRING)};
+}
+
+QString FormatVersionLine(const VersionStrings& version) {
+    // The table text has two printf-style %s slots, filled in order.
+    const QString format = Text(res::StringId::IDS_VERSION_LINE);
+    const QString values[] = {version.fileVersion, version.buildString};
+    QString line;
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype slot = format.indexOf(u"%s", from);
+        if (slot < 0)
+            break;
+        line.append(QStringView(format).mid(from, slot - from)).append(value);
+        from = slot + 2;
+    }
+    return line.append(QStringView(format).mid(from));
+}
+
+} // namespace boxmoor
