@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/Document.h"
-#include "document/DocServices.h"
 #include "engine/Result.h"
+#include "platform/WindowRef.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,16 +33,17 @@ struct DocFileListing {
 // input), compared without regard to letter case. Disk paths are native.
 class CBoxmoorDoc : public CDocument {
 public:
-    // Uses the process's platform services (console or window, chosen at
-    // start-up); tests pass their own.
+    // Talks to the user through the installed platform services (console or
+    // window; see platform/PlatformServices.h).
     CBoxmoorDoc();
-    explicit CBoxmoorDoc(DocServices services);
     ~CBoxmoorDoc() override;
 
     IArchiveFile* GetArchive() const { return m_pArchive.get(); }
 
     // Posted WM_DOC_MODIFIED goes here; none by default (batch runs).
     void SetFrame(IDocFrame* frame) { m_frame = frame; }
+    // Back or Next with nowhere to go sounds this; nothing by default.
+    void SetBeepHandler(std::function<void()> beep) { m_beep = std::move(beep); }
 
     // Lifecycle. The application normally calls the CDocument entry points
     // (NewDocumentFile, OpenDocumentFile, SaveDocumentFile), which run these.
@@ -56,7 +57,7 @@ public:
     void OnIdle() override;
     // Build mode's save: the result of the save, E_ABORT after Cancel. Leaves
     // title, modified flag and views alone.
-    HRESULT SaveToPath(const QString& path, OwnerWindow owner);
+    HRESULT SaveToPath(const QString& path, const WindowRef& owner);
 
     bool IsModified() const override;
     void SetModifiedFlag(bool modified) override;
@@ -97,7 +98,7 @@ public:
     virtual HRESULT ImportFiles(const QString& destFolder, const QString& sourceFolder,
                                 CArchiveScript& request);
     virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
-                                    OwnerWindow owner);
+                                    const WindowRef& owner);
     virtual void ApplyScriptSettings(const CArchiveScript& script);
 
     // Extract and open. relativePaths get their '/' turned into '\'.
@@ -105,7 +106,7 @@ public:
     // written outside the destination folder.
     HRESULT ExtractItems(QStringList& relativePaths, const QString& baseFolder);
     HRESULT ExtractFiles(QStringList& relativePaths, const QString& destFolder,
-                         const QString& baseFolder, OwnerWindow owner, bool useDocumentTitle);
+                         const QString& baseFolder, const WindowRef& owner, bool useDocumentTitle);
     HRESULT OpenItem(const QString& name);
     HRESULT LaunchFile(const QString& diskPath);
     // Creates each missing folder on the way to the file diskPath; the ones
@@ -117,8 +118,8 @@ public:
 private:
     void ResetState();
 
-    DocServices m_services;
     IDocFrame* m_frame = nullptr;
+    std::function<void()> m_beep;
 
     std::unique_ptr<IArchiveFile> m_pArchive;
     QString m_strFolder;
