@@ -117,6 +117,11 @@ public:
 
 private:
     void ResetState();
+    HRESULT RunSave(const QString& path, const WindowRef& owner);
+    void ChangeFolder(const QString& folder);
+    bool StepThroughHistory(QStringList& from, QStringList& to);
+    DOCFILEINFO ReadFileInfo(const QString& path) const;
+    friend class ImportRun;
 
     IDocFrame* m_frame = nullptr;
     std::function<void()> m_beep;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 namespace boxmoor {
@@ -35,8 +36,9 @@ public:
     // Stores the path and makes its file name (with extension) the title.
     void SetPathName(const QString& path);
 
-    virtual bool IsModified() const { return m_modified; }
-    virtual void SetModifiedFlag(bool modified) { m_modified = modified; }
+    // Set from an import's worker thread while the UI thread may read it.
+    virtual bool IsModified() const;
+    virtual void SetModifiedFlag(bool modified);
 
     // Views are not owned; a view removes itself before it is destroyed.
     void AddView(IDocView* view);
@@ -53,10 +55,13 @@ public:
     virtual void OnCloseDocument();
     virtual void OnIdle() {}
 
+protected:
+    static QString UntitledTitle();
+
 private:
     QString m_title;
     QString m_pathName;
-    bool m_modified = false;
+    std::atomic<bool> m_modified = false;
     std::vector<IDocView*> m_views;
 };
 

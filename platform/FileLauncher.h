@@ -59,10 +59,10 @@ public:
 private:
     struct Editor {
         QString name;
-        QString program;
-        QStringList arguments; // the file path replaces the %f-style field
+        QStringList command; // program and arguments, maybe with a file field
     };
     std::optional<Editor> FindTextEditor();
+    // The desktop entry file of the type's default program, when it has one.
     std::optional<QString> DefaultApplicationFor(const QString& mimeType);
 
     IDesktopCommands& m_commands;
@@ -70,8 +70,9 @@ private:
 };
 
 // Turns the Exec value of a desktop entry into a program and arguments, with
-// the file path in place of its file field (%f %F %u %U); other fields are
-// dropped. Nothing when the value cannot be read.
+// the file path in place of its file field (%f %F %u %U; appended when there
+// is none); other fields are dropped. Nothing when the value is empty or its
+// quoting is broken.
 std::optional<QStringList> ExpandDesktopExec(const QString& exec, const QString& filePath);
 
 } // namespace boxmoor

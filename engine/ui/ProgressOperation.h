@@ -51,7 +51,8 @@ private:
     ProgressCancelFunction m_cancel;
     void* m_cancelData;
     CProgressContext m_context;
-    HRESULT m_result = S_OK;
+    // A run that never completed must not read as a success.
+    HRESULT m_result = E_FAIL;
 };
 
 // Runs the work behind the installed progress window (one bar or two),

@@ -1,0 +1,46 @@
+#include "document/ArchivePaths.h"
+
+namespace boxmoor::paths {
+
+QString WithBackslashes(QString path) {
+    path.replace(u'/', kSeparator);
+    return path;
+}
+
+QString NormalizedFolder(const QString& path) {
+    QString folder = WithBackslashes(path);
+    if (folder.isEmpty())
+        return QString(kSeparator);
+    if (!folder.endsWith(kSeparator))
+        folder.append(kSeparator);
+    return folder;
+}
+
+QString ParentFolder(const QString& path) {
+    const QString normal = WithBackslashes(path);
+    return normal.left(normal.lastIndexOf(kSeparator) + 1);
+}
+
+bool SamePath(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool ContainsPath(const QStringList& list, const QString& path) {
+    return list.contains(path, Qt::CaseInsensitive);
+}
+
+bool HasDotComponent(const QString& relativePath) {
+    const QStringList parts = WithBackslashes(relativePath).split(kSeparator);
+    return parts.contains(QStringLiteral(".")) || parts.contains(QStringLiteral(".."));
+}
+
+std::u16string ToWide(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}
+
+QString FromWide(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace boxmoor::paths

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace boxmoor::paths {
+
+// Archive paths as the document handles them: '\' separated, '/' accepted on
+// input, compared without regard to letter case.
+
+inline constexpr QChar kSeparator = u'\\';
+
+QString WithBackslashes(QString path);
+// A folder path as the document keeps it: backslashes, one trailing
+// backslash, "\" for an empty path.
+QString NormalizedFolder(const QString& path);
+// Everything up to and including the last backslash.
+QString ParentFolder(const QString& path);
+bool SamePath(const QString& a, const QString& b);
+bool ContainsPath(const QStringList& list, const QString& path);
+// True when a component of the relative path, split at '\' and '/', is "."
+// or "..": such a path could leave the folder it is meant to stay below.
+bool HasDotComponent(const QString& relativePath);
+
+std::u16string ToWide(const QString& text);
+QString FromWide(const std::u16string& text);
+
+} // namespace boxmoor::paths

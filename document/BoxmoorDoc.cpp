@@ -1,0 +1,142 @@
+// The document's lifecycle, modified flag, notifications and temporary files.
+#include "document/BoxmoorDoc.h"
+
+#include "document/ArchivePaths.h"
+#include "document/DiskPaths.h"
+#include "document/SinkScope.h"
+#include "engine/IArchiveFile.h"
+#include "engine/ui/ProgressOperation.h"
+#include "engine/ui/ProgressSinks.h"
+#include "platform/BatchState.h"
+#include "platform/MessageBox.h"
+#include "platform/UiThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace boxmoor {
+
+namespace {
+
+struct ArchiveJob {
+    IArchiveFile* archive;
+    std::u16string path;
+};
+
+void CancelArchive(int, void* data) {
+    static_cast<ArchiveJob*>(data)->archive->SetCancel(ARCHIVE_TRUE);
+}
+
+HRESULT LoadWorker(CProgressContext* context, void* data) {
+    auto* job = static_cast<ArchiveJob*>(data);
+    SinkScope<CProgressDlgSink> sink(*job->archive, context);
+    return job->archive->Open(job->path);
+}
+
+HRESULT SaveWorker(CProgressContext* context, void* data) {
+    auto* job = static_cast<ArchiveJob*>(data);
+    SinkScope<CProgressExDlgSink> sink(*job->archive, context);
+    return job->archive->Save(job->path);
+}
+
+} // namespace
+
+CBoxmoorDoc::CBoxmoorDoc() : m_pArchive(CreateArchiveFile()), m_strFolder(paths::kSeparator) {}
+
+CBoxmoorDoc::~CBoxmoorDoc() = default;
+
+void CBoxmoorDoc::ResetState() {
+    m_strFolder = QString(paths::kSeparator);
+    m_cutFiles.clear();
+    m_cutFolders.clear();
+    m_backStack.clear();
+    m_forwardStack.clear();
+    DeleteTempFiles();
+}
+
+bool CBoxmoorDoc::OnNewDocument() {
+    ResetState();
+    if (!CDocument::OnNewDocument())
+        return false;
+    m_pArchive->New();
+    return true;
+}
+
+bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
+    ResetState();
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    ArchiveJob job{m_pArchive.get(), disk::ToEngine(path)};
+    const HRESULT result = RunProgressDialog(ProgressKind::OneBar, LoadWorker, CancelArchive, &job,
+                                             AppBatchState().CallerWindow());
+    if (SUCCEEDED(result))
+        return true;
+    if (!AppBatchState().Silent()) {
+        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR, res::StringId::IDS_DOC_LOAD_ERROR_CAPTION,
+                          res::StringId::IDS_DOC_LOAD_ERROR_TEXT, {path});
+    }
+    AppBatchState().SetResultCode(result);
+    return OnNewDocument();
+}
+
+bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
+    if (FAILED(RunSave(path, WindowRef())))
+        return false;
+    SetTitle(QFileInfo(path).fileName());
+    SetModifiedFlag(false);
+    DocNotification reload;
+    reload.message = WM_DOC_RELOAD;
+    NotifyViews(reload);
+    return true;
+}
+
+HRESULT CBoxmoorDoc::SaveToPath(const QString& path, const WindowRef& owner) { return RunSave(path, owner); }
+
+HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner) {
+    ArchiveJob job{m_pArchive.get(), disk::ToEngine(path)};
+    return RunProgressDialog(ProgressKind::TwoBars, SaveWorker, CancelArchive, &job, owner);
+}
+
+void CBoxmoorDoc::OnCloseDocument() {
+    DeleteTempFiles();
+    CDocument::OnCloseDocument();
+}
+
+void CBoxmoorDoc::OnIdle() { UpdateAllViews(nullptr, kIdleUpdateHint); }
+
+bool CBoxmoorDoc::IsModified() const { return CDocument::IsModified(); }
+
+void CBoxmoorDoc::SetModifiedFlag(bool modified) {
+    CDocument::SetModifiedFlag(modified);
+    if (IDocFrame* frame = m_frame)
+        PostToUiThread([this, frame] { frame->OnDocumentModified(*this); });
+}
+
+void CBoxmoorDoc::NotifyViews(const DocNotification& notification) {
+    SendToUiThread([this, &notification] {
+        // A copy: a view may detach itself while it handles the message.
+        const std::vector<IDocView*> views = GetViews();
+        for (IDocView* view : views)
+            view->OnDocumentNotify(notification);
+    });
+}
+
+void CBoxmoorDoc::DeleteTempFiles() {
+    for (const QString& file : std::as_const(m_tempFiles)) {
+        // A file someone else removed already counts as deleted.
+        while (!QFile::remove(file) && QFileInfo::exists(file)) {
+            const int answer = MessageBoxFromIds(WindowRef(), MB_RETRYCANCEL | MB_ICONERROR,
+                                                 res::StringId::IDS_DOC_DELETE_FAILED_CAPTION,
+                                                 res::StringId::IDS_DOC_DELETE_FAILED_TEXT, {file});
+            if (answer != IDRETRY)
+                break;
+        }
+    }
+    m_tempFiles.clear();
+    for (auto folder = m_tempFolders.crbegin(); folder != m_tempFolders.crend(); ++folder)
+        QDir().rmdir(*folder);
+    m_tempFolders.clear();
+}
+
+} // namespace boxmoor

@@ -1,0 +1,240 @@
+// Import of disk files and folders into the archive: drops, pastes and
+// builds from archive scripts.
+#include "app/script/ArchiveScript.h"
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "document/DiskPaths.h"
+#include "engine/IArchiveFile.h"
+#include "engine/ui/ProgressOperation.h"
+#include "platform/MessageBox.h"
+#include "platform/ReplaceQuestion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace boxmoor {
+
+namespace {
+
+// The replace answer before the first question of an import.
+constexpr int kNoAnswerYet = 1;
+
+struct ImportJob {
+    CBoxmoorDoc* document;
+    QString destFolder;   // archive folder, trailing backslash
+    QString sourceFolder; // disk folder, trailing separator
+    CArchiveScript* request;
+};
+
+ArchiveBool ToArchiveBool(bool value) { return value ? ARCHIVE_TRUE : ARCHIVE_FALSE; }
+
+QString FromScript(const std::u16string& text) { return paths::FromWide(text); }
+
+std::u16string ToScript(const QString& text) { return paths::ToWide(text); }
+
+std::uint64_t DiskFileSize(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? static_cast<std::uint64_t>(file.size()) : 0;
+}
+
+} // namespace
+
+// One run of the import worker: the walk over the request's roots and then
+// its file entries. Runs on the progress window's worker thread; every
+// notification and question waits for the user-interface thread.
+class ImportRun {
+public:
+    ImportRun(CBoxmoorDoc& document, CProgressContext& context, CArchiveScript& request)
+        : m_document(document), m_archive(*document.m_pArchive), m_context(context),
+          m_request(request) {}
+
+    HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder, std::uint32_t flags);
+    void ImportFileEntries(const QString& destFolder, const QString& sourceFolder);
+
+private:
+    HRESULT ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
+                       std::int32_t level);
+    void AddAndReport(const QString& archivePath, const QString& diskPath, std::int32_t level);
+    int AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath);
+    bool IsBeingWalked(const QString& diskFolder) const;
+
+    CBoxmoorDoc& m_document;
+    IArchiveFile& m_archive;
+    CProgressContext& m_context;
+    CArchiveScript& m_request;
+    int m_answer = kNoAnswerYet;
+    // Canonical paths of the folders being walked, so that a link back up
+    // the tree cannot make the walk endless.
+    QStringList m_walking;
+};
+
+HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiveFolder,
+                                std::uint32_t flags) {
+    if (m_context.IsCancelled())
+        return E_FAIL;
+    m_request.FindFolderFlags(ToScript(diskFolder), flags);
+    const QFileInfoList entries = QDir(diskFolder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    if (entries.isEmpty() || IsBeingWalked(diskFolder))
+        return S_OK;
+    bool folderLevelFound = false;
+    const std::int32_t folderLevel = m_request.GetFolderLevel(ToScript(diskFolder), folderLevelFound);
+    m_walking.append(QFileInfo(diskFolder).canonicalFilePath());
+
+    HRESULT result = S_OK;
+    for (const QFileInfo& entry : entries) {
+        if (m_context.IsCancelled()) {
+            result = E_FAIL;
+            break;
+        }
+        const QString name = entry.fileName();
+        if (entry.isDir()) {
+            std::uint32_t childFlags = (flags & kFolderFolders) ? (flags | kFolderFiles)
+                                                                 : (flags & ~std::uint32_t{kFolderFiles});
+            const QString childDisk = diskFolder + name + u'/';
+            m_request.FindFolderFlags(ToScript(childDisk), childFlags);
+            ImportFolder(childDisk, archiveFolder + name + paths::kSeparator, childFlags);
+        } else if (entry.isFile() && (flags & kFolderFiles)) {
+            const QString diskPath = diskFolder + name;
+            const std::int32_t level =
+                m_request.GetFileLevel(ToScript(diskPath), folderLevel, folderLevelFound);
+            if (FAILED(ImportFile(diskPath, archiveFolder + name, name, level))) {
+                result = E_FAIL;
+                break;
+            }
+        }
+        // Anything else (sockets, pipes, devices) holds no file data to take.
+    }
+    m_walking.removeLast();
+    return result;
+}
+
+bool ImportRun::IsBeingWalked(const QString& diskFolder) const {
+    return m_walking.contains(QFileInfo(diskFolder).canonicalFilePath());
+}
+
+// E_FAIL when the user cancelled the replace question.
+HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
+                              std::int32_t level) {
+    m_context.SetStatus(LoadQString(res::StringId::IDS_DOC_IMPORTING) + diskPath);
+    if (!m_request.IsFileIncluded(ToScript(diskPath)))
+        return S_OK;
+    const std::u16string wideArchivePath = paths::ToWide(archivePath);
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    if (SUCCEEDED(m_archive.GetSize(wideArchivePath, &high, &low))) {
+        m_answer = AskReplace(name, (std::uint64_t{high} << 32) | low, diskPath);
+        if (m_answer == IDCANCEL)
+            return E_FAIL;
+        if (m_answer == IDNO)
+            return S_OK;
+        m_archive.RemoveFile(wideArchivePath);
+        DocNotification removed;
+        removed.message = WM_DOC_FILEREMOVED;
+        removed.path = archivePath;
+        m_document.NotifyViews(removed);
+        m_document.SetModifiedFlag(true);
+    }
+    AddAndReport(archivePath, diskPath, level);
+    return S_OK;
+}
+
+void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath, std::int32_t level) {
+    const std::u16string wideArchivePath = paths::ToWide(archivePath);
+    // A name the archive cannot hold (outside its 8-bit code page) is not
+    // added; showing it as added would promise a file the save never writes.
+    if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath))))
+        return;
+    m_archive.SetCompression(wideArchivePath, level);
+    DocNotification added;
+    added.message = WM_DOC_FILEADDED;
+    added.path = archivePath;
+    added.fileInfo = m_document.ReadFileInfo(archivePath);
+    m_document.NotifyViews(added);
+    m_document.SetModifiedFlag(true);
+}
+
+int ImportRun::AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath) {
+    if (m_answer == IDYESTOALL || m_answer == IDCANCEL)
+        return m_answer;
+    return AskReplaceQuestion(name, archiveSize, DiskFileSize(diskPath));
+}
+
+void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
+    for (const ScriptFileEntry& entry : m_request.FileEntries()) {
+        const QString relative = FromScript(entry.path);
+        // Such a path would name folders "." or ".." inside the archive,
+        // which no extraction could write back.
+        if (paths::HasDotComponent(relative))
+            continue;
+        const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
+        const QString archivePath = destFolder + paths::WithBackslashes(relative);
+        const std::u16string wideArchivePath = paths::ToWide(archivePath);
+        std::uint32_t high = 0;
+        std::uint32_t low = 0;
+        const bool present = SUCCEEDED(m_archive.GetSize(wideArchivePath, &high, &low));
+        if (entry.include && !present)
+            AddAndReport(archivePath, diskPath, m_request.GetFileEntryLevel(entry.path));
+        else if (!entry.include && present)
+            m_archive.RemoveFile(wideArchivePath);
+    }
+}
+
+namespace {
+
+HRESULT ImportWorker(CProgressContext* context, void* data) {
+    auto* job = static_cast<ImportJob*>(data);
+    if (!job || !job->request)
+        return E_INVALIDARG;
+    context->SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
+    context->SetMarquee(true);
+    if (context->IsCancelled())
+        return E_FAIL;
+    CArchiveScript& request = *job->request;
+    IArchiveFile* archive = job->document->GetArchive();
+    if (archive && request.ApplyArchiveSettings()) {
+        archive->SetDownload(ToArchiveBool(request.Download()));
+        archive->SetRetail(ToArchiveBool(request.Retail()));
+    }
+    request.PrepareRoots();
+    ImportRun run(*job->document, *context, request);
+    HRESULT result = S_OK;
+    for (const ScriptRoot& root : request.Roots()) {
+        const QString archiveFolder = job->destFolder + FromScript(request.RootArchiveFolder(root));
+        result = run.ImportFolder(FromScript(root.diskPath), archiveFolder, 0);
+        if (FAILED(result))
+            return result;
+    }
+    run.ImportFileEntries(job->destFolder, job->sourceFolder);
+    return result;
+}
+
+} // namespace
+
+HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
+                                 CArchiveScript& request) {
+    ImportJob job{this, destFolder, sourceFolder, &request};
+    return RunProgressDialog(ProgressKind::OneBar, ImportWorker, nullptr, &job, WindowRef());
+}
+
+HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
+                                     const WindowRef& owner) {
+    ImportJob job{this, destFolder, FromScript(script.ScriptFolder()), &script};
+    const HRESULT result = RunProgressDialog(ProgressKind::OneBar, ImportWorker, nullptr, &job, owner);
+    DocNotification reload;
+    reload.message = WM_DOC_RELOAD;
+    NotifyViews(reload);
+    return result;
+}
+
+void CBoxmoorDoc::ApplyScriptSettings(const CArchiveScript& script) {
+    m_pArchive->SetRetail(ToArchiveBool(script.Retail()));
+    m_pArchive->SetDownload(ToArchiveBool(script.Download()));
+    m_pArchive->SetCrc(ToArchiveBool(script.Crc()));
+    if (script.HasGuid())
+        m_pArchive->SetGuid(script.Guid());
+    m_pArchive->SetWriteCrcFile(ToArchiveBool(script.WriteCrcFile()));
+}
+
+} // namespace boxmoor

@@ -1,0 +1,107 @@
+// The listing services the views and the transfer code read the archive by.
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "engine/IArchiveFile.h"
+
+namespace boxmoor {
+
+namespace {
+
+std::uint64_t JoinWords(std::uint32_t high, std::uint32_t low) {
+    return (std::uint64_t{high} << 32) | low;
+}
+
+// The names a listing gave; an empty list when the archive made no array.
+const StringArray& Names(const StringArrayPtr& array) {
+    static const StringArray kNone;
+    return array ? *array : kNone;
+}
+
+} // namespace
+
+bool CBoxmoorDoc::EnumCurrentSubfolders(const FolderCallback& callback) const {
+    StringArrayPtr names;
+    if (!callback || !m_pArchive ||
+        FAILED(m_pArchive->GetSubfolders(paths::ToWide(m_strFolder), &names)))
+        return false;
+    for (const std::u16string& name : Names(names)) {
+        const QString folderName = paths::FromWide(name);
+        callback(folderName, IsFolderCut(m_strFolder + folderName + paths::kSeparator));
+    }
+    return true;
+}
+
+bool CBoxmoorDoc::EnumAllFolders(const FolderCallback& callback) const {
+    StringArrayPtr folders;
+    if (!callback || !m_pArchive || FAILED(m_pArchive->GetFolderList(&folders)))
+        return false;
+    for (const std::u16string& folder : Names(folders)) {
+        const QString path = paths::FromWide(folder);
+        callback(path, IsFolderCut(path));
+    }
+    return true;
+}
+
+bool CBoxmoorDoc::EnumCurrentFiles(const FileCallback& callback) const {
+    StringArrayPtr names;
+    if (!callback || !m_pArchive || FAILED(m_pArchive->GetFiles(paths::ToWide(m_strFolder), &names)))
+        return false;
+    for (const std::u16string& name : Names(names)) {
+        DocFileListing file;
+        file.name = paths::FromWide(name);
+        const DOCFILEINFO info = ReadFileInfo(m_strFolder + file.name);
+        file.storedSize = info.compressedSize;
+        file.size = info.uncompressedSize;
+        file.level = info.compressionLevel;
+        file.isCut = IsFileCut(info.path);
+        callback(file);
+    }
+    return true;
+}
+
+DOCFILEINFO CBoxmoorDoc::ReadFileInfo(const QString& path) const {
+    // A query that fails leaves its value at 0.
+    DOCFILEINFO info;
+    info.path = path;
+    const std::u16string wide = paths::ToWide(path);
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    if (SUCCEEDED(m_pArchive->GetStoredSize(wide, &high, &low)))
+        info.compressedSize = JoinWords(high, low);
+    high = low = 0;
+    if (SUCCEEDED(m_pArchive->GetSize(wide, &high, &low)))
+        info.uncompressedSize = JoinWords(high, low);
+    std::int32_t level = 0;
+    if (SUCCEEDED(m_pArchive->GetCompression(wide, &level)))
+        info.compressionLevel = level;
+    return info;
+}
+
+bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QString& base,
+                               int* folderCount) const {
+    if (folder.isEmpty() || base.isEmpty() || !m_pArchive)
+        return false;
+    const std::u16string wideFolder = paths::ToWide(folder);
+    StringArrayPtr files;
+    if (FAILED(m_pArchive->GetFiles(wideFolder, &files)))
+        return false;
+    for (const std::u16string& name : Names(files))
+        out.append((folder + paths::FromWide(name)).mid(base.size()));
+    StringArrayPtr subfolders;
+    if (FAILED(m_pArchive->GetSubfolders(wideFolder, &subfolders)))
+        return false;
+    for (const std::u16string& name : Names(subfolders)) {
+        if (folderCount)
+            ++*folderCount;
+        if (!CollectFiles(out, folder + paths::FromWide(name) + paths::kSeparator, base, folderCount))
+            return false;
+    }
+    return true;
+}
+
+bool CBoxmoorDoc::CollectAllFiles(QStringList& out) const {
+    const QString root(paths::kSeparator);
+    return CollectFiles(out, root, root, nullptr);
+}
+
+} // namespace boxmoor

@@ -1,0 +1,156 @@
+#include "platform/ConsoleUi.h"
+
+#include "platform/BatchState.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace boxmoor {
+namespace {
+
+void Write(std::FILE* out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
+    std::fflush(out);
+}
+
+int TerminalWidth(std::FILE* out) {
+    winsize size{};
+    if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+// One status line, redrawn in place at most ten times a second.
+class ConsoleProgressLine final : public IProgressSurface {
+public:
+    ConsoleProgressLine(std::FILE* out, bool visible) : m_out(out), m_visible(visible) {}
+    ~ConsoleProgressLine() override {
+        if (m_drawn)
+            Write(m_out, QStringLiteral("\r\x1b[K"));
+    }
+    ConsoleProgressLine(const ConsoleProgressLine&) = delete;
+    ConsoleProgressLine& operator=(const ConsoleProgressLine&) = delete;
+
+    void SetControlText(ProgressControl text, const QString& value) override {
+        m_texts[text] = value;
+        Update();
+    }
+    void SetBarRange(ProgressControl bar, std::int32_t low, std::int32_t high) override {
+        m_bars[bar].low = low;
+        m_bars[bar].high = high;
+        Update();
+    }
+    void SetBarPos(ProgressControl bar, std::int32_t pos) override {
+        m_bars[bar].pos = pos;
+        Update();
+    }
+    void SetMarquee(bool on) override {
+        m_marquee = on;
+        Update();
+    }
+    void SetWindowTitle(const QString& title) override {
+        m_title = title;
+        Update();
+    }
+    void SetCancelEnabled(bool) override {}
+    bool ParentVisible() const override { return false; }
+    WindowRef AsOwner() const override { return {}; }
+
+private:
+    struct Bar {
+        std::int32_t low = 0;
+        std::int32_t high = 100;
+        std::int32_t pos = 0;
+        QString Percent() const {
+            const double span = static_cast<double>(high) - low;
+            const double done = span > 0 ? (static_cast<double>(pos) - low) / span : 0.0;
+            return QString::number(static_cast<int>(std::clamp(done, 0.0, 1.0) * 100)) + u'%';
+        }
+    };
+
+    QString Text(ProgressControl text) const {
+        const auto found = m_texts.find(text);
+        return found != m_texts.end() ? found->second : QString();
+    }
+
+    QString Part(ProgressControl text, ProgressControl bar) const {
+        QStringList pieces{Text(text)};
+        if (auto b = m_bars.find(bar); b != m_bars.end())
+            pieces << b->second.Percent();
+        return pieces.join(u' ');
+    }
+
+    QString Line() const {
+        QStringList parts;
+        if (!m_title.isEmpty())
+            parts << m_title + u':';
+        if (m_marquee)
+            parts << Text(ProgressControl::StatusText);
+        else if (m_bars.contains(ProgressControl::MainBar) || m_bars.contains(ProgressControl::SubBar))
+            parts << Part(ProgressControl::StatusText, ProgressControl::MainBar)
+                  << Part(ProgressControl::SubStatusText, ProgressControl::SubBar);
+        else
+            parts << Part(ProgressControl::StatusText, ProgressControl::Bar);
+        parts.removeAll(QString());
+        return parts.join(u' ');
+    }
+
+    void Update() {
+        if (!m_visible)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_drawn && now - m_lastDraw < std::chrono::milliseconds(100))
+            return;
+        QString line = Line();
+        const qsizetype width = TerminalWidth(m_out) - 1;
+        if (line.size() > width)
+            line = QStringLiteral("...") + line.right(std::max<qsizetype>(width - 3, 0));
+        Write(m_out, u'\r' + line + QStringLiteral("\x1b[K"));
+        m_drawn = true;
+        m_lastDraw = now;
+    }
+
+    std::FILE* m_out;
+    bool m_visible;
+    bool m_drawn = false;
+    std::chrono::steady_clock::time_point m_lastDraw;
+    QString m_title;
+    bool m_marquee = false;
+    std::map<ProgressControl, QString> m_texts;
+    std::map<ProgressControl, Bar> m_bars;
+};
+
+} // namespace
+
+// Nobody can answer at a console, so every box takes its declining answer
+// (No, Cancel, Abort; OK when that is the only button) rather than its
+// default: a default Yes would overwrite, and a default Retry would ask again
+// forever.
+int ConsoleMessageBoxService::Show(const WindowRef&, const QString& text, const QString& caption,
+                                   MessageBoxType type) {
+    Write(m_out, caption + QStringLiteral(": ") + text + u'\n');
+    return MessageBoxSafeAnswer(type);
+}
+
+int ConsoleProgressRunner::Run(IProgressJob& job, ProgressKind, const WindowRef&) {
+    ConsoleProgressLine line(stderr, !AppBatchState().Silent() && isatty(fileno(stderr)) == 1);
+    QEventLoop loop;
+    int endCode = IDABORT;
+    ProgressSession session(job, line);
+    session.Start([&](int code) {
+        endCode = code;
+        loop.quit();
+    });
+    loop.exec();
+    return endCode;
+}
+
+} // namespace boxmoor

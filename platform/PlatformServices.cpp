@@ -1,0 +1,47 @@
+#include "platform/PlatformServices.h"
+
+#include "platform/ConsoleUi.h"
+#include "platform/Settings.h"
+
+namespace boxmoor {
+namespace {
+
+PlatformServices& Current() {
+    static PlatformServices services;
+    return services;
+}
+
+template <typename Service, typename Fallback>
+Service& OrFallback(std::unique_ptr<Service>& slot, Fallback makeFallback) {
+    if (!slot)
+        slot = makeFallback();
+    return *slot;
+}
+
+} // namespace
+
+void InstallServices(PlatformServices services) { Current() = std::move(services); }
+
+IMessageBoxService& MessageBoxes() {
+    return OrFallback(Current().messageBoxes, [] { return std::make_unique<ConsoleMessageBoxService>(); });
+}
+
+IProgressRunner& ProgressRunner() {
+    return OrFallback(Current().progressRunner, [] { return std::make_unique<ConsoleProgressRunner>(); });
+}
+
+IFolderBrowser& FolderBrowser() {
+    return OrFallback(Current().folderBrowser, [] { return std::make_unique<ConsoleFolderBrowser>(); });
+}
+
+IReplaceQuestion& ReplaceQuestion() {
+    return OrFallback(Current().replaceQuestion, [] { return std::make_unique<ConsoleReplaceQuestion>(); });
+}
+
+IFileLauncher& FileLauncher() {
+    static ProcessDesktopCommands commands;
+    return OrFallback(Current().fileLauncher,
+                      [] { return std::make_unique<DesktopFileLauncher>(commands, &AppSettings()); });
+}
+
+} // namespace boxmoor

@@ -1,0 +1,38 @@
+#include "platform/TempFolder.h"
+
+#include "engine/TempFolder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <cstdlib>
+
+namespace boxmoor {
+
+std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Create() {
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/boxmoor-XXXXXX"));
+    // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
+    if (mkdtemp(pattern.data()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<PrivateTempFolder>(new PrivateTempFolder(QFile::decodeName(pattern)));
+}
+
+PrivateTempFolder::~PrivateTempFolder() {
+    // Links inside are removed as links; what they point to stays.
+    QDir(m_path).removeRecursively();
+}
+
+QString AppTempFolderPath() {
+    static const std::unique_ptr<PrivateTempFolder> folder = PrivateTempFolder::Create();
+    return folder ? folder->Path() : QString();
+}
+
+bool SetUpTempFolder() {
+    const QString path = AppTempFolderPath();
+    if (path.isEmpty())
+        return false;
+    SetEngineTempFolder(QFile::encodeName(path).toStdString());
+    return true;
+}
+
+} // namespace boxmoor

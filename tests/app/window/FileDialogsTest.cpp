@@ -1,0 +1,77 @@
+#include "app/FileDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace boxmoor {
+namespace {
+
+struct FilterCase {
+    const char* name;
+    std::vector<int> entries;
+    const char16_t* expected;
+};
+
+class BuildFilterStringTest : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(BuildFilterStringTest, FillsInsertsAndEndsWithBar) {
+    EXPECT_EQ(BuildFilterString(GetParam().entries).toStdString(),
+              QString::fromUtf16(GetParam().expected).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BuildFilterStringTest,
+    testing::Values(
+        FilterCase{"OpenDialog",
+                   {kFileTypeArchive, kFileTypeAllFiles},
+                   u"Archive Files (*.Arch00)|*.Arch00|All Files (*.*)|*.*||"},
+        FilterCase{"ProductWordThenExtensionsTwice",
+                   {1},
+                   u"VORN World Files (*.World00c;*.World00a)|*.World00c;*.World00a||"},
+        FilterCase{"ThreeExtensions",
+                   {15},
+                   u"VORN Shader Files (*.fx;*.fxi;*.fxh)|*.fx;*.fxi;*.fxh||"},
+        FilterCase{"PatternOnly",
+                   {25},
+                   u"All Supported Files |*.Model00a;*.Model00c;*.World00a;*.World00c;"
+                   u"*.Fx00a;*.Fx00c;*.Key00a;*.Key00c||"},
+        FilterCase{"NoProductWord",
+                   {28},
+                   u"Game Database Dependency Files (*.Gamdb00dc;*.Gamdb00da)|"
+                   u"*.Gamdb00dc;*.Gamdb00da||"},
+        FilterCase{"LastEntry", {42}, u"VORN Asset Database Files (*.AssetDB00s)|*.AssetDB00s||"},
+        FilterCase{"UnknownNumbersAddNothing",
+                   {-1, 43, kFileTypeArchiveScript, 1000},
+                   u"Archive Script Files (*.Arch00s)|*.Arch00s||"},
+        FilterCase{"NoEntries", {}, u"|"}),
+    [](const testing::TestParamInfo<FilterCase>& param) { return param.param.name; });
+
+TEST(FileTypeTable, EveryEntryFillsEveryInsert) {
+    for (int entry = 0; entry < kFileTypeCount; ++entry) {
+        const QString filter = BuildFilterString({entry});
+        EXPECT_FALSE(filter.contains(u"%s")) << entry;
+        // description|patterns| and the closing bar
+        EXPECT_EQ(filter.count(u'|'), 3) << entry;
+        EXPECT_TRUE(filter.endsWith(u"||")) << entry;
+    }
+}
+
+TEST(FilterStringToNameFilters, OpenDialogOffersArchivesThenEverything) {
+    const QStringList filters =
+        FilterStringToNameFilters(BuildFilterString({kFileTypeArchive, kFileTypeAllFiles}));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Archive Files (*.Arch00)"),
+                                    QStringLiteral("All Files (*)")}));
+}
+
+TEST(FilterStringToNameFilters, PatternListsBecomeSpaceSeparated) {
+    EXPECT_EQ(FilterStringToNameFilters(BuildFilterString({1, 25})),
+              (QStringList{QStringLiteral("VORN World Files (*.World00c *.World00a)"),
+                           QStringLiteral("All Supported Files (*.Model00a *.Model00c *.World00a "
+                                          "*.World00c *.Fx00a *.Fx00c *.Key00a *.Key00c)")}));
+}
+
+TEST(FilterStringToNameFilters, EmptyFilterGivesNothing) {
+    EXPECT_TRUE(FilterStringToNameFilters(BuildFilterString({})).isEmpty());
+}
+
+} // namespace
+} // namespace boxmoor
