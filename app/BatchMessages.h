@@ -1,0 +1,17 @@
+#pragma once
+
+#include "resources/Strings.h"
+
+#include <QStringList>
+
+namespace boxmoor {
+
+// An error box (OK button, error icon) owned by the main window, caption and
+// text from the string table, the text's inserts filled in order. A number
+// insert is passed as its decimal text.
+void ShowErrorMessage(res::StringId caption, res::StringId text, const QStringList& inserts = {});
+
+// The same, except that a silent run shows nothing.
+void ShowBatchMessage(res::StringId caption, res::StringId text, const QStringList& inserts = {});
+
+} // namespace boxmoor

@@ -1,0 +1,115 @@
+#include "app/BatchMode.h"
+
+#include "app/BatchMessages.h"
+#include "app/CommandLineInfo.h"
+#include "app/ScriptMessageBoxes.h"
+#include "app/script/ArchiveScript.h"
+#include "app/script/ScriptMessages.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/BatchState.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace boxmoor {
+namespace {
+
+using res::StringId;
+
+const QString kArchiveRoot = QStringLiteral("\\");
+
+const WindowRef& CallerOwner() { return AppBatchState().CallerWindow(); }
+
+void Fail(HRESULT result) { AppBatchState().SetResultCode(result); }
+
+// A missing destination is made, one level only: a typing error in a parent
+// folder should not silently create a tree somewhere unexpected.
+bool PrepareDestination(const QString& folder) {
+    QFileInfo info(folder);
+    if (!info.exists() && !QDir().mkdir(folder)) {
+        ShowBatchMessage(StringId::IDS_FOLDER_NOT_FOUND_CAPTION, StringId::IDS_FOLDER_NOT_FOUND_TEXT,
+                         {folder});
+        return false;
+    }
+    info.refresh();
+    if (!info.isDir()) {
+        ShowBatchMessage(StringId::IDS_INVALID_DESTINATION_CAPTION,
+                         StringId::IDS_INVALID_DESTINATION_TEXT, {folder});
+        return false;
+    }
+    return true;
+}
+
+void RunExtractMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document, bool fromCommandLine) {
+    if (!fromCommandLine) {
+        ShowBatchMessage(StringId::IDS_DECOMPRESSION_FAILED_CAPTION,
+                         StringId::IDS_DECOMPRESSION_FAILED_TEXT);
+        Fail(E_FAIL);
+        return;
+    }
+    if (AppBatchState().ResultCode() != S_OK)
+        return;  // the archive failed to load and has said so
+    if (!PrepareDestination(info.m_strDecompress)) {
+        Fail(E_INVALIDARG);
+        return;
+    }
+    QString destination = info.m_strDecompress;
+    if (destination.endsWith(u'/') || destination.endsWith(u'\\'))
+        destination.chop(1);
+
+    QStringList files;
+    document.CollectAllFiles(files);
+    const HRESULT result = document.ExtractFiles(files, destination, kArchiveRoot, CallerOwner(), true);
+    if (FAILED(result))
+        Fail(result);
+}
+
+// False when the build ran but saves nothing, so the window is to show it.
+bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
+    if (!info.m_strFileName.isEmpty()) {
+        Fail(E_INVALIDARG);
+        return true;
+    }
+    if (!QFileInfo::exists(info.m_strConfig)) {
+        ShowBatchMessage(StringId::IDS_SCRIPT_NOT_FOUND_CAPTION, StringId::IDS_SCRIPT_NOT_FOUND_TEXT,
+                         {info.m_strConfig});
+        Fail(E_INVALIDARG);
+        return true;
+    }
+    CArchiveScript script;
+    const auto messages = MakeScriptMessageBoxes();
+    if (!script.Parse(info.m_strConfig.toStdU16String(), *messages)) {
+        ShowErrorMessage(StringId::IDS_PARSE_ERROR_CAPTION, StringId::IDS_PARSE_ERROR_TEXT,
+                         {info.m_strConfig});
+        Fail(E_INVALIDARG);
+        return true;
+    }
+    script.SetApplyArchiveSettings(true);
+
+    document.ApplyScriptSettings(script);
+    HRESULT result = document.BuildFromScript(kArchiveRoot, script, CallerOwner());
+    if (FAILED(result)) {
+        Fail(result);
+        return true;
+    }
+    if (script.OutputPath().empty())
+        return false;
+    result = document.SaveToPath(QString::fromStdU16String(script.OutputPath()), CallerOwner());
+    if (FAILED(result))
+        Fail(result);
+    return true;
+}
+
+} // namespace
+
+bool RunBatchMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document, bool fromCommandLine) {
+    if (!info.m_strDecompress.isEmpty()) {
+        RunExtractMode(info, document, fromCommandLine);
+        return true;
+    }
+    if (!info.m_strConfig.isEmpty())
+        return RunBuildMode(info, document);
+    return false;
+}
+
+} // namespace boxmoor

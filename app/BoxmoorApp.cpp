@@ -1,0 +1,103 @@
+#include "app/BoxmoorApp.h"
+
+#include "app/BatchMode.h"
+#include "app/CallerWindow.h"
+#include "app/ExitCode.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/BatchState.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace boxmoor {
+namespace {
+
+void PrintLine(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+CBoxmoorApp::CBoxmoorApp(QStringList arguments) : m_arguments(std::move(arguments)) {}
+
+CBoxmoorApp::~CBoxmoorApp() {
+    AppBatchState().DetachCallerWindow();
+}
+
+int CBoxmoorApp::Run() {
+    if (InitInstance())
+        m_nFrameworkExitCode = QCoreApplication::exec();
+    return ExitInstance();
+}
+
+bool CBoxmoorApp::InitInstance() {
+    if (!CreateDocumentTemplate())
+        return false;
+
+    ParseCommandLine(m_arguments, m_cmdInfo);
+    BatchState& batch = AppBatchState();
+    batch.SetSilent(m_cmdInfo.m_bSilent);
+    if (const WindowRef caller = FindCallerWindow(m_cmdInfo); !caller.IsNull())
+        batch.AttachCallerWindow(caller);
+
+    m_pCmdLineDoc = nullptr;
+    if (!ProcessShellCommand(m_cmdInfo)) {
+        // A pipeline must not read success from a run that did nothing.
+        batch.SetResultCode(E_INVALIDARG);
+        EndAtStartup();
+        return false;
+    }
+    if (RunBatchMode(m_cmdInfo, *m_document, m_pCmdLineDoc != nullptr)) {
+        EndAtStartup();
+        return false;
+    }
+    if (!StartInteractive())
+        return false;
+    batch.DetachCallerWindow();
+    batch.SetSilent(false);
+    return true;
+}
+
+bool CBoxmoorApp::CreateDocumentTemplate() {
+    m_document = std::make_unique<CBoxmoorDoc>();
+    return true;
+}
+
+bool CBoxmoorApp::ProcessShellCommand(const CArchiveCommandLineInfo& info) {
+    if (info.m_nShellCommand == CArchiveCommandLineInfo::ShellCommand::FileNew)
+        return m_document->NewDocumentFile();
+    if (!m_document->OpenDocumentFile(info.m_strFileName))
+        return false;
+    m_pCmdLineDoc = m_document.get();
+    return true;
+}
+
+bool CBoxmoorApp::StartInteractive() {
+    PrintLine(LoadQString(res::StringId::IDS_NO_WINDOW_LINE));
+    m_nFrameworkExitCode = 1;
+    return false;
+}
+
+void CBoxmoorApp::EndAtStartup() {
+    AppBatchState().SetEndedAtStartup(true);
+}
+
+int CBoxmoorApp::ExitInstance() {
+    const BatchState& batch = AppBatchState();
+    const HRESULT result = batch.ResultCode();
+    if (result != S_OK) {
+        if (!batch.Silent()) {
+            const QString code =
+                QString::number(static_cast<std::uint32_t>(result), 16).rightJustified(8, u'0');
+            PrintLine(FormatMessageText(LoadQString(res::StringId::IDS_RESULT_CODE_LINE), {code}));
+        }
+        return ExitStatusFromResult(result);
+    }
+    return batch.EndedAtStartup() ? 0 : m_nFrameworkExitCode;
+}
+
+} // namespace boxmoor

@@ -1,0 +1,237 @@
+#include "BatchRunFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace boxmoor::test {
+namespace {
+
+const QString kInvalidArgLine = QStringLiteral("boxmoor: the run failed with result code 0x80070057\n");
+const QString kFailLine = QStringLiteral("boxmoor: the run failed with result code 0x80004005\n");
+
+class BatchRunTest : public BatchRunFixture {};
+
+TEST_F(BatchRunTest, BuildModeThenExtractModeGiveBackTheTree) {
+    const QString archive = BuildSampleArchive();
+    const QString out = Data(QStringLiteral("out"));
+    const RunResult extracted = Run({QStringLiteral("-Decompress"), out, archive});
+    EXPECT_EQ(extracted.exitCode, 0);
+    EXPECT_EQ(extracted.err, QString());
+    EXPECT_EQ(ReadTree(out), SampleArchiveContents());
+}
+
+TEST_F(BatchRunTest, ExtractModeReplacesFilesAndDropsOneTrailingSlash) {
+    const QString archive = BuildSampleArchive();
+    WriteFile(QStringLiteral("out/extra.txt"), "an older file of the same name, longer than the new one\n");
+    WriteFile(QStringLiteral("out/tree/readme.txt"), "old");
+    const RunResult extracted =
+        Run({QStringLiteral("-Decompress"), Data(QStringLiteral("out")) + u'/', archive});
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
+    EXPECT_EQ(ReadTree(Data(QStringLiteral("out"))), SampleArchiveContents());
+}
+
+TEST_F(BatchRunTest, BuildModeReplacesAnExistingArchive) {
+    WriteFile(QStringLiteral("build.Arch00"), "not an archive at all");
+    const QString archive = BuildSampleArchive();
+    const RunResult extracted = Run({QStringLiteral("-Decompress"), Data(QStringLiteral("out")), archive});
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
+    EXPECT_EQ(ReadTree(Data(QStringLiteral("out"))), SampleArchiveContents());
+}
+
+TEST_F(BatchRunTest, SavedArchiveCarriesItsCrcFileUnlessTheScriptSaysNo) {
+    WriteSampleTree();
+    WriteScript(QStringLiteral("crc.Arch00s"),
+                "[General]\nVersion=2\nPacked=crc.Arch00\n[File Include]\nextra.txt=True\n");
+    ASSERT_EQ(Run({QStringLiteral("-Config"), Data(QStringLiteral("crc.Arch00s"))}).exitCode, 0);
+    const QString out = Data(QStringLiteral("out"));
+    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("crc.Arch00"))}).exitCode, 0);
+    const auto files = ReadTree(out);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.begin()->first.section(u'/', 0, 0), QStringLiteral("CRC"));
+    EXPECT_TRUE(files.begin()->first.endsWith(QStringLiteral(".crc"), Qt::CaseInsensitive));
+    EXPECT_EQ(files.at(QStringLiteral("extra.txt")), QByteArray("added as a single file\n"));
+}
+
+TEST_F(BatchRunTest, RelativePathsResolveAgainstTheCurrentDirectory) {
+    BuildSampleArchive();
+    const RunResult extracted =
+        Run({QStringLiteral("build.Arch00"), QStringLiteral("/decompress"), QStringLiteral("rel")}, m_data);
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
+    EXPECT_EQ(ReadTree(Data(QStringLiteral("rel"))), SampleArchiveContents());
+}
+
+TEST_F(BatchRunTest, ExtractModeWinsOverBuildMode) {
+    const QString archive = BuildSampleArchive();
+    const RunResult run = Run({QStringLiteral("-Config"), Data(QStringLiteral("none.Arch00s")),
+                               QStringLiteral("-Decompress"), Data(QStringLiteral("out")), archive});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(ReadTree(Data(QStringLiteral("out"))), SampleArchiveContents());
+}
+
+TEST_F(BatchRunTest, DamagedArchiveStopsExtractModeWithTheLoadFailure) {
+    WriteFile(QStringLiteral("damaged.Arch00"), QByteArray("KVAR") + QByteArray(60, '\x7F'));
+    const QString out = Data(QStringLiteral("out"));
+    const QString archive = Data(QStringLiteral("damaged.Arch00"));
+    for (const bool silent : {false, true}) {
+        QStringList args{QStringLiteral("-Decompress"), out, archive};
+        if (silent)
+            args << QStringLiteral("-Silent");
+        const RunResult run = Run(args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.exitCode, 5) << "not the message for a missing document";
+        EXPECT_FALSE(QFileInfo::exists(out)) << "nothing is made for a failed load";
+        if (silent) {
+            EXPECT_EQ(run.err, QString());
+        } else {
+            EXPECT_TRUE(run.err.startsWith(
+                QStringLiteral("Load Error: Failed to load the following file.  The file may be corrupt "
+                               "or the file is not of the correct version.\n\n") +
+                archive + u'\n'))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("result code 0x8"))) << run.err.toStdString();
+        }
+    }
+}
+
+TEST_F(BatchRunTest, ScriptWithoutOutputGoesOnToTheWindow) {
+    WriteSampleTree();
+    WriteScript(QStringLiteral("nosave.Arch00s"), "[General]\nVersion=2\n[File Include]\nextra.txt=True\n");
+    const RunResult run = Run({QStringLiteral("-Config"), Data(QStringLiteral("nosave.Arch00s"))});
+    EXPECT_NE(run.exitCode, 0) << "the window cannot open without a display";
+    EXPECT_TRUE(run.err.contains(QStringLiteral("the window cannot be opened"))) << run.err.toStdString();
+}
+
+TEST_F(BatchRunTest, InteractiveStartWithoutDisplayFails) {
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("-Silent")}}) {
+        const RunResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("the window cannot be opened")));
+    }
+}
+
+TEST_F(BatchRunTest, HelpAndVersionPrintAndSucceed) {
+    const RunResult help = Run({QStringLiteral("-Config"), QStringLiteral("x"), QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: boxmoor"))) << help.out.toStdString();
+    EXPECT_EQ(help.err, QString()) << "no build was attempted";
+    EXPECT_EQ(Run({QStringLiteral("-h")}).out, help.out);
+
+    const RunResult version = Run({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("Boxmoor\nVersion: 1.0.0 - "))) << version.out.toStdString();
+}
+
+// One batch failure: the arguments ({data} and {archive} stand for the data
+// folder and a freshly built archive), the exit status, and the messages on
+// stderr, each marked with whether it is shown in a silent run as well.
+struct Message {
+    const char* text;
+    bool shownWhenSilent = false;
+};
+
+struct FailureCase {
+    const char* name;
+    std::vector<const char*> args;
+    int exitCode;
+    std::vector<Message> messages;
+};
+
+const char* const kDecompressionFailed =
+    "Decompression Failed: The decompression switch was detected on the command line but there is "
+    "no valid document to extract.  The document either failed to load or was not specified at the "
+    "command line.\n";
+const char* const kParseError =
+    "Parse Error: Failed to parse the following configuration script.  Please make sure the file is "
+    "a Unicode text file.\n\n{data}/%s\n";
+
+const FailureCase kFailureCases[] = {
+    {"DecompressWithoutArchive", {"-Decompress", "{data}/out"}, 5, {{kDecompressionFailed}}},
+    {"SlashSwitchAnyCase", {"/DECOMPRESS", "{data}/out"}, 5, {{kDecompressionFailed}}},
+    {"DestinationTwoLevelsMissing", {"-Decompress", "{data}/missing/out", "{archive}"}, 87,
+     {{"Folder Not Found: Failed to locate or create the following folder that was specified for "
+       "decompression:\n\n{data}/missing/out \n"}}},
+    {"DestinationIsAFile", {"-Decompress", "{data}/extra.txt", "{archive}"}, 87,
+     {{"Invalid Destination Folder: The following destination folder for decompression is not a "
+       "folder:\n\n{data}/extra.txt\n"}}},
+    {"ArchiveCannotBeOpened", {"-Decompress", "{data}/out", "{data}/absent.Arch00"}, 87,
+     {{"Boxmoor: Cannot open file.\n\n{data}/absent.Arch00\n"}}},
+    {"ScriptMissing", {"-Config", "{data}/absent.Arch00s"}, 87,
+     {{"File Not Found: The following configuration script was not found.\n\n{data}/absent.Arch00s\n"}}},
+    {"ScriptNotUtf16", {"-Config", "{data}/utf8.Arch00s"}, 87, {{kParseError, true}}},
+    {"ScriptOfOtherVersion", {"-Config", "{data}/version3.Arch00s"}, 87,
+     {{"Incompatible Script Version: The script is of an incompatible version.  This version of "
+       "Boxmoor can only process scripts version 2.\n",
+       true},
+      {kParseError, true}}},
+    {"ScriptWithDocumentNamed", {"-Config", "{data}/build.Arch00s", "{archive}"}, 87, {}},
+    {"WindowNotFound", {"-Window", "12345", "-Decompress", "{data}/out"}, 5,
+     {{"Cannot Find Window: The window handle '12345' was specified at the command line but the "
+       "window could not be found.\n"},
+      {kDecompressionFailed}}},
+    {"HexWindowNotFound", {"-window", "0x1F", "-Decompress", "{data}/out"}, 5,
+     {{"Cannot Find Window: The window handle '0x1F' was specified at the command line but the "
+       "window could not be found.\n"},
+      {kDecompressionFailed}}},
+    {"WindowTextIsNoNumber", {"-Window", "abc", "-Decompress", "{data}/out"}, 5,
+     {{kDecompressionFailed}}},
+};
+
+class BatchFailureTest : public BatchRunFixture,
+                         public ::testing::WithParamInterface<std::tuple<FailureCase, bool>> {
+protected:
+    void SetUp() override {
+        BatchRunFixture::SetUp();
+        WriteFile(QStringLiteral("utf8.Arch00s"), "[General]\r\nVersion=2\r\n");
+        WriteScript(QStringLiteral("version3.Arch00s"), "[General]\nVersion=3\n");
+    }
+
+    QString Expand(const char* text, const QString& archive, const QString& script = {}) const {
+        QString expanded = QString::fromUtf8(text);
+        expanded.replace(QStringLiteral("{data}"), m_data);
+        expanded.replace(QStringLiteral("{archive}"), archive);
+        expanded.replace(QStringLiteral("%s"), script);
+        return expanded;
+    }
+};
+
+TEST_P(BatchFailureTest, ExitsWithItsCodeAndMessages) {
+    const auto& [c, silent] = GetParam();
+    const bool needsArchive = std::any_of(c.args.begin(), c.args.end(), [](const char* arg) {
+        return QString::fromUtf8(arg) == u"{archive}";
+    });
+    const QString archive = needsArchive ? BuildSampleArchive() : QString();
+    QString script;
+    QStringList args;
+    for (const char* arg : c.args) {
+        args << Expand(arg, archive);
+        if (args.last().endsWith(QStringLiteral(".Arch00s")))
+            script = QFileInfo(args.last()).fileName();
+    }
+    if (silent)
+        args << QStringLiteral("-Silent");
+
+    const RunResult run = Run(args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    QString expected;
+    for (const Message& message : c.messages) {
+        if (!silent || message.shownWhenSilent)
+            expected += Expand(message.text, archive, script);
+    }
+    if (!silent)
+        expected += c.exitCode == 5 ? kFailLine : kInvalidArgLine;
+    EXPECT_EQ(run.err.toStdString(), expected.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(Data(QStringLiteral("out")))) << "no batch step ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BatchFailureTest,
+                         ::testing::Combine(::testing::ValuesIn(kFailureCases), ::testing::Bool()),
+                         [](const auto& p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) ? "_Silent" : "");
+                         });
+
+} // namespace
+} // namespace boxmoor::test
