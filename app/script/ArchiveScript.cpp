@@ -1,10 +1,10 @@
 #include "app/script/ArchiveScript.h"
 
-#include "app/script/TextRules.h"
 #include "app/script/ConfigTextFile.h"
 #include "app/script/GuidText.h"
 #include "app/script/ScriptMessages.h"
 #include "app/script/ScriptPath.h"
+#include "app/script/TextRules.h"
 
 #include <algorithm>
 
@@ -82,13 +82,11 @@ bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& mess
     config.GetValueW(kGeneral, u"Packed", packed);
     if (config.HasKeyW(kGeneral, u"Default Extension Include"))
         m_defaultExtensionInclude = config.GetBoolW(kGeneral, u"Default Extension Include");
-    m_defaultLevel = 0;
     std::u16string priority;
     if (config.GetValueW(kGeneral, u"Compression Priority", priority))
         m_compressionPriority = EqualsNoCase(priority, u"Folder") ? 0 : 1;
     if (config.HasKeyW(kGeneral, u"Download"))
         m_download = config.GetBoolW(kGeneral, u"Download");
-    m_retail = false;
     if (config.HasKeyW(kGeneral, u"CRC"))
         m_crc = config.GetBoolW(kGeneral, u"CRC");
     std::u16string guidText;

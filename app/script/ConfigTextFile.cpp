@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
-#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
@@ -64,15 +62,13 @@ float NarrowToFloat(double value)
 }
 
 template <typename Char>
-bool CopyToBuffer(std::basic_string_view<Char> value, Char* buffer, std::size_t capacity)
+void CopyToBuffer(std::basic_string_view<Char> value, Char* buffer, std::size_t capacity)
 {
     if (buffer == nullptr || capacity == 0)
-        return true;
-    const std::size_t room = capacity - 1;
-    const std::size_t copied = std::min(room, value.size());
+        return;
+    const std::size_t copied = std::min(capacity - 1, value.size());
     std::copy_n(value.begin(), copied, buffer);
     std::fill(buffer + copied, buffer + capacity, Char{});
-    return true;
 }
 
 // Reads a whole regular file; false when it cannot be opened or read.
@@ -201,14 +197,18 @@ bool CConfigTextFile::GetStringA(std::string_view section, std::string_view key,
     if (pair == nullptr)
         return false;
     const std::string value = WideToAnsi(pair->value);
-    return CopyToBuffer(std::string_view(value), buffer, capacity);
+    CopyToBuffer(std::string_view(value), buffer, capacity);
+    return true;
 }
 
 bool CConfigTextFile::GetStringW(std::u16string_view section, std::u16string_view key,
                                  char16_t* buffer, std::size_t capacity) const
 {
     const ConfigPair* pair = FindPair(section, key);
-    return pair != nullptr && CopyToBuffer(pair->value, buffer, capacity);
+    if (pair == nullptr)
+        return false;
+    CopyToBuffer(pair->value, buffer, capacity);
+    return true;
 }
 
 bool CConfigTextFile::GetValueA(std::string_view section, std::string_view key,

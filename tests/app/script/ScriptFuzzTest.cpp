@@ -127,6 +127,10 @@ TEST_F(ScriptFuzz, FourMebibyteSingleLines)
     EXPECT_EQ(script.FolderEntries()[0].path.size(), m_dir.WidePath().size() + 2 + kLine + 1);
 
     ParseAndCheck(test::Utf16LeBytes(std::u16string(kLine, u'[')));
+    std::u16string tinySections;
+    for (std::size_t i = 0; i < kLine / 4; ++i)
+        tinySections += u"[\n";
+    ParseAndCheck(test::Utf16LeBytes(head + tinySections));
     ParseAndCheck(test::Utf16LeBytes(head + u"k=" + std::u16string(kLine, u'/')));
     ParseAndCheck(test::Utf16LeBytes(head + std::u16string(kLine, u'\xD800')));
     ParseAndCheck(test::Utf16LeBytes(u"[General]\r\nVersion=2\r\nPacked=" + std::u16string(kLine / 2, u'.') +
