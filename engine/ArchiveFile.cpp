@@ -1,0 +1,472 @@
+#include "engine/ArchiveFile.h"
+
+#include "engine/ArchiveLoader.h"
+#include "engine/ArchivePath.h"
+#include "engine/ArchiveSaver.h"
+#include "engine/EntryStreams.h"
+#include "engine/Extraction.h"
+#include "engine/TextCodec.h"
+
+#include <new>
+
+namespace boxmoor {
+namespace {
+
+constexpr bool IsTrue(ArchiveBool value) { return value == ARCHIVE_TRUE; }
+constexpr HRESULT Flag(bool value) { return value ? S_OK : E_FAIL; }
+
+// No exception leaves the engine: a failed allocation becomes its result.
+template <typename Work> HRESULT Guarded(Work work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT SplitSize(std::uint64_t value, std::uint32_t* high, std::uint32_t* low)
+{
+    if (!high || !low)
+        return E_POINTER;
+    *high = static_cast<std::uint32_t>(value >> 32);
+    *low = static_cast<std::uint32_t>(value);
+    return S_OK;
+}
+
+void ListFolders(const CArchiveFolderNode& folder, const std::u16string& path, StringArray& out)
+{
+    out.push_back(path);
+    for (const auto& sub : folder.Subfolders())
+        ListFolders(*sub, path + AnsiToWide(sub->name) + u"\\", out);
+}
+
+template <typename Node> void SetNames(const std::vector<NodeRef<Node>>& nodes, StringArrayPtr* out)
+{
+    StringArrayPtr names;
+    if (!nodes.empty()) {
+        names = std::make_unique<StringArray>();
+        names->reserve(nodes.size());
+        for (const auto& node : nodes)
+            names->push_back(AnsiToWide(node->name));
+    }
+    if (out)
+        *out = std::move(names);
+}
+
+} // namespace
+
+std::unique_ptr<IArchiveFile> CreateArchiveFile() { return std::make_unique<CArchiveFile>(); }
+
+CArchiveFile::CArchiveFile() { MakeRoot(); }
+
+CArchiveFile::~CArchiveFile() { CloseStep(); }
+
+void CArchiveFile::CloseStep()
+{
+    m_state.archive.Close();
+    m_state.root = NodeRef<CArchiveFolderNode>();
+    m_state.retail = false;
+    m_state.download = true;
+    m_state.crc = true;
+    m_state.guidGiven = false;
+    m_state.writeCrcFile = true;
+    m_state.modified = false;
+}
+
+HRESULT CArchiveFile::MakeRoot()
+{
+    m_state.root = NodeRef<CArchiveFolderNode>(new (std::nothrow) CArchiveFolderNode);
+    return m_state.root ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CArchiveFile::Advise(IArchiveProgressSink* sink, std::uint32_t* cookie)
+{
+    return Guarded([&] { return m_state.progress.Advise(sink, cookie); });
+}
+
+HRESULT CArchiveFile::Unadvise(std::uint32_t cookie) { return m_state.progress.Unadvise(cookie); }
+
+HRESULT CArchiveFile::New()
+{
+    CloseStep();
+    return MakeRoot();
+}
+
+HRESULT CArchiveFile::Open(std::u16string_view archivePath)
+{
+    CloseStep();
+    if (const HRESULT hr = MakeRoot(); FAILED(hr))
+        return hr;
+    return Guarded([&] { return LoadArchive(m_state, archivePath); });
+}
+
+HRESULT CArchiveFile::Close(std::intptr_t, std::intptr_t, std::intptr_t)
+{
+    CloseStep();
+    return E_NOTIMPL;
+}
+
+HRESULT CArchiveFile::Save(std::u16string_view archivePath)
+{
+    if (!m_state.root)
+        return E_FAIL;
+    return Guarded([&] { return ArchiveSaver(m_state).Save(archivePath); });
+}
+
+HRESULT CArchiveFile::LookUpFile(std::u16string_view filePath, PathCheck check, CArchiveFileNode*& file)
+{
+    ArchivePath path;
+    if (const HRESULT hr = ParseArchivePath(filePath, check, path); FAILED(hr))
+        return hr;
+    file = m_state.root ? FindFile(*m_state.root, path) : nullptr;
+    return file ? S_OK : E_FAIL;
+}
+
+HRESULT CArchiveFile::LookUpFolder(std::u16string_view folderPath, PathCheck check, CArchiveFolderNode*& folder)
+{
+    ArchivePath path;
+    if (const HRESULT hr = ParseArchivePath(folderPath, check, path); FAILED(hr))
+        return hr;
+    folder = m_state.root ? FindFolder(*m_state.root, path.AsFolder()) : nullptr;
+    return folder ? S_OK : E_FAIL;
+}
+
+HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath)
+{
+    return Guarded([&] {
+        ArchivePath path;
+        if (const HRESULT hr = ParseArchivePath(folderPath, PathCheck::Strict, path); FAILED(hr))
+            return hr;
+        if (!m_state.root)
+            return E_FAIL;
+        CArchiveFolderNode* folder = nullptr;
+        return CreateFolders(*m_state.root, path.AsFolder(), folder);
+    });
+}
+
+HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath)
+{
+    CArchiveFolderNode* folder = nullptr;
+    if (const HRESULT hr = Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }); FAILED(hr))
+        return hr;
+    if (!folder->parent)
+        return S_OK;
+    folder->parent->DetachSubfolder(folder);
+    m_state.modified = true;
+    return S_OK;
+}
+
+HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath)
+{
+    if (filePath.empty())
+        return E_FAIL;
+    return Guarded([&] {
+        CArchiveFolderNode* folder = nullptr;
+        std::string name;
+        if (const HRESULT hr = PrepareFileTarget(filePath, folder, name); FAILED(hr))
+            return hr == E_FAIL ? S_OK : hr; // a file of that name stays as it is
+        NodeRef<CArchiveFileNode> node(new (std::nothrow) CArchiveFileNode);
+        if (!node)
+            return E_OUTOFMEMORY;
+        node->name = std::move(name);
+        node->source = EntrySource::Disk;
+        node->diskPath = std::u16string(diskPath);
+        node->size = FileSizeOrZero(WideToNative(diskPath));
+        if (!folder->InsertFile(std::move(node)))
+            return E_UNEXPECTED;
+        m_state.modified = true;
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::RemoveFile(std::u16string_view filePath)
+{
+    if (filePath.empty())
+        return E_FAIL;
+    CArchiveFileNode* file = nullptr;
+    const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
+    if (hr == E_FAIL)
+        return E_INVALIDARG;
+    if (FAILED(hr))
+        return hr;
+    file->parent->DetachFile(file);
+    m_state.modified = true;
+    return S_OK;
+}
+
+HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchiveFolderNode*& folder, std::string& name)
+{
+    ArchivePath path;
+    if (const HRESULT hr = ParseArchivePath(targetPath, PathCheck::Strict, path); FAILED(hr))
+        return hr;
+    if (!IsAcceptableName(path.last))
+        return E_INVALIDARG;
+    if (!m_state.root)
+        return E_UNEXPECTED;
+    if (const HRESULT hr = CreateFolders(*m_state.root, path.folders, folder); FAILED(hr))
+        return hr;
+    if (folder->FindFile(path.last))
+        return E_FAIL;
+    name = std::move(path.last);
+    return S_OK;
+}
+
+HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view newPath)
+{
+    return Guarded([&] {
+        CArchiveFileNode* file = nullptr;
+        if (const HRESULT hr = LookUpFile(oldPath, PathCheck::Loose, file); FAILED(hr))
+            return hr;
+        CArchiveFolderNode* folder = nullptr;
+        std::string name;
+        if (const HRESULT hr = PrepareFileTarget(newPath, folder, name); FAILED(hr))
+            return hr;
+        NodeRef<CArchiveFileNode> node = file->parent->DetachFile(file);
+        node->name = std::move(name);
+        if (!folder->InsertFile(node))
+            return E_UNEXPECTED;
+        m_state.modified = true;
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath)
+{
+    return Guarded([&] {
+        CArchiveFileNode* source = nullptr;
+        if (const HRESULT hr = LookUpFile(sourcePath, PathCheck::Loose, source); FAILED(hr))
+            return hr;
+        CArchiveFolderNode* folder = nullptr;
+        std::string name;
+        if (const HRESULT hr = PrepareFileTarget(targetPath, folder, name); FAILED(hr))
+            return hr;
+        NodeRef<CArchiveFileNode> copy(new (std::nothrow) CArchiveFileNode);
+        if (!copy)
+            return E_OUTOFMEMORY;
+        copy->name = std::move(name);
+        copy->source = source->source;
+        copy->diskPath = source->diskPath;
+        copy->dataOffset = source->dataOffset;
+        copy->storedSize = source->storedSize;
+        copy->size = source->size;
+        copy->storedLevel = source->storedLevel;
+        copy->level = source->level;
+        if (!folder->InsertFile(std::move(copy)))
+            return E_UNEXPECTED;
+        m_state.modified = true;
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_view newPath)
+{
+    return Guarded([&] {
+        CArchiveFolderNode* moved = nullptr;
+        if (const HRESULT hr = LookUpFolder(oldPath, PathCheck::Loose, moved); FAILED(hr))
+            return hr;
+        ArchivePath target;
+        if (const HRESULT hr = ParseArchivePath(newPath, PathCheck::Strict, target); FAILED(hr))
+            return hr;
+        std::vector<std::string> pieces = target.AsFolder();
+        if (pieces.empty() || !IsAcceptableName(pieces.back()))
+            return E_INVALIDARG;
+        if (!moved->parent)
+            return E_FAIL; // the root cannot move
+        std::string name = std::move(pieces.back());
+        pieces.pop_back();
+        // Moving a folder below itself would cut its subtree off the tree.
+        CArchiveFolderNode* deepest = m_state.root.get();
+        for (const std::string& piece : pieces) {
+            deepest = deepest->FindSubfolder(piece);
+            if (!deepest)
+                break;
+            if (deepest == moved)
+                return E_FAIL;
+        }
+        CArchiveFolderNode* parent = nullptr;
+        if (const HRESULT hr = CreateFolders(*m_state.root, pieces, parent); FAILED(hr))
+            return hr;
+        if (parent->FindSubfolder(name))
+            return E_FAIL;
+        NodeRef<CArchiveFolderNode> node = moved->parent->DetachSubfolder(moved);
+        node->name = std::move(name);
+        if (!parent->InsertSubfolder(node))
+            return E_UNEXPECTED;
+        m_state.modified = true;
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::Reserved1(std::intptr_t) { return E_NOTIMPL; }
+HRESULT CArchiveFile::Reserved2(std::intptr_t) { return E_NOTIMPL; }
+
+HRESULT CArchiveFile::GetCompression(std::u16string_view filePath, std::int32_t* level)
+{
+    CArchiveFileNode* file = nullptr;
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+        return hr;
+    if (level)
+        *level = file->level;
+    return S_OK;
+}
+
+HRESULT CArchiveFile::SetCompression(std::u16string_view filePath, std::int32_t level)
+{
+    CArchiveFileNode* file = nullptr;
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+        return hr;
+    file->level = level;
+    m_state.modified = true;
+    return S_OK;
+}
+
+HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders)
+{
+    return Guarded([&] {
+        auto list = std::make_unique<StringArray>();
+        if (m_state.root)
+            ListFolders(*m_state.root, u"\\", *list);
+        if (folders)
+            *folders = list->empty() ? nullptr : std::move(list);
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names)
+{
+    return Guarded([&] {
+        CArchiveFolderNode* folder = nullptr;
+        if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
+            return hr;
+        SetNames(folder->Subfolders(), names);
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* names)
+{
+    return Guarded([&] {
+        CArchiveFolderNode* folder = nullptr;
+        if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
+            return hr;
+        SetNames(folder->Files(), names);
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::ExtractToBuffer(std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
+                                      std::uint32_t* count)
+{
+    return Guarded([&] { return boxmoor::ExtractToBuffer(m_state, filePath, buffer, bufferSize, count); });
+}
+
+HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath)
+{
+    return Guarded([&] { return boxmoor::ExtractToFile(m_state, filePath, diskPath); });
+}
+
+HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream** stream)
+{
+    if (!stream)
+        return E_POINTER;
+    *stream = nullptr;
+    return Guarded([&] {
+        CArchiveFileNode* file = nullptr;
+        if (const HRESULT hr = LookUpFile(filePath, PathCheck::Loose, file); FAILED(hr))
+            return hr;
+        return MakeEntryStream(m_state, *file, filePath, stream);
+    });
+}
+
+HRESULT CArchiveFile::GetStoredSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low)
+{
+    CArchiveFileNode* file = nullptr;
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+        return hr;
+    return SplitSize(file->storedSize, high, low);
+}
+
+HRESULT CArchiveFile::GetSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low)
+{
+    CArchiveFileNode* file = nullptr;
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+        return hr;
+    return SplitSize(file->size, high, low);
+}
+
+HRESULT CArchiveFile::SetCancel(ArchiveBool cancel)
+{
+    m_state.cancel->store(IsTrue(cancel));
+    return S_OK;
+}
+
+HRESULT CArchiveFile::ClearCancel()
+{
+    m_state.cancel->store(false);
+    return S_OK;
+}
+
+HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string* path)
+{
+    return Guarded([&] {
+        CArchiveFileNode* file = nullptr;
+        if (const HRESULT hr = LookUpFile(filePath, PathCheck::Loose, file); FAILED(hr))
+            return hr;
+        if (file->source != EntrySource::Disk)
+            return E_FAIL;
+        if (path)
+            *path = file->diskPath;
+        return S_OK;
+    });
+}
+
+HRESULT CArchiveFile::FolderExists(std::u16string_view folderPath)
+{
+    CArchiveFolderNode* folder = nullptr;
+    return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); })) ? S_OK : E_FAIL;
+}
+
+HRESULT CArchiveFile::FileExists(std::u16string_view filePath)
+{
+    CArchiveFileNode* file = nullptr;
+    return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); })) ? S_OK : E_FAIL;
+}
+
+HRESULT CArchiveFile::GetRetail() { return Flag(m_state.retail); }
+HRESULT CArchiveFile::GetDownload() { return Flag(m_state.download); }
+HRESULT CArchiveFile::GetCrc() { return Flag(m_state.crc); }
+
+HRESULT CArchiveFile::SetRetail(ArchiveBool on)
+{
+    m_state.retail = IsTrue(on);
+    return S_OK;
+}
+
+HRESULT CArchiveFile::SetDownload(ArchiveBool on)
+{
+    m_state.download = IsTrue(on);
+    return S_OK;
+}
+
+HRESULT CArchiveFile::SetCrc(ArchiveBool on)
+{
+    m_state.crc = IsTrue(on);
+    m_state.modified = true;
+    return S_OK;
+}
+
+HRESULT CArchiveFile::SetGuid(GUID guid)
+{
+    m_state.givenGuid = guid;
+    m_state.guidGiven = true;
+    return S_OK;
+}
+
+HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on)
+{
+    m_state.writeCrcFile = IsTrue(on);
+    return S_OK;
+}
+
+} // namespace boxmoor

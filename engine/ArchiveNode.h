@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/IArchiveFile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace boxmoor {
+
+// Names compare byte by byte after folding ASCII capitals to lower case.
+int CompareNames(std::string_view a, std::string_view b);
+char FoldAscii(char c);
+
+// Base of the tree's nodes: a plain (not atomic) reference count starting at
+// 0; the node destroys itself when Release brings it back to 0.
+class CArchiveNode {
+public:
+    virtual ~CArchiveNode() = default;
+    void AddRef() { ++m_refs; }
+    void Release()
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+
+protected:
+    CArchiveNode() = default;
+    CArchiveNode(const CArchiveNode&) = delete;
+    CArchiveNode& operator=(const CArchiveNode&) = delete;
+
+private:
+    std::uint32_t m_refs = 0;
+};
+
+// Holds one reference on a node.
+template <typename Node> class NodeRef {
+public:
+    NodeRef() = default;
+    explicit NodeRef(Node* node) : m_node(node)
+    {
+        if (m_node)
+            m_node->AddRef();
+    }
+    NodeRef(const NodeRef& other) : NodeRef(other.m_node) {}
+    NodeRef(NodeRef&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
+    NodeRef& operator=(NodeRef other) noexcept
+    {
+        std::swap(m_node, other.m_node);
+        return *this;
+    }
+    ~NodeRef()
+    {
+        if (m_node)
+            m_node->Release();
+    }
+
+    Node* get() const { return m_node; }
+    Node* operator->() const { return m_node; }
+    Node& operator*() const { return *m_node; }
+    explicit operator bool() const { return m_node != nullptr; }
+
+private:
+    Node* m_node = nullptr;
+};
+
+class CArchiveFolderNode;
+
+class CArchiveFileNode final : public CArchiveNode {
+public:
+    std::string name;
+    EntrySource source = EntrySource::Disk;
+    std::u16string diskPath;
+    std::uint64_t dataOffset = 0;
+    std::uint64_t storedSize = 0;
+    std::uint64_t size = 0;
+    std::int32_t storedLevel = 0;
+    std::int32_t level = 0;
+    std::uint32_t crcValue = 0;
+    CArchiveFolderNode* parent = nullptr;
+};
+
+// Children are kept sorted by name and found by binary search; a parent holds
+// one reference on each child.
+class CArchiveFolderNode final : public CArchiveNode {
+public:
+    std::string name;
+    CArchiveFolderNode* parent = nullptr;
+
+    const std::vector<NodeRef<CArchiveFolderNode>>& Subfolders() const { return m_subfolders; }
+    const std::vector<NodeRef<CArchiveFileNode>>& Files() const { return m_files; }
+
+    CArchiveFolderNode* FindSubfolder(std::string_view childName) const;
+    CArchiveFileNode* FindFile(std::string_view childName) const;
+    // False when a child of that name is there already.
+    bool InsertSubfolder(NodeRef<CArchiveFolderNode> folder);
+    bool InsertFile(NodeRef<CArchiveFileNode> file);
+    // The detached child keeps living as long as the returned reference does.
+    NodeRef<CArchiveFolderNode> DetachSubfolder(CArchiveFolderNode* folder);
+    NodeRef<CArchiveFileNode> DetachFile(CArchiveFileNode* file);
+
+    bool HasFilesInSubtree() const;
+    // True when this folder is folder or lies inside it.
+    bool IsWithin(const CArchiveFolderNode* folder) const;
+
+private:
+    std::vector<NodeRef<CArchiveFolderNode>> m_subfolders;
+    std::vector<NodeRef<CArchiveFileNode>> m_files;
+};
+
+// "\a\b\x.txt" for a file; "\a\b" for a folder, "" for the root.
+std::string FullPath(const CArchiveFileNode& file);
+std::string FullPath(const CArchiveFolderNode& folder);
+
+} // namespace boxmoor

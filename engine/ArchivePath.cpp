@@ -1,0 +1,115 @@
+#include "engine/ArchivePath.h"
+
+#include "engine/TextCodec.h"
+
+#include <new>
+
+namespace boxmoor {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool EqualFolded(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> ArchivePath::AsFolder() const
+{
+    std::vector<std::string> pieces = folders;
+    if (!last.empty())
+        pieces.push_back(last);
+    return pieces;
+}
+
+HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath& out)
+{
+    const std::string ansi = WideToAnsi(path);
+    if (check == PathCheck::Strict && !EqualFolded(AnsiToWide(ansi), path))
+        return E_INVALIDARG;
+    if (ansi.empty() || !IsSeparator(ansi.front()))
+        return E_INVALIDARG;
+
+    out = ArchivePath();
+    std::size_t start = 1;
+    for (;;) {
+        std::size_t end = start;
+        while (end < ansi.size() && !IsSeparator(ansi[end]))
+            ++end;
+        std::string piece = ansi.substr(start, end - start);
+        if (end == ansi.size()) {
+            out.last = std::move(piece);
+            return S_OK;
+        }
+        if (!piece.empty())
+            out.folders.push_back(std::move(piece));
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> SplitAnsiPath(std::string_view path)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        if (end > start)
+            pieces.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+bool IsAcceptableName(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
+
+CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::string>& pieces)
+{
+    CArchiveFolderNode* folder = &root;
+    for (const std::string& piece : pieces) {
+        folder = folder->FindSubfolder(piece);
+        if (!folder)
+            return nullptr;
+    }
+    return folder;
+}
+
+CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path)
+{
+    CArchiveFolderNode* folder = FindFolder(root, path.folders);
+    return folder ? folder->FindFile(path.last) : nullptr;
+}
+
+HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string>& pieces, CArchiveFolderNode*& folder)
+{
+    folder = &root;
+    for (const std::string& piece : pieces) {
+        if (CArchiveFolderNode* existing = folder->FindSubfolder(piece)) {
+            folder = existing;
+            continue;
+        }
+        if (!IsAcceptableName(piece))
+            return E_INVALIDARG;
+        NodeRef<CArchiveFolderNode> created(new (std::nothrow) CArchiveFolderNode);
+        if (!created)
+            return E_OUTOFMEMORY;
+        created->name = piece;
+        CArchiveFolderNode* raw = created.get();
+        if (!folder->InsertSubfolder(std::move(created)))
+            return E_UNEXPECTED;
+        folder = raw;
+    }
+    return S_OK;
+}
+
+} // namespace boxmoor

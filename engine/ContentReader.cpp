@@ -1,0 +1,110 @@
+#include "engine/ContentReader.h"
+
+#include "engine/ArchiveState.h"
+
+#include <algorithm>
+
+namespace boxmoor {
+
+DiskContentReader::DiskContentReader(PosixFile& file, std::uint64_t size, const std::atomic<bool>& cancel,
+                                     SubPosReporter& report)
+    : m_file(file), m_size(size), m_cancel(cancel), m_report(report)
+{
+}
+
+HRESULT DiskContentReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got)
+{
+    got = 0;
+    if (m_cancel.load(std::memory_order_relaxed))
+        return E_FAIL;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, m_size - m_done));
+    const std::int64_t n = want ? m_file.Read(buffer, want) : 0;
+    if (n < 0)
+        return E_FAIL;
+    got = static_cast<std::size_t>(n);
+    m_done += got;
+    // A file that ended early counts as consumed, so the bar still ends.
+    m_report.ReportShare(got < want ? m_size : m_done, m_size);
+    if (got < want)
+        m_size = m_done;
+    return S_OK;
+}
+
+ArchiveContentReader::ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset,
+                                           std::uint64_t storedSize, Mode mode, std::byte* input,
+                                           const std::atomic<bool>& cancel, SubPosReporter& report)
+    : m_archive(archive), m_dataOffset(dataOffset), m_storedSize(storedSize), m_mode(mode), m_input(input),
+      m_cancel(cancel), m_report(report), m_remaining(storedSize)
+{
+    if (mode == Mode::Inflate)
+        m_inflate.emplace();
+}
+
+bool ArchiveContentReader::Rewind()
+{
+    m_remaining = m_storedSize;
+    m_produced = 0;
+    m_ended = false;
+    if (m_mode == Mode::Stored)
+        return true;
+    m_inflate->Z().avail_in = 0;
+    return m_inflate->Reset();
+}
+
+HRESULT ArchiveContentReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got)
+{
+    got = 0;
+    const HRESULT hr = m_mode == Mode::Stored ? ReadStored(buffer, capacity, got) : ReadInflated(buffer, capacity, got);
+    m_produced += got;
+    return hr;
+}
+
+HRESULT ArchiveContentReader::ReadPiece(std::byte* buffer, std::size_t capacity, std::size_t& got)
+{
+    if (m_cancel.load(std::memory_order_relaxed))
+        return E_FAIL;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, m_remaining));
+    const std::uint64_t at = m_dataOffset + (m_storedSize - m_remaining);
+    if (m_archive.ReadAt(buffer, want, at) != static_cast<std::int64_t>(want))
+        return E_FAIL; // the archive ends inside this entry's data
+    got = want;
+    m_remaining -= want;
+    m_report.ReportShare(m_storedSize - m_remaining, m_storedSize);
+    return S_OK;
+}
+
+HRESULT ArchiveContentReader::ReadStored(std::byte* buffer, std::size_t capacity, std::size_t& got)
+{
+    if (m_remaining == 0 || capacity == 0)
+        return S_OK;
+    return ReadPiece(buffer, capacity, got);
+}
+
+HRESULT ArchiveContentReader::ReadInflated(std::byte* buffer, std::size_t capacity, std::size_t& got)
+{
+    if (!m_inflate->Started())
+        return E_FAIL;
+    z_stream& z = m_inflate->Z();
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = static_cast<uInt>(capacity);
+    while (z.avail_out > 0 && !m_ended) {
+        if (z.avail_in == 0 && m_remaining > 0) {
+            std::size_t piece = 0;
+            if (const HRESULT hr = ReadPiece(m_input, kPieceSize, piece); FAILED(hr))
+                return hr;
+            z.next_in = reinterpret_cast<Bytef*>(m_input);
+            z.avail_in = static_cast<uInt>(piece);
+        }
+        const int result = inflate(&z, m_remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            m_ended = true;
+        else if (result == Z_BUF_ERROR && z.avail_out == 0)
+            break;
+        else if (result != Z_OK)
+            return E_FAIL; // damaged, or the stored data ended inside the stream
+    }
+    got = capacity - z.avail_out;
+    return S_OK;
+}
+
+} // namespace boxmoor

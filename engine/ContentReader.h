@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/PieceProgress.h"
+#include "engine/PosixFile.h"
+#include "engine/Result.h"
+#include "engine/ZStreams.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace boxmoor {
+
+// Delivers one entry's bytes piece by piece. Each piece read from the source
+// first tests cancel and is then reported as a share of the source consumed.
+class IContentReader {
+public:
+    virtual ~IContentReader() = default;
+    // Fills up to capacity bytes; got is 0 only at the end. E_FAIL when
+    // cancelled or the source cannot deliver what it promised.
+    virtual HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) = 0;
+    // True once everything the source holds has been read.
+    virtual bool Finished() const = 0;
+};
+
+// The first size bytes of a disk file; a file that ends sooner just ends.
+class DiskContentReader final : public IContentReader {
+public:
+    DiskContentReader(PosixFile& file, std::uint64_t size, const std::atomic<bool>& cancel,
+                      SubPosReporter& report);
+    HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
+    bool Finished() const override { return m_done >= m_size; }
+    std::uint64_t Done() const { return m_done; }
+
+private:
+    PosixFile& m_file;
+    std::uint64_t m_size;
+    std::uint64_t m_done = 0;
+    const std::atomic<bool>& m_cancel;
+    SubPosReporter& m_report;
+};
+
+// The data of an entry inside an archive file: its stored bytes as they lie,
+// or, inflating, the content of its zlib stream. Data that ends before its
+// stored size and a zlib stream that cannot go on are reported as E_FAIL.
+class ArchiveContentReader final : public IContentReader {
+public:
+    enum class Mode { Stored, Inflate };
+    // input is a 65,536-byte buffer for the compressed pieces (Inflate only).
+    ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset, std::uint64_t storedSize,
+                         Mode mode, std::byte* input, const std::atomic<bool>& cancel, SubPosReporter& report);
+
+    bool Started() const { return m_mode == Mode::Stored || m_inflate->Started(); }
+    HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
+    bool Finished() const override { return m_mode == Mode::Stored ? m_remaining == 0 : m_ended; }
+    // Back to the first byte of the content.
+    bool Rewind();
+    std::uint64_t Produced() const { return m_produced; }
+
+private:
+    HRESULT ReadStored(std::byte* buffer, std::size_t capacity, std::size_t& got);
+    HRESULT ReadInflated(std::byte* buffer, std::size_t capacity, std::size_t& got);
+    HRESULT ReadPiece(std::byte* buffer, std::size_t capacity, std::size_t& got);
+
+    const PosixFile& m_archive;
+    std::uint64_t m_dataOffset;
+    std::uint64_t m_storedSize;
+    Mode m_mode;
+    std::byte* m_input;
+    const std::atomic<bool>& m_cancel;
+    SubPosReporter& m_report;
+    std::optional<InflateStream> m_inflate; // only when inflating
+    std::uint64_t m_remaining;
+    std::uint64_t m_produced = 0;
+    bool m_ended = false;
+};
+
+} // namespace boxmoor

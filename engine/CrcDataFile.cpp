@@ -1,0 +1,110 @@
+#include "engine/CrcDataFile.h"
+
+#include "engine/ArchiveFormat.h"
+#include "engine/ArchivePath.h"
+#include "engine/OutputFile.h"
+#include "engine/ProgressTexts.h"
+#include "engine/TempFolder.h"
+#include "engine/TextCodec.h"
+
+#include <new>
+
+#include <unistd.h>
+
+namespace boxmoor {
+namespace {
+
+constexpr std::string_view kCrcFolder = "CRC";
+
+void PutLittleEndian(OutputFile& out, std::uint64_t value, int bytes)
+{
+    std::byte buffer[4];
+    for (int i = 0; i < bytes; ++i)
+        buffer[i] = static_cast<std::byte>(value >> (8 * i));
+    out.Write(buffer, static_cast<std::size_t>(bytes));
+}
+
+} // namespace
+
+void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name)
+{
+    if (CArchiveFolderNode* folder = root.FindSubfolder(kCrcFolder)) {
+        if (CArchiveFileNode* file = folder->FindFile(name))
+            folder->DetachFile(file);
+    }
+}
+
+CrcDataFile::CrcDataFile(ArchiveState& state, std::string name)
+    : m_state(state), m_name(std::move(name))
+{
+    if (const std::string& folder = EngineTempFolder(); !folder.empty())
+        m_diskPath = folder + '/' + m_name;
+}
+
+HRESULT CrcDataFile::AddNode()
+{
+    IArchiveProgress& progress = m_state.progress;
+    progress.SetTitle(texts::kSave);
+    progress.SetStatus(texts::kAddingCrcFile);
+    progress.SetSubStatus(texts::kCheckingExistingFile);
+    progress.SetRange(0, 100);
+    progress.SetPos(0);
+    progress.SetSubRange(0, 100);
+    progress.SetSubPos(0);
+
+    CArchiveFolderNode* folder = nullptr;
+    if (FAILED(CreateFolders(*m_state.root, {std::string(kCrcFolder)}, folder)))
+        return E_FAIL;
+    RemoveCrcFile(*m_state.root, m_name);
+    NodeRef<CArchiveFileNode> node(new (std::nothrow) CArchiveFileNode);
+    if (!node)
+        return E_FAIL;
+    node->name = m_name;
+    node->source = EntrySource::CrcPending;
+    node->diskPath = NativeToWide(m_diskPath);
+    return folder->InsertFile(std::move(node)) ? S_OK : E_FAIL;
+}
+
+CArchiveFileNode* CrcDataFile::Node() const
+{
+    CArchiveFolderNode* folder = m_state.root->FindSubfolder(kCrcFolder);
+    return folder ? folder->FindFile(m_name) : nullptr;
+}
+
+void CrcDataFile::RemoveNode() { RemoveCrcFile(*m_state.root, m_name); }
+
+HRESULT CrcDataFile::Write(const SaveLayout& layout)
+{
+    IArchiveProgress& progress = m_state.progress;
+    progress.SetTitle(texts::kSave);
+    progress.SetStatus(texts::kGeneratingCrcFile);
+    progress.SetSubStatus(texts::kWritingHeader);
+    progress.SetRange(0, 100);
+    progress.SetPos(0);
+    progress.SetSubRange(0, 100);
+    progress.SetSubPos(0);
+
+    OutputFile out;
+    if (m_diskPath.empty() || !out.Create(m_diskPath))
+        return E_FAIL;
+    PutLittleEndian(out, layout.FileCount(), 4);
+    PutLittleEndian(out, layout.NamesLength(), 4);
+    const CArchiveFileNode* self = Node();
+    for (const CArchiveFileNode* file : layout.WalkFiles()) {
+        const std::string path = FullPath(*file).substr(1);
+        if (path.size() > 0xFFFF)
+            return E_FAIL; // a record cannot hold so long a path
+        PutLittleEndian(out, path.size(), 2);
+        out.Write(path.data(), path.size());
+        PutLittleEndian(out, (file == self || !m_state.crc) ? 0 : file->crcValue, 4);
+    }
+    return out.Flush() ? S_OK : E_OUTOFMEMORY;
+}
+
+void CrcDataFile::DeleteDiskFile() const
+{
+    if (!m_diskPath.empty())
+        ::unlink(m_diskPath.c_str());
+}
+
+} // namespace boxmoor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/PosixFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace boxmoor {
+
+// A file written front to back through one 65,536-byte buffer, so that many
+// small files cost few system calls. Every failure is sticky: once a write
+// failed, Ok() stays false.
+class OutputFile {
+public:
+    bool Create(const std::string& path);
+    bool Write(const void* data, std::size_t count);
+    // Writes at an earlier position, after what is buffered.
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t count);
+    bool Flush();
+    // Flushes and forces the bytes to the disk.
+    bool Sync();
+    void Close();
+
+    std::uint64_t Position() const { return m_position; }
+    bool Ok() const { return m_ok; }
+
+private:
+    PosixFile m_file;
+    std::unique_ptr<std::byte[]> m_buffer;
+    std::size_t m_used = 0;
+    std::uint64_t m_position = 0;
+    bool m_ok = false;
+};
+
+} // namespace boxmoor

@@ -1,0 +1,216 @@
+#include "engine/Packer.h"
+
+#include "engine/ProgressTexts.h"
+#include "engine/TextCodec.h"
+#include "engine/ZStreams.h"
+
+namespace boxmoor {
+
+// Inflates the stored pieces of a compressed entry that is copied unchanged,
+// only to learn the CRC of its content.
+class CompressedContentCrc {
+public:
+    CompressedContentCrc(std::byte* scratch, FileCrc& crc) : m_scratch(scratch), m_crc(crc) {}
+
+    void Feed(const std::byte* data, std::size_t count, bool last)
+    {
+        if (!m_inflate.Started() || m_ended || !m_ok)
+            return;
+        z_stream& z = m_inflate.Z();
+        z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(data));
+        z.avail_in = static_cast<uInt>(count);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(m_scratch);
+            z.avail_out = static_cast<uInt>(kPieceSize);
+            const int result = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            m_crc.Update(m_scratch, kPieceSize - z.avail_out);
+            if (result == Z_STREAM_END) {
+                m_ended = true;
+            } else if (result == Z_BUF_ERROR && z.avail_out != 0) {
+                m_ok = !last;
+                return;
+            } else if (result != Z_OK && result != Z_BUF_ERROR) {
+                m_ok = false;
+            }
+        } while (m_ok && !m_ended && (z.avail_in > 0 || z.avail_out == 0));
+    }
+    bool Complete() const { return m_ok && m_ended; }
+
+private:
+    InflateStream m_inflate;
+    std::byte* m_scratch;
+    FileCrc& m_crc;
+    bool m_ended = false;
+    bool m_ok = true;
+};
+
+namespace {
+
+std::string DiskFileName(std::u16string_view diskPath)
+{
+    const std::string native = WideToNative(diskPath);
+    const std::size_t slash = native.rfind('/');
+    return WideToAnsi(NativeToWide(slash == std::string::npos ? native : native.substr(slash + 1)));
+}
+
+} // namespace
+
+void Packer::StartFile(std::u16string_view archivePath)
+{
+    m_state.progress.SetStatus(std::u16string(texts::kPacking) + std::u16string(archivePath));
+    m_state.progress.SetSubRange(0, 100);
+}
+
+HRESULT Packer::Copy(IContentReader& source, std::byte* piece, FileCrc* crc, CompressedContentCrc* sideCrc,
+                     std::uint64_t& written)
+{
+    for (;;) {
+        std::size_t got = 0;
+        if (const HRESULT hr = source.Next(piece, kPieceSize, got); FAILED(hr))
+            return hr;
+        if (crc)
+            crc->Update(piece, got);
+        if (sideCrc)
+            sideCrc->Feed(piece, got, source.Finished());
+        if (!m_out.Write(piece, got))
+            return E_OUTOFMEMORY;
+        written += got;
+        if (got == 0 || source.Finished())
+            return S_OK;
+    }
+}
+
+HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc, std::uint64_t& written)
+{
+    DeflateStream deflater(level);
+    if (!deflater.Started())
+        return E_FAIL;
+    z_stream& z = deflater.Z();
+    std::byte* out = m_state.output.data();
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = static_cast<uInt>(kPieceSize);
+    bool last = false;
+    for (;;) {
+        if (z.avail_out == 0) {
+            if (!m_out.Write(out, kPieceSize))
+                return E_OUTOFMEMORY;
+            written += kPieceSize;
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = static_cast<uInt>(kPieceSize);
+        }
+        if (z.avail_in == 0 && !last) {
+            std::size_t got = 0;
+            if (const HRESULT hr = source.Next(piece, kPieceSize, got); FAILED(hr))
+                return hr;
+            if (crc)
+                crc->Update(piece, got);
+            last = got == 0 || source.Finished();
+            z.next_in = reinterpret_cast<Bytef*>(piece);
+            z.avail_in = static_cast<uInt>(got);
+        }
+        const int result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            break;
+        if (result != Z_OK)
+            return E_FAIL;
+    }
+    const std::size_t tail = kPieceSize - z.avail_out;
+    if (!m_out.Write(out, tail))
+        return E_OUTOFMEMORY;
+    written += tail;
+    return S_OK;
+}
+
+HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize)
+{
+    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath));
+    std::uint64_t size = 0;
+    if (!file.IsOpen() || !file.Size(size)) {
+        m_state.progress.ShowError(std::u16string(texts::kOpenFailedText) + node.diskPath, texts::kFileOpenFailed);
+        return E_INVALIDARG;
+    }
+    node.size = size;
+    m_state.progress.SetSubStatus(node.level != 0 ? texts::kCompressing : texts::kCopying);
+    StartFile(archivePath);
+
+    SubPosReporter report(m_state.progress);
+    DiskContentReader reader(file, size, *m_state.cancel, report);
+    FileCrc crc;
+    FileCrc* crcOrNull = m_state.crc ? &crc : nullptr;
+    std::uint64_t written = 0;
+    const HRESULT hr = node.level != 0 ? Deflate(reader, m_state.input.data(), node.level, crcOrNull, written)
+                                       : Copy(reader, m_state.input.data(), crcOrNull, nullptr, written);
+    if (FAILED(hr))
+        return hr;
+    // A file that shrank while it was read would leave a record that
+    // promises more than it holds.
+    if (reader.Done() != size)
+        return E_FAIL;
+    storedSize = written;
+    node.crcValue = m_state.crc ? crc.Finish(DiskFileName(node.diskPath)) : 0;
+    return S_OK;
+}
+
+HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize)
+{
+    const OpenArchiveFile& archive = m_state.archive;
+    if (!archive.file.IsOpen())
+        return E_FAIL;
+    if (node.dataOffset > archive.size || node.storedSize > archive.size - node.dataOffset) {
+        storedSize = 0; // its data is gone: carried over empty, name and level kept
+        return S_OK;
+    }
+    StartFile(archivePath);
+
+    using Mode = ArchiveContentReader::Mode;
+    SubPosReporter report(m_state.progress);
+    const auto reader = [&](Mode mode) {
+        return ArchiveContentReader(archive.file, node.dataOffset, node.storedSize, mode, m_state.input.data(),
+                                    *m_state.cancel, report);
+    };
+    FileCrc crc;
+    FileCrc* crcOrNull = m_state.crc ? &crc : nullptr;
+    bool crcComplete = true;
+    std::uint64_t written = 0;
+    HRESULT hr = S_OK;
+
+    if (node.level == node.storedLevel) {
+        m_state.progress.SetSubStatus(texts::kCopying);
+        ArchiveContentReader stored = reader(Mode::Stored);
+        if (node.storedLevel == 0) {
+            hr = Copy(stored, m_state.input.data(), crcOrNull, nullptr, written);
+        } else if (crcOrNull) {
+            CompressedContentCrc sideCrc(m_state.intermediate.data(), crc);
+            hr = Copy(stored, m_state.output.data(), nullptr, &sideCrc, written);
+            crcComplete = sideCrc.Complete();
+        } else {
+            hr = Copy(stored, m_state.output.data(), nullptr, nullptr, written);
+        }
+    } else if (node.level != 0 && node.storedLevel != 0) {
+        m_state.progress.SetSubStatus(texts::kRecompressing);
+        ArchiveContentReader inflating = reader(Mode::Inflate);
+        hr = inflating.Started() ? Deflate(inflating, m_state.intermediate.data(), node.level, crcOrNull, written)
+                                 : E_FAIL;
+    } else if (node.level != 0) {
+        m_state.progress.SetSubStatus(texts::kCompressing);
+        ArchiveContentReader stored = reader(Mode::Stored);
+        hr = Deflate(stored, m_state.input.data(), node.level, crcOrNull, written);
+    } else {
+        m_state.progress.SetSubStatus(texts::kDecompressing);
+        ArchiveContentReader inflating = reader(Mode::Inflate);
+        hr = inflating.Started() ? Copy(inflating, m_state.output.data(), crcOrNull, nullptr, written) : E_FAIL;
+        // Stored data must be exactly as long as the content it claims.
+        if (SUCCEEDED(hr) && written != node.size)
+            hr = E_FAIL;
+    }
+    if (FAILED(hr))
+        return hr;
+    storedSize = written;
+    if (!m_state.crc)
+        node.crcValue = 0;
+    else if (crcComplete)
+        node.crcValue = crc.Finish(node.name);
+    return S_OK;
+}
+
+} // namespace boxmoor

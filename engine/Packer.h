@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/ArchiveState.h"
+#include "engine/ContentReader.h"
+#include "engine/FileCrc.h"
+#include "engine/OutputFile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace boxmoor {
+
+// Writes one file's data into the save's output in the form its wanted level
+// asks for, and computes its CRC from the content as it streams by when the
+// archive's crc flag is set.
+class Packer {
+public:
+    Packer(ArchiveState& state, OutputFile& out) : m_state(state), m_out(out) {}
+
+    // From the node's disk file; updates the node's size. E_INVALIDARG (after
+    // a message) when the disk file cannot be opened.
+    HRESULT PackDisk(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize);
+    // From the archive file being replaced: copy, compress, decompress or
+    // recompress, by the wanted level against the stored one.
+    HRESULT PackArchive(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize);
+
+private:
+    HRESULT Copy(IContentReader& source, std::byte* piece, FileCrc* crc, class CompressedContentCrc* sideCrc,
+                 std::uint64_t& written);
+    HRESULT Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc, std::uint64_t& written);
+    void StartFile(std::u16string_view archivePath);
+
+    ArchiveState& m_state;
+    OutputFile& m_out;
+};
+
+} // namespace boxmoor

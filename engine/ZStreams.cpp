@@ -1,0 +1,28 @@
+#include "engine/ZStreams.h"
+
+// The init macros of zlib.h cast in the old style; the functions behind them
+// are called directly.
+
+namespace boxmoor {
+
+DeflateStream::DeflateStream(int level)
+{
+    m_started = deflateInit2_(&m_z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
+                              static_cast<int>(sizeof(z_stream))) == Z_OK;
+}
+
+DeflateStream::~DeflateStream()
+{
+    if (m_started)
+        deflateEnd(&m_z);
+}
+
+InflateStream::InflateStream() { m_started = inflateInit2_(&m_z, 15, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK; }
+
+InflateStream::~InflateStream()
+{
+    if (m_started)
+        inflateEnd(&m_z);
+}
+
+} // namespace boxmoor
