@@ -1,6 +1,7 @@
 #include "app/AboutDlg.h"
 
-#include <QApplication>
+#include "WindowTestSupport.h"
+
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@ QString LabelText(const CAboutDlg& dialog, const char* name) {
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
-class AboutDlgTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "about-test";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
-};
+using AboutDlgTest = testing_support::WindowTest;
 
 TEST_F(AboutDlgTest, ShowsTheProgramsBuildInformation) {
     const CAboutDlg dialog;
