@@ -74,7 +74,7 @@ bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& mess
 
     if (!config.HasKeyW(kGeneral, u"Version") || config.GetIntW(kGeneral, u"Version") != kVersion) {
         messages.ShowError(res::StringId::IDS_SCRIPT_VERSION_CAPTION,
-                           res::StringId::IDS_SCRIPT_VERSION_TEXT, {MessageInsert{kVersion}});
+                           res::StringId::IDS_SCRIPT_VERSION_TEXT, {ScriptMessageInsert{kVersion}});
         return false;
     }
 

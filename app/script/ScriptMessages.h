@@ -10,7 +10,7 @@
 namespace boxmoor {
 
 // One insert of a message text: "%n!s!" takes a text, "%n!d!" a number.
-using MessageInsert = std::variant<std::u16string, std::int32_t>;
+using ScriptMessageInsert = std::variant<std::u16string, std::int32_t>;
 
 // Where script processing reports what the user must see. The window
 // implementation shows a message box owned by the main window; the console
@@ -20,7 +20,7 @@ public:
     // An error (error icon, OK button) with caption and text from the string
     // table, the text's inserts filled in order.
     virtual void ShowError(res::StringId caption, res::StringId text,
-                           const std::vector<MessageInsert>& inserts) = 0;
+                           const std::vector<ScriptMessageInsert>& inserts) = 0;
 
     virtual ~IScriptMessages() = default;
 

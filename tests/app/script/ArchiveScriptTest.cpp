@@ -16,13 +16,13 @@ using test::Wide;
 struct RecordedMessage {
     res::StringId caption;
     res::StringId text;
-    std::vector<MessageInsert> inserts;
+    std::vector<ScriptMessageInsert> inserts;
 };
 
 class RecordingMessages final : public IScriptMessages {
 public:
     void ShowError(res::StringId caption, res::StringId text,
-                   const std::vector<MessageInsert>& inserts) override
+                   const std::vector<ScriptMessageInsert>& inserts) override
     {
         shown.push_back({caption, text, inserts});
     }
@@ -146,7 +146,7 @@ TEST_P(VersionCheck, OnlyVersionTwoIsAccepted)
     EXPECT_EQ(message.caption, res::StringId::IDS_SCRIPT_VERSION_CAPTION);
     EXPECT_EQ(message.text, res::StringId::IDS_SCRIPT_VERSION_TEXT);
     ASSERT_EQ(message.inserts.size(), 1u);
-    EXPECT_EQ(message.inserts[0], MessageInsert{std::int32_t{2}});
+    EXPECT_EQ(message.inserts[0], ScriptMessageInsert{std::int32_t{2}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

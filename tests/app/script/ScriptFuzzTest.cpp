@@ -18,7 +18,7 @@ namespace {
 
 class IgnoringMessages final : public IScriptMessages {
 public:
-    void ShowError(res::StringId, res::StringId, const std::vector<MessageInsert>&) override { ++count; }
+    void ShowError(res::StringId, res::StringId, const std::vector<ScriptMessageInsert>&) override { ++count; }
     int count = 0;
 };
 
