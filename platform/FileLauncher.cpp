@@ -122,13 +122,15 @@ QString DesktopEntryValue(const QString& entryFile, QStringView key) {
 
 // The program and its arguments, the file in place of its field.
 std::optional<QStringList> ExpandFileFields(QStringList tokens, const QString& filePath) {
+    if (tokens.isEmpty() || tokens.front().startsWith(u'%'))
+        return std::nullopt;
     QStringList command;
     bool fileUsed = false;
     for (QString& token : tokens) {
         if (ExpandFields(token, filePath, fileUsed))
             command << token;
     }
-    if (command.isEmpty() || command.front().isEmpty())
+    if (command.front().isEmpty())
         return std::nullopt;
     if (!fileUsed)
         command << filePath;
@@ -181,7 +183,7 @@ LaunchResult DesktopFileLauncher::OpenWithAssociatedProgram(const QString& path)
     if (!file.isFile())
         return LaunchResult::Failed;
     const QString mimeType = QMimeDatabase().mimeTypeForFile(file).name();
-    if (!DefaultApplicationFor(mimeType))
+    if (mimeType.isEmpty() || !DefaultApplicationFor(mimeType))
         return LaunchResult::NoAssociatedProgram;
     return m_commands.StartDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()})
                ? LaunchResult::Launched

@@ -10,7 +10,12 @@
 namespace boxmoor {
 
 std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Create() {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/boxmoor-XXXXXX"));
+    // TMPDIR as given: QDir::tempPath() turns a missing one into "", which
+    // would put the folder in the file system's root.
+    QByteArray pattern = qgetenv("TMPDIR");
+    if (pattern.isEmpty())
+        pattern = "/tmp";
+    pattern += "/boxmoor-XXXXXX";
     // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
     if (mkdtemp(pattern.data()) == nullptr)
         return nullptr;

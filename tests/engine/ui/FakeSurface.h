@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/ProgressSurface.h"
+
+#include <QtCore/QString>
+#include <QtCore/QThread>
+
+#include <map>
+#include <utility>
+
+namespace boxmoor::test {
+
+// Keeps what a progress window would show, and on which thread it was told.
+class FakeSurface final : public IProgressSurface {
+public:
+    void SetControlText(ProgressControl text, const QString& value) override {
+        Touch();
+        texts[text] = value;
+    }
+    void SetBarRange(ProgressControl bar, std::int32_t low, std::int32_t high) override {
+        Touch();
+        ranges[bar] = {low, high};
+    }
+    void SetBarPos(ProgressControl bar, std::int32_t pos) override {
+        Touch();
+        positions[bar] = pos;
+    }
+    void SetMarquee(bool on) override {
+        Touch();
+        marquee = on;
+    }
+    void SetWindowTitle(const QString& value) override {
+        Touch();
+        title = value;
+    }
+    void SetCancelEnabled(bool enabled) override {
+        Touch();
+        cancelEnabled = enabled;
+    }
+    bool ParentVisible() const override { return parentVisible; }
+    WindowRef AsOwner() const override { return owner; }
+
+    int calls = 0;
+    QThread* lastThread = nullptr;
+    std::map<ProgressControl, QString> texts;
+    std::map<ProgressControl, std::pair<std::int32_t, std::int32_t>> ranges;
+    std::map<ProgressControl, std::int32_t> positions;
+    bool marquee = false;
+    QString title = QStringLiteral("Dialog");
+    bool cancelEnabled = false;
+    bool parentVisible = false;
+    WindowRef owner;
+
+private:
+    void Touch() {
+        ++calls;
+        lastThread = QThread::currentThread();
+    }
+};
+
+} // namespace boxmoor::test
