@@ -179,16 +179,32 @@ void CArchiveScript::PrepareRoots()
     const auto sameLowered = [](const ScriptRoot& a, const ScriptRoot& b) { return a.lowered == b.lowered; };
     m_roots.erase(std::unique(m_roots.begin(), m_roots.end(), sameLowered), m_roots.end());
 
+    if (m_roots.empty())
+        return;
+
     // One pass over the neighbours from the end; a removal does not make the
-    // pair before it look again.
-    for (std::size_t second = m_roots.size(); second-- > 1;) {
-        const std::size_t first = second - 1;
-        const bool firstIsShorter = m_roots[first].lowered.size() <= m_roots[second].lowered.size();
-        const std::size_t shorter = firstIsShorter ? first : second;
-        const std::size_t longer = firstIsShorter ? second : first;
-        if (m_roots[longer].lowered.starts_with(m_roots[shorter].lowered))
-            m_roots.erase(m_roots.begin() + static_cast<std::ptrdiff_t>(longer));
+    // pair before it look again. Removals are marked and swept afterwards so
+    // that long lists stay linear.
+    std::vector<bool> removed(m_roots.size(), false);
+    std::size_t right = m_roots.size() - 1;
+    for (std::size_t left = right; left-- > 0;) {
+        const std::u16string& a = m_roots[left].lowered;
+        const std::u16string& b = m_roots[right].lowered;
+        if (a.size() <= b.size() && b.starts_with(a)) {
+            removed[right] = true;
+            right = left;
+        } else if (a.size() > b.size() && a.starts_with(b)) {
+            removed[left] = true;
+        } else {
+            right = left;
+        }
     }
+    std::vector<ScriptRoot> kept;
+    for (std::size_t i = 0; i < m_roots.size(); ++i) {
+        if (!removed[i])
+            kept.push_back(std::move(m_roots[i]));
+    }
+    m_roots = std::move(kept);
 }
 
 std::u16string CArchiveScript::RootArchiveFolder(const ScriptRoot& root) const

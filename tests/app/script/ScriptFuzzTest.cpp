@@ -137,5 +137,23 @@ TEST_F(ScriptFuzz, FourMebibyteSingleLines)
                                      std::u16string(kLine / 2, u'\\')));
 }
 
+// Each folder with one listed subfolder: the subfolders go, and a long list
+// must not take quadratic time doing so.
+TEST_F(ScriptFuzz, ManyFolderEntries)
+{
+    constexpr int kFolders = 100000;
+    std::u16string text = u"[General]\r\nVersion=2\r\n[Folder Include]\r\n";
+    for (int i = kFolders; i-- > 0;) {
+        const std::u16string name = test::Wide("d" + std::to_string(i));
+        text += name + u"\\sub=Files:True\r\n" + name + u"=Files:True\r\n";
+    }
+    CArchiveScript script;
+    ASSERT_TRUE(script.Parse(Write(test::Utf16LeBytes(text)), m_messages));
+    script.PrepareRoots();
+    ASSERT_EQ(script.Roots().size(), std::size_t{kFolders});
+    for (const ScriptRoot& root : script.Roots())
+        ASSERT_FALSE(root.lowered.ends_with(u"/sub/"));
+}
+
 } // namespace
 } // namespace boxmoor
