@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/BatchState.h"
 #include "platform/ConsoleUi.h"
 #include "platform/Settings.h"
 
@@ -23,11 +24,17 @@ Service& OrFallback(std::unique_ptr<Service>& slot, Fallback makeFallback) {
 void InstallServices(PlatformServices services) { Current() = std::move(services); }
 
 IMessageBoxService& MessageBoxes() {
-    return OrFallback(Current().messageBoxes, [] { return std::make_unique<ConsoleMessageBoxService>(); });
+    static ConsoleMessageBoxService console;
+    return AppBatchState().Silent() ? console : OrFallback(Current().messageBoxes, [] {
+        return std::make_unique<ConsoleMessageBoxService>();
+    });
 }
 
 IProgressRunner& ProgressRunner() {
-    return OrFallback(Current().progressRunner, [] { return std::make_unique<ConsoleProgressRunner>(); });
+    static ConsoleProgressRunner console;
+    return AppBatchState().Silent() ? console : OrFallback(Current().progressRunner, [] {
+        return std::make_unique<ConsoleProgressRunner>();
+    });
 }
 
 IFolderBrowser& FolderBrowser() {

@@ -27,6 +27,9 @@ struct PlatformServices {
 // back the console ones) before the QApplication is destroyed.
 void InstallServices(PlatformServices services);
 
+// While the application is silent no window may appear: message boxes and
+// progress then go to the console ones (which print nothing of the progress
+// and only the boxes a silent run still shows), whatever is installed.
 IMessageBoxService& MessageBoxes();
 IProgressRunner& ProgressRunner();
 IFolderBrowser& FolderBrowser();

@@ -1,3 +1,4 @@
+#include "platform/BatchState.h"
 #include "platform/ConsoleUi.h"
 #include "platform/MessageBox.h"
 #include "tests/platform/Fakes.h"
@@ -88,6 +89,17 @@ TEST(MessageBoxFromIdsTest, ABoxAskedForByAWorkerIsShownOnTheUiThread) {
     EXPECT_EQ(answer, IDYES);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].thread, QCoreApplication::instance()->thread());
+}
+
+TEST(MessageBoxFromIdsTest, ASilentRunShowsNoWindowEvenWithOneInstalled) {
+    test::ScopedMessageBoxes boxes(IDYES);
+    AppBatchState().SetSilent(true);
+    // The console answers a question with its declining button.
+    const int answer = ShowMessageBox(WindowRef(), QStringLiteral("Failed to parse the script."),
+                                      QStringLiteral("Parse Error"), MB_YESNO | MB_ICONERROR);
+    AppBatchState().SetSilent(false);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_TRUE(boxes->boxes.empty());
 }
 
 // The console box writes to a memory stream so the test sees its bytes.

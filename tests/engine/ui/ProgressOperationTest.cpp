@@ -1,4 +1,5 @@
 #include "engine/ui/ProgressOperation.h"
+#include "platform/BatchState.h"
 #include "tests/engine/ui/FakeSurface.h"
 #include "tests/platform/Fakes.h"
 
@@ -247,6 +248,14 @@ TEST_F(RunProgressDialogTest, AFailingWorkLeavesItsFailureForTheCaller) {
     EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, nullptr, WindowRef()), E_FAIL);
     EXPECT_EQ(m_runner->surface.ranges[ProgressControl::MainBar], std::make_pair(0, 4));
     EXPECT_EQ(m_runner->surface.positions[ProgressControl::MainBar], 4);
+}
+
+TEST_F(RunProgressDialogTest, ASilentRunOpensNoWindowButStillRunsTheWork) {
+    AppBatchState().SetSilent(true);
+    const HRESULT result = RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, nullptr, WindowRef());
+    AppBatchState().SetSilent(false);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(m_runner->runs, 0);
 }
 
 TEST_F(RunProgressDialogTest, WithoutAWorkFunctionTheOneBarWindowEndsWithZero) {
