@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QThread>
+
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 namespace boxmoor {
 namespace {
 
@@ -111,10 +120,87 @@ HRESULT ReportAndFail(CProgressContext* context, void*) {
     return E_INVALIDARG;
 }
 
+// Points stderr at another file for one scope.
+class ScopedStderr {
+public:
+    explicit ScopedStderr(int fd) : m_saved(dup(STDERR_FILENO)) { dup2(fd, STDERR_FILENO); }
+    ~ScopedStderr() {
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    ScopedStderr(const ScopedStderr&) = delete;
+    ScopedStderr& operator=(const ScopedStderr&) = delete;
+
+private:
+    int m_saved;
+};
+
+std::string ReadAvailable(int fd) {
+    std::string text;
+    char buffer[4096];
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+HRESULT ReportSlowly(CProgressContext* context, void*) {
+    CProgressExDlgSink sink(context);
+    QThread::msleep(150); // past the redraw interval, so this report is drawn
+    sink.SetStatus(u"Extracting: \\Sounds\\Wind.wav");
+    return S_OK;
+}
+
 TEST(ConsoleProgressRunnerTest, RunsTheWorkAndEndsWithItsResult) {
     InstallServices({});
     EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportAndFail, nullptr, nullptr, WindowRef()), E_INVALIDARG);
     EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()), S_OK);
+}
+
+TEST(ConsoleProgressRunnerTest, ShowsProgressOnlyOnATerminal) {
+    InstallServices({});
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        const ScopedStderr toFile(fileno(file));
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()), S_OK);
+    }
+    EXPECT_EQ(std::ftell(file), 0L);
+    EXPECT_EQ(std::fseek(file, 0, SEEK_END), 0);
+    EXPECT_EQ(std::ftell(file), 0L) << "progress written to a file";
+    std::fclose(file);
+
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    {
+        const ScopedStderr toTerminal(slave);
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()), S_OK);
+    }
+    const std::string shown = ReadAvailable(master);
+    close(slave);
+    close(master);
+    EXPECT_NE(shown.find("Initializing..."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Extracting: \\Sounds\\Wind.wav"), std::string::npos) << shown;
+    // The line is cleared at the end, so later output starts on a clean line.
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+}
+
+TEST(ConsoleProgressRunnerTest, ASilentRunShowsNoProgressEvenOnATerminal) {
+    InstallServices({});
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    AppBatchState().SetSilent(true);
+    {
+        const ScopedStderr toTerminal(slave);
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()), S_OK);
+    }
+    AppBatchState().SetSilent(false);
+    EXPECT_EQ(ReadAvailable(master), "");
+    close(slave);
+    close(master);
 }
 
 } // namespace
