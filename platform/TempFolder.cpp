@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace boxmoor {
 
 std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Create() {
@@ -19,12 +21,13 @@ std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Create() {
     // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
     if (mkdtemp(pattern.data()) == nullptr)
         return nullptr;
-    return std::unique_ptr<PrivateTempFolder>(new PrivateTempFolder(QFile::decodeName(pattern)));
+    return std::unique_ptr<PrivateTempFolder>(new PrivateTempFolder(QFile::decodeName(pattern), getpid()));
 }
 
 PrivateTempFolder::~PrivateTempFolder() {
     // Links inside are removed as links; what they point to stays.
-    QDir(m_path).removeRecursively();
+    if (m_owner == getpid())
+        QDir(m_path).removeRecursively();
 }
 
 QString AppTempFolderPath() {

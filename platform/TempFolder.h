@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 #include <memory>
 
@@ -22,8 +23,9 @@ public:
     const QString& Path() const { return m_path; }
 
 private:
-    explicit PrivateTempFolder(QString path) : m_path(std::move(path)) {}
+    PrivateTempFolder(QString path, qint64 owner) : m_path(std::move(path)), m_owner(owner) {}
     QString m_path;
+    qint64 m_owner; // the process that made it; a forked child leaves it alone
 };
 
 // The process's private temporary folder, made on first use and removed at
