@@ -128,6 +128,8 @@ TEST_F(ScriptFixture, OnlyTheFirstSectionOfANameIsRead)
 struct VersionCase {
     const char16_t* general;
     bool accepted;
+
+    friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << Narrow(c.general); }
 };
 
 class VersionCheck : public ScriptFixture, public ::testing::WithParamInterface<VersionCase> {};
@@ -184,6 +186,8 @@ TEST_F(ScriptFixture, UnreadableScriptsFailWithoutAMessage)
 struct FlagsCase {
     const char16_t* value;
     std::uint32_t flags;
+
+    friend void PrintTo(const FlagsCase& c, std::ostream* os) { *os << Narrow(c.value); }
 };
 
 class FolderItems : public ScriptFixture, public ::testing::WithParamInterface<FlagsCase> {};
@@ -251,6 +255,8 @@ TEST_F(ScriptFixture, FileAndExtensionEntriesKeepOrderAndTheirTruth)
 struct PackedCase {
     const char16_t* packed;
     const char16_t* expected; // below the fixture's temporary folder
+
+    friend void PrintTo(const PackedCase& c, std::ostream* os) { *os << Narrow(c.packed); }
 };
 
 class OutputPath : public ScriptFixture, public ::testing::WithParamInterface<PackedCase> {};
@@ -288,6 +294,8 @@ struct RootsCase {
     const char* what;
     std::vector<std::u16string> entries;
     std::vector<std::u16string> roots;
+
+    friend void PrintTo(const RootsCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class Roots : public RootsFixture, public ::testing::WithParamInterface<RootsCase> {};

@@ -55,6 +55,8 @@ struct LineCase {
     const char* what;
     std::u16string text;
     std::vector<Expected> sections;
+
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class LineRules : public ::testing::TestWithParam<LineCase> {};
