@@ -15,10 +15,23 @@
 namespace boxmoor {
 namespace {
 
-void Write(std::FILE* out, const QString& text) {
+void WriteRaw(std::FILE* out, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
     std::fflush(out);
+}
+
+bool IsControl(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u < 0xA0);
+}
+
+QString Printable(QString text) {
+    for (QChar& c : text) {
+        if (IsControl(c))
+            c = u'?';
+    }
+    return text;
 }
 
 int TerminalWidth(std::FILE* out) {
@@ -34,7 +47,7 @@ public:
     ConsoleProgressLine(std::FILE* out, bool visible) : m_out(out), m_visible(visible) {}
     ~ConsoleProgressLine() override {
         if (m_drawn)
-            Write(m_out, QStringLiteral("\r\x1b[K"));
+            WriteRaw(m_out, QStringLiteral("\r\x1b[K"));
     }
     ConsoleProgressLine(const ConsoleProgressLine&) = delete;
     ConsoleProgressLine& operator=(const ConsoleProgressLine&) = delete;
@@ -109,11 +122,12 @@ private:
         const auto now = std::chrono::steady_clock::now();
         if (m_drawn && now - m_lastDraw < std::chrono::milliseconds(100))
             return;
-        QString line = Line();
+        // One line: the redraw would not go back over a second one.
+        QString line = Printable(Line()).replace(u'\n', u' ').replace(u'\t', u' ');
         const qsizetype width = TerminalWidth(m_out) - 1;
         if (line.size() > width)
             line = QStringLiteral("...") + line.right(std::max<qsizetype>(width - 3, 0));
-        Write(m_out, u'\r' + line + QStringLiteral("\x1b[K"));
+        WriteRaw(m_out, u'\r' + line + QStringLiteral("\x1b[K"));
         m_drawn = true;
         m_lastDraw = now;
     }
@@ -130,13 +144,15 @@ private:
 
 } // namespace
 
+void WriteToConsole(std::FILE* out, const QString& text) { WriteRaw(out, Printable(text)); }
+
 // Nobody can answer at a console, so every box takes its declining answer
 // (No, Cancel, Abort; OK when that is the only button) rather than its
 // default: a default Yes would overwrite, and a default Retry would ask again
 // forever.
 int ConsoleMessageBoxService::Show(const WindowRef&, const QString& text, const QString& caption,
                                    MessageBoxType type) {
-    Write(m_out, caption + QStringLiteral(": ") + text + u'\n');
+    WriteToConsole(m_out, caption + QStringLiteral(": ") + text + u'\n');
     return MessageBoxSafeAnswer(type);
 }
 

@@ -7,6 +7,11 @@
 
 namespace boxmoor {
 
+// Writes text for a person at a terminal, as UTF-8. Control characters other
+// than line breaks and tabs come out as '?': a file name must not be able to
+// send the terminal commands.
+void WriteToConsole(std::FILE* out, const QString& text);
+
 // Message boxes where there is no display: one "Caption: text" block on the
 // stream, never waiting for input.
 class ConsoleMessageBoxService final : public IMessageBoxService {

@@ -1,6 +1,7 @@
 #include "platform/ReplaceQuestion.h"
 
 #include "platform/BatchState.h"
+#include "platform/ConsoleUi.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformServices.h"
 #include "platform/UiThread.h"
@@ -8,11 +9,7 @@
 namespace boxmoor {
 
 int ConsoleReplaceQuestion::Ask(const QString& name, std::uint64_t, std::uint64_t) {
-    const QByteArray note =
-        FormatMessageText(LoadQString(res::StringId::IDS_REPLACE_YES_TO_ALL), {name}).toUtf8();
-    std::fwrite(note.constData(), 1, static_cast<std::size_t>(note.size()), m_out);
-    std::fputc('\n', m_out);
-    std::fflush(m_out);
+    WriteToConsole(m_out, FormatMessageText(LoadQString(res::StringId::IDS_REPLACE_YES_TO_ALL), {name}) + u'\n');
     return IDYESTOALL;
 }
 

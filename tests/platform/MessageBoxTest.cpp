@@ -129,6 +129,12 @@ TEST_F(ConsoleMessageBoxTest, PrintsOneCaptionAndTextBlockAndAnswersWithoutWaiti
     EXPECT_EQ(Written(), "File Not Found: The following configuration script was not found.\n\n/s/\xc3\xa9.Arch00s\n");
 }
 
+TEST_F(ConsoleMessageBoxTest, AFileNameCannotSendTheTerminalCommands) {
+    ConsoleMessageBoxService console(m_stream);
+    console.Show(WindowRef(), QStringLiteral("Failed:\n\n/x/\x1b]0;owned\x07\u009b2J.txt\tend"), QStringLiteral("Error"), MB_OK);
+    EXPECT_EQ(Written(), "Error: Failed:\n\n/x/?]0;owned??2J.txt\tend\n");
+}
+
 TEST_F(ConsoleMessageBoxTest, AnswersQuestionsWithTheDecliningButtonNotTheDefault) {
     ConsoleMessageBoxService console(m_stream);
     // Yes is the default of "File Exists": the console must not overwrite.
