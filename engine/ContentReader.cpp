@@ -75,6 +75,10 @@ HRESULT ArchiveContentReader::ReadPiece(std::byte* buffer, std::size_t capacity,
 
 HRESULT ArchiveContentReader::ReadStored(std::byte* buffer, std::size_t capacity, std::size_t& got)
 {
+    if (m_storedSize == 0 && !m_ended) {
+        m_ended = true; // nothing to read: the bar still ends
+        m_report.ReportShare(0, 0);
+    }
     if (m_remaining == 0 || capacity == 0)
         return S_OK;
     return ReadPiece(buffer, capacity, got);

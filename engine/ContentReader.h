@@ -73,7 +73,7 @@ private:
     std::optional<InflateStream> m_inflate; // only when inflating
     std::uint64_t m_remaining;
     std::uint64_t m_produced = 0;
-    bool m_ended = false;
+    bool m_ended = false; // inflating: the stream ended; stored: an empty entry was reported
 };
 
 } // namespace boxmoor

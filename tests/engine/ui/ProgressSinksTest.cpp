@@ -9,6 +9,8 @@
 
 #include <QtCore/QThread>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -155,6 +157,35 @@ TEST(ConsoleProgressRunnerTest, RunsTheWorkAndEndsWithItsResult) {
     InstallServices({});
     EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportAndFail, nullptr, nullptr, WindowRef()), E_INVALIDARG);
     EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()), S_OK);
+}
+
+struct InterruptedWork {
+    std::atomic<bool> stopRequested = false;
+    std::atomic<bool> sawStop = false;
+};
+
+HRESULT InterruptThenWaitForCancel(CProgressContext*, void* data) {
+    auto* work = static_cast<InterruptedWork*>(data);
+    std::raise(SIGINT);
+    for (int i = 0; i < 5000 && !work->stopRequested; ++i)
+        QThread::msleep(1);
+    work->sawStop = work->stopRequested.load();
+    return S_OK;
+}
+
+void StopInterruptedWork(int, void* data) { static_cast<InterruptedWork*>(data)->stopRequested = true; }
+
+TEST(ConsoleProgressRunnerTest, CtrlCIsCancelAndOnlyForTheRunningOperation) {
+    InstallServices({});
+    InterruptedWork work;
+    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &InterruptThenWaitForCancel, &StopInterruptedWork, &work,
+                                WindowRef()),
+              E_ABORT);
+    EXPECT_TRUE(work.sawStop);
+    // Afterwards Ctrl-C has its usual meaning again.
+    struct sigaction current {};
+    sigaction(SIGINT, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
 TEST(ConsoleProgressRunnerTest, ShowsProgressOnlyOnATerminal) {

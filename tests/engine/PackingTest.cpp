@@ -1,0 +1,104 @@
+#include "EngineTestSupport.h"
+
+#include <zlib.h>
+
+namespace boxmoor::test {
+namespace {
+
+Bytes StoredForm(const Bytes& content, int level)
+{
+    if (level == 0)
+        return content;
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    Bytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+const char* SubStatusFor(int from, int to)
+{
+    if (from == to)
+        return "SetSubStatus Copying...";
+    if (from != 0 && to != 0)
+        return "SetSubStatus Recompressing...";
+    return to != 0 ? "SetSubStatus Compressing..." : "SetSubStatus Decompressing...";
+}
+
+class Packing : public EngineTest {
+protected:
+    // Saves saved to name, reopens it there and checks the one file.
+    void SaveAndCheck(IArchiveFile& saved, const std::string& name, const Bytes& content, int level)
+    {
+        ASSERT_EQ(saved.Save(WPath(name)), S_OK);
+        const ParsedArchive a = ParsedArchive::Read(Path(name));
+        ASSERT_EQ(a.files.size(), 1u);
+        EXPECT_EQ(a.files[0].compression, static_cast<std::uint32_t>(level));
+        EXPECT_EQ(a.files[0].size, content.size());
+        EXPECT_EQ(a.DataOf(a.files[0]), StoredForm(content, level)) << "level " << level;
+        auto reopened = CreateArchiveFile();
+        ASSERT_EQ(reopened->Open(WPath(name)), S_OK);
+        EXPECT_EQ(Extract(*reopened, "\\f.bin"), content);
+    }
+};
+
+TEST_F(Packing, EveryLevelThroughEveryPackerCase)
+{
+    // Three pieces and a bit, so every loop turns more than once.
+    const Bytes content = Pattern(3 * 65536 + 1234);
+    for (int from = 0; from <= 9; ++from) {
+        archive = CreateArchiveFile();
+        archive->SetWriteCrcFile(ARCHIVE_FALSE);
+        AddDisk("\\f.bin", content, from);
+        SaveAndCheck(*archive, "from.Arch00", content, from);
+        for (int to = 0; to <= 9; ++to) {
+            auto reopened = CreateArchiveFile();
+            ASSERT_EQ(reopened->Open(WPath("from.Arch00")), S_OK);
+            reopened->SetWriteCrcFile(ARCHIVE_FALSE);
+            ASSERT_EQ(reopened->SetCompression(u"\\f.bin", to), S_OK);
+            RecordingSink sink;
+            std::uint32_t cookie = 0;
+            reopened->Advise(&sink, &cookie);
+            SaveAndCheck(*reopened, "to.Arch00", content, to);
+            EXPECT_TRUE(sink.Saw(SubStatusFor(from, to))) << from << " -> " << to;
+            reopened->Unadvise(cookie);
+        }
+    }
+}
+
+TEST_F(Packing, EmptyFilesAtEveryCase)
+{
+    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    AddDisk("\\f.bin", {}, 6);
+    SaveAndCheck(*archive, "six.Arch00", {}, 6);
+    for (const int to : {6, 0, 2}) {
+        auto reopened = CreateArchiveFile();
+        ASSERT_EQ(reopened->Open(WPath("six.Arch00")), S_OK);
+        reopened->SetWriteCrcFile(ARCHIVE_FALSE);
+        reopened->SetCompression(u"\\f.bin", to);
+        SaveAndCheck(*reopened, "to.Arch00", {}, to);
+    }
+}
+
+TEST_F(Packing, ALevelZlibRefusesFailsTheSave)
+{
+    AddDisk("\\f.bin", Text("data"), 12);
+    EXPECT_EQ(archive->Save(WPath("bad.Arch00")), E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(Path("bad.Arch00")));
+}
+
+TEST_F(Packing, ManyFilesKeepTheirOwnContent)
+{
+    for (int i = 0; i < 300; ++i)
+        AddDisk("\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i), Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i)), i % 10);
+    ASSERT_EQ(archive->Save(WPath("many.Arch00")), S_OK);
+    auto reopened = CreateArchiveFile();
+    ASSERT_EQ(reopened->Open(WPath("many.Arch00")), S_OK);
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = "\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i);
+        EXPECT_EQ(Extract(*reopened, path), Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i))) << path;
+    }
+}
+
+} // namespace
+} // namespace boxmoor::test

@@ -1,0 +1,266 @@
+#include "EngineTestSupport.h"
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace boxmoor::test {
+namespace {
+
+class Save : public EngineTest {
+protected:
+    // A saved archive of a few files in old.Arch00, open in archive.
+    void MakeSaved()
+    {
+        AddDisk("\\a\\x.txt", Text("hello"));
+        AddDisk("\\b\\y.bin", Pattern(200000), 5);
+        AddDisk("\\z.bin", Pattern(150000));
+        ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
+        before = ReadAll(Path("old.Arch00"));
+    }
+    void ExpectContents(IArchiveFile& a)
+    {
+        EXPECT_EQ(Extract(a, "\\a\\x.txt"), Text("hello"));
+        EXPECT_EQ(Extract(a, "\\b\\y.bin"), Pattern(200000));
+        EXPECT_EQ(Extract(a, "\\z.bin"), Pattern(150000));
+    }
+    Bytes before;
+};
+
+TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly)
+{
+    MakeSaved();
+    RecordingSink sink;
+    std::uint32_t cookie = 0;
+    archive->Advise(&sink, &cookie);
+    archive->SetRetail(ARCHIVE_TRUE);
+    archive->SetDownload(ARCHIVE_FALSE);
+    archive->SetGuid(SampleGuid()); // a given GUID waits for the next full save
+    ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
+    const std::vector<std::string> expected = {
+        "SetTitle Save", "SetStatus Generating file header...", "SetSubStatus Reading file header...",
+        "SetRange 0 100", "SetPos 0", "SetSubRange 0 100", "SetSubPos 0", "SetSubPos 100", "SetPos 10",
+        "SetPos 33", "SetSubPos 0", "SetSubStatus Updating file header...", "SetPos 66", "SetSubPos 50",
+        "SetPos 100", "SetSubPos 100"};
+    EXPECT_EQ(sink.calls, expected);
+    Bytes after = ReadAll(Path("old.Arch00"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(Le32(after, 20), 1u);
+    EXPECT_EQ(Le32(after, 24), 0u);
+    EXPECT_TRUE(std::equal(after.begin() + 32, after.end(), before.begin() + 32)); // GUID and data untouched
+    archive->Unadvise(cookie);
+}
+
+TEST_F(Save, TheSameFileUnderAnotherSpellingIsStillTheOpenArchive)
+{
+    MakeSaved();
+    archive->SetRetail(ARCHIVE_TRUE);
+    ASSERT_EQ(archive->Save(W((dir / "." / "old.Arch00").string())), S_OK);
+    const Bytes after = ReadAll(Path("old.Arch00"));
+    EXPECT_EQ(Le32(after, 20), 1u);
+    EXPECT_TRUE(std::equal(after.begin() + 32, after.end(), before.begin() + 32));
+}
+
+TEST_F(Save, ANameInOtherCapitalsIsAnotherFile)
+{
+    MakeSaved();
+    WriteAll(Path("OLD.Arch00"), Text("someone else's file"));
+    ASSERT_EQ(archive->Save(WPath("OLD.Arch00")), S_OK);
+    EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
+    auto other = CreateArchiveFile();
+    ASSERT_EQ(other->Open(WPath("OLD.Arch00")), S_OK);
+    ExpectContents(*other);
+}
+
+TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp)
+{
+    AddDisk("\\x", Text("x"));
+    RecordingSink sink;
+    std::uint32_t cookie = 0;
+    archive->Advise(&sink, &cookie);
+    std::vector<std::pair<bool, bool>> seen; // target, target.tmp exist while files are saved
+    sink.onCall = [&](const std::string& call) {
+        if (call == "SetStatus Saving files...")
+            seen.emplace_back(std::filesystem::exists(Path("t.Arch00")), std::filesystem::exists(Path("t.Arch00.tmp")));
+    };
+    ASSERT_EQ(archive->Save(WPath("t.Arch00")), S_OK);
+    archive->SetCrc(ARCHIVE_TRUE);
+    ASSERT_EQ(archive->Save(WPath("t.Arch00")), S_OK);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(true, false));
+    EXPECT_EQ(seen[1], std::make_pair(true, true));
+    EXPECT_FALSE(std::filesystem::exists(Path("t.Arch00.tmp")));
+    archive->Unadvise(cookie);
+}
+
+TEST_F(Save, AfterASaveEveryFileLiesInTheNewArchive)
+{
+    MakeSaved();
+    std::filesystem::remove_all(dir / "src");
+    ExpectContents(*archive);
+    std::u16string source;
+    EXPECT_EQ(archive->GetSourcePath(u"\\z.bin", &source), E_FAIL);
+    std::uint32_t high = 0, low = 0;
+    ASSERT_EQ(archive->GetStoredSize(u"\\z.bin", &high, &low), S_OK);
+    EXPECT_EQ(low, 150000u);
+    // And the next save carries them over from it.
+    archive->SetCrc(ARCHIVE_TRUE);
+    ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
+    ExpectContents(*archive);
+}
+
+TEST_F(Save, OntoAFolderIsRefused)
+{
+    AddDisk("\\x", Text("x"));
+    std::filesystem::create_directories(Path("folder.Arch00"));
+    EXPECT_EQ(archive->Save(WPath("folder.Arch00")), E_INVALIDARG);
+}
+
+TEST_F(Save, AnOutputThatCannotBeCreatedIsReported)
+{
+    AddDisk("\\x", Text("x"));
+    RecordingSink sink;
+    std::uint32_t cookie = 0;
+    archive->Advise(&sink, &cookie);
+    const std::string target = Path("no/such/folder/t.Arch00").string();
+    EXPECT_EQ(archive->Save(W(target)), E_FAIL);
+    ASSERT_FALSE(sink.calls.empty());
+    EXPECT_EQ(sink.calls.back(), "ShowMessage File Create Error | Failed to create the following file.\n\n" + target + " | 16");
+    archive->Unadvise(cookie);
+}
+
+TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt)
+{
+    MakeSaved();
+    AddDisk("\\late.txt", Text("late"));
+    const std::string disk = (dir / "src" / "late.txt").string();
+    std::filesystem::remove(disk);
+    RecordingSink sink;
+    std::uint32_t cookie = 0;
+    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Save(WPath("old.Arch00")), E_INVALIDARG);
+    EXPECT_TRUE(sink.Saw("ShowMessage File Open Failed | Failed to open the following file for read.  The file may "
+                         "have been deleted or is locked.\n\n" + disk + " | 16"));
+    EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
+    EXPECT_FALSE(std::filesystem::exists(Path("old.Arch00.tmp")));
+    // The archive keeps its sources, so the save can be repeated.
+    ASSERT_EQ(archive->RemoveFile(u"\\late.txt"), S_OK);
+    ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
+    ExpectContents(*archive);
+    archive->Unadvise(cookie);
+}
+
+TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources)
+{
+    MakeSaved();
+    AddDisk("\\more.bin", Pattern(300000));
+    // Writes past 100 kB fail with EFBIG instead of killing the process.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 100000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const HRESULT hr = archive->Save(WPath("old.Arch00"));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
+    EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
+    EXPECT_FALSE(std::filesystem::exists(Path("old.Arch00.tmp")));
+    ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
+    ExpectContents(*archive);
+    EXPECT_EQ(Extract(*archive, "\\more.bin"), Pattern(300000));
+}
+
+// Cancels at the n-th report of a save; every test point must leave the
+// target as it was and no partial output.
+TEST_F(Save, CancelAtEveryTestPoint)
+{
+    MakeSaved();
+    archive->SetCompression(u"\\b\\y.bin", 2);
+    AddDisk("\\d\\new.txt", Text("new"));
+    std::size_t calls = 0;
+    {
+        RecordingSink counter;
+        std::uint32_t cookie = 0;
+        auto probe = CreateArchiveFile();
+        ASSERT_EQ(probe->Open(WPath("old.Arch00")), S_OK);
+        probe->SetCompression(u"\\b\\y.bin", 2);
+        probe->AddFile(u"\\d\\new.txt", W((dir / "src" / "d_new.txt").string()));
+        probe->Advise(&counter, &cookie);
+        ASSERT_EQ(probe->Save(WPath("probe.Arch00")), S_OK);
+        calls = counter.calls.size();
+        probe->Unadvise(cookie);
+    }
+    int failed = 0;
+    for (std::size_t n = 1; n <= calls; ++n) {
+        RecordingSink sink;
+        std::uint32_t cookie = 0;
+        archive->Advise(&sink, &cookie);
+        sink.onCall = [&](const std::string&) {
+            if (sink.calls.size() == n)
+                archive->SetCancel(ARCHIVE_TRUE);
+        };
+        const HRESULT hr = archive->Save(WPath("old.Arch00"));
+        archive->Unadvise(cookie);
+        if (hr == S_OK)
+            break; // cancelled after the last test point
+        ++failed;
+        ASSERT_EQ(hr, E_FAIL) << "cancelled at report " << n << ": " << sink.calls.back();
+        ASSERT_EQ(ReadAll(Path("old.Arch00")), before) << n;
+        ASSERT_FALSE(std::filesystem::exists(Path("old.Arch00.tmp"))) << n;
+    }
+    EXPECT_GT(failed, 10);
+    archive->ClearCancel();
+    ExpectContents(*archive);
+    EXPECT_EQ(Extract(*archive, "\\d\\new.txt"), Text("new"));
+}
+
+TEST_F(Save, CancelDuringLoadAtEveryTestPoint)
+{
+    MakeSaved();
+    for (std::size_t n = 1;; ++n) {
+        auto fresh = CreateArchiveFile();
+        RecordingSink sink;
+        std::uint32_t cookie = 0;
+        fresh->Advise(&sink, &cookie);
+        sink.onCall = [&](const std::string&) {
+            if (sink.calls.size() == n)
+                fresh->SetCancel(ARCHIVE_TRUE);
+        };
+        const HRESULT hr = fresh->Open(WPath("old.Arch00"));
+        fresh->Unadvise(cookie);
+        if (hr == S_OK) {
+            EXPECT_GT(n, 4u);
+            break;
+        }
+        ASSERT_EQ(hr, E_FAIL) << n;
+    }
+}
+
+TEST_F(Save, FoldersThatSortCloseTogetherKeepTheirFiles)
+{
+    AddDisk("\\a\\f", Text("in a"));
+    AddDisk("\\a b\\f", Text("in a b"));
+    AddDisk("\\a\\b\\f", Text("in a\\b"));
+    AddDisk("\\A_\\f", Text("in A_"));
+    ASSERT_EQ(archive->Save(WPath("s.Arch00")), S_OK);
+    const ParsedArchive a = ParsedArchive::Read(Path("s.Arch00"));
+    std::vector<std::string> paths;
+    for (const auto& f : a.folders)
+        paths.push_back(f.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"", "a", "a b", "a\\b", "A_", "CRC"}));
+    auto reopened = CreateArchiveFile();
+    ASSERT_EQ(reopened->Open(WPath("s.Arch00")), S_OK);
+    EXPECT_EQ(Extract(*reopened, "\\a\\f"), Text("in a"));
+    EXPECT_EQ(Extract(*reopened, "\\a b\\f"), Text("in a b"));
+    EXPECT_EQ(Extract(*reopened, "\\a\\b\\f"), Text("in a\\b"));
+    EXPECT_EQ(Extract(*reopened, "\\A_\\f"), Text("in A_"));
+}
+
+} // namespace
+} // namespace boxmoor::test
