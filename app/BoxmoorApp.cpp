@@ -6,6 +6,7 @@
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
+#include "platform/TempFolder.h"
 
 #include <QCoreApplication>
 
@@ -35,6 +36,9 @@ int CBoxmoorApp::Run() {
 }
 
 bool CBoxmoorApp::InitInstance() {
+    // One private folder for the whole run, the engine's saves included. A
+    // failure is not fatal here: an extraction needs none, a save reports it.
+    SetUpTempFolder();
     if (!CreateDocumentTemplate())
         return false;
 

@@ -9,7 +9,7 @@ namespace {
 class ScriptMessageBoxes final : public IScriptMessages {
 public:
     void ShowError(res::StringId caption, res::StringId text,
-                   const std::vector<MessageInsert>& inserts) override {
+                   const std::vector<ScriptMessageInsert>& inserts) override {
         QStringList values;
         for (const auto& insert : inserts) {
             if (const auto* number = std::get_if<std::int32_t>(&insert))

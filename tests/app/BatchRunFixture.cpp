@@ -58,9 +58,10 @@ RunResult BatchRunFixture::Run(const QStringList& args, const QString& workDir) 
     result.err = QString::fromUtf8(process.readAllStandardError());
 
     EXPECT_TRUE(IsEmptyFolder(m_tmp)) << "left in TMPDIR after: " << args.join(u' ').toStdString();
-    if (workDir.isEmpty())
+    if (workDir.isEmpty()) {
         EXPECT_TRUE(IsEmptyFolder(m_cwd)) << "left in the working directory after: "
                                           << args.join(u' ').toStdString();
+    }
     return result;
 }
 

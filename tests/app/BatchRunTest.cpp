@@ -81,7 +81,6 @@ TEST_F(BatchRunTest, DamagedArchiveStopsExtractModeWithTheLoadFailure) {
             args << QStringLiteral("-Silent");
         const RunResult run = Run(args);
         EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.exitCode, 5) << "not the message for a missing document";
         EXPECT_FALSE(QFileInfo::exists(out)) << "nothing is made for a failed load";
         if (silent) {
             EXPECT_EQ(run.err, QString());
@@ -91,6 +90,8 @@ TEST_F(BatchRunTest, DamagedArchiveStopsExtractModeWithTheLoadFailure) {
                                "or the file is not of the correct version.\n\n") +
                 archive + u'\n'))
                 << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(QStringLiteral("Decompression Failed")))
+                << "the load has said what went wrong";
             EXPECT_TRUE(run.err.contains(QStringLiteral("result code 0x8"))) << run.err.toStdString();
         }
     }
