@@ -1,0 +1,363 @@
+#include "app/MainFrame.h"
+
+#include "app/gui/CommandActions.h"
+#include "app/gui/DocumentFlow.h"
+#include "app/gui/FrameDropTarget.h"
+#include "app/gui/FramePlacement.h"
+#include "app/gui/RecentFileList.h"
+#include "controls/SimpleSplitter.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/Settings.h"
+#include "platform/WindowRef.h"
+#include "resources/Commands.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace boxmoor {
+namespace {
+
+using namespace res;
+
+constexpr QStringView kBarStateKey = u"State";
+constexpr QStringView kStatusBarKey = u"StatusBar";
+constexpr int kSplitterFlags = CSimpleSplitter::Vertical | CSimpleSplitter::NoEdge |
+                               CSimpleSplitter::NotifyParent;
+constexpr int kSizePaneWidth = 100;
+constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
+
+QString Text(StringId id) {
+    const std::u16string_view text = LoadString(id);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsArrangeCommand(int id) {
+    return id >= ID_ARRANGE_BY_NAME && id <= ID_ARRANGE_BY_RATIO;
+}
+
+// The list's mode each view-mode command sets.
+std::optional<ListViewMode> ModeOfCommand(int id) {
+    switch (id) {
+    case ID_VIEW_TILES: return ListViewMode::Tile;
+    case ID_VIEW_ICONS: return ListViewMode::Icon;
+    case ID_VIEW_LIST: return ListViewMode::List;
+    case ID_VIEW_DETAILS: return ListViewMode::Details;
+    default: return std::nullopt;
+    }
+}
+
+// The client area: lays the panes and the splitter out whenever it resizes.
+class FrameClient : public QWidget {
+public:
+    explicit FrameClient(QWidget* parent, std::function<void()> layout)
+        : QWidget(parent), m_layout(std::move(layout)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_layout();
+    }
+
+private:
+    std::function<void()> m_layout;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore& settings,
+                       ICommandTarget& application, const FrameViewFactory& makeViews)
+    : m_document(document), m_flow(flow), m_settings(settings), m_application(application),
+      m_router([this] { return CommandChain(); }) {
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(QIcon(QString::fromUtf16(kProgramIconPath.data(),
+                                           static_cast<qsizetype>(kProgramIconPath.size()))));
+    m_actions = new CommandActions(*this, m_router);
+    CreateBars();
+    CreateClient(makeViews);
+    RestorePlacement();
+    RestoreBarState();
+    m_dropTarget = new CMainFrameDropTarget(*this, [this](const QString& path) {
+        m_flow.OpenDocument(path);
+        UpdateTitle();
+    });
+    UpdateViewButtonFace();
+
+    m_flow.SetOwner(this);
+    m_document.SetFrame(this);
+    SetMainWindow(this);
+    UpdateTitle();
+    UpdateCommands();
+
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, [this] {
+        UpdateCommands();
+        m_document.OnIdle();
+    });
+    idle->start(kIdleInterval);
+}
+
+CMainFrame::~CMainFrame() {
+    std::optional<float> share;
+    if (m_splitter)
+        share = m_splitter->Ratio();
+    FramePlacement(m_settings).Store(*this, share);
+    m_document.SetFrame(nullptr);
+    m_flow.SetOwner(nullptr);
+    SetMainWindow(nullptr);
+}
+
+void CMainFrame::CreateBars() {
+    QMenuBar* bar = menuBar();
+    for (const MenuItem& item : LoadMenu(MenuId::Main)) {
+        QMenu* menu = m_actions->BuildMenu(item.items, QString::fromUtf16(item.text.data(),
+                                                                          static_cast<qsizetype>(item.text.size())),
+                                           bar);
+        bar->addMenu(menu);
+        if (!m_fileMenu)
+            m_fileMenu = menu;
+    }
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentFilesMenu);
+
+    m_standardBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_standardBar->setObjectName(QStringLiteral("Standard"));
+    m_standardBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    m_standardBar->setIconSize({kToolImageSize, kToolImageSize});
+    for (const ToolBarButton& button : LoadToolBar(ToolBarId::Standard)) {
+        if (button.command == 0)
+            m_standardBar->addSeparator();
+        else
+            m_standardBar->addAction(m_actions->Action(button.command));
+    }
+    addToolBar(Qt::TopToolBarArea, m_standardBar);
+
+    // The View button cycles the modes; its arrow opens the mode menu.
+    QMenu* modes = m_actions->BuildMenu(LoadMenu(MenuId::ViewModes), QString(), this);
+    if (auto* viewButton = qobject_cast<QToolButton*>(
+            m_standardBar->widgetForAction(m_actions->Action(ID_VIEW_CYCLE)))) {
+        viewButton->setMenu(modes);
+        viewButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+
+    QStatusBar* status = statusBar();
+    for (QLabel*& pane : m_panes)
+        pane = new QLabel(status);
+    m_panes[0]->setObjectName(QStringLiteral("pane.prompt"));
+    m_panes[1]->setObjectName(QStringLiteral("pane.%1").arg(ID_PANE_UNCOMPRESSED));
+    m_panes[2]->setObjectName(QStringLiteral("pane.%1").arg(ID_PANE_COMPRESSED));
+    status->addWidget(m_panes[0], 1);
+    for (QLabel* pane : {m_panes[1], m_panes[2]}) {
+        pane->setMinimumWidth(kSizePaneWidth);
+        pane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        status->addPermanentWidget(pane);
+    }
+}
+
+void CMainFrame::CreateClient(const FrameViewFactory& makeViews) {
+    m_client = new FrameClient(this, [this] { LayoutClient(); });
+    setCentralWidget(m_client);
+    m_views = makeViews(*m_client);
+    if (!m_views.tree || !m_views.list)
+        return;
+    m_splitter = CSimpleSplitter::Create(m_views.tree->Widget(), m_views.list->Widget(),
+                                         kSplitterFlags);
+    if (m_splitter)
+        m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
+}
+
+void CMainFrame::LayoutClient() {
+    if (m_splitter)
+        m_splitter->LayoutPanes(m_client->rect());
+}
+
+void CMainFrame::RestorePlacement() {
+    const FramePlacement placement(m_settings);
+    setGeometry(placement.StoredRect(geometry()));
+    m_startsMaximized = placement.StoredZoomed();
+}
+
+void CMainFrame::RestoreBarState() {
+    restoreState(m_settings.Read(settings::MainBarState, kBarStateKey).toByteArray());
+    statusBar()->setVisible(m_settings.Read(settings::MainBarState, kStatusBarKey, true).toBool());
+}
+
+void CMainFrame::SaveBarState() {
+    m_settings.Write(settings::MainBarState, kBarStateKey, saveState());
+    m_settings.Write(settings::MainBarState, kStatusBarKey, statusBar()->isVisibleTo(this));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveBarState();
+    if (!m_flow.SaveModified()) {
+        event->ignore();
+        return;
+    }
+    m_document.CloseDocument();
+    event->accept();
+}
+
+QString CMainFrame::FrameTitle(const QString& documentTitle, bool modified) {
+    return QStringLiteral("%1 [%2%3]")
+        .arg(Text(StringId::IDS_APP_TITLE), documentTitle,
+             modified ? QStringLiteral("*") : QString());
+}
+
+void CMainFrame::UpdateTitle() {
+    const QString title = FrameTitle(m_document.GetTitle(), m_document.IsModified());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void CMainFrame::UpdateCommands() {
+    m_actions->Update();
+    UpdateTitle();
+}
+
+void CMainFrame::OnDocumentModified(CBoxmoorDoc&) {
+    UpdateTitle();
+}
+
+void CMainFrame::SetPaneText(StatusPane pane, const QString& text) {
+    m_panes[static_cast<int>(pane)]->setText(text);
+}
+
+QString CMainFrame::PaneText(StatusPane pane) const {
+    return m_panes[static_cast<int>(pane)]->text();
+}
+
+std::vector<ICommandTarget*> CMainFrame::CommandChain() {
+    return {ActiveView(), this, &m_application};
+}
+
+ICommandTarget* CMainFrame::ActiveView() {
+    if (!m_views.tree || !m_views.list)
+        return nullptr;
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* tree = m_views.tree->Widget();
+    if (focus && (focus == tree || tree->isAncestorOf(focus)))
+        return &m_views.tree->Commands();
+    return &m_views.list->Commands();
+}
+
+std::optional<CommandState> CMainFrame::QueryCommand(int id) {
+    IFrameListView* list = m_views.list.get();
+    if (const auto mode = ModeOfCommand(id)) {
+        if (!list)
+            return CommandState{};
+        const bool available = *mode != ListViewMode::Tile || list->HasTileSupport();
+        return CommandState{available, list->ViewMode() == *mode};
+    }
+    if (IsArrangeCommand(id))
+        return list ? list->Commands().QueryCommand(id) : CommandState{};
+    switch (id) {
+    case ID_FILE_OPEN:
+        return CommandState{true, std::nullopt};
+    case ID_FILE_SAVE_ARCHIVE:
+        return CommandState{m_document.IsModified(), std::nullopt};
+    case ID_FILE_SAVE_ARCHIVE_AS:
+    case ID_FILE_SAVE:
+        return CommandState{true, std::nullopt};
+    case ID_VIEW_CYCLE:
+        return CommandState{list != nullptr, std::nullopt};
+    case ID_VIEW_TOOLBAR:
+        return CommandState{true, m_standardBar->isVisibleTo(this)};
+    case ID_VIEW_STATUS_BAR:
+        return CommandState{true, statusBar()->isVisibleTo(this)};
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        return CommandState{list != nullptr, std::nullopt};
+    default:
+        return std::nullopt;
+    }
+}
+
+void CMainFrame::RunCommand(int id) {
+    if (const auto mode = ModeOfCommand(id)) {
+        SetListMode(*mode);
+        return;
+    }
+    if (IsArrangeCommand(id)) {
+        m_views.list->Commands().RunCommand(id);
+        return;
+    }
+    switch (id) {
+    case ID_FILE_OPEN:
+        m_flow.OpenWithDialog();
+        break;
+    case ID_FILE_SAVE_ARCHIVE:
+    case ID_FILE_SAVE:
+        m_flow.Save();
+        break;
+    case ID_FILE_SAVE_ARCHIVE_AS:
+        m_flow.SaveAs();
+        break;
+    case ID_VIEW_CYCLE:
+        SetListMode(NextViewMode(m_views.list->ViewMode(), m_views.list->HasTileSupport()));
+        break;
+    case ID_VIEW_TOOLBAR:
+        m_standardBar->setVisible(!m_standardBar->isVisibleTo(this));
+        break;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+        break;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        FocusOtherPane();
+        break;
+    default:
+        break;
+    }
+    UpdateCommands();
+}
+
+void CMainFrame::SetListMode(ListViewMode mode) {
+    IFrameListView& list = *m_views.list;
+    list.SaveSettings();
+    if (mode != ListViewMode::Tile || list.HasTileSupport())
+        list.SetViewMode(mode);
+    UpdateViewButtonFace();
+}
+
+void CMainFrame::UpdateViewButtonFace() {
+    if (!m_views.list)
+        return;
+    m_actions->Action(ID_VIEW_CYCLE)
+        ->setIcon(CommandActions::StripImage(kToolBarImagesPath,
+                                             ViewButtonImage(m_views.list->ViewMode())));
+}
+
+void CMainFrame::FocusOtherPane() {
+    // With two panes, next and previous are the same: the other one.
+    QWidget* tree = m_views.tree->Widget();
+    const QWidget* focus = QApplication::focusWidget();
+    const bool treeHasFocus = focus && (focus == tree || tree->isAncestorOf(focus));
+    (treeHasFocus ? m_views.list->Widget() : tree)->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::FillRecentFilesMenu() {
+    QAction* placeholder = m_actions->Action(ID_FILE_MRU_FILE1);
+    for (QAction* action : m_fileMenu->actions()) {
+        if (action->property("recentFile").isValid()) {
+            m_fileMenu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const QStringList& entries = m_flow.RecentFiles().Entries();
+    placeholder->setVisible(entries.isEmpty());
+    for (int i = 0; i < entries.size(); ++i) {
+        auto* entry = new QAction(RecentFileList::MenuText(i, entries[i]), m_fileMenu);
+        entry->setProperty("recentFile", i);
+        const int command = ID_FILE_MRU_FILE1 + i;
+        entry->setEnabled(m_router.Query(command).enabled);
+        connect(entry, &QAction::triggered, this, [this, command] { m_router.Run(command); });
+        m_fileMenu->insertAction(placeholder, entry);
+    }
+}
+
+} // namespace boxmoor

@@ -1,0 +1,84 @@
+#include "app/gui/DocumentFlow.h"
+
+#include "app/FileDialogs.h"
+#include "app/gui/RecentFileList.h"
+#include "document/Document.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace boxmoor {
+namespace {
+
+// Lets the windows under a closed dialog repaint before a long operation.
+void PumpPendingMessages() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+bool DocumentFlow::SaveModified() {
+    if (!m_document.IsModified())
+        return true;
+    const QString name =
+        m_document.GetPathName().isEmpty() ? m_document.GetTitle() : m_document.GetPathName();
+    switch (MessageBoxFromIds(WindowRef::FromWidget(m_owner), MB_YESNOCANCEL | MB_ICONEXCLAMATION,
+                              res::StringId::IDS_APP_TITLE, res::StringId::IDS_ASK_TO_SAVE,
+                              {name})) {
+    case IDYES:
+        return Save();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DocumentFlow::NewDocument() {
+    return SaveModified() && m_document.NewDocumentFile();
+}
+
+bool DocumentFlow::OpenDocument(const QString& path) {
+    if (!SaveModified())
+        return false;
+    if (!m_document.OpenDocumentFile(path))
+        return false;
+    m_recentFiles.Add(path);
+    return true;
+}
+
+void DocumentFlow::OpenWithDialog() {
+    const QString path = AskOpenArchivePath(m_owner);
+    if (path.isEmpty())
+        return;
+    PumpPendingMessages();
+    OpenDocument(path);
+}
+
+bool DocumentFlow::Save() {
+    const QString path = m_document.GetPathName();
+    if (path.isEmpty())
+        return SaveAs();
+    return SaveTo(path);
+}
+
+bool DocumentFlow::SaveAs() {
+    const QString initial =
+        m_document.GetPathName().isEmpty() ? m_document.GetTitle() : m_document.GetPathName();
+    const QString path = AskSaveArchivePath(m_owner, initial);
+    if (path.isEmpty())
+        return false;
+    PumpPendingMessages();
+    return SaveTo(path);
+}
+
+bool DocumentFlow::SaveTo(const QString& path) {
+    if (!m_document.SaveDocumentFile(path))
+        return false;
+    m_recentFiles.Add(path);
+    return true;
+}
+
+} // namespace boxmoor

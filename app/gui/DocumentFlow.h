@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace boxmoor {
+
+class CDocument;
+class RecentFileList;
+
+// The framework's side of New, Open and Save for the one document: the
+// question whether to save changes first, the file dialogs, and the
+// recent-file list. The load and the save themselves are the document's and
+// run behind its progress windows.
+class DocumentFlow {
+public:
+    DocumentFlow(CDocument& document, RecentFileList& recentFiles)
+        : m_document(document), m_recentFiles(recentFiles) {}
+
+    CDocument& Document() { return m_document; }
+    RecentFileList& RecentFiles() { return m_recentFiles; }
+
+    // Where the dialogs and questions appear; none before the frame exists.
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+
+    // A modified document: asks "Save changes to ...?"; Yes saves (false
+    // when that fails or is cancelled), No goes on, Cancel stops. True when
+    // the caller may go on.
+    bool SaveModified();
+
+    bool NewDocument();
+    // After SaveModified; on success the path heads the recent-file list.
+    bool OpenDocument(const QString& path);
+    // Open: asks for an archive, then opens it.
+    void OpenWithDialog();
+    // Ctrl+S and Save: under the document's path, or through Save As when it
+    // has none yet.
+    bool Save();
+    // Save As: asks for the path; on success it becomes the document's own
+    // and heads the recent-file list.
+    bool SaveAs();
+
+private:
+    bool SaveTo(const QString& path);
+
+    CDocument& m_document;
+    RecentFileList& m_recentFiles;
+    QWidget* m_owner = nullptr;
+};
+
+} // namespace boxmoor

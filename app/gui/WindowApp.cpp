@@ -1,0 +1,116 @@
+#include "app/gui/WindowApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/gui/FileAssociations.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/BatchState.h"
+#include "platform/NativeWindow.h"
+#include "platform/PlatformServices.h"
+#include "platform/Settings.h"
+#include "resources/Commands.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace boxmoor {
+
+std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv) {
+    if (DisplayUsable())
+        return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+std::unique_ptr<CBoxmoorApp> MakeBoxmoorApp(QStringList arguments) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::make_unique<CBoxmoorApp>(std::move(arguments));
+    return std::make_unique<CBoxmoorWindowApp>(
+        std::move(arguments), [](QWidget&) { return FrameViews{}; }, nullptr);
+}
+
+CBoxmoorWindowApp::CBoxmoorWindowApp(QStringList arguments, FrameViewFactory views,
+                                     IFileAssociations* associations)
+    : CBoxmoorApp(std::move(arguments)), m_views(std::move(views)),
+      m_associations(associations) {}
+
+CBoxmoorWindowApp::~CBoxmoorWindowApp() = default;
+
+bool CBoxmoorWindowApp::InitInstance() {
+    m_recentFiles.Read(AppSettings());
+    if (m_associations)
+        m_associations->RegisterFileAssociations(false);
+    return CBoxmoorApp::InitInstance();
+}
+
+bool CBoxmoorWindowApp::StartInteractive() {
+    if (!GetDocument())
+        return false;
+    // The archive the command line opened heads the list, as one opened
+    // from the File menu would.
+    if (const CBoxmoorDoc* opened = GetCommandLineDocument())
+        m_recentFiles.Add(opened->GetPathName());
+    m_flow = std::make_unique<DocumentFlow>(*GetDocument(), m_recentFiles);
+    m_frame = std::make_unique<CMainFrame>(*GetDocument(), *m_flow, AppSettings(), *this, m_views);
+    if (m_frame->StartsMaximized())
+        m_frame->showMaximized();
+    else
+        m_frame->show();
+    m_frame->UpdateCommands();
+    return true;
+}
+
+int CBoxmoorWindowApp::ExitInstance() {
+    // The frame keeps its placement as it goes.
+    m_frame.reset();
+    // A run that failed leaves the stored list as it found it.
+    if (AppBatchState().ResultCode() == S_OK)
+        m_recentFiles.Write(AppSettings());
+    AppSettings().Flush();
+    return CBoxmoorApp::ExitInstance();
+}
+
+std::optional<CommandState> CBoxmoorWindowApp::QueryCommand(int id) {
+    const int recent = id - res::ID_FILE_MRU_FILE1;
+    if (recent >= 0 && recent < RecentFileList::kMaxEntries)
+        return CommandState{recent < m_recentFiles.Entries().size(), std::nullopt};
+    switch (id) {
+    case res::ID_FILE_NEW:
+    case res::ID_APP_EXIT:
+    case res::ID_APP_ABOUT:
+        return CommandState{true, std::nullopt};
+    case res::ID_HELP_REGISTER_ASSOCIATIONS:
+        return CommandState{m_associations != nullptr, std::nullopt};
+    default:
+        return std::nullopt;
+    }
+}
+
+void CBoxmoorWindowApp::RunCommand(int id) {
+    const int recent = id - res::ID_FILE_MRU_FILE1;
+    if (recent >= 0 && recent < m_recentFiles.Entries().size()) {
+        const QString path = m_recentFiles.Entries()[recent];
+        // A file that can no longer be read leaves the list.
+        if (!m_flow->OpenDocument(path) && !QFileInfo(path).isReadable())
+            m_recentFiles.Remove(recent);
+        return;
+    }
+    switch (id) {
+    case res::ID_FILE_NEW:
+        m_flow->NewDocument();
+        break;
+    case res::ID_APP_EXIT:
+        m_frame->close();
+        break;
+    case res::ID_APP_ABOUT: {
+        CAboutDlg about(m_frame.get());
+        about.exec();
+        break;
+    }
+    case res::ID_HELP_REGISTER_ASSOCIATIONS:
+        m_associations->RegisterFileAssociations(true);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace boxmoor

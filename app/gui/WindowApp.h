@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/BoxmoorApp.h"
+#include "app/MainFrame.h"
+#include "app/gui/DocumentFlow.h"
+#include "app/gui/RecentFileList.h"
+#include "platform/CommandRouter.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace boxmoor {
+
+class IFileAssociations;
+
+// The Qt application object of the run, made before anything else: a
+// QApplication when a display is usable, so that windows can open; a
+// QCoreApplication otherwise, which serves the batch modes on the console.
+std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv);
+
+// The application object that fits the Qt one: the window program's when
+// windows can open, the console one otherwise.
+std::unique_ptr<CBoxmoorApp> MakeBoxmoorApp(QStringList arguments);
+
+// The application as a window program: the batch start-up of CBoxmoorApp,
+// and around it the window services, the settings and recent files, and the
+// main frame when the run goes on interactively. It handles the commands that
+// come after the frame on the route: New, Exit, About and the recent files.
+class CBoxmoorWindowApp : public CBoxmoorApp, public ICommandTarget {
+public:
+    // `views` makes the frame's tree and list; `associations` may be null
+    // while registering with the desktop is not available.
+    CBoxmoorWindowApp(QStringList arguments, FrameViewFactory views,
+                      IFileAssociations* associations);
+    ~CBoxmoorWindowApp() override;
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+
+    std::optional<CommandState> QueryCommand(int id) override;
+    void RunCommand(int id) override;
+
+protected:
+    bool StartInteractive() override;
+
+private:
+    FrameViewFactory m_views;
+    IFileAssociations* m_associations;
+    RecentFileList m_recentFiles;
+    std::unique_ptr<DocumentFlow> m_flow;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+} // namespace boxmoor

@@ -1,0 +1,256 @@
+#include "app/MainFrame.h"
+
+#include "app/gui/CommandActions.h"
+#include "app/gui/DocumentFlow.h"
+#include "app/gui/RecentFileList.h"
+#include "controls/SimpleSplitter.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/Settings.h"
+#include "resources/Commands.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace boxmoor {
+namespace {
+
+using namespace res;
+
+// Records what the frame asks of the list, in order.
+class FakeList : public IFrameListView, public ICommandTarget {
+public:
+    FakeList(QWidget& parent, ListViewMode mode, bool tiles)
+        : m_widget(new QWidget(&parent)), m_mode(mode), m_tiles(tiles) {}
+
+    QWidget* Widget() override { return m_widget; }
+    ICommandTarget& Commands() override { return *this; }
+    bool HasTileSupport() const override { return m_tiles; }
+    ListViewMode ViewMode() const override { return m_mode; }
+    void SetViewMode(ListViewMode mode) override {
+        m_mode = mode;
+        calls.push_back("set " + std::to_string(static_cast<int>(mode)));
+    }
+    void SaveSettings() override { calls.push_back("save"); }
+
+    std::optional<CommandState> QueryCommand(int id) override {
+        if (id == ID_ARRANGE_BY_NAME)
+            return CommandState{true, true};
+        return std::nullopt;
+    }
+    void RunCommand(int id) override { calls.push_back("run " + std::to_string(id)); }
+
+    std::vector<std::string> calls;
+
+private:
+    QWidget* m_widget;
+    ListViewMode m_mode;
+    bool m_tiles;
+};
+
+class FakeTree : public IFrameTreeView, public ICommandTarget {
+public:
+    explicit FakeTree(QWidget& parent) : m_widget(new QWidget(&parent)) {
+        m_widget->setFocusPolicy(Qt::StrongFocus);
+    }
+    QWidget* Widget() override { return m_widget; }
+    ICommandTarget& Commands() override { return *this; }
+    std::optional<CommandState> QueryCommand(int) override { return std::nullopt; }
+    void RunCommand(int) override {}
+
+private:
+    QWidget* m_widget;
+};
+
+class NoApplicationCommands : public ICommandTarget {
+public:
+    std::optional<CommandState> QueryCommand(int) override { return std::nullopt; }
+    void RunCommand(int) override {}
+};
+
+class MainFrameTest : public testing_support::WindowTest {
+protected:
+    void SetUp() override { m_settings = std::make_unique<SettingsStore>(SettingsPath()); }
+
+    std::unique_ptr<CMainFrame> MakeFrame(ListViewMode mode = ListViewMode::Icon,
+                                          bool tiles = true) {
+        auto frame = std::make_unique<CMainFrame>(
+            m_document, m_flow, *m_settings, m_application, [&](QWidget& client) {
+                auto list = std::make_unique<FakeList>(client, mode, tiles);
+                m_list = list.get();
+                return FrameViews{std::make_unique<FakeTree>(client), std::move(list)};
+            });
+        return frame;
+    }
+
+    void Press(CMainFrame& frame, int command) {
+        frame.UpdateCommands();
+        QAction* action = frame.Actions().Action(command);
+        ASSERT_NE(action, nullptr) << command;
+        action->trigger();
+    }
+
+    bool Enabled(CMainFrame& frame, int command) {
+        frame.UpdateCommands();
+        return frame.Actions().Action(command)->isEnabled();
+    }
+
+    CBoxmoorDoc m_document;
+    RecentFileList m_recent;
+    DocumentFlow m_flow{m_document, m_recent};
+    NoApplicationCommands m_application;
+    std::unique_ptr<SettingsStore> m_settings;
+    FakeList* m_list = nullptr;
+};
+
+TEST_F(MainFrameTest, ViewButtonCyclesIconsListDetailsTilesIcons) {
+    const auto frame = MakeFrame(ListViewMode::Icon, true);
+    for (int i = 0; i < 4; ++i)
+        Press(*frame, ID_VIEW_CYCLE);
+    EXPECT_EQ(m_list->calls, (std::vector<std::string>{"save", "set 3", "save", "set 1", "save",
+                                                       "set 4", "save", "set 0"}));
+}
+
+TEST_F(MainFrameTest, WithoutTilesDetailsGoesBackToIconsAndTilesIsDisabled) {
+    const auto frame = MakeFrame(ListViewMode::Details, false);
+    EXPECT_FALSE(Enabled(*frame, ID_VIEW_TILES));
+    Press(*frame, ID_VIEW_CYCLE);
+    EXPECT_EQ(m_list->ViewMode(), ListViewMode::Icon);
+}
+
+TEST_F(MainFrameTest, SmallIconsGoToList) {
+    const auto frame = MakeFrame(ListViewMode::SmallIcon, true);
+    Press(*frame, ID_VIEW_CYCLE);
+    EXPECT_EQ(m_list->ViewMode(), ListViewMode::List);
+}
+
+TEST_F(MainFrameTest, ModeCommandsSaveFirstAndMarkTheCurrentMode) {
+    const auto frame = MakeFrame(ListViewMode::Icon, true);
+    Press(*frame, ID_VIEW_DETAILS);
+    EXPECT_EQ(m_list->calls, (std::vector<std::string>{"save", "set 1"}));
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->Actions().Action(ID_VIEW_DETAILS)->isChecked());
+    EXPECT_FALSE(frame->Actions().Action(ID_VIEW_ICONS)->isChecked());
+    EXPECT_FALSE(frame->Actions().Action(ID_VIEW_TILES)->isChecked());
+}
+
+TEST_F(MainFrameTest, ArrangeCommandsReachTheListWhateverHasTheFocus) {
+    const auto frame = MakeFrame();
+    EXPECT_TRUE(Enabled(*frame, ID_ARRANGE_BY_NAME));
+    EXPECT_FALSE(Enabled(*frame, ID_ARRANGE_BY_RATIO));
+    Press(*frame, ID_ARRANGE_BY_NAME);
+    EXPECT_EQ(m_list->calls, std::vector<std::string>{"run 32778"});
+}
+
+TEST_F(MainFrameTest, TitleShowsTheDocumentAndItsModifiedMark) {
+    EXPECT_EQ(CMainFrame::FrameTitle(QStringLiteral("game.Arch00"), false),
+              QStringLiteral("Boxmoor [game.Arch00]"));
+    EXPECT_EQ(CMainFrame::FrameTitle(QStringLiteral("game.Arch00"), true),
+              QStringLiteral("Boxmoor [game.Arch00*]"));
+
+    const auto frame = MakeFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
+    m_document.SetModifiedFlag(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled*]"));
+    m_document.SetModifiedFlag(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
+}
+
+TEST_F(MainFrameTest, SaveIsOfferedOnlyWithChangesWhileCtrlSAndSaveAsStayOn) {
+    const auto frame = MakeFrame();
+    EXPECT_FALSE(Enabled(*frame, ID_FILE_SAVE_ARCHIVE));
+    EXPECT_TRUE(Enabled(*frame, ID_FILE_SAVE));
+    EXPECT_TRUE(Enabled(*frame, ID_FILE_SAVE_ARCHIVE_AS));
+    m_document.SetModifiedFlag(true);
+    EXPECT_TRUE(Enabled(*frame, ID_FILE_SAVE_ARCHIVE));
+    m_document.SetModifiedFlag(false);
+
+    // The menu item and the button are the same action; Ctrl+S belongs to
+    // the document's save command, not to it.
+    auto* bar = frame->findChild<QToolBar*>(QStringLiteral("Standard"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->actions().contains(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)));
+    EXPECT_TRUE(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)->shortcuts().isEmpty());
+    EXPECT_EQ(frame->Actions().Action(ID_FILE_SAVE)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+TEST_F(MainFrameTest, EditingCommandsStayDisabledUntilAViewTakesThem) {
+    const auto frame = MakeFrame();
+    for (const int command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_RENAME,
+                              ID_EDIT_DELETE, ID_EDIT_NEW_FOLDER, ID_FILE_EXTRACT,
+                              ID_FILE_PROPERTIES})
+        EXPECT_FALSE(Enabled(*frame, command)) << command;
+}
+
+TEST_F(MainFrameTest, CopyKeepsBothKeysAndShowsCtrlC) {
+    const auto frame = MakeFrame();
+    const QList<QKeySequence> keys = frame->Actions().Action(ID_EDIT_COPY)->shortcuts();
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[0], QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(keys[1], QKeySequence(QStringLiteral("Ctrl+Ins")));
+}
+
+struct ShareCase {
+    const char* stored;
+    float ratio;
+};
+
+TEST_F(MainFrameTest, SplitterTakesTheStoredShareKeptBetweenZeroAndOne) {
+    for (const ShareCase c : {ShareCase{"1.5", 1.0f}, ShareCase{"abc", 0.3f},
+                              ShareCase{"0.250000", 0.25f}, ShareCase{"-3", 0.0f}}) {
+        m_settings->Write(settings::General, u"Splitter.TreeList", QString::fromLatin1(c.stored));
+        const auto frame = MakeFrame();
+        const auto* splitter = frame->findChild<CSimpleSplitter*>();
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_FLOAT_EQ(splitter->Ratio(), c.ratio) << c.stored;
+    }
+}
+
+TEST_F(MainFrameTest, ClosingMaximizedKeepsTheRestoredRectangleAndStartsMaximizedNextTime) {
+    const QRect restored(20, 30, 600, 400);
+    {
+        const auto frame = MakeFrame();
+        frame->setGeometry(restored);
+        frame->show();
+        frame->close();
+    }
+    EXPECT_EQ(m_settings->Read(settings::General, u"Zoomed").toInt(), 0);
+    {
+        const auto frame = MakeFrame();
+        EXPECT_FALSE(frame->StartsMaximized());
+        EXPECT_EQ(frame->geometry(), restored);
+        frame->showMaximized();
+        frame->close();
+    }
+    EXPECT_EQ(m_settings->Read(settings::General, u"Zoomed").toInt(), 1);
+    EXPECT_EQ(m_settings->Read(settings::General, u"Window.Left").toInt(), 20);
+    EXPECT_EQ(m_settings->Read(settings::General, u"Window.Right").toInt(), 620);
+    const auto next = MakeFrame();
+    EXPECT_TRUE(next->StartsMaximized());
+    EXPECT_EQ(next->geometry(), restored);
+}
+
+TEST_F(MainFrameTest, ToolBarVisibilityComesBackFromTheBarState) {
+    {
+        const auto frame = MakeFrame();
+        frame->show();
+        Press(*frame, ID_VIEW_TOOLBAR);
+        frame->close();
+    }
+    const auto frame = MakeFrame();
+    frame->show();
+    EXPECT_FALSE(frame->findChild<QToolBar*>(QStringLiteral("Standard"))->isVisible());
+    frame->UpdateCommands();
+    EXPECT_FALSE(frame->Actions().Action(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+TEST_F(MainFrameTest, AcceptsDropsAndSetsItselfAsMainWindow) {
+    const auto frame = MakeFrame();
+    EXPECT_TRUE(frame->acceptDrops());
+    EXPECT_EQ(MainWindow().Widget(), frame.get());
+}
+
+} // namespace
+} // namespace boxmoor
