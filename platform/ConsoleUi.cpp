@@ -4,11 +4,14 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <map>
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -142,6 +145,31 @@ private:
     std::map<ProgressControl, Bar> m_bars;
 };
 
+// Ctrl-C during a console operation is the Cancel button: the operation stops
+// at its next test and cleans up. A second Ctrl-C ends the process as usual.
+class InterruptAsCancel {
+public:
+    InterruptAsCancel() {
+        s_pressed = 0;
+        struct sigaction action {};
+        action.sa_handler = &OnInterrupt;
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previous);
+    }
+    ~InterruptAsCancel() { sigaction(SIGINT, &m_previous, nullptr); }
+    InterruptAsCancel(const InterruptAsCancel&) = delete;
+    InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
+
+    bool Pressed() const { return s_pressed != 0; }
+
+private:
+    static void OnInterrupt(int) { s_pressed = 1; }
+
+    static inline volatile std::sig_atomic_t s_pressed = 0;
+    struct sigaction m_previous {};
+};
+
 } // namespace
 
 void WriteToConsole(std::FILE* out, const QString& text) { WriteRaw(out, Printable(text)); }
@@ -161,6 +189,15 @@ int ConsoleProgressRunner::Run(IProgressJob& job, ProgressKind, const WindowRef&
     QEventLoop loop;
     int endCode = IDABORT;
     ProgressSession session(job, line);
+    const InterruptAsCancel interrupt;
+    QTimer interruptPoll;
+    QObject::connect(&interruptPoll, &QTimer::timeout, &loop, [&] {
+        if (interrupt.Pressed()) {
+            interruptPoll.stop();
+            session.Cancel();
+        }
+    });
+    interruptPoll.start(50);
     session.Start([&](int code) {
         endCode = code;
         loop.quit();
