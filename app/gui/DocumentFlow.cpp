@@ -19,6 +19,10 @@ void PumpPendingMessages() {
 
 } // namespace
 
+DocumentFlow::PathDialogs DocumentFlow::ArchiveDialogs() {
+    return {AskOpenArchivePath, AskSaveArchivePath};
+}
+
 bool DocumentFlow::SaveModified() {
     if (!m_document.IsModified())
         return true;
@@ -50,7 +54,7 @@ bool DocumentFlow::OpenDocument(const QString& path) {
 }
 
 void DocumentFlow::OpenWithDialog() {
-    const QString path = AskOpenArchivePath(m_owner);
+    const QString path = m_dialogs.askOpen(m_owner);
     if (path.isEmpty())
         return;
     PumpPendingMessages();
@@ -67,7 +71,7 @@ bool DocumentFlow::Save() {
 bool DocumentFlow::SaveAs() {
     const QString initial =
         m_document.GetPathName().isEmpty() ? m_document.GetTitle() : m_document.GetPathName();
-    const QString path = AskSaveArchivePath(m_owner, initial);
+    const QString path = m_dialogs.askSave(m_owner, initial);
     if (path.isEmpty())
         return false;
     PumpPendingMessages();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace boxmoor {
@@ -15,8 +17,17 @@ class RecentFileList;
 // run behind its progress windows.
 class DocumentFlow {
 public:
-    DocumentFlow(CDocument& document, RecentFileList& recentFiles)
-        : m_document(document), m_recentFiles(recentFiles) {}
+    // How the user picks a path; an empty one means Cancel.
+    struct PathDialogs {
+        std::function<QString(QWidget* owner)> askOpen;
+        std::function<QString(QWidget* owner, const QString& initialPath)> askSave;
+    };
+    // The platform's file dialogs with the archive filters.
+    static PathDialogs ArchiveDialogs();
+
+    DocumentFlow(CDocument& document, RecentFileList& recentFiles,
+                 PathDialogs dialogs = ArchiveDialogs())
+        : m_document(document), m_recentFiles(recentFiles), m_dialogs(std::move(dialogs)) {}
 
     CDocument& Document() { return m_document; }
     RecentFileList& RecentFiles() { return m_recentFiles; }
@@ -46,6 +57,7 @@ private:
 
     CDocument& m_document;
     RecentFileList& m_recentFiles;
+    PathDialogs m_dialogs;
     QWidget* m_owner = nullptr;
 };
 
