@@ -25,7 +25,8 @@ private:
 };
 
 // Progress where there is no display: one line on stderr, redrawn in place,
-// and only when stderr is a terminal and the run is not silent.
+// and only when stderr is a terminal and the run is not silent. Ctrl-C while
+// it runs is the Cancel button. Needs the QCoreApplication for its loop.
 class ConsoleProgressRunner final : public IProgressRunner {
 public:
     int Run(IProgressJob& job, ProgressKind kind, const WindowRef& parent) override;

@@ -32,8 +32,9 @@ public:
 };
 
 // Runs a job behind a modal progress window: one bar or two, transient for
-// `parent` when given. Hidden while the application is silent. Returns the
-// window's end code once the work completed. UI thread only.
+// `parent` when given. Returns the window's end code once the work completed.
+// UI thread only. (While the application is silent the console runner, which
+// shows nothing then, stands in for the installed one.)
 class IProgressRunner {
 public:
     virtual ~IProgressRunner() = default;
@@ -52,7 +53,9 @@ public:
     ProgressSession(const ProgressSession&) = delete;
     ProgressSession& operator=(const ProgressSession&) = delete;
 
+    // Once per session.
     void Start(std::function<void(int endCode)> finished);
+    // The Cancel button.
     void Cancel();
 
 private:
