@@ -65,13 +65,15 @@ class Packer {
 public:
     Packer(IArchiveFile& archive, std::int32_t level) : m_archive(archive), m_level(level) {}
 
+    // Paths are worked out lexically: the engine, not the walk, is timed.
     bool AddTree(const fs::path& base, const fs::path& relative)
     {
-        const fs::path start = base / relative;
+        const fs::path absoluteBase = fs::absolute(base);
+        const fs::path start = absoluteBase / relative;
         if (!fs::is_directory(start))
             return AddOne(start, relative);
         for (const auto& entry : fs::recursive_directory_iterator(start)) {
-            if (entry.is_regular_file() && !AddOne(entry.path(), fs::relative(entry.path(), base)))
+            if (entry.is_regular_file() && !AddOne(entry.path(), entry.path().lexically_relative(absoluteBase)))
                 return false;
         }
         return true;
@@ -84,7 +86,7 @@ private:
     {
         const std::u16string path = ArchivePathOf(relative);
         ++m_files;
-        return Check(m_archive.AddFile(path, Wide(fs::absolute(disk))), "AddFile", path)
+        return Check(m_archive.AddFile(path, Wide(disk)), "AddFile", path)
             && Check(m_archive.SetCompression(path, m_level), "SetCompression", path);
     }
 
