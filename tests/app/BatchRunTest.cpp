@@ -167,6 +167,8 @@ const FailureCase kFailureCases[] = {
        "Boxmoor can only process scripts version 2.\n",
        true},
       {kParseError, true}}},
+    {"SaveFails", {"-Config", "{data}/badsave.Arch00s"}, 5,
+     {{"File Create Error: Failed to create the following file.\n\n{data}/absent/out.Arch00\n"}}},
     {"ScriptWithDocumentNamed", {"-Config", "{data}/build.Arch00s", "{archive}"}, 87, {}},
     {"WindowNotFound", {"-Window", "12345", "-Decompress", "{data}/out"}, 5,
      {{"Cannot Find Window: The window handle '12345' was specified at the command line but the "
@@ -187,6 +189,7 @@ protected:
         BatchRunFixture::SetUp();
         WriteFile(QStringLiteral("utf8.Arch00s"), "[General]\r\nVersion=2\r\n");
         WriteScript(QStringLiteral("version3.Arch00s"), "[General]\nVersion=3\n");
+        WriteScript(QStringLiteral("badsave.Arch00s"), "[General]\nVersion=2\nPacked=absent/out.Arch00\n");
     }
 
     QString Expand(const char* text, const QString& archive, const QString& script = {}) const {
