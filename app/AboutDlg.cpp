@@ -1,9 +1,10 @@
 #include "app/AboutDlg.h"
 
+#include "engine/ui/DialogUnits.h"
+#include "platform/MessageBox.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -12,26 +13,6 @@
 namespace boxmoor {
 namespace {
 
-QString Text(res::StringId id) {
-    const std::u16string_view text = res::LoadString(id);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Dialog units: a quarter of the average character width across, an eighth
-// of the font height down, so the box scales with its font.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFontMetrics& metrics)
-        : m_x(metrics.averageCharWidth()), m_y(metrics.height()) {}
-
-    QRect Rect(int left, int top, int width, int height) const {
-        return {left * m_x / 4, top * m_y / 8, width * m_x / 4, height * m_y / 8};
-    }
-
-private:
-    int m_x;
-    int m_y;
-};
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& rect, bool wrap = false) {
     auto* label = new QLabel(parent);
@@ -46,10 +27,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& rect, bool wra
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Text(res::StringId::IDS_ABOUT_CAPTION));
+    setWindowTitle(LoadQString(res::StringId::IDS_ABOUT_CAPTION));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    const DialogUnits units(fontMetrics());
+    const DialogUnits units(font());
     const QRect iconRect = units.Rect(18, 13, 21, 20);
     auto* icon = new QLabel(this);
     icon->setGeometry(iconRect);
@@ -66,7 +47,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(units.Rect(7, 148, 271, 1).adjusted(0, 0, 0, 1));
 
-    auto* ok = new QPushButton(Text(res::StringId::IDS_OK), this);
+    auto* ok = new QPushButton(LoadQString(res::StringId::IDS_OK), this);
     ok->setGeometry(units.Rect(228, 155, 50, 16));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -74,8 +55,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(units.Rect(0, 0, 285, 177).size());
 
     ShowVersionStrings(ReadProgramVersion());
-    warning->setText(Text(res::StringId::IDS_ABOUT_WARNING));
-    info->setText(Text(res::StringId::IDS_UNICODE_EDITION));
+    warning->setText(LoadQString(res::StringId::IDS_ABOUT_WARNING));
+    info->setText(LoadQString(res::StringId::IDS_UNICODE_EDITION));
     ok->setFocus();
 }
 

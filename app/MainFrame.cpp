@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/gui/AsyncExtractWindow.h"
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/FrameDropTarget.h"
@@ -10,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowRef.h"
 #include "resources/Commands.h"
+#include "platform/MessageBox.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -32,11 +34,8 @@ constexpr int kSplitterFlags = CSimpleSplitter::Vertical | CSimpleSplitter::NoEd
                                CSimpleSplitter::NotifyParent;
 constexpr int kSizePaneWidth = 100;
 constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
+constexpr QSize kFirstSize(900, 600);
 
-QString Text(StringId id) {
-    const std::u16string_view text = LoadString(id);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsArrangeCommand(int id) {
     return id >= ID_ARRANGE_BY_NAME && id <= ID_ARRANGE_BY_RATIO;
@@ -76,8 +75,8 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
     : m_document(document), m_flow(flow), m_settings(settings), m_application(application),
       m_router([this] { return CommandChain(); }) {
     setObjectName(QStringLiteral("MainFrame"));
-    setWindowIcon(QIcon(QString::fromUtf16(kProgramIconPath.data(),
-                                           static_cast<qsizetype>(kProgramIconPath.size()))));
+    // The size of a first start, before any placement was stored.
+    resize(kFirstSize);
     m_actions = new CommandActions(*this, m_router);
     CreateBars();
     CreateClient(makeViews);
@@ -88,6 +87,7 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
         UpdateTitle();
     });
     UpdateViewButtonFace();
+    m_asyncExtract = std::make_unique<AsyncExtractWindow>(*this);
 
     m_flow.SetOwner(this);
     m_document.SetFrame(this);
@@ -104,11 +104,15 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
 }
 
 CMainFrame::~CMainFrame() {
+    m_asyncExtract.reset();
     std::optional<float> share;
     if (m_splitter)
         share = m_splitter->Ratio();
     FramePlacement(m_settings).Store(*this, share);
     m_document.SetFrame(nullptr);
+    // The document's modified notices are posted calls that hold this frame:
+    // let the ones still queued reach it while it exists.
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     m_flow.SetOwner(nullptr);
     SetMainWindow(nullptr);
 }
@@ -204,7 +208,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 QString CMainFrame::FrameTitle(const QString& documentTitle, bool modified) {
     return QStringLiteral("%1 [%2%3]")
-        .arg(Text(StringId::IDS_APP_TITLE), documentTitle,
+        .arg(LoadQString(res::StringId::IDS_APP_TITLE), documentTitle,
              modified ? QStringLiteral("*") : QString());
 }
 
@@ -221,6 +225,14 @@ void CMainFrame::UpdateCommands() {
 
 void CMainFrame::OnDocumentModified(CBoxmoorDoc&) {
     UpdateTitle();
+}
+
+HRESULT CMainFrame::OnAsyncExtractBegin(CBoxmoorDoc* document) {
+    return m_asyncExtract->Begin(document);
+}
+
+void CMainFrame::OnAsyncExtractEnd(CBoxmoorDoc*) {
+    m_asyncExtract->End();
 }
 
 void CMainFrame::SetPaneText(StatusPane pane, const QString& text) {

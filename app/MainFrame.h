@@ -2,6 +2,7 @@
 
 #include "app/gui/FrameListView.h"
 #include "document/DocMessages.h"
+#include "engine/Result.h"
 #include "platform/CommandRouter.h"
 
 #include <QMainWindow>
@@ -14,6 +15,7 @@ class QToolBar;
 
 namespace boxmoor {
 
+class AsyncExtractWindow;
 class CBoxmoorDoc;
 class CMainFrameDropTarget;
 class CSimpleSplitter;
@@ -64,6 +66,13 @@ public:
 
     void OnDocumentModified(CBoxmoorDoc& document) override;
 
+    // Around an extraction the desktop runs after a drag out of the archive:
+    // Begin opens the frame's "Extract" progress window and subscribes it to
+    // the archive's progress (E_POINTER without a document, E_FAIL without
+    // an archive); End closes it and ends the subscription.
+    HRESULT OnAsyncExtractBegin(CBoxmoorDoc* document);
+    void OnAsyncExtractEnd(CBoxmoorDoc* document);
+
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;
 
@@ -99,6 +108,7 @@ private:
     FrameViews m_views;
     CSimpleSplitter* m_splitter = nullptr;
     CMainFrameDropTarget* m_dropTarget = nullptr;
+    std::unique_ptr<AsyncExtractWindow> m_asyncExtract;
     bool m_startsMaximized = false;
 };
 

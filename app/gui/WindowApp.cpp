@@ -3,14 +3,17 @@
 #include "app/AboutDlg.h"
 #include "app/gui/FileAssociations.h"
 #include "document/BoxmoorDoc.h"
+#include "engine/ui/ProgressDlg.h"
 #include "platform/BatchState.h"
 #include "platform/NativeWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
+#include "resources/Menus.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 
 namespace boxmoor {
 
@@ -35,6 +38,11 @@ CBoxmoorWindowApp::CBoxmoorWindowApp(QStringList arguments, FrameViewFactory vie
 CBoxmoorWindowApp::~CBoxmoorWindowApp() = default;
 
 bool CBoxmoorWindowApp::InitInstance() {
+    PlatformServices services;
+    services.progressRunner = std::make_unique<ProgressDialogRunner>();
+    InstallServices(std::move(services));
+    QApplication::setWindowIcon(QIcon(QString::fromUtf16(
+        res::kProgramIconPath.data(), static_cast<qsizetype>(res::kProgramIconPath.size()))));
     m_recentFiles.Read(AppSettings());
     if (m_associations)
         m_associations->RegisterFileAssociations(false);
@@ -65,7 +73,10 @@ int CBoxmoorWindowApp::ExitInstance() {
     if (AppBatchState().ResultCode() == S_OK)
         m_recentFiles.Write(AppSettings());
     AppSettings().Flush();
-    return CBoxmoorApp::ExitInstance();
+    const int status = CBoxmoorApp::ExitInstance();
+    // The window services go before the QApplication does.
+    InstallServices({});
+    return status;
 }
 
 std::optional<CommandState> CBoxmoorWindowApp::QueryCommand(int id) {

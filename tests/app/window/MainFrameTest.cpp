@@ -5,6 +5,7 @@
 #include "app/gui/RecentFileList.h"
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
+#include "engine/ui/ProgressDlg.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "WindowTestSupport.h"
@@ -244,6 +245,21 @@ TEST_F(MainFrameTest, ToolBarVisibilityComesBackFromTheBarState) {
     EXPECT_FALSE(frame->findChild<QToolBar*>(QStringLiteral("Standard"))->isVisible());
     frame->UpdateCommands();
     EXPECT_FALSE(frame->Actions().Action(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+TEST_F(MainFrameTest, ExtractionWindowOpensForADocumentAndClosesAgain) {
+    const auto frame = MakeFrame();
+    frame->show();
+    EXPECT_EQ(frame->OnAsyncExtractBegin(nullptr), E_POINTER);
+
+    ASSERT_EQ(frame->OnAsyncExtractBegin(&m_document), S_OK);
+    auto* window = frame->findChild<CProgressExDlg*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Extract"));
+
+    frame->OnAsyncExtractEnd(&m_document);
+    EXPECT_EQ(frame->findChild<CProgressExDlg*>(), nullptr);
 }
 
 TEST_F(MainFrameTest, AcceptsDropsAndSetsItselfAsMainWindow) {

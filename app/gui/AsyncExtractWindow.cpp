@@ -1,0 +1,67 @@
+#include "app/gui/AsyncExtractWindow.h"
+
+#include "document/BoxmoorDoc.h"
+#include "engine/IArchiveFile.h"
+#include "engine/ui/ProgressDlg.h"
+#include "engine/ui/ProgressOperation.h"
+#include "engine/ui/ProgressSinks.h"
+#include "resources/Strings.h"
+
+#include <QWidget>
+
+namespace boxmoor {
+
+AsyncExtractWindow::AsyncExtractWindow(QWidget& frame) : m_frame(frame) {}
+
+AsyncExtractWindow::~AsyncExtractWindow() {
+    End();
+}
+
+void AsyncExtractWindow::CancelArchive(int, void* archive) {
+    // Cancel passes 1, which the archive would read as false: ask for a stop.
+    static_cast<IArchiveFile*>(archive)->SetCancel(ARCHIVE_TRUE);
+}
+
+HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
+    if (!document)
+        return E_POINTER;
+    IArchiveFile* archive = document->GetArchive();
+    if (!archive)
+        return E_FAIL;
+    End();
+    archive->ClearCancel();
+
+    auto operation = std::make_unique<CProgressOperation>(ProgressKind::TwoBars, nullptr,
+                                                          &CancelArchive, archive);
+    auto window = std::make_unique<CProgressExDlg>(WindowRef::FromWidget(&m_frame));
+    auto sink = std::make_unique<CProgressExDlgSink>(&operation->Context());
+    std::uint32_t cookie = 0;
+    if (const HRESULT advised = archive->Advise(sink.get(), &cookie); FAILED(advised))
+        return advised;
+
+    window->OpenModeless(*operation);
+    const std::u16string_view title = res::LoadString(res::StringId::IDS_DOC_EXTRACT_TITLE);
+    operation->Context().SetTitle(
+        QStringView(title.data(), static_cast<qsizetype>(title.size())));
+
+    m_archive = archive;
+    m_operation = std::move(operation);
+    m_window = std::move(window);
+    m_sink = std::move(sink);
+    m_cookie = cookie;
+    return S_OK;
+}
+
+void AsyncExtractWindow::End() {
+    if (!m_window)
+        return;
+    m_window->CloseModeless();
+    m_archive->Unadvise(m_cookie);
+    m_sink.reset();
+    m_window.reset();
+    m_operation.reset();
+    m_archive = nullptr;
+    m_cookie = 0;
+}
+
+} // namespace boxmoor
