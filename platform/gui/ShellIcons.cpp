@@ -1,20 +1,17 @@
 #include "platform/gui/ShellIcons.h"
 
+#include "platform/ShellTypes.h"
+
 #include <QApplication>
-#include <QMimeDatabase>
 #include <QStyle>
 
 namespace boxmoor {
 
 ShellItemInfo LookUpShellItem(const QString& name, ShellItemKind kind) {
-    const QMimeDatabase database;
-    const QMimeType type = kind == ShellItemKind::Folder
-                               ? database.mimeTypeForName(QStringLiteral("inode/directory"))
-                               : database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    const QIcon fallback = QApplication::style()->standardIcon(kind == ShellItemKind::Folder ? QStyle::SP_DirIcon
-                                                                                             : QStyle::SP_FileIcon);
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
-    return {icon, type.comment()};
+    const bool folder = kind == ShellItemKind::Folder;
+    const ShellFileType type = ShellTypeOf(name, folder);
+    const QIcon own = QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    return {QIcon::fromTheme(type.iconName, QIcon::fromTheme(type.genericIconName, own)), type.typeName};
 }
 
 } // namespace boxmoor
