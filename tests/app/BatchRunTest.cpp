@@ -54,6 +54,35 @@ TEST_F(BatchRunTest, SavedArchiveCarriesItsCrcFileUnlessTheScriptSaysNo) {
     EXPECT_EQ(files.at(QStringLiteral("extra.txt")), QByteArray("added as a single file\n"));
 }
 
+// A folder listed inside a listed folder is walked twice, so its files meet
+// the replace question; an unattended run must answer it and go on.
+TEST_F(BatchRunTest, ReplaceQuestionNeverWaitsForAnAnswer) {
+    WriteFile(QStringLiteral("a/b/x.txt"), "x\n");
+    WriteFile(QStringLiteral("a/c/twice.txt"), "met twice\n");
+    WriteScript(QStringLiteral("twice.Arch00s"),
+                "[General]\nVersion=2\nPacked=twice.Arch00\nNoCRCFile=\n"
+                "[Folder Include]\na\\=Files:True, Folders:True\na\\b\\=Files:True\na\\c\\=Files:True\n");
+    for (const bool silent : {false, true}) {
+        QStringList args{QStringLiteral("-Config"), Data(QStringLiteral("twice.Arch00s"))};
+        if (silent)
+            args << QStringLiteral("-Silent");
+        const RunResult built = Run(args);
+        EXPECT_EQ(built.exitCode, 0) << built.err.toStdString();
+        if (silent) {
+            EXPECT_EQ(built.err, QString());
+        } else {
+            EXPECT_TRUE(built.err.contains(QStringLiteral("twice.txt"))) << "the answer is said";
+        }
+    }
+    const QString out = Data(QStringLiteral("out"));
+    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("twice.Arch00"))}).exitCode, 0);
+    const std::map<QString, QByteArray> expected = {
+        {QStringLiteral("a/b/x.txt"), "x\n"},
+        {QStringLiteral("a/c/twice.txt"), "met twice\n"},
+    };
+    EXPECT_EQ(ReadTree(out), expected);
+}
+
 TEST_F(BatchRunTest, RelativePathsResolveAgainstTheCurrentDirectory) {
     BuildSampleArchive();
     const RunResult extracted =
