@@ -194,9 +194,9 @@ HRESULT LoadArchive(ArchiveState& state, std::u16string_view archivePath)
 {
     state.cancel->store(false);
     const std::string path = WideToNative(archivePath);
-    PosixFile file = PosixFile::OpenForRead(path);
     std::uint64_t fileSize = 0;
-    if (!file.IsOpen() || !file.Size(fileSize))
+    PosixFile file = PosixFile::OpenForRead(path, &fileSize);
+    if (!file.IsOpen())
         return E_INVALIDARG;
 
     state.progress.SetTitle(texts::kLoad);

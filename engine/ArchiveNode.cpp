@@ -100,23 +100,6 @@ NodeRef<CArchiveFolderNode> CArchiveFolderNode::DetachSubfolder(CArchiveFolderNo
 
 NodeRef<CArchiveFileNode> CArchiveFolderNode::DetachFile(CArchiveFileNode* file) { return Detach(m_files, file); }
 
-bool CArchiveFolderNode::HasFilesInSubtree() const
-{
-    if (!m_files.empty())
-        return true;
-    return std::any_of(m_subfolders.begin(), m_subfolders.end(),
-                       [](const NodeRef<CArchiveFolderNode>& sub) { return sub->HasFilesInSubtree(); });
-}
-
-bool CArchiveFolderNode::IsWithin(const CArchiveFolderNode* folder) const
-{
-    for (const CArchiveFolderNode* at = this; at; at = at->parent) {
-        if (at == folder)
-            return true;
-    }
-    return false;
-}
-
 std::string FullPath(const CArchiveFolderNode& folder)
 {
     std::string out;

@@ -101,10 +101,6 @@ public:
     NodeRef<CArchiveFolderNode> DetachSubfolder(CArchiveFolderNode* folder);
     NodeRef<CArchiveFileNode> DetachFile(CArchiveFileNode* file);
 
-    bool HasFilesInSubtree() const;
-    // True when this folder is folder or lies inside it.
-    bool IsWithin(const CArchiveFolderNode* folder) const;
-
 private:
     std::vector<NodeRef<CArchiveFolderNode>> m_subfolders;
     std::vector<NodeRef<CArchiveFileNode>> m_files;

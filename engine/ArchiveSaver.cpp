@@ -340,8 +340,8 @@ HRESULT ArchiveSaver::FullSave(const std::string& target, bool replacing)
     }
 
     m_state.archive.Close();
-    m_state.archive.file = PosixFile::OpenForRead(target);
-    if (!m_state.archive.file.IsOpen() || !m_state.archive.file.Size(m_state.archive.size)) {
+    m_state.archive.file = PosixFile::OpenForRead(target, &m_state.archive.size);
+    if (!m_state.archive.file.IsOpen()) {
         m_state.archive.Close();
         return E_INVALIDARG;
     }

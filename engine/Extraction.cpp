@@ -78,9 +78,9 @@ HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* b
                  std::uint32_t* count, const PieceSink* sink)
 {
     state.progress.SetSubStatus(texts::kCopying);
-    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath));
     std::uint64_t size = 0;
-    if (!file.IsOpen() || !file.Size(size))
+    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    if (!file.IsOpen())
         return E_FAIL;
     SubPosReporter report(state.progress);
     DiskContentReader reader(file, size, *state.cancel, report);

@@ -1,32 +1,15 @@
 #include "engine/FileCrc.h"
 
-#include <zlib.h>
-
-#include <algorithm>
+#include "engine/Crc32.h"
 
 namespace boxmoor {
-namespace {
 
-std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t count)
-{
-    const auto* bytes = static_cast<const Bytef*>(data);
-    while (count > 0) {
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(count, 1u << 30));
-        crc = static_cast<std::uint32_t>(crc32(crc, bytes, piece));
-        bytes += piece;
-        count -= piece;
-    }
-    return crc;
-}
-
-} // namespace
-
-void FileCrc::Update(const std::byte* data, std::size_t count) { m_crc = Crc32(m_crc, data, count); }
+void FileCrc::Update(const std::byte* data, std::size_t count) { m_crc = Crc32Update(m_crc, data, count); }
 
 std::uint32_t FileCrc::Finish(std::string_view fileName) const
 {
     const std::string name = CrcNamePart(fileName);
-    return Crc32(m_crc, name.data(), name.size());
+    return Crc32Update(m_crc, name.data(), name.size());
 }
 
 std::string CrcNamePart(std::string_view fileName)

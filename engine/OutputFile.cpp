@@ -21,6 +21,8 @@ bool OutputFile::Write(const void* data, std::size_t count)
 {
     if (!m_ok)
         return false;
+    if (count == 0)
+        return true;
     m_position += count;
     if (m_used + count <= kPieceSize) {
         std::memcpy(m_buffer.get() + m_used, data, count);

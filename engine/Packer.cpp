@@ -123,9 +123,9 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
 
 HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize)
 {
-    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath));
     std::uint64_t size = 0;
-    if (!file.IsOpen() || !file.Size(size)) {
+    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    if (!file.IsOpen()) {
         m_state.progress.ShowError(std::u16string(texts::kOpenFailedText) + node.diskPath, texts::kFileOpenFailed);
         return E_INVALIDARG;
     }

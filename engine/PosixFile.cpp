@@ -9,10 +9,10 @@
 namespace boxmoor {
 namespace {
 
-PosixFile OpenRegular(const std::string& path, int access)
+PosixFile OpenRegular(const std::string& path, int access, std::uint64_t* size)
 {
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is dropped again
-    // once the descriptor is known to be a regular file.
+    // O_NONBLOCK keeps a FIFO from blocking the open; regular files, the
+    // only ones kept, ignore it.
     const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return PosixFile();
@@ -20,7 +20,8 @@ PosixFile OpenRegular(const std::string& path, int access)
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return PosixFile();
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = static_cast<std::uint64_t>(info.st_size);
     return file;
 }
 
@@ -35,9 +36,12 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept
     return *this;
 }
 
-PosixFile PosixFile::OpenForRead(const std::string& path) { return OpenRegular(path, O_RDONLY); }
+PosixFile PosixFile::OpenForRead(const std::string& path, std::uint64_t* size)
+{
+    return OpenRegular(path, O_RDONLY, size);
+}
 
-PosixFile PosixFile::OpenForReadWrite(const std::string& path) { return OpenRegular(path, O_RDWR); }
+PosixFile PosixFile::OpenForReadWrite(const std::string& path) { return OpenRegular(path, O_RDWR, nullptr); }
 
 PosixFile PosixFile::Create(const std::string& path)
 {
@@ -123,20 +127,6 @@ bool PosixFile::WriteAllAt(const void* buffer, std::size_t count, std::uint64_t 
     return true;
 }
 
-bool PosixFile::Seek(std::uint64_t offset)
-{
-    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
-}
-
-bool PosixFile::Size(std::uint64_t& size) const
-{
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0)
-        return false;
-    size = static_cast<std::uint64_t>(info.st_size);
-    return true;
-}
-
 bool PosixFile::Sync() { return ::fsync(m_fd) == 0; }
 
 PathKind KindOfPath(const std::string& path)
@@ -159,9 +149,8 @@ bool SameFile(const PosixFile& file, const std::string& path)
 
 std::uint64_t FileSizeOrZero(const std::string& path)
 {
-    const PosixFile file = PosixFile::OpenForRead(path);
-    std::uint64_t size = 0;
-    return file.IsOpen() && file.Size(size) ? size : 0;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 } // namespace boxmoor

@@ -19,8 +19,9 @@ public:
     ~PosixFile() { Close(); }
 
     // Regular files only: a folder, a pipe or a device is refused, so a read
-    // can never block on something that is not a file.
-    static PosixFile OpenForRead(const std::string& path);
+    // can never block on something that is not a file. size (may be null)
+    // receives the file's size at the open.
+    static PosixFile OpenForRead(const std::string& path, std::uint64_t* size = nullptr);
     static PosixFile OpenForReadWrite(const std::string& path);
     // Creates or truncates.
     static PosixFile Create(const std::string& path);
@@ -34,8 +35,6 @@ public:
     std::int64_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const;
     bool WriteAll(const void* buffer, std::size_t count);
     bool WriteAllAt(const void* buffer, std::size_t count, std::uint64_t offset);
-    bool Seek(std::uint64_t offset);
-    bool Size(std::uint64_t& size) const;
     bool Sync();
 
 private:
@@ -46,7 +45,7 @@ private:
 enum class PathKind { Missing, File, Folder, Other };
 PathKind KindOfPath(const std::string& path);
 bool SameFile(const PosixFile& file, const std::string& path);
-// The size of the file at path, 0 when it cannot be opened.
+// The size of the regular file at path, 0 when there is none.
 std::uint64_t FileSizeOrZero(const std::string& path);
 
 } // namespace boxmoor

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "engine/Crc32.h"
 #include "engine/TempFolder.h"
 
 #include <zlib.h>
@@ -188,6 +189,24 @@ TEST_F(Crc, AMissingPrivateFolderFailsTheSaveAndKeepsTheTarget)
     StringArrayPtr names;
     EXPECT_EQ(archive->GetFiles(u"\\CRC", &names), S_OK);
     EXPECT_EQ(names, nullptr); // the failed save's node is gone again
+}
+
+} // namespace
+} // namespace boxmoor::test
+
+namespace boxmoor::test {
+namespace {
+
+TEST(Crc32, MatchesZlibForEveryLengthAndAlignment)
+{
+    const Bytes data = Pattern(5000, 99);
+    for (std::size_t offset = 0; offset < 17; ++offset) {
+        for (std::size_t length = 0; length < 4000; length += (length < 300 ? 1 : 61)) {
+            const auto* at = data.data() + offset;
+            const auto expected = static_cast<std::uint32_t>(crc32(0xDEADBEEFu, at, static_cast<uInt>(length)));
+            ASSERT_EQ(Crc32Update(0xDEADBEEFu, at, length), expected) << offset << " " << length;
+        }
+    }
 }
 
 } // namespace
