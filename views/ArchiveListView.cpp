@@ -1,0 +1,571 @@
+#include "views/ArchiveListView.h"
+
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "engine/IArchiveFile.h"
+#include "resources/Commands.h"
+#include "resources/Menus.h"
+#include "views/ContextMenu.h"
+#include "views/Format.h"
+#include "views/NavigationCommands.h"
+#include "views/StatusPanes.h"
+#include "views/Watermark.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace boxmoor {
+namespace {
+
+using namespace res;
+
+constexpr int kSmallIcon = 16;
+constexpr int kLargeIcon = 32;
+
+// The commands of the list that editing and data transfer will bring; they
+// show disabled until then.
+constexpr int kLaterCommands[] = {
+    ID_EDIT_CUT,       ID_EDIT_COPY,       ID_EDIT_PASTE,      ID_FILE_EXTRACT,
+    ID_EDIT_DELETE,    ID_EDIT_RENAME,     ID_EDIT_NEW_FOLDER, ID_FILE_PROPERTIES,
+};
+
+// The "Arrange Icons By" commands and their columns; the Level column is
+// sorted by its header only.
+std::optional<int> ArrangeColumn(int id) {
+    switch (id) {
+    case ID_ARRANGE_BY_NAME: return kColumnName;
+    case ID_ARRANGE_BY_TYPE: return kColumnType;
+    case ID_ARRANGE_BY_UNCOMPRESSED: return kColumnUncompressed;
+    case ID_ARRANGE_BY_COMPRESSED: return kColumnCompressed;
+    case ID_ARRANGE_BY_RATIO: return kColumnRatio;
+    default: return std::nullopt;
+    }
+}
+
+QString WithoutTrailingSeparator(QString path) {
+    if (path.size() > 1 && path.endsWith(paths::kSeparator))
+        path.chop(1);
+    return path;
+}
+
+QString LastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf(paths::kSeparator) + 1);
+}
+
+std::uint64_t JoinWords(std::uint32_t high, std::uint32_t low) {
+    return (std::uint64_t{high} << 32) | low;
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& settings, QWidget* parent)
+    : CArchiveListView(document, settings, Options{}, parent) {}
+
+CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& settings, Options options,
+                                   QWidget* parent)
+    : QWidget(parent),
+      m_document(document),
+      m_settings(settings),
+      m_options(options),
+      m_model(m_icons),
+      m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
+    CreateItemViews();
+    ApplyLayout(LoadListLayout(m_settings, kListColumnCount));
+    if (m_document)
+        m_document->AddView(this);
+    OnInitialUpdate();
+}
+
+CArchiveListView::~CArchiveListView() {
+    SaveSettings();
+    if (m_document)
+        m_document->RemoveView(this);
+}
+
+void CArchiveListView::CreateItemViews() {
+    m_stack = new QStackedWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+
+    m_details = new DetailsItemView(m_stack);
+    m_details->setModel(&m_model);
+    m_details->setRootIsDecorated(false);
+    m_details->setItemsExpandable(false);
+    m_details->setUniformRowHeights(true);
+    m_details->setAllColumnsShowFocus(true);
+    m_details->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_details->setSortingEnabled(false);
+    m_details->setItemDelegate(new ListItemDelegate(m_details));
+    QHeaderView& header = *m_details->header();
+    header.setSectionsMovable(true);
+    header.setSectionsClickable(true);
+    header.setStretchLastSection(false);
+    header.setSortIndicatorShown(false);
+    connect(&header, &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
+
+    m_items = new IconItemView(m_stack);
+    m_items->setModel(&m_model);
+    m_items->setSelectionModel(m_details->selectionModel());
+    m_items->setUniformItemSizes(true);
+    m_items->setResizeMode(QListView::Adjust);
+    m_items->setMovement(QListView::Static);
+    m_items->setWrapping(true);
+    m_itemsDelegate = new ListItemDelegate(m_items);
+    m_items->setItemDelegate(m_itemsDelegate);
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_details),
+                                    static_cast<QAbstractItemView*>(m_items)})
+        ConfigureItemView(*view);
+    m_stack->addWidget(m_details);
+    m_stack->addWidget(m_items);
+
+    if (m_options.tileSupport) {
+        const QImage source(QString::fromUtf16(kWatermarkPath.data(),
+                                               static_cast<qsizetype>(kWatermarkPath.size())));
+        if (!source.isNull()) {
+            const QImage watermark = MakeWatermark(source, palette().color(QPalette::Base));
+            m_details->SetWatermark(watermark);
+            m_items->SetWatermark(watermark);
+        }
+    }
+
+    QItemSelectionModel* selection = m_details->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatus(); });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateStatus(); });
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateStatus(); });
+}
+
+void CArchiveListView::ConfigureItemView(QAbstractItemView& view) {
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    view.setTextElideMode(Qt::ElideRight);
+    view.installEventFilter(this);
+    view.viewport()->installEventFilter(this);
+    connect(&view, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { ActivateRow(index.row()); });
+    connect(&view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowContextMenu(pos); });
+}
+
+QItemSelectionModel& CArchiveListView::Selection() const { return *m_details->selectionModel(); }
+
+QAbstractItemView& CArchiveListView::ActiveItemView() const {
+    if (m_mode == ListMode::Details)
+        return *m_details;
+    return *m_items;
+}
+
+QHeaderView& CArchiveListView::Header() const { return *m_details->header(); }
+
+void CArchiveListView::SetStatusPanes(IStatusPanes* panes) {
+    m_statusPanes = panes;
+    WriteStatus();
+}
+
+void CArchiveListView::SetCommandRouter(CommandRouter* router) {
+    m_route = router ? router : &m_ownRoute;
+}
+
+// ---- layout and modes -------------------------------------------------------
+
+void CArchiveListView::ApplyLayout(const ListLayout& layout) {
+    QHeaderView& header = Header();
+    if (layout.columnOrder) {
+        for (int position = 0; position < kListColumnCount; ++position) {
+            const int column = (*layout.columnOrder)[static_cast<std::size_t>(position)];
+            header.moveSection(header.visualIndex(column), position);
+        }
+    }
+    for (int column = 0; column < kListColumnCount; ++column)
+        header.resizeSection(column, layout.columnWidths[static_cast<std::size_t>(column)]);
+    ListMode mode = layout.mode;
+    if (mode == ListMode::Tile && !m_options.tileSupport)
+        mode = ListMode::Details;
+    ApplyMode(mode);
+}
+
+void CArchiveListView::SetViewMode(ListMode mode) {
+    if (mode == ListMode::Tile && !m_options.tileSupport)
+        return;
+    ApplyMode(mode);
+}
+
+void CArchiveListView::ApplyMode(ListMode mode) {
+    const bool hadFocus = ActiveItemView().hasFocus();
+    m_mode = mode;
+    if (mode != ListMode::Details) {
+        const bool tiles = mode == ListMode::Tile;
+        m_itemsDelegate->SetTiles(tiles);
+        m_items->setViewMode(mode == ListMode::Icon ? QListView::IconMode : QListView::ListMode);
+        m_items->setFlow(mode == ListMode::List ? QListView::TopToBottom : QListView::LeftToRight);
+        m_items->setWrapping(true);
+        m_items->setWordWrap(mode == ListMode::Icon);
+        const int iconSize = mode == ListMode::Icon || tiles ? kLargeIcon : kSmallIcon;
+        m_items->setIconSize(QSize(iconSize, iconSize));
+        if (tiles)
+            m_items->setGridSize(ListItemDelegate::TileSize(fontMetrics()) + QSize(4, 4));
+        else if (mode == ListMode::Icon)
+            m_items->setGridSize(QSize(96, 72));
+        else if (mode == ListMode::SmallIcon)
+            m_items->setGridSize(QSize(200, fontMetrics().height() + 6));
+        else
+            m_items->setGridSize(QSize());
+        m_items->doItemsLayout();
+    }
+    QAbstractItemView& active = ActiveItemView();
+    m_stack->setCurrentWidget(&active);
+    setFocusProxy(&active);
+    if (hadFocus)
+        active.setFocus(Qt::OtherFocusReason);
+}
+
+void CArchiveListView::SaveSettings() {
+    ListLayout layout;
+    layout.mode = m_mode;
+    const QHeaderView& header = Header();
+    std::vector<int> order;
+    for (int position = 0; position < kListColumnCount; ++position)
+        order.push_back(header.logicalIndex(position));
+    for (int column = 0; column < kListColumnCount; ++column)
+        layout.columnWidths.push_back(header.sectionSize(column));
+    layout.columnOrder = std::move(order);
+    SaveListLayout(m_settings, layout);
+}
+
+// ---- refresh and rows ---------------------------------------------------------
+
+void CArchiveListView::Refresh(bool keepSort) {
+    if (!m_document)
+        return;
+    const WaitCursor wait;
+    {
+        const QScopedValueRollback suppress(m_statusSuppressed, true);
+        setUpdatesEnabled(false);
+        std::vector<ListRow> rows;
+        m_document->EnumCurrentSubfolders(
+            [&](const QString& name, bool cut) { rows.push_back(FolderRow(name, cut)); });
+        m_document->EnumCurrentFiles([&](const DocFileListing& file) {
+            rows.push_back(FileRow(file.name, file.size, file.storedSize, file.level, file.isCut));
+        });
+        m_model.Reset(std::move(rows));
+        if (m_model.rowCount() == 0) {
+            ClearSortDisplay();
+        } else if (keepSort && m_sortColumn != kNoSortColumn) {
+            m_model.Sort(m_sortColumn, m_ascending);
+        } else {
+            // The document hands out folders and files ordered by name.
+            ClearSortDisplay();
+            m_sortColumn = kColumnName;
+            m_ascending = true;
+            ShowSortDisplay();
+        }
+        setUpdatesEnabled(true);
+    }
+    UpdateStatus();
+}
+
+ListRow CArchiveListView::FolderRow(const QString& name, bool cut) const {
+    const ShellIcons::Entry shell = m_icons.Folder();
+    ListRow row;
+    row.kind = ListRow::Folder;
+    row.name = name;
+    row.typeName = shell.typeName;
+    row.icon = shell.icon;
+    row.cut = cut;
+    return row;
+}
+
+ListRow CArchiveListView::FileRow(const QString& name, std::uint64_t size, std::uint64_t storedSize,
+                                  std::int32_t level, bool cut) {
+    const ShellIcons::Entry shell = m_icons.File(name);
+    ListRow row;
+    row.kind = ListRow::File;
+    row.name = name;
+    row.typeName = shell.typeName;
+    row.icon = shell.icon;
+    row.uncompressedSize = size;
+    row.compressedSize = storedSize;
+    row.level = level;
+    row.ratioKey = FormatRatio(size, storedSize).sortKey;
+    row.cut = cut;
+    return row;
+}
+
+void CArchiveListView::AppendRow(ListRow row) {
+    m_model.Append(std::move(row));
+    ClearSortDisplay();
+}
+
+// ---- sorting ----------------------------------------------------------------
+
+void CArchiveListView::SortByColumn(int column) {
+    if (column < 0 || column >= kListColumnCount)
+        return;
+    const bool ascending = !(column == m_sortColumn && m_ascending);
+    ClearSortDisplay();
+    m_sortColumn = column;
+    m_ascending = ascending;
+    m_model.Sort(column, ascending);
+    ShowSortDisplay();
+}
+
+void CArchiveListView::ShowSortDisplay() {
+    QHeaderView& header = Header();
+    // The header's arrow points up for what it calls descending.
+    header.setSortIndicator(m_sortColumn, m_ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header.setSortIndicatorShown(true);
+    m_model.SetShadedColumn(m_sortColumn);
+}
+
+void CArchiveListView::ClearSortDisplay() {
+    Header().setSortIndicatorShown(false);
+    m_model.SetShadedColumn(kNoSortColumn);
+    m_sortColumn = kNoSortColumn;
+}
+
+// ---- status bar ---------------------------------------------------------------
+
+void CArchiveListView::UpdateStatus() {
+    if (m_statusSuppressed || !m_document)
+        return;
+    const bool selected = Selection().hasSelection();
+    const ListTotals totals = selected ? m_model.TotalsOf(Selection().selection()) : m_model.Totals();
+    m_statusTexts = {FormatItemCounts(totals.files, totals.folders, selected),
+                     FormatSizeCompact(totals.uncompressedSize),
+                     FormatSizeCompact(totals.compressedSize)};
+    WriteStatus();
+}
+
+void CArchiveListView::WriteStatus() {
+    if (!m_statusPanes || !m_document)
+        return;
+    for (int pane = 0; pane < kStatusPaneCount; ++pane)
+        m_statusPanes->SetPaneText(pane, m_statusTexts[static_cast<std::size_t>(pane)]);
+}
+
+void CArchiveListView::OnUpdate(IDocView*, int hint) {
+    if (hint == kIdleUpdateHint && !m_statusSuppressed)
+        WriteStatus();
+}
+
+// ---- following the document ---------------------------------------------------
+
+std::optional<QString> CArchiveListView::NameInCurrentFolder(const QString& path) const {
+    QString name = WithoutTrailingSeparator(paths::WithBackslashes(path));
+    if (!m_document->IsInCurrentFolder(name) || !m_document->StripCurrentFolder(name) || name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
+    if (!m_document)
+        return;
+    switch (notification.message) {
+    case WM_DOC_FILEADDED: {
+        const DOCFILEINFO& file = notification.fileInfo;
+        if (const auto name = NameInCurrentFolder(file.path))
+            AppendRow(FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
+                              m_document->IsFileCut(file.path)));
+        break;
+    }
+    case WM_DOC_FOLDERADDED:
+        if (const auto name = NameInCurrentFolder(notification.path))
+            AppendRow(FolderRow(*name, false));
+        break;
+    case WM_DOC_FOLDERCHANGED: Refresh(false); break;
+    case WM_DOC_RELOAD: Refresh(true); break;
+    case WM_DOC_FILERENAMED:
+        OnItemRenamed(ListRow::File, notification.path, notification.secondPath);
+        break;
+    case WM_DOC_FOLDERRENAMED:
+        OnItemRenamed(ListRow::Folder, notification.path, notification.secondPath);
+        break;
+    case WM_DOC_ITEMCOPIED: OnFileCopied(notification.secondPath); break;
+    case WM_DOC_FILEREMOVED: RemoveRow(ListRow::File, notification.path); break;
+    case WM_DOC_FOLDERREMOVED: RemoveRow(ListRow::Folder, notification.path); break;
+    case WM_DOC_FILECUT: SetRowCut(ListRow::File, notification.path, true); break;
+    case WM_DOC_FILEUNCUT: SetRowCut(ListRow::File, notification.path, false); break;
+    case WM_DOC_FOLDERCUT: SetRowCut(ListRow::Folder, notification.path, true); break;
+    case WM_DOC_FOLDERUNCUT: SetRowCut(ListRow::Folder, notification.path, false); break;
+    case WM_DOC_MODIFIED: break;
+    }
+}
+
+void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath, const QString& newPath) {
+    const auto oldName = NameInCurrentFolder(oldPath);
+    const int row = oldName ? m_model.Find(kind, *oldName) : -1;
+    if (row < 0)
+        return;
+    if (NameInCurrentFolder(newPath))
+        m_model.Rename(row, LastComponent(WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
+    else
+        m_model.Remove(row);
+}
+
+void CArchiveListView::OnFileCopied(const QString& newPath) {
+    if (const auto name = NameInCurrentFolder(newPath)) {
+        IArchiveFile* archive = m_document->GetArchive();
+        const std::u16string wide = paths::ToWide(paths::WithBackslashes(newPath));
+        std::uint32_t high = 0;
+        std::uint32_t low = 0;
+        std::uint64_t size = 0;
+        std::uint64_t storedSize = 0;
+        std::int32_t level = 0;
+        // A query that fails leaves its value at 0.
+        if (archive && SUCCEEDED(archive->GetSize(wide, &high, &low)))
+            size = JoinWords(high, low);
+        high = low = 0;
+        if (archive && SUCCEEDED(archive->GetStoredSize(wide, &high, &low)))
+            storedSize = JoinWords(high, low);
+        if (archive && FAILED(archive->GetCompression(wide, &level)))
+            level = 0;
+        AppendRow(FileRow(*name, size, storedSize, level, false));
+        return;
+    }
+    QString below = paths::WithBackslashes(newPath);
+    if (!m_document->StripCurrentFolder(below))
+        return;
+    const QString folder = below.left(below.indexOf(paths::kSeparator));
+    if (!folder.isEmpty() && m_model.Find(ListRow::Folder, folder) < 0)
+        AppendRow(FolderRow(folder, false));
+}
+
+void CArchiveListView::RemoveRow(ListRow::Kind kind, const QString& path) {
+    if (const auto name = NameInCurrentFolder(path))
+        m_model.Remove(m_model.Find(kind, *name));
+}
+
+void CArchiveListView::SetRowCut(ListRow::Kind kind, const QString& path, bool cut) {
+    if (const auto name = NameInCurrentFolder(path)) {
+        m_model.SetCut(m_model.Find(kind, *name), cut);
+        UpdateStatus();
+    }
+}
+
+// ---- commands -----------------------------------------------------------------
+
+std::vector<int> CArchiveListView::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : Selection().selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool CArchiveListView::CanOpenSelection() const {
+    const ListTotals selected = m_model.TotalsOf(Selection().selection());
+    return (selected.folders == 1 && selected.files == 0) ||
+           (selected.files >= 1 && selected.folders == 0);
+}
+
+void CArchiveListView::OpenSelection() {
+    // Names first: navigating refills the list.
+    std::vector<ListRow> rows;
+    for (const int row : SelectedRows())
+        rows.push_back(m_model.Row(row));
+    for (const ListRow& row : rows) {
+        if (row.kind == ListRow::Folder) {
+            m_document->NavigateTo(m_document->GetCurrentFolder() + row.name);
+            return;
+        }
+        m_document->OpenItem(row.name);
+    }
+}
+
+void CArchiveListView::ActivateRow(int row) {
+    if (!m_document || row < 0 || row >= m_model.rowCount())
+        return;
+    const ListRow record = m_model.Row(row);
+    if (record.kind == ListRow::Folder)
+        m_document->NavigateTo(m_document->GetCurrentFolder() + record.name);
+    else
+        m_document->OpenItem(record.name);
+}
+
+std::optional<CommandState> CArchiveListView::QueryCommand(int id) {
+    if (const auto navigation = QueryNavigationCommand(m_document, id))
+        return navigation;
+    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) != std::end(kLaterCommands))
+        return CommandState{false, std::nullopt};
+    if (const auto column = ArrangeColumn(id))
+        return CommandState{m_document != nullptr, *column == m_sortColumn};
+    const bool haveDocument = m_document != nullptr;
+    switch (id) {
+    case ID_ITEM_OPEN: return CommandState{haveDocument && CanOpenSelection(), std::nullopt};
+    case ID_EDIT_SELECT_ALL: return CommandState{haveDocument && m_model.rowCount() > 0, std::nullopt};
+    case ID_VIEW_REFRESH: return CommandState{haveDocument, std::nullopt};
+    default: return std::nullopt;
+    }
+}
+
+void CArchiveListView::RunCommand(int id) {
+    if (!m_document)
+        return;
+    if (QueryNavigationCommand(m_document, id)) {
+        RunNavigationCommand(*m_document, id);
+        return;
+    }
+    if (const auto column = ArrangeColumn(id)) {
+        SortByColumn(*column);
+        return;
+    }
+    switch (id) {
+    case ID_ITEM_OPEN: OpenSelection(); break;
+    case ID_EDIT_SELECT_ALL: ActiveItemView().selectAll(); break;
+    case ID_VIEW_REFRESH: Refresh(true); break;
+    default: break;
+    }
+}
+
+void CArchiveListView::ShowContextMenu(const QPoint& viewportPos) {
+    QAbstractItemView& view = ActiveItemView();
+    const bool onRow = view.indexAt(viewportPos).isValid();
+    view.setFocus(Qt::MouseFocusReason);
+    {
+        // The frame's command prompts stay visible while the menu is open.
+        const QScopedValueRollback suppress(m_statusSuppressed, true);
+        RunContextMenu(LoadMenu(onRow ? MenuId::ListItem : MenuId::ListSpace), *m_route, this,
+                       view.viewport()->mapToGlobal(viewportPos), onRow ? ID_ITEM_OPEN : 0);
+    }
+    UpdateStatus();
+}
+
+bool CArchiveListView::RunBrowserCommand(const QEvent& event) {
+    if (!m_document)
+        return false;
+    switch (BrowserCommandOf(event)) {
+    case BrowserCommand::Back: m_document->GoBack(); return true;
+    case BrowserCommand::Forward: m_document->GoForward(); return true;
+    case BrowserCommand::Refresh: Refresh(false); return true;
+    case BrowserCommand::None: return false;
+    }
+    return false;
+}
+
+bool CArchiveListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+        UpdateStatus();
+    if (RunBrowserCommand(*event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace boxmoor

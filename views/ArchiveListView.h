@@ -1,0 +1,132 @@
+#pragma once
+
+#include "document/DocMessages.h"
+#include "platform/CommandRouter.h"
+#include "views/ArchiveListModel.h"
+#include "views/ListItemViews.h"
+#include "views/ListSettings.h"
+#include "views/ShellIcons.h"
+
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QHeaderView;
+class QItemSelectionModel;
+class QStackedWidget;
+
+namespace boxmoor {
+
+class CBoxmoorDoc;
+class IStatusPanes;
+class SettingsStore;
+
+// The right-hand pane: the subfolders and files of the document's current
+// folder in one of five modes (icons, details, small icons, list, tiles),
+// sortable by any column, following the document's notifications row by
+// row. It never changes the archive; its totals go to the status bar.
+class CArchiveListView : public QWidget, public IDocView, public ICommandTarget {
+public:
+    struct Options {
+        bool tileSupport = true;
+    };
+
+    // The view attaches itself to the document (which may be null: then it
+    // shows nothing and takes no command) and reads its layout from the
+    // "ListView" settings.
+    CArchiveListView(CBoxmoorDoc* document, SettingsStore& settings, QWidget* parent = nullptr);
+    CArchiveListView(CBoxmoorDoc* document, SettingsStore& settings, Options options,
+                     QWidget* parent = nullptr);
+    ~CArchiveListView() override;
+
+    // Where the counts and sums go; none by default.
+    void SetStatusPanes(IStatusPanes* panes);
+    // The route the context menus' commands take; without one they reach
+    // only this view.
+    void SetCommandRouter(CommandRouter* router);
+
+    // The first display of a document: after construction and after every
+    // New and Open.
+    void OnInitialUpdate() { Refresh(false); }
+    void Refresh(bool keepSort);
+
+    bool HasTileSupport() const { return m_options.tileSupport; }
+    ListMode ViewMode() const { return m_mode; }
+    void SetViewMode(ListMode mode);
+    void SaveSettings();
+
+    // A header click or an "Arrange Icons By" command: the same column again
+    // turns ascending into descending, anything else sorts ascending.
+    void SortByColumn(int column);
+    int SortColumn() const { return m_sortColumn; }
+    bool SortAscending() const { return m_ascending; }
+
+    const QString& StatusText(int pane) const { return m_statusTexts[static_cast<std::size_t>(pane)]; }
+
+    CArchiveListModel& Model() { return m_model; }
+    QItemSelectionModel& Selection() const;
+    QAbstractItemView& ActiveItemView() const;
+    QHeaderView& Header() const;
+
+    void OnDocumentNotify(const DocNotification& notification) override;
+    void OnUpdate(IDocView* sender, int hint) override;
+
+    std::optional<CommandState> QueryCommand(int id) override;
+    void RunCommand(int id) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateItemViews();
+    void ConfigureItemView(QAbstractItemView& view);
+    void ApplyLayout(const ListLayout& layout);
+    void ApplyMode(ListMode mode);
+
+    ListRow FolderRow(const QString& name, bool cut) const;
+    ListRow FileRow(const QString& name, std::uint64_t size, std::uint64_t storedSize,
+                    std::int32_t level, bool cut);
+    void AppendRow(ListRow row);
+    std::optional<QString> NameInCurrentFolder(const QString& path) const;
+    void OnFileCopied(const QString& newPath);
+    void OnItemRenamed(ListRow::Kind kind, const QString& oldPath, const QString& newPath);
+    void RemoveRow(ListRow::Kind kind, const QString& path);
+    void SetRowCut(ListRow::Kind kind, const QString& path, bool cut);
+
+    void ShowSortDisplay();
+    void ClearSortDisplay();
+
+    void UpdateStatus();
+    void WriteStatus();
+
+    std::vector<int> SelectedRows() const;
+    bool CanOpenSelection() const;
+    void OpenSelection();
+    void ActivateRow(int row);
+    void ShowContextMenu(const QPoint& viewportPos);
+    bool RunBrowserCommand(const QEvent& event);
+
+    CBoxmoorDoc* m_document;
+    SettingsStore& m_settings;
+    Options m_options;
+    ShellIcons m_icons;
+    CArchiveListModel m_model;
+    CommandRouter m_ownRoute;
+    CommandRouter* m_route = &m_ownRoute;
+    IStatusPanes* m_statusPanes = nullptr;
+
+    QStackedWidget* m_stack = nullptr;
+    DetailsItemView* m_details = nullptr;
+    IconItemView* m_items = nullptr;
+    ListItemDelegate* m_itemsDelegate = nullptr;
+
+    ListMode m_mode = ListMode::Details;
+    int m_sortColumn = kNoSortColumn;
+    bool m_ascending = true;
+    std::array<QString, 3> m_statusTexts;
+    bool m_statusSuppressed = false;
+};
+
+} // namespace boxmoor

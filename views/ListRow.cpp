@@ -1,0 +1,49 @@
+#include "views/ListRow.h"
+
+namespace boxmoor {
+namespace {
+
+template <typename T>
+int CompareValues(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareSameKind(const ListRow& a, const ListRow& b, int column) {
+    switch (column) {
+    case kColumnName: return a.name.compare(b.name, Qt::CaseInsensitive);
+    case kColumnType: return a.typeName.compare(b.typeName, Qt::CaseInsensitive);
+    case kColumnUncompressed: return CompareValues(a.uncompressedSize, b.uncompressedSize);
+    case kColumnCompressed: return CompareValues(a.compressedSize, b.compressedSize);
+    case kColumnRatio: return CompareValues(a.ratioKey, b.ratioKey);
+    case kColumnLevel: return CompareValues(a.level, b.level);
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int CompareRows(const ListRow& a, const ListRow& b, int column, bool ascending) {
+    if (a.kind != b.kind) {
+        const int folderFirst = a.kind == ListRow::Folder ? -1 : 1;
+        return ascending ? folderFirst : -folderFirst;
+    }
+    const int result = CompareSameKind(a, b, column);
+    return ascending ? result : -result;
+}
+
+void ListTotals::Add(const ListRow& row, int sign) {
+    if (row.kind == ListRow::Folder) {
+        folders += sign;
+        return;
+    }
+    files += sign;
+    if (sign > 0) {
+        uncompressedSize += row.uncompressedSize;
+        compressedSize += row.compressedSize;
+    } else {
+        uncompressedSize -= row.uncompressedSize;
+        compressedSize -= row.compressedSize;
+    }
+}
+
+} // namespace boxmoor

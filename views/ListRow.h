@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace boxmoor {
+
+// The list's columns, in creation order.
+enum ListColumn : int {
+    kColumnName = 0,
+    kColumnType,
+    kColumnUncompressed,
+    kColumnCompressed,
+    kColumnRatio,
+    kColumnLevel,
+    kListColumnCount
+};
+
+inline constexpr int kNoSortColumn = -1;
+
+// One row of the list: a subfolder or a file of the current folder. Sizes,
+// level and ratio key are 0 for folders.
+struct ListRow {
+    enum Kind : std::int32_t { Folder = 0, File = 1 };
+
+    Kind kind = Folder;
+    QString name;
+    QString typeName;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t compressedSize = 0;
+    std::int32_t level = 0;
+    std::int32_t ratioKey = 0;
+    int icon = 0; // index into the shell icons
+    bool cut = false;
+};
+
+// The list's order: folders before files when ascending, files first when
+// descending; within a kind by the column, reversed when descending. With
+// no sort column all rows compare equal.
+int CompareRows(const ListRow& a, const ListRow& b, int column, bool ascending);
+
+// Counts and sums of the status bar.
+struct ListTotals {
+    int files = 0;
+    int folders = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t compressedSize = 0;
+
+    void Add(const ListRow& row, int sign = 1);
+};
+
+} // namespace boxmoor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QString>
+
+#include <vector>
+
+namespace boxmoor {
+
+// Type names and icons of archive items, asked by name alone: the file need
+// not exist on disk. Files are told apart by their extension only, so the
+// answers are kept per extension; icons are handed out as indexes into one
+// shared list, as the rows keep them.
+class ShellIcons {
+public:
+    struct Entry {
+        QString typeName;
+        int icon = 0;
+    };
+
+    ShellIcons();
+
+    Entry Folder() const { return m_folder; }
+    Entry File(const QString& name);
+    QIcon Icon(int index) const;
+
+private:
+    int IconIndex(const QMimeType& type);
+    static QString UnknownTypeName(const QString& extension);
+
+    QMimeDatabase m_mimeTypes;
+    QHash<QString, Entry> m_byExtension;
+    QHash<QString, int> m_iconByName;
+    std::vector<QIcon> m_icons;
+    Entry m_folder;
+};
+
+// The text after the last '.' of a name; empty when there is none.
+QString NameExtension(const QString& name);
+
+} // namespace boxmoor
