@@ -11,6 +11,9 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QToolBar>
 
 namespace boxmoor {
@@ -260,6 +263,28 @@ TEST_F(MainFrameTest, ExtractionWindowOpensForADocumentAndClosesAgain) {
 
     frame->OnAsyncExtractEnd(&m_document);
     EXPECT_EQ(frame->findChild<CProgressExDlg*>(), nullptr);
+}
+
+TEST_F(MainFrameTest, ADroppedArchiveOpensAndNamesTheWindow) {
+    const QString path = m_dir.filePath(QStringLiteral("dropped.Arch00"));
+    ASSERT_TRUE(m_document.SaveDocumentFile(path));
+    ASSERT_TRUE(m_document.NewDocumentFile());
+    const auto frame = MakeFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(frame.get(), &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(m_document.GetPathName(), path);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [dropped.Arch00]"));
+    EXPECT_EQ(m_recent.Entries(), QStringList{path});
 }
 
 TEST_F(MainFrameTest, AcceptsDropsAndSetsItselfAsMainWindow) {
