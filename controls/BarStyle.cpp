@@ -1,0 +1,220 @@
+#include "controls/BarStyle.h"
+
+#include "controls/BarColors.h"
+#include "controls/BarImages.h"
+#include "controls/ShortcutText.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace boxmoor {
+namespace {
+
+constexpr int kLabelGap = 6;
+constexpr int kShortcutGap = 12;
+constexpr int kSeparatorHeight = 5;
+constexpr int kSubmenuExtra = 15;
+
+// The icon's shape in one colour, for the shadow under a raised icon.
+QPixmap Silhouette(const QPixmap& pixmap, const QColor& colour) {
+    QPixmap shape = pixmap;
+    QPainter painter(&shape);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(shape.rect(), colour);
+    return shape;
+}
+
+void DrawIcon(QPainter& painter, const QPixmap& pixmap, const QRect& area, bool raised, const QColor& shadow) {
+    const QSize size = pixmap.deviceIndependentSize().toSize();
+    QPoint at = area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    if (raised) {
+        painter.drawPixmap(at + QPoint(1, 1), Silhouette(pixmap, shadow));
+        at -= QPoint(1, 1);
+    }
+    painter.drawPixmap(at, pixmap);
+}
+
+void DrawCheckMark(QPainter& painter, const QRect& item, const QColor& colour) {
+    // 7 x 6 pixels, two thick, 8 pixels in from the left.
+    const int left = item.left() + 8;
+    const int top = item.top() + (item.height() - 6) / 2;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (int i = 0; i < 3; ++i)
+        painter.drawRect(left + i, top + 2 + i, 1, 2);
+    for (int i = 0; i < 4; ++i)
+        painter.drawRect(left + 3 + i, top + 3 - i, 1, 2);
+    painter.restore();
+}
+
+void FramedFill(QPainter& painter, const QRect& rect, const QColor& pen, const QColor& fill) {
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(fill);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+} // namespace
+
+MenuItemTexts SplitMenuItemText(const QString& text) {
+    const qsizetype tab = text.indexOf(u'\t');
+    if (tab < 0)
+        return {text, {}};
+    const QString keys = text.mid(tab + 1);
+    return {text.left(tab), ShortcutText(QKeySequence::fromString(keys, QKeySequence::NativeText))};
+}
+
+CBarStyle::CBarStyle(QStyle* base) : QProxyStyle(base) {}
+
+void CBarStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const {
+    if (element == CE_MenuItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            DrawMenuItem(*item, *painter);
+            return;
+        }
+    }
+    if (element == CE_ToolBar) {
+        painter->fillRect(option->rect, Lighten(BarColors::From(option->palette).face, 100));
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
+    switch (element) {
+    case PE_PanelButtonTool:
+        DrawToolPanel(*option, *painter);
+        return;
+    case PE_PanelToolBar:
+        painter->fillRect(option->rect, Lighten(BarColors::From(option->palette).face, 100));
+        return;
+    case PE_IndicatorToolBarHandle:
+        DrawGripper(*option, *painter);
+        return;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+}
+
+QSize CBarStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                  const QWidget* widget) const {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || !item)
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (item->menuItemType == QStyleOptionMenuItem::Separator)
+        return {size.width(), kSeparatorHeight};
+    QFont font = item->font;
+    font.setBold(item->menuItemType == QStyleOptionMenuItem::DefaultItem);
+    const QFontMetrics metrics(font);
+    const MenuItemTexts texts = SplitMenuItemText(item->text);
+    int width = metrics.horizontalAdvance(QString(texts.label).remove(u'&')) + kIconColumn;
+    if (!texts.shortcut.isEmpty())
+        width += std::max(item->reservedShortcutWidth, metrics.horizontalAdvance(texts.shortcut)) + 20;
+    if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
+        width += kSubmenuExtra;
+    return {width, metrics.height() + 9};
+}
+
+QPixmap CBarStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const {
+    if (mode == QIcon::Disabled) {
+        const QPalette palette = option ? option->palette : QApplication::palette();
+        QPixmap disabled = QPixmap::fromImage(DisabledBarImage(pixmap.toImage(), BarColors::From(palette).shadow));
+        disabled.setDevicePixelRatio(pixmap.devicePixelRatio());
+        return disabled;
+    }
+    if (mode == QIcon::Active)
+        return pixmap;
+    return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+}
+
+void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter) const {
+    const BarColors colors = BarColors::From(item.palette);
+    const QRect r = item.rect;
+    const QRect iconColumn(r.left(), r.top(), kIconColumn, r.height());
+    painter.fillRect(r, colors.menu);
+    painter.fillRect(iconColumn, Lighten(colors.face, 100));
+
+    if (item.menuItemType == QStyleOptionMenuItem::Separator) {
+        painter.setPen(Darken(colors.face, 50));
+        const int y = r.top() + r.height() / 2;
+        painter.drawLine(r.left() + kIconColumn + kLabelGap, y, r.right(), y);
+        return;
+    }
+
+    const bool enabled = item.state & State_Enabled;
+    const bool selected = enabled && (item.state & State_Selected);
+    const bool checked = item.checkType != QStyleOptionMenuItem::NotCheckable && item.checked;
+    if (selected)
+        FramedFill(painter, r.adjusted(1, 0, -1, 0), Darken(colors.hilite, 40), Lighten(colors.hilite, 150));
+    else if (checked)
+        FramedFill(painter, iconColumn.adjusted(1, 1, -1, -1),
+                   enabled ? Darken(colors.hilite, 40) : Darken(colors.shadow, 40),
+                   enabled ? Lighten(colors.hilite, 200) : Lighten(colors.shadow, 200));
+
+    if (!item.icon.isNull()) {
+        const QIcon::Mode mode = !enabled ? QIcon::Disabled : selected ? QIcon::Active : QIcon::Normal;
+        const QPixmap pixmap = item.icon.pixmap(QSize(16, 16), painter.device()->devicePixelRatio(), mode);
+        DrawIcon(painter, pixmap, iconColumn.translated(0, 1), selected && !checked, Darken(colors.shadow, 30));
+    } else if (checked) {
+        DrawCheckMark(painter, r, enabled ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
+    }
+
+    QFont font = item.font;
+    font.setBold(item.menuItemType == QStyleOptionMenuItem::DefaultItem);
+    painter.setFont(font);
+    painter.setPen(enabled ? item.palette.color(QPalette::WindowText) : colors.grayText);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs
+                      | (styleHint(SH_UnderlineShortcut, &item) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+    const MenuItemTexts texts = SplitMenuItemText(item.text);
+    const QRect labelRect = r.adjusted(kIconColumn + kLabelGap, 0, 0, 0);
+    painter.drawText(labelRect, flags, texts.label);
+    if (!texts.shortcut.isEmpty())
+        painter.drawText(r.adjusted(0, 0, -kShortcutGap, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                         texts.shortcut);
+
+    if (item.menuItemType == QStyleOptionMenuItem::SubMenu) {
+        QStyleOption arrow = item;
+        arrow.rect = QRect(r.right() - kSubmenuExtra, r.top(), kSubmenuExtra, r.height());
+        proxy()->drawPrimitive(PE_IndicatorArrowRight, &arrow, &painter);
+    }
+}
+
+void CBarStyle::DrawToolPanel(const QStyleOption& option, QPainter& painter) const {
+    const BarColors colors = BarColors::From(option.palette);
+    const bool enabled = option.state & State_Enabled;
+    const bool hot = enabled && (option.state & State_MouseOver);
+    const bool pressed = enabled && (option.state & State_Sunken);
+    const bool checked = enabled && (option.state & State_On);
+    const QColor frame = Darken(colors.hilite, 40);
+    if (checked && !pressed)
+        FramedFill(painter, option.rect, frame, Lighten(colors.hilite, hot ? 150 : 200));
+    else if (hot || pressed)
+        FramedFill(painter, option.rect, frame, Lighten(colors.hilite, 150));
+    else
+        painter.fillRect(option.rect, Lighten(colors.face, 100));
+}
+
+void CBarStyle::DrawGripper(const QStyleOption& option, QPainter& painter) const {
+    const BarColors colors = BarColors::From(option.palette);
+    const QRect r = option.rect;
+    painter.fillRect(r, Lighten(colors.face, 100));
+    painter.setPen(Tint(colors.shadow, 0.2));
+    // Docked at the top or bottom the handle stands upright with short
+    // horizontal lines; at the sides it lies flat with short vertical ones.
+    if (option.state & State_Horizontal) {
+        for (int y = r.top() + 6; y <= r.bottom() - 6; y += 2)
+            painter.drawLine(r.left() + 4, y, r.left() + 7, y);
+    } else {
+        for (int x = r.left() + 6; x <= r.right() - 6; x += 2)
+            painter.drawLine(x, r.top() + 4, x, r.top() + 7);
+    }
+}
+
+} // namespace boxmoor

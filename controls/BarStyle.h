@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QProxyStyle>
+
+class QStyleOptionMenuItem;
+
+namespace boxmoor {
+
+// The flat look of the main window's menus and tool bars: a light icon
+// column, highlight frames, tool bar images repeated in the menus, tinted
+// normal and greyed disabled images, and the program's own shortcut texts
+// ("Delete", "Ctrl+C"). It changes how bars and menus look, never what a
+// command does.
+class CBarStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    explicit CBarStyle(QStyle* base = nullptr);
+
+    // Width of the icon column of a menu item.
+    static constexpr int kIconColumn = 24;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget = nullptr) const override;
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
+
+private:
+    void DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter) const;
+    void DrawToolPanel(const QStyleOption& option, QPainter& painter) const;
+    void DrawGripper(const QStyleOption& option, QPainter& painter) const;
+};
+
+// The label and the shortcut text of a menu item's text ("label\tshortcut"
+// as Qt hands it to the style), the shortcut in the program's own words.
+struct MenuItemTexts {
+    QString label;
+    QString shortcut;
+};
+MenuItemTexts SplitMenuItemText(const QString& text);
+
+} // namespace boxmoor

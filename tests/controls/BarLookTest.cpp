@@ -1,0 +1,211 @@
+#include "controls/BarColors.h"
+#include "controls/BarImages.h"
+#include "controls/BarStyle.h"
+#include "controls/ShortcutText.h"
+#include "tests/controls/TestApplication.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOption>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace boxmoor {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+std::string Describe(const QColor& c) {
+    return std::to_string(c.red()) + ',' + std::to_string(c.green()) + ',' + std::to_string(c.blue()) + ','
+           + std::to_string(c.alpha());
+}
+
+TEST(BarColorBlends, FollowTheirRoundingRules) {
+    struct Case {
+        QColor result;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {Lighten(QColor(0, 200, 255), 100), QColor(0 + 100, 200 + 22, 255)},   // 55*100/255 = 21.6 -> 22
+        {Lighten(QColor(10, 10, 10), 0), QColor(10, 10, 10)},
+        {Darken(QColor(200, 255, 0), 50), QColor(161, 205, 0)},                // 200*205/255 = 160.8 -> 161
+        {Darken(QColor(255, 255, 255), 255), QColor(0, 0, 0)},
+        {Tint(QColor(100, 0, 255), 0.3), QColor(146, 76, 255)},                // rounded down: 46.5 -> 46
+        {Tint(QColor(100, 0, 255), 1.0), QColor(255, 255, 255)},
+        {Tint(QColor(100, 0, 255), 0.0), QColor(100, 0, 255)},                 // outside (0, 1]: unchanged
+        {Tint(QColor(100, 0, 255), 1.5), QColor(100, 0, 255)},
+        {Tint(QColor(100, 0, 255, 40), 0.3), QColor(146, 76, 255, 40)},        // alpha kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << Describe(c.result) << " vs " << Describe(c.expected);
+}
+
+TEST(BarImageSets, NormalIsLighterAndDisabledMapsGreyOntoTheShadow) {
+    QImage loaded(4, 1, QImage::Format_ARGB32);
+    loaded.setPixelColor(0, 0, QColor(0, 0, 0));
+    loaded.setPixelColor(1, 0, QColor(255, 255, 255));
+    loaded.setPixelColor(2, 0, QColor(255, 0, 0));
+    loaded.setPixelColor(3, 0, QColor(0, 0, 0, 0));
+    const QColor shadow(128, 128, 128);
+
+    const QImage normal = NormalBarImage(loaded);
+    EXPECT_EQ(normal.pixelColor(0, 0), QColor(76, 76, 76));
+    EXPECT_EQ(normal.pixelColor(1, 0), QColor(255, 255, 255));
+    EXPECT_EQ(normal.pixelColor(2, 0), QColor(255, 76, 76));
+    EXPECT_EQ(normal.pixelColor(3, 0).alpha(), 0);
+
+    const QImage disabled = DisabledBarImage(loaded, shadow);
+    EXPECT_EQ(disabled.pixelColor(0, 0), shadow);                    // black becomes the shadow
+    EXPECT_EQ(disabled.pixelColor(1, 0), QColor(255, 255, 255));     // white stays white
+    EXPECT_EQ(disabled.pixelColor(2, 0), QColor(165, 165, 165));     // grey 76: 128 + 37
+    EXPECT_EQ(disabled.pixelColor(3, 0).alpha(), 0);
+}
+
+TEST(BarImageSets, StyleGreysDisabledIconsWithTheShadow) {
+    CBarStyle style;
+    QPixmap black(2, 2);
+    black.fill(Qt::black);
+    QStyleOption option;
+    option.palette.setColor(QPalette::Dark, QColor(90, 80, 70));
+    const QImage disabled = style.generatedIconPixmap(QIcon::Disabled, black, &option).toImage();
+    EXPECT_EQ(disabled.pixelColor(1, 1), QColor(90, 80, 70));
+    EXPECT_EQ(style.generatedIconPixmap(QIcon::Active, black, &option).toImage().pixelColor(1, 1), QColor(Qt::black));
+}
+
+TEST(Shortcuts, NameKeysInTheProgramsWords) {
+    struct Case {
+        QKeySequence keys;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_C), u"Ctrl+C"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Insert), u"Ctrl+Insert"},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), u"Shift+Delete"},
+        {QKeySequence(Qt::Key_Delete), u"Delete"},
+        {QKeySequence(Qt::Key_F2), u"F2"},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), u"Shift+F6"},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), u"Alt+Left"},
+        {QKeySequence(Qt::Key_PageUp), u"Page Up"},
+        {QKeySequence(Qt::Key_Escape), u"ESC"},
+        {QKeySequence(Qt::Key_Return), u"Enter"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_A), u"Ctrl+Shift+Alt+A"},
+        {QKeySequence(), u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortcutText(c.keys), QString::fromUtf16(c.text)) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(Shortcuts, MenuTextSplitsAtTheTab) {
+    const MenuItemTexts copy = SplitMenuItemText(u"&Copy\t"_s + QKeySequence(Qt::CTRL | Qt::Key_C).toString(QKeySequence::NativeText));
+    EXPECT_EQ(copy.label, u"&Copy"_s);
+    EXPECT_EQ(copy.shortcut, u"Ctrl+C"_s);
+    const MenuItemTexts del = SplitMenuItemText(u"&Delete\t"_s + QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText));
+    EXPECT_EQ(del.shortcut, u"Delete"_s);
+    const MenuItemTexts plain = SplitMenuItemText(u"Save &As..."_s);
+    EXPECT_EQ(plain.label, u"Save &As..."_s);
+    EXPECT_TRUE(plain.shortcut.isEmpty());
+}
+
+// A menu drawn by the style: an item with an icon, a checked item, a
+// disabled one and a separator.
+class MenuLook : public testing::Test {
+protected:
+    void SetUp() override {
+        m_menu.setStyle(&m_style);
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        m_icon = m_menu.addAction(QIcon(red), u"&Open"_s);
+        m_checked = m_menu.addAction(u"&Details"_s);
+        m_checked->setCheckable(true);
+        m_checked->setChecked(true);
+        m_separator = m_menu.addSeparator();
+        m_disabled = m_menu.addAction(u"&Paste"_s);
+        m_disabled->setEnabled(false);
+        m_menu.popup(QPoint(0, 0));
+        m_colors = BarColors::From(m_menu.palette());
+    }
+
+    QColor At(QAction* action, int dx, int dy) {
+        const QImage image = m_menu.grab().toImage();
+        const QRect r = m_menu.actionGeometry(action);
+        return image.pixelColor(dx >= 0 ? r.left() + dx : r.right() + 1 + dx, r.top() + dy);
+    }
+
+    CBarStyle m_style;
+    QMenu m_menu;
+    QAction* m_icon = nullptr;
+    QAction* m_checked = nullptr;
+    QAction* m_separator = nullptr;
+    QAction* m_disabled = nullptr;
+    BarColors m_colors;
+};
+
+TEST_F(MenuLook, IconColumnAndBackground) {
+    const int middle = m_menu.actionGeometry(m_icon).height() / 2;
+    EXPECT_EQ(At(m_icon, 1, middle), Lighten(m_colors.face, 100));
+    EXPECT_EQ(At(m_icon, -3, 2), m_colors.menu);
+    EXPECT_EQ(At(m_icon, 12, middle), QColor(Qt::red)); // the icon sits in its column
+    EXPECT_EQ(m_menu.actionGeometry(m_separator).height(), 5);
+    EXPECT_EQ(At(m_separator, CBarStyle::kIconColumn + 10, 2), Darken(m_colors.face, 50));
+}
+
+TEST_F(MenuLook, SelectedItemIsFramedAndFilled) {
+    m_menu.setActiveAction(m_icon);
+    const int middle = m_menu.actionGeometry(m_icon).height() / 2;
+    EXPECT_EQ(At(m_icon, -3, 2), Lighten(m_colors.hilite, 150));
+    EXPECT_EQ(At(m_icon, 1, middle), Darken(m_colors.hilite, 40));
+    // Raised: the icon moved up and left, its shadow down and right.
+    EXPECT_EQ(At(m_icon, 4 + 16, middle + 1 + 8 - 1), Darken(m_colors.shadow, 30));
+}
+
+TEST_F(MenuLook, CheckedItemFramesItsIconColumn) {
+    const int middle = m_menu.actionGeometry(m_checked).height() / 2;
+    EXPECT_EQ(At(m_checked, 1, middle), Darken(m_colors.hilite, 40));
+    EXPECT_EQ(At(m_checked, 3, 3), Lighten(m_colors.hilite, 200));
+    EXPECT_EQ(At(m_checked, 9, middle), QColor(Qt::black)); // the check mark
+}
+
+TEST_F(MenuLook, DisabledItemIsNeverSelected) {
+    m_menu.setActiveAction(m_disabled);
+    EXPECT_EQ(At(m_disabled, -3, 2), m_colors.menu);
+}
+
+TEST(ToolPanel, BackgroundAndFrameFollowTheButtonState) {
+    CBarStyle style;
+    const BarColors colors = BarColors::From(QApplication::palette());
+    const QColor flat = Lighten(colors.face, 100);
+    const QColor frame = Darken(colors.hilite, 40);
+    struct Case {
+        const char* state;
+        QStyle::State flags;
+        QColor fill;
+        QColor edge;
+    };
+    const QStyle::State on = QStyle::State_Enabled;
+    const Case cases[] = {
+        {"normal", on, flat, flat},
+        {"hot", on | QStyle::State_MouseOver, Lighten(colors.hilite, 150), frame},
+        {"pressed", on | QStyle::State_Sunken, Lighten(colors.hilite, 150), frame},
+        {"checked", on | QStyle::State_On, Lighten(colors.hilite, 200), frame},
+        {"checked and hot", on | QStyle::State_On | QStyle::State_MouseOver, Lighten(colors.hilite, 150), frame},
+        {"disabled under the mouse", QStyle::State_MouseOver, flat, flat},
+    };
+    for (const Case& c : cases) {
+        QImage image(24, 22, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QStyleOptionToolButton option;
+        option.rect = image.rect();
+        option.state = c.flags;
+        option.palette = QApplication::palette();
+        QPainter painter(&image);
+        style.drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter);
+        painter.end();
+        EXPECT_EQ(image.pixelColor(12, 11), c.fill) << c.state;
+        EXPECT_EQ(image.pixelColor(0, 11), c.edge) << c.state;
+    }
+}
+
+} // namespace
+} // namespace boxmoor
