@@ -208,7 +208,7 @@ HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchive
         return hr;
     if (folder->FindFile(path.last))
         return E_FAIL;
-    name = std::move(path.last);
+    name = std::string(path.last);
     return S_OK;
 }
 
@@ -268,16 +268,16 @@ HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_vie
         ArchivePath target;
         if (const HRESULT hr = ParseArchivePath(newPath, PathCheck::Strict, target); FAILED(hr))
             return hr;
-        std::vector<std::string> pieces = target.AsFolder();
+        std::vector<std::string_view> pieces = target.AsFolder();
         if (pieces.empty() || !IsAcceptableName(pieces.back()))
             return E_INVALIDARG;
         if (!moved->parent)
             return E_FAIL; // the root cannot move
-        std::string name = std::move(pieces.back());
+        std::string name(pieces.back());
         pieces.pop_back();
         // Moving a folder below itself would cut its subtree off the tree.
         CArchiveFolderNode* deepest = m_state.root.get();
-        for (const std::string& piece : pieces) {
+        for (const std::string_view piece : pieces) {
             deepest = deepest->FindSubfolder(piece);
             if (!deepest)
                 break;

@@ -23,9 +23,9 @@ bool EqualFolded(std::u16string_view a, std::u16string_view b)
 
 } // namespace
 
-std::vector<std::string> ArchivePath::AsFolder() const
+std::vector<std::string_view> ArchivePath::AsFolder() const
 {
-    std::vector<std::string> pieces = folders;
+    std::vector<std::string_view> pieces = folders;
     if (!last.empty())
         pieces.push_back(last);
     return pieces;
@@ -33,39 +33,41 @@ std::vector<std::string> ArchivePath::AsFolder() const
 
 HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath& out)
 {
-    const std::string ansi = WideToAnsi(path);
+    out.ansi = WideToAnsi(path);
+    out.folders.clear();
+    out.last = {};
+    const std::string_view ansi = out.ansi;
     if (check == PathCheck::Strict && !EqualFolded(AnsiToWide(ansi), path))
         return E_INVALIDARG;
     if (ansi.empty() || !IsSeparator(ansi.front()))
         return E_INVALIDARG;
 
-    out = ArchivePath();
     std::size_t start = 1;
     for (;;) {
         std::size_t end = start;
         while (end < ansi.size() && !IsSeparator(ansi[end]))
             ++end;
-        std::string piece = ansi.substr(start, end - start);
+        const std::string_view piece = ansi.substr(start, end - start);
         if (end == ansi.size()) {
-            out.last = std::move(piece);
+            out.last = piece;
             return S_OK;
         }
         if (!piece.empty())
-            out.folders.push_back(std::move(piece));
+            out.folders.push_back(piece);
         start = end + 1;
     }
 }
 
-std::vector<std::string> SplitAnsiPath(std::string_view path)
+std::vector<std::string_view> SplitAnsiPath(std::string_view path)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string_view> pieces;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end]))
             ++end;
         if (end > start)
-            pieces.emplace_back(path.substr(start, end - start));
+            pieces.push_back(path.substr(start, end - start));
         start = end + 1;
     }
     return pieces;
@@ -73,10 +75,10 @@ std::vector<std::string> SplitAnsiPath(std::string_view path)
 
 bool IsAcceptableName(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
 
-CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::string>& pieces)
+CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces)
 {
     CArchiveFolderNode* folder = &root;
-    for (const std::string& piece : pieces) {
+    for (const std::string_view piece : pieces) {
         folder = folder->FindSubfolder(piece);
         if (!folder)
             return nullptr;
@@ -90,10 +92,11 @@ CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path)
     return folder ? folder->FindFile(path.last) : nullptr;
 }
 
-HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string>& pieces, CArchiveFolderNode*& folder)
+HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces,
+                      CArchiveFolderNode*& folder)
 {
     folder = &root;
-    for (const std::string& piece : pieces) {
+    for (const std::string_view piece : pieces) {
         if (CArchiveFolderNode* existing = folder->FindSubfolder(piece)) {
             folder = existing;
             continue;
@@ -103,7 +106,7 @@ HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string>& 
         NodeRef<CArchiveFolderNode> created(new (std::nothrow) CArchiveFolderNode);
         if (!created)
             return E_OUTOFMEMORY;
-        created->name = piece;
+        created->name = std::string(piece);
         CArchiveFolderNode* raw = created.get();
         if (!folder->InsertSubfolder(std::move(created)))
             return E_UNEXPECTED;

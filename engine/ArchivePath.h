@@ -11,29 +11,36 @@ namespace boxmoor {
 
 enum class PathCheck { Loose, Strict };
 
-// An archive path split at '\' and '/': the non-empty pieces before the last
-// one, and the last piece as written (empty after a trailing separator).
+// An archive path converted to ANSI and split at '\' and '/': the non-empty
+// pieces before the last one, and the last piece as written (empty after a
+// trailing separator). The pieces point into ansi, so the object stays put.
 struct ArchivePath {
-    std::vector<std::string> folders;
-    std::string last;
+    ArchivePath() = default;
+    ArchivePath(const ArchivePath&) = delete;
+    ArchivePath& operator=(const ArchivePath&) = delete;
+
+    std::string ansi;
+    std::vector<std::string_view> folders;
+    std::string_view last;
 
     // Every non-empty piece: the path read as a folder path.
-    std::vector<std::string> AsFolder() const;
+    std::vector<std::string_view> AsFolder() const;
 };
 
 // E_INVALIDARG for an empty path, one without a leading separator, or (strict)
 // one the ANSI code page cannot hold.
 HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath& out);
 // Splits an 8-bit folder path as the loader reads it from a table.
-std::vector<std::string> SplitAnsiPath(std::string_view path);
+std::vector<std::string_view> SplitAnsiPath(std::string_view path);
 
 // A name the tree accepts for a new child: not empty, not "." or "..".
 bool IsAcceptableName(std::string_view name);
 
-CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::string>& pieces);
+CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces);
 CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path);
 // Finds or creates every folder of pieces; E_INVALIDARG for an unacceptable
 // name, E_OUTOFMEMORY when a node cannot be made.
-HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string>& pieces, CArchiveFolderNode*& folder);
+HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces,
+                      CArchiveFolderNode*& folder);
 
 } // namespace boxmoor

@@ -53,7 +53,7 @@ HRESULT CrcDataFile::AddNode()
     progress.SetSubPos(0);
 
     CArchiveFolderNode* folder = nullptr;
-    if (FAILED(CreateFolders(*m_state.root, {std::string(kCrcFolder)}, folder)))
+    if (FAILED(CreateFolders(*m_state.root, {kCrcFolder}, folder)))
         return E_FAIL;
     RemoveCrcFile(*m_state.root, m_name);
     NodeRef<CArchiveFileNode> node(new (std::nothrow) CArchiveFileNode);

@@ -46,11 +46,11 @@ private:
 
 namespace {
 
-std::string DiskFileName(std::u16string_view diskPath)
+// The disk file's name as the ANSI code page writes it.
+std::string DiskFileName(std::string_view nativePath)
 {
-    const std::string native = WideToNative(diskPath);
-    const std::size_t slash = native.rfind('/');
-    return WideToAnsi(NativeToWide(slash == std::string::npos ? native : native.substr(slash + 1)));
+    const std::size_t slash = nativePath.rfind('/');
+    return WideToAnsi(NativeToWide(slash == std::string_view::npos ? nativePath : nativePath.substr(slash + 1)));
 }
 
 } // namespace
@@ -124,7 +124,8 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
 HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize)
 {
     std::uint64_t size = 0;
-    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    const std::string nativePath = WideToNative(node.diskPath);
+    PosixFile file = PosixFile::OpenForRead(nativePath, &size);
     if (!file.IsOpen()) {
         m_state.progress.ShowError(std::u16string(texts::kOpenFailedText) + node.diskPath, texts::kFileOpenFailed);
         return E_INVALIDARG;
@@ -147,7 +148,7 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     if (reader.Done() != size)
         return E_FAIL;
     storedSize = written;
-    node.crcValue = m_state.crc ? crc.Finish(DiskFileName(node.diskPath)) : 0;
+    node.crcValue = m_state.crc ? crc.Finish(DiskFileName(nativePath)) : 0;
     return S_OK;
 }
 

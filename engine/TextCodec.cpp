@@ -1,6 +1,7 @@
 #include "engine/TextCodec.h"
 
 #include <array>
+#include <cstdint>
 
 namespace boxmoor {
 namespace {
@@ -85,13 +86,30 @@ std::size_t DecodeUtf8(std::string_view bytes, char32_t& cp)
     return length;
 }
 
+// The length of the leading run of ASCII characters, which every table here
+// maps one to one.
+template <typename Char> std::size_t AsciiPrefix(std::basic_string_view<Char> text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && static_cast<std::uint32_t>(text[n]) < 0x80)
+        ++n;
+    return n;
+}
+
+template <typename Out, typename In> Out CopyAscii(In text, std::size_t count)
+{
+    Out out(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<typename Out::value_type>(text[i]);
+    return out;
+}
+
 } // namespace
 
 std::string WideToAnsi(std::u16string_view wide)
 {
-    std::string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
+    std::string out = CopyAscii<std::string>(wide, AsciiPrefix(wide));
+    for (std::size_t i = out.size(); i < wide.size(); ++i) {
         // A surrogate pair is one character, and the table holds none.
         if (IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1]))
             ++i;
@@ -102,10 +120,9 @@ std::string WideToAnsi(std::u16string_view wide)
 
 std::u16string AnsiToWide(std::string_view ansi)
 {
-    std::u16string out;
-    out.reserve(ansi.size());
-    for (const char ch : ansi) {
-        const auto b = static_cast<unsigned char>(ch);
+    std::u16string out = CopyAscii<std::u16string>(ansi, AsciiPrefix(ansi));
+    for (std::size_t i = out.size(); i < ansi.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ansi[i]);
         out += (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80u] : static_cast<char16_t>(b);
     }
     return out;
@@ -113,9 +130,8 @@ std::u16string AnsiToWide(std::string_view ansi)
 
 std::string WideToNative(std::u16string_view wide)
 {
-    std::string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
+    std::string out = CopyAscii<std::string>(wide, AsciiPrefix(wide));
+    for (std::size_t i = out.size(); i < wide.size(); ++i) {
         const char16_t c = wide[i];
         if (IsHighSurrogate(c) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1])) {
             AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (wide[i + 1] - 0xDC00u));
@@ -133,8 +149,8 @@ std::string WideToNative(std::u16string_view wide)
 
 std::u16string NativeToWide(std::string_view native)
 {
-    std::u16string out;
-    out.reserve(native.size());
+    std::u16string out = CopyAscii<std::u16string>(native, AsciiPrefix(native));
+    native.remove_prefix(out.size());
     while (!native.empty()) {
         char32_t cp = 0;
         const std::size_t length = DecodeUtf8(native, cp);
