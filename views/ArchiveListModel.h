@@ -2,6 +2,8 @@
 
 #include "views/ListRow.h"
 
+#include "views/ItemRoles.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QItemSelection>
@@ -18,8 +20,6 @@ class ShellIcons;
 // the document stays fast in folders of many thousand items.
 class CArchiveListModel : public QAbstractTableModel {
 public:
-    // The row's cut state (bool), for the delegates that draw it dimmed.
-    static constexpr int kCutRole = Qt::UserRole + 1;
 
     explicit CArchiveListModel(const ShellIcons& icons, QObject* parent = nullptr);
 

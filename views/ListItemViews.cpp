@@ -1,6 +1,7 @@
 #include "views/ListItemViews.h"
 
-#include "views/ArchiveListModel.h"
+#include "views/ItemRoles.h"
+#include "views/ListRow.h"
 
 #include <QApplication>
 
@@ -17,9 +18,9 @@ QSize ListItemDelegate::TileSize(const QFontMetrics& metrics) {
     return {kTileWidth, std::max(kTileIcon, 3 * metrics.height()) + 2 * kTileMargin};
 }
 
-void ListItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(CArchiveListModel::kCutRole).toBool())
+    if (index.data(kCutRole).toBool())
         option->state &= ~QStyle::State_Enabled;
 }
 

@@ -8,11 +8,20 @@
 
 namespace boxmoor {
 
-// Draws cut rows dimmed and, in the tile mode, each item as a tile: the
-// icon beside three lines, the name, the type and the compressed size.
-class ListItemDelegate : public QStyledItemDelegate {
+// Draws the items the document holds as cut dimmed.
+class CutDimmingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// In the tile mode, draws each item as a tile: the icon beside three
+// lines, the name, the type and the compressed size.
+class ListItemDelegate : public CutDimmingDelegate {
+public:
+    using CutDimmingDelegate::CutDimmingDelegate;
 
     void SetTiles(bool tiles) { m_tiles = tiles; }
     static QSize TileSize(const QFontMetrics& metrics);
@@ -20,9 +29,6 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     void PaintTile(QPainter* painter, const QStyleOptionViewItem& option,

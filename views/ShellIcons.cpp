@@ -19,6 +19,16 @@ QIcon StyleIcon(QStyle::StandardPixmap pixmap) {
 
 } // namespace
 
+QIcon FolderTreeIcon() {
+    constexpr int kSize = 16;
+    const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"), StyleIcon(QStyle::SP_DirClosedIcon));
+    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"), StyleIcon(QStyle::SP_DirOpenIcon));
+    QIcon icon;
+    icon.addPixmap(closed.pixmap(kSize), QIcon::Normal);
+    icon.addPixmap(open.pixmap(kSize), QIcon::Selected);
+    return icon;
+}
+
 QString NameExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1);

@@ -37,6 +37,9 @@ private:
     Entry m_folder;
 };
 
+// A folder in the tree: closed, and open while the item is selected.
+QIcon FolderTreeIcon();
+
 // The text after the last '.' of a name; empty when there is none.
 QString NameExtension(const QString& name);
 

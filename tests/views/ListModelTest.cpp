@@ -1,0 +1,236 @@
+#include "tests/views/ViewTestSupport.h"
+
+#include "views/ArchiveListModel.h"
+#include "views/Format.h"
+#include "views/ShellIcons.h"
+
+#include <QAbstractItemModelTester>
+#include <QStringList>
+
+#include <vector>
+
+namespace boxmoor::test {
+namespace {
+
+constexpr std::uint64_t kGB = std::uint64_t{1} << 30;
+
+ListRow Folder(const QString& name) {
+    ListRow row;
+    row.kind = ListRow::Folder;
+    row.name = name;
+    row.typeName = QStringLiteral("File Folder");
+    return row;
+}
+
+ListRow File(const QString& name, const QString& type, std::uint64_t size, std::uint64_t stored,
+             std::int32_t level) {
+    ListRow row;
+    row.kind = ListRow::File;
+    row.name = name;
+    row.typeName = type;
+    row.uncompressedSize = size;
+    row.compressedSize = stored;
+    row.level = level;
+    row.ratioKey = FormatRatio(size, stored).sortKey;
+    return row;
+}
+
+QStringList Names(const CArchiveListModel& model) {
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.append(model.Row(row).name);
+    return names;
+}
+
+QString Cell(const CArchiveListModel& model, int row, int column) {
+    return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+// Fails the test on any complaint of the model tester.
+class ModelComplaints {
+public:
+    ModelComplaints() { s_previous = qInstallMessageHandler(&Record); }
+    ~ModelComplaints() { qInstallMessageHandler(s_previous); }
+    static QStringList& Messages() {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtDebugMsg && QByteArrayView(context.category) == "qt.modeltest")
+            Messages().append(text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+class ListModelTest : public ViewTest {
+protected:
+    ShellIcons m_icons;
+    CArchiveListModel m_model{m_icons};
+};
+
+// Names, types, sizes, ratios and levels chosen so that each column orders
+// the files differently, and so that a comparison with letter case would
+// order names and types differently again.
+std::vector<ListRow> MixedRows() {
+    return {
+        Folder(QStringLiteral("Zeta")),
+        Folder(QStringLiteral("eta")),
+        File(QStringLiteral("c.bin"), QStringLiteral("Beta"), 0, 5, 9),               // -oo%
+        File(QStringLiteral("a.txt"), QStringLiteral("Gamma"), 4 * kGB, 0, 5),        // ?, like 0%
+        File(QStringLiteral("B.dat"), QStringLiteral("alpha"), 3 * kGB, 1 * kGB, 1),  // 66%
+    };
+}
+
+struct SortCase {
+    int column;
+    bool ascending;
+    QStringList order;
+};
+
+void PrintTo(const SortCase& c, std::ostream* out) {
+    *out << "column " << c.column << (c.ascending ? " ascending" : " descending");
+}
+
+class ListSorting : public ListModelTest, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(ListSorting, FoldersComeFirstAscendingAndLastDescending) {
+    m_model.Reset(MixedRows());
+    m_model.Sort(GetParam().column, GetParam().ascending);
+    EXPECT_EQ(Names(m_model), GetParam().order);
+}
+
+QStringList L(std::initializer_list<const char16_t*> names) {
+    QStringList list;
+    for (const char16_t* name : names)
+        list.append(QString::fromUtf16(name));
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryColumn, ListSorting,
+    ::testing::Values(
+        SortCase{kColumnName, true, L({u"eta", u"Zeta", u"a.txt", u"B.dat", u"c.bin"})},
+        SortCase{kColumnName, false, L({u"c.bin", u"B.dat", u"a.txt", u"Zeta", u"eta"})},
+        SortCase{kColumnType, true, L({u"Zeta", u"eta", u"B.dat", u"c.bin", u"a.txt"})},
+        SortCase{kColumnType, false, L({u"a.txt", u"c.bin", u"B.dat", u"Zeta", u"eta"})},
+        SortCase{kColumnUncompressed, true, L({u"Zeta", u"eta", u"c.bin", u"B.dat", u"a.txt"})},
+        SortCase{kColumnUncompressed, false, L({u"a.txt", u"B.dat", u"c.bin", u"Zeta", u"eta"})},
+        SortCase{kColumnCompressed, true, L({u"Zeta", u"eta", u"a.txt", u"c.bin", u"B.dat"})},
+        SortCase{kColumnCompressed, false, L({u"B.dat", u"c.bin", u"a.txt", u"Zeta", u"eta"})},
+        SortCase{kColumnRatio, true, L({u"Zeta", u"eta", u"c.bin", u"a.txt", u"B.dat"})},
+        SortCase{kColumnRatio, false, L({u"B.dat", u"a.txt", u"c.bin", u"Zeta", u"eta"})},
+        SortCase{kColumnLevel, true, L({u"Zeta", u"eta", u"B.dat", u"a.txt", u"c.bin"})},
+        SortCase{kColumnLevel, false, L({u"c.bin", u"a.txt", u"B.dat", u"Zeta", u"eta"})}));
+
+TEST_F(ListModelTest, CellsOfFoldersAndOfFilesNotPackedYet) {
+    m_model.Reset({Folder(QStringLiteral("Maps")), File(QStringLiteral("new.tga"), {}, 1000, 0, 6),
+                   File(QStringLiteral("empty"), {}, 0, 0, 0),
+                   File(QStringLiteral("grown"), {}, 100, 103, 9)});
+    for (int column = kColumnUncompressed; column < kListColumnCount; ++column)
+        EXPECT_EQ(Cell(m_model, 0, column), QString()) << "folder column " << column;
+    EXPECT_EQ(Cell(m_model, 1, kColumnUncompressed), QStringLiteral("1,000 B"));
+    EXPECT_EQ(Cell(m_model, 1, kColumnCompressed), QStringLiteral("?"));
+    EXPECT_EQ(Cell(m_model, 1, kColumnRatio), QStringLiteral("?"));
+    EXPECT_EQ(Cell(m_model, 1, kColumnLevel), QStringLiteral("6"));
+    EXPECT_EQ(Cell(m_model, 2, kColumnUncompressed), QStringLiteral("0 B"));
+    EXPECT_EQ(Cell(m_model, 2, kColumnCompressed), QStringLiteral("0 B"));
+    EXPECT_EQ(Cell(m_model, 2, kColumnRatio), QStringLiteral("0%"));
+    EXPECT_EQ(Cell(m_model, 3, kColumnRatio), QStringLiteral("-3%"));
+    EXPECT_EQ(m_model.data(m_model.index(1, kColumnLevel), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignRight,
+              Qt::AlignRight);
+}
+
+TEST_F(ListModelTest, RowsAreFoundByKindAndNameAfterRemovalsAnywhere) {
+    std::vector<ListRow> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back(File(QStringLiteral("File%1.dat").arg(i, 3, 10, QLatin1Char('0')), {}, 1, 1, 0));
+    rows.push_back(Folder(QStringLiteral("File000.dat"))); // same name, other kind
+    m_model.Reset(std::move(rows));
+
+    // From the front, from the back and from the middle.
+    for (const int position : {0, 0, 197, 100, 50, 50, 120})
+        m_model.Remove(position);
+    m_model.Append(File(QStringLiteral("late.bin"), {}, 7, 7, 0));
+
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        const ListRow& record = m_model.Row(row);
+        EXPECT_EQ(m_model.Find(record.kind, record.name.toUpper()), row) << record.name.toStdString();
+    }
+    EXPECT_EQ(m_model.Find(ListRow::File, QStringLiteral("file000.dat")), -1);
+    EXPECT_EQ(m_model.Find(ListRow::Folder, QStringLiteral("file000.dat")), m_model.rowCount() - 2);
+    EXPECT_EQ(m_model.rowCount(), 201 - 7 + 1);
+}
+
+TEST_F(ListModelTest, AppendingAnExistingNameUpdatesTheRowInPlace) {
+    m_model.Reset({File(QStringLiteral("a.txt"), {}, 10, 0, 0), File(QStringLiteral("b.txt"), {}, 5, 0, 0)});
+    EXPECT_EQ(m_model.Append(File(QStringLiteral("A.TXT"), {}, 99, 50, 3)), 0);
+    EXPECT_EQ(m_model.rowCount(), 2);
+    EXPECT_EQ(m_model.Row(0).uncompressedSize, 99u);
+    EXPECT_EQ(m_model.Totals().files, 2);
+    EXPECT_EQ(m_model.Totals().uncompressedSize, 104u);
+}
+
+TEST_F(ListModelTest, TotalsCountOverlappingSelectionRangesOnce) {
+    m_model.Reset({Folder(QStringLiteral("f")), File(QStringLiteral("a"), {}, 10, 4, 0),
+                   File(QStringLiteral("b"), {}, 20, 8, 0), File(QStringLiteral("c"), {}, 40, 16, 0)});
+    QItemSelection selection;
+    selection.select(m_model.index(0, 0), m_model.index(2, kListColumnCount - 1));
+    selection.append(QItemSelectionRange(m_model.index(1, 0), m_model.index(3, 0)));
+    const ListTotals totals = m_model.TotalsOf(selection);
+    EXPECT_EQ(totals.folders, 1);
+    EXPECT_EQ(totals.files, 3);
+    EXPECT_EQ(totals.uncompressedSize, 70u);
+    EXPECT_EQ(totals.compressedSize, 28u);
+
+    m_model.Remove(1);
+    EXPECT_EQ(m_model.Totals().files, 2);
+    EXPECT_EQ(m_model.Totals().uncompressedSize, 60u);
+    EXPECT_EQ(m_model.Totals().compressedSize, 24u);
+}
+
+TEST_F(ListModelTest, SortingKeepsTheSelectionOnItsRows) {
+    m_model.Reset(MixedRows());
+    QItemSelectionModel selection(&m_model);
+    selection.select(m_model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows); // c.bin
+    selection.setCurrentIndex(m_model.index(3, 0), QItemSelectionModel::NoUpdate);                 // a.txt
+    m_model.Sort(kColumnLevel, false); // c.bin, a.txt, B.dat, ...
+    const QModelIndexList selected = selection.selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(m_model.Row(selected.front().row()).name, QStringLiteral("c.bin"));
+    EXPECT_EQ(m_model.Row(selection.currentIndex().row()).name, QStringLiteral("a.txt"));
+}
+
+TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
+    const ModelComplaints complaints;
+    ModelComplaints::Messages().clear();
+    QAbstractItemModelTester tester(&m_model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    m_model.Reset(MixedRows());
+    m_model.Append(File(QStringLiteral("d.wav"), QStringLiteral("Wave"), 7, 3, 2));
+    m_model.Sort(kColumnRatio, true);
+    m_model.SetShadedColumn(kColumnRatio);
+    m_model.Rename(1, QStringLiteral("renamed"));
+    m_model.SetCut(2, true);
+    m_model.Remove(0);
+    m_model.Remove(m_model.rowCount() - 1);
+    m_model.Sort(kColumnName, false);
+    m_model.Reset({});
+    m_model.Append(Folder(QStringLiteral("only")));
+    EXPECT_TRUE(ModelComplaints::Messages().isEmpty()) << ModelComplaints::Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ListModelTest, FilesSharingAnExtensionShareTypeAndIcon) {
+    const ShellIcons::Entry first = m_icons.File(QStringLiteral("one.qzx9"));
+    const ShellIcons::Entry second = m_icons.File(QStringLiteral("TWO.QZX9"));
+    EXPECT_EQ(first.typeName, QStringLiteral("QZX9 File"));
+    EXPECT_EQ(second.typeName, first.typeName);
+    EXPECT_EQ(second.icon, first.icon);
+    EXPECT_EQ(m_icons.File(QStringLiteral("README")).typeName, QStringLiteral("File"));
+    EXPECT_FALSE(m_icons.Folder().typeName.isEmpty());
+    EXPECT_NE(m_icons.File(QStringLiteral("notes.txt")).typeName, QStringLiteral("TXT File"));
+}
+
+} // namespace
+} // namespace boxmoor::test

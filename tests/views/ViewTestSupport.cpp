@@ -1,0 +1,91 @@
+#include "tests/views/ViewTestSupport.h"
+
+#include "document/ArchivePaths.h"
+#include "document/DiskPaths.h"
+#include "engine/IArchiveFile.h"
+#include "platform/PlatformServices.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <memory>
+
+namespace boxmoor::test {
+namespace {
+
+// The application the widgets need, on the offscreen platform, with the
+// settings and temporary files of the run in folders of their own.
+class ApplicationEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
+        qputenv("TMPDIR", QFile::encodeName(m_root.path()));
+        static int argc = 1;
+        static char name[] = "boxmoor_views_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override {
+        InstallServices({});
+        m_app.reset();
+    }
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+} // namespace
+
+ViewTest::ViewTest() : m_settings(m_scratch.filePath(QStringLiteral("Boxmoor.conf"))) {}
+
+void ViewTest::AddFile(const QString& archivePath, std::uint64_t size, std::int32_t level) {
+    static int counter = 0;
+    const QString disk = m_scratch.filePath(QStringLiteral("file%1").arg(++counter));
+    QFile file(disk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(static_cast<qsizetype>(size), 'x')), static_cast<qint64>(size));
+    file.close();
+    IArchiveFile& archive = *m_doc.GetArchive();
+    ASSERT_GE(archive.AddFile(paths::ToWide(archivePath), disk::ToEngine(disk)), 0);
+    ASSERT_GE(archive.SetCompression(paths::ToWide(archivePath), level), 0);
+}
+
+void ViewTest::AddFolder(const QString& archivePath) {
+    ASSERT_GE(m_doc.GetArchive()->CreateFolder(paths::ToWide(archivePath)), 0);
+}
+
+void ViewTest::RemoveFile(const QString& archivePath) {
+    ASSERT_GE(m_doc.GetArchive()->RemoveFile(paths::ToWide(archivePath)), 0);
+}
+
+void ViewTest::Notify(DocMessage message, const QString& path, const QString& secondPath) {
+    DocNotification notification;
+    notification.message = message;
+    notification.path = path;
+    notification.secondPath = secondPath;
+    m_doc.NotifyViews(notification);
+}
+
+void ViewTest::NotifyFileAdded(const QString& archivePath) {
+    IArchiveFile& archive = *m_doc.GetArchive();
+    const std::u16string wide = paths::ToWide(archivePath);
+    DocNotification notification;
+    notification.message = WM_DOC_FILEADDED;
+    notification.fileInfo.path = archivePath;
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    archive.GetSize(wide, &high, &low);
+    notification.fileInfo.uncompressedSize = (std::uint64_t{high} << 32) | low;
+    high = low = 0;
+    archive.GetStoredSize(wide, &high, &low);
+    notification.fileInfo.compressedSize = (std::uint64_t{high} << 32) | low;
+    archive.GetCompression(wide, &notification.fileInfo.compressionLevel);
+    m_doc.NotifyViews(notification);
+}
+
+} // namespace boxmoor::test

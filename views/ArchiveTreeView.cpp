@@ -1,0 +1,229 @@
+#include "views/ArchiveTreeView.h"
+
+#include "document/BoxmoorDoc.h"
+#include "resources/Commands.h"
+#include "resources/Menus.h"
+#include "resources/Strings.h"
+#include "views/ContextMenu.h"
+#include "views/ListItemViews.h"
+#include "views/NavigationCommands.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+
+#include <algorithm>
+#include <vector>
+
+namespace boxmoor {
+namespace {
+
+using namespace res;
+
+// The folder commands that editing and data transfer will bring; they show
+// disabled until then.
+constexpr int kLaterCommands[] = {
+    ID_EDIT_NEW_FOLDER, ID_EDIT_RENAME,  ID_EDIT_DELETE,  ID_EDIT_CUT,
+    ID_EDIT_COPY,       ID_EDIT_PASTE,   ID_FILE_EXTRACT, ID_FILE_PROPERTIES,
+};
+
+std::u16string_view Text(StringId id) { return LoadString(id); }
+
+} // namespace
+
+CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
+    : QTreeView(parent),
+      m_document(document),
+      m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
+    setModel(&m_model);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new CutDimmingDelegate(this));
+    setFrameShape(QFrame::StyledPanel);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnCurrentChanged(current); });
+    if (m_document)
+        m_document->AddView(this);
+    OnInitialUpdate();
+}
+
+CArchiveTreeView::~CArchiveTreeView() {
+    if (m_document)
+        m_document->RemoveView(this);
+}
+
+void CArchiveTreeView::SetCommandRouter(CommandRouter* router) {
+    m_route = router ? router : &m_ownRoute;
+}
+
+QString CArchiveTreeView::RootText() const { return RootItemText(m_document->GetTitle()); }
+
+void CArchiveTreeView::Rebuild() {
+    if (!m_document)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<CFolderTreeModel::Folder> folders;
+    m_document->EnumAllFolders(
+        [&](const QString& path, bool cut) { folders.push_back({path, cut}); });
+    m_contextItem = nullptr;
+    m_model.Build(RootText(), folders);
+    expand(m_model.IndexOf(m_model.Root()));
+    Select(m_model.Ensure(m_document->GetCurrentFolder()));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+FolderNode* CArchiveTreeView::CommandTarget() const {
+    return m_contextItem ? m_contextItem : m_model.NodeOf(currentIndex());
+}
+
+void CArchiveTreeView::Select(FolderNode* node) {
+    const QModelIndex index = m_model.IndexOf(node);
+    if (!index.isValid())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        expand(parent);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void CArchiveTreeView::OnCurrentChanged(const QModelIndex& current) {
+    if (const FolderNode* node = m_model.NodeOf(current); node && m_document)
+        m_document->NavigateTo(CFolderTreeModel::PathOf(node));
+}
+
+// ---- following the document ---------------------------------------------------
+
+void CArchiveTreeView::OnDocumentNotify(const DocNotification& notification) {
+    if (!m_document)
+        return;
+    switch (notification.message) {
+    case WM_DOC_FOLDERADDED: m_model.Ensure(notification.path); break;
+    case WM_DOC_FILEADDED: m_model.Ensure(notification.fileInfo.path, true); break;
+    case WM_DOC_FILERENAMED:
+    case WM_DOC_ITEMCOPIED:
+        if (!notification.path.isEmpty() && !notification.secondPath.isEmpty())
+            m_model.Ensure(notification.secondPath, true);
+        break;
+    case WM_DOC_FOLDERCHANGED: Select(m_model.Ensure(notification.path)); break;
+    case WM_DOC_FOLDERRENAMED:
+        if (!notification.path.isEmpty() && !notification.secondPath.isEmpty())
+            m_model.MoveFolder(notification.path, notification.secondPath);
+        break;
+    case WM_DOC_FOLDERREMOVED: {
+        FolderNode* node = m_model.Find(notification.path);
+        if (node && node != m_model.Root()) {
+            if (m_contextItem && CFolderTreeModel::PathOf(m_contextItem).startsWith(
+                                     CFolderTreeModel::PathOf(node), Qt::CaseInsensitive))
+                m_contextItem = nullptr;
+            m_model.Remove(node);
+        }
+        break;
+    }
+    case WM_DOC_FOLDERCUT: m_model.SetCut(m_model.Ensure(notification.path), true); break;
+    case WM_DOC_FOLDERUNCUT: m_model.SetCut(m_model.Ensure(notification.path), false); break;
+    case WM_DOC_RELOAD: m_model.SetRootText(RootText()); break;
+    case WM_DOC_FILEREMOVED:
+    case WM_DOC_FILECUT:
+    case WM_DOC_FILEUNCUT:
+    case WM_DOC_MODIFIED: break;
+    }
+}
+
+void CArchiveTreeView::OnUpdate(IDocView*, int) {}
+
+// ---- commands -----------------------------------------------------------------
+
+std::optional<CommandState> CArchiveTreeView::QueryCommand(int id) {
+    if (const auto navigation = QueryNavigationCommand(m_document, id))
+        return navigation;
+    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) != std::end(kLaterCommands))
+        return CommandState{false, std::nullopt};
+    const FolderNode* target = m_document ? CommandTarget() : nullptr;
+    switch (id) {
+    case ID_ITEM_OPEN: return CommandState{target != nullptr, std::nullopt};
+    case ID_TREE_EXPAND:
+    case ID_TREE_COLLAPSE: return CommandState{target && !target->children.empty(), std::nullopt};
+    case ID_VIEW_REFRESH: return CommandState{m_document != nullptr, std::nullopt};
+    default: return std::nullopt;
+    }
+}
+
+void CArchiveTreeView::RunCommand(int id) {
+    if (!m_document)
+        return;
+    if (QueryNavigationCommand(m_document, id)) {
+        RunNavigationCommand(*m_document, id);
+        return;
+    }
+    FolderNode* target = CommandTarget();
+    switch (id) {
+    case ID_ITEM_OPEN:
+        if (target) {
+            m_document->NavigateTo(CFolderTreeModel::PathOf(target));
+            Select(target);
+        }
+        break;
+    case ID_TREE_EXPAND: expand(m_model.IndexOf(target)); break;
+    case ID_TREE_COLLAPSE: collapse(m_model.IndexOf(target)); break;
+    case ID_VIEW_REFRESH: Rebuild(); break;
+    default: break;
+    }
+}
+
+// ---- mouse and keyboard -------------------------------------------------------
+
+void CArchiveTreeView::mousePressEvent(QMouseEvent* event) {
+    if (RunBrowserCommand(*event))
+        return;
+    // A right click leaves the selection alone: the context menu acts on
+    // the clicked item without navigating to it.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CArchiveTreeView::keyPressEvent(QKeyEvent* event) {
+    if (RunBrowserCommand(*event))
+        return;
+    QTreeView::keyPressEvent(event);
+}
+
+bool CArchiveTreeView::RunBrowserCommand(const QEvent& event) {
+    if (!m_document)
+        return false;
+    switch (BrowserCommandOf(event)) {
+    case BrowserCommand::Back: m_document->GoBack(); return true;
+    case BrowserCommand::Forward: m_document->GoForward(); return true;
+    case BrowserCommand::Refresh: Rebuild(); return true;
+    case BrowserCommand::None: return false;
+    }
+    return false;
+}
+
+void CArchiveTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse names the clicked item (empty space shows nothing); the
+    // menu key the selected one.
+    const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+    FolderNode* item = m_model.NodeOf(byMouse ? indexAt(event->pos()) : currentIndex());
+    if (!item)
+        return;
+    m_contextItem = item;
+    const std::span<const MenuItem> resource = LoadMenu(MenuId::Tree);
+    std::vector<MenuItem> items(resource.begin(), resource.end());
+    const bool collapses = !item->children.empty() && isExpanded(m_model.IndexOf(item));
+    const int first = collapses ? ID_TREE_COLLAPSE : ID_TREE_EXPAND;
+    if (!items.empty())
+        items.front() = MenuItem{MenuItem::Kind::Command, first,
+                                 Text(collapses ? StringId::IDS_TREE_COLLAPSE : StringId::IDS_TREE_EXPAND),
+                                 {}};
+    const QPoint where = byMouse ? event->globalPos()
+                                 : viewport()->mapToGlobal(visualRect(currentIndex()).center());
+    RunContextMenu(items, *m_route, this, where, first);
+    m_contextItem = nullptr;
+}
+
+} // namespace boxmoor
