@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOption>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -79,6 +80,8 @@ void CBarStyle::drawControl(ControlElement element, const QStyleOption* option, 
             return;
         }
     }
+    if (element == CE_ToolButtonLabel && DrawToolButtonIcon(*option, *painter))
+        return;
     if (element == CE_ToolBar) {
         painter->fillRect(option->rect, Lighten(BarColors::From(option->palette).face, 100));
         return;
@@ -90,8 +93,15 @@ void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               const QWidget* widget) const {
     switch (element) {
     case PE_PanelButtonTool:
+    case PE_IndicatorButtonDropDown:
         DrawToolPanel(*option, *painter);
         return;
+    case PE_IndicatorArrowDown:
+        if (qobject_cast<const QToolButton*>(widget)) {
+            DrawDropDownArrow(*option, *painter);
+            return;
+        }
+        break;
     case PE_PanelToolBar:
         painter->fillRect(option->rect, Lighten(BarColors::From(option->palette).face, 100));
         return;
@@ -99,8 +109,15 @@ void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         DrawGripper(*option, *painter);
         return;
     default:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        break;
     }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+int CBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    if (metric == PM_MenuButtonIndicator && qobject_cast<const QToolButton*>(widget))
+        return kDropDownWidth;
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 QSize CBarStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
@@ -199,6 +216,33 @@ void CBarStyle::DrawToolPanel(const QStyleOption& option, QPainter& painter) con
         FramedFill(painter, option.rect, frame, Lighten(colors.hilite, 150));
     else
         painter.fillRect(option.rect, Lighten(colors.face, 100));
+}
+
+// An icon-only button: the hot image raised while the mouse is over it (not
+// while pressed or checked), otherwise the normal or disabled image centred.
+bool CBarStyle::DrawToolButtonIcon(const QStyleOption& option, QPainter& painter) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(&option);
+    if (!button || button->icon.isNull() || button->toolButtonStyle != Qt::ToolButtonIconOnly)
+        return false;
+    const bool enabled = option.state & State_Enabled;
+    const bool raised = enabled && (option.state & State_MouseOver) && !(option.state & (State_Sunken | State_On));
+    const QIcon::Mode mode = !enabled ? QIcon::Disabled : raised ? QIcon::Active : QIcon::Normal;
+    const QPixmap pixmap = button->icon.pixmap(button->iconSize, painter.device()->devicePixelRatio(), mode);
+    DrawIcon(painter, pixmap, option.rect, raised, Darken(BarColors::From(option.palette).shadow, 30));
+    return true;
+}
+
+// Rows of 5, 3 and 1 pixels, centred.
+void CBarStyle::DrawDropDownArrow(const QStyleOption& option, QPainter& painter) const {
+    const bool enabled = option.state & State_Enabled;
+    const QColor colour = enabled ? QColor(Qt::black) : Darken(BarColors::From(option.palette).face, 50);
+    const QPoint centre = option.rect.center();
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (int row = 0; row < 3; ++row)
+        painter.drawRect(centre.x() - 2 + row, centre.y() - 1 + row, 5 - 2 * row, 1);
+    painter.restore();
 }
 
 void CBarStyle::DrawGripper(const QStyleOption& option, QPainter& painter) const {

@@ -27,11 +27,18 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget = nullptr) const override;
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+
+    // Room kept at a button's right for its separate drop-down arrow.
+    static constexpr int kDropDownWidth = 13;
 
 private:
     void DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter) const;
     void DrawToolPanel(const QStyleOption& option, QPainter& painter) const;
     void DrawGripper(const QStyleOption& option, QPainter& painter) const;
+    bool DrawToolButtonIcon(const QStyleOption& option, QPainter& painter) const;
+    void DrawDropDownArrow(const QStyleOption& option, QPainter& painter) const;
 };
 
 // The label and the shortcut text of a menu item's text ("label\tshortcut"

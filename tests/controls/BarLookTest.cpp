@@ -7,9 +7,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOption>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace boxmoor {
@@ -205,6 +207,68 @@ TEST(ToolPanel, BackgroundAndFrameFollowTheButtonState) {
         EXPECT_EQ(image.pixelColor(12, 11), c.fill) << c.state;
         EXPECT_EQ(image.pixelColor(0, 11), c.edge) << c.state;
     }
+}
+
+// Draws one element of a 24 x 22 tool button into an image.
+QImage DrawToolElement(QStyle::State state, const std::function<void(QPainter&, QStyleOptionToolButton&)>& draw) {
+    QImage image(24, 22, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QStyleOptionToolButton option;
+    option.rect = image.rect();
+    option.state = state;
+    option.palette = QApplication::palette();
+    option.toolButtonStyle = Qt::ToolButtonIconOnly;
+    option.iconSize = QSize(16, 16);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    option.icon = QIcon(red);
+    QPainter painter(&image);
+    draw(painter, option);
+    return image;
+}
+
+TEST(ToolButtonIcon, RaisedOnlyWhileHot) {
+    CBarStyle style;
+    const QColor shade = Darken(BarColors::From(QApplication::palette()).shadow, 30);
+    struct Case {
+        const char* state;
+        QStyle::State flags;
+        bool raised;
+    };
+    const QStyle::State on = QStyle::State_Enabled;
+    for (const Case& c : {Case{"normal", on, false}, Case{"hot", on | QStyle::State_MouseOver, true},
+                          Case{"hot and pressed", on | QStyle::State_MouseOver | QStyle::State_Sunken, false},
+                          Case{"hot and checked", on | QStyle::State_MouseOver | QStyle::State_On, false}}) {
+        const QImage image = DrawToolElement(c.flags, [&](QPainter& painter, QStyleOptionToolButton& option) {
+            style.drawControl(QStyle::CE_ToolButtonLabel, &option, &painter);
+        });
+        // Centred, the icon covers 4..19 x 3..18; raised, it moves up and left
+        // and its shadow shows along the bottom and right.
+        EXPECT_EQ(image.pixelColor(3, 2) == QColor(Qt::red), c.raised) << c.state;
+        EXPECT_EQ(image.pixelColor(20, 19) == shade, c.raised) << c.state;
+        EXPECT_EQ(image.pixelColor(19, 18) == QColor(Qt::red), !c.raised) << c.state;
+    }
+}
+
+TEST(ToolButtonIcon, DropDownArrowIsATriangleOfFiveThreeAndOne) {
+    CBarStyle style;
+    QToolButton button;
+    for (bool enabled : {true, false}) {
+        const QImage image = DrawToolElement(enabled ? QStyle::State_Enabled : QStyle::State_None,
+                                             [&](QPainter& painter, QStyleOptionToolButton& option) {
+                                                 style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &button);
+                                             });
+        const QColor ink = enabled ? QColor(Qt::black) : Darken(BarColors::From(QApplication::palette()).face, 50);
+        const QPoint centre = image.rect().center();
+        for (int row = 0; row < 3; ++row) {
+            int inked = 0;
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixelColor(x, centre.y() - 1 + row) == ink;
+            EXPECT_EQ(inked, 5 - 2 * row) << "row " << row << (enabled ? "" : " disabled");
+        }
+        EXPECT_EQ(image.pixelColor(centre.x(), centre.y() + 1), ink);
+    }
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button), CBarStyle::kDropDownWidth);
 }
 
 } // namespace
