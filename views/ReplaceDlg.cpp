@@ -1,8 +1,8 @@
 #include "views/ReplaceDlg.h"
 
 #include "platform/MessageBox.h"
-#include "platform/gui/ShellIcons.h"
 #include "views/Format.h"
+#include "views/ShellIcons.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -95,8 +95,10 @@ CReplaceDlg::CReplaceDlg(const Question& question, QWidget* parent) : QDialog(pa
 void CReplaceDlg::reject() { done(IDCANCEL); }
 
 int CReplaceQuestion::Ask(const QString& name, std::uint64_t archiveSize, std::uint64_t diskSize) {
-    const ShellItemInfo shown = LookUpShellItem(name, ShellItemKind::File);
-    CReplaceDlg dialog({name, archiveSize, diskSize, shown.icon, shown.typeName});
+    // Shown the way the list shows the file.
+    ShellIcons icons;
+    const ShellIcons::Entry shown = icons.File(name);
+    CReplaceDlg dialog({name, archiveSize, diskSize, icons.Icon(shown.icon), shown.typeName});
     return dialog.exec();
 }
 

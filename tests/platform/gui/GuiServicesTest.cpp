@@ -1,13 +1,11 @@
 #include "platform/gui/GuiFolderBrowser.h"
 #include "platform/gui/GuiMessageBox.h"
-#include "platform/gui/ShellIcons.h"
 #include "tests/controls/TestApplication.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,18 +137,6 @@ TEST(FolderBrowser, GivesTheChosenFolderOrNothing) {
 
     WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(GuiFolderBrowser().BrowseForFolder({}, u"Select"_s).has_value());
-}
-
-TEST(ShellItems, KnownByNameAloneAndFoldersByKind) {
-    test::TestApplication();
-    const QMimeDatabase database;
-    const ShellItemInfo text = LookUpShellItem(u"no-such-file-anywhere.txt"_s, ShellItemKind::File);
-    EXPECT_EQ(text.typeName, database.mimeTypeForName(u"text/plain"_s).comment());
-    EXPECT_FALSE(text.icon.isNull());
-    const ShellItemInfo folder = LookUpShellItem(u"pictures.txt"_s, ShellItemKind::Folder);
-    EXPECT_EQ(folder.typeName, database.mimeTypeForName(u"inode/directory"_s).comment());
-    EXPECT_NE(folder.typeName, text.typeName);
-    EXPECT_FALSE(folder.icon.isNull());
 }
 
 } // namespace
