@@ -6,6 +6,7 @@
 #include "app/gui/FrameDropTarget.h"
 #include "app/gui/FramePlacement.h"
 #include "app/gui/RecentFileList.h"
+#include "app/gui/ViewModes.h"
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/Settings.h"
@@ -42,12 +43,12 @@ bool IsArrangeCommand(int id) {
 }
 
 // The list's mode each view-mode command sets.
-std::optional<ListViewMode> ModeOfCommand(int id) {
+std::optional<ListMode> ModeOfCommand(int id) {
     switch (id) {
-    case ID_VIEW_TILES: return ListViewMode::Tile;
-    case ID_VIEW_ICONS: return ListViewMode::Icon;
-    case ID_VIEW_LIST: return ListViewMode::List;
-    case ID_VIEW_DETAILS: return ListViewMode::Details;
+    case ID_VIEW_TILES: return ListMode::Tile;
+    case ID_VIEW_ICONS: return ListMode::Icon;
+    case ID_VIEW_LIST: return ListMode::List;
+    case ID_VIEW_DETAILS: return ListMode::Details;
     default: return std::nullopt;
     }
 }
@@ -71,7 +72,7 @@ private:
 } // namespace
 
 CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore& settings,
-                       ICommandTarget& application, const FrameViewFactory& makeViews)
+                       ICommandTarget& application, CArchiveListView::Options listOptions)
     : m_document(document), m_flow(flow), m_settings(settings), m_application(application),
       m_router([this] { return CommandChain(); }) {
     setObjectName(QStringLiteral("MainFrame"));
@@ -79,17 +80,16 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
     resize(kFirstSize);
     m_actions = new CommandActions(*this, m_router);
     CreateBars();
-    CreateClient(makeViews);
+    CreateClient(listOptions);
     RestorePlacement();
     RestoreBarState();
-    m_dropTarget = new CMainFrameDropTarget(*this, [this](const QString& path) {
-        m_flow.OpenDocument(path);
-        UpdateTitle();
-    });
+    m_dropTarget = new CMainFrameDropTarget(
+        *this, [this](const QString& path) { m_flow.OpenDocument(path); });
     UpdateViewButtonFace();
     m_asyncExtract = std::make_unique<AsyncExtractWindow>(*this);
 
     m_flow.SetOwner(this);
+    m_flow.SetAfterLoad([this] { InitialUpdate(); });
     m_document.SetFrame(this);
     SetMainWindow(this);
     UpdateTitle();
@@ -105,15 +105,13 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
 
 CMainFrame::~CMainFrame() {
     m_asyncExtract.reset();
-    std::optional<float> share;
-    if (m_splitter)
-        share = m_splitter->Ratio();
-    FramePlacement(m_settings).Store(*this, share);
+    FramePlacement(m_settings).Store(*this, m_splitter->Ratio());
     m_document.SetFrame(nullptr);
     // The document's modified notices are posted calls that hold this frame:
     // let the ones still queued reach it while it exists.
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     m_flow.SetOwner(nullptr);
+    m_flow.SetAfterLoad({});
     SetMainWindow(nullptr);
 }
 
@@ -163,21 +161,27 @@ void CMainFrame::CreateBars() {
     }
 }
 
-void CMainFrame::CreateClient(const FrameViewFactory& makeViews) {
+void CMainFrame::CreateClient(CArchiveListView::Options listOptions) {
     m_client = new FrameClient(this, [this] { LayoutClient(); });
     setCentralWidget(m_client);
-    m_views = makeViews(*m_client);
-    if (!m_views.tree || !m_views.list)
-        return;
-    m_splitter = CSimpleSplitter::Create(m_views.tree->Widget(), m_views.list->Widget(),
-                                         kSplitterFlags);
-    if (m_splitter)
-        m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
+    m_tree = new CArchiveTreeView(&m_document, m_client);
+    m_tree->SetCommandRouter(&m_router);
+    m_list = new CArchiveListView(&m_document, m_settings, listOptions, m_client);
+    m_list->SetStatusPanes(this);
+    m_list->SetCommandRouter(&m_router);
+    m_splitter = CSimpleSplitter::Create(m_tree, m_list, kSplitterFlags);
+    m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
+    m_list->setFocus();
 }
 
 void CMainFrame::LayoutClient() {
-    if (m_splitter)
-        m_splitter->LayoutPanes(m_client->rect());
+    m_splitter->LayoutPanes(m_client->rect());
+}
+
+void CMainFrame::InitialUpdate() {
+    m_tree->OnInitialUpdate();
+    m_list->OnInitialUpdate();
+    UpdateTitle();
 }
 
 void CMainFrame::RestorePlacement() {
@@ -235,12 +239,13 @@ void CMainFrame::OnAsyncExtractEnd(CBoxmoorDoc*) {
     m_asyncExtract->End();
 }
 
-void CMainFrame::SetPaneText(StatusPane pane, const QString& text) {
-    m_panes[static_cast<int>(pane)]->setText(text);
+void CMainFrame::SetPaneText(int pane, const QString& text) {
+    if (pane >= 0 && pane < kStatusPaneCount)
+        m_panes[pane]->setText(text);
 }
 
-QString CMainFrame::PaneText(StatusPane pane) const {
-    return m_panes[static_cast<int>(pane)]->text();
+QString CMainFrame::PaneText(int pane) const {
+    return pane >= 0 && pane < kStatusPaneCount ? m_panes[pane]->text() : QString();
 }
 
 std::vector<ICommandTarget*> CMainFrame::CommandChain() {
@@ -248,25 +253,28 @@ std::vector<ICommandTarget*> CMainFrame::CommandChain() {
 }
 
 ICommandTarget* CMainFrame::ActiveView() {
-    if (!m_views.tree || !m_views.list)
-        return nullptr;
+    if (TreeHasFocus())
+        return m_tree;
+    return m_list;
+}
+
+bool CMainFrame::TreeHasFocus() const {
     const QWidget* focus = QApplication::focusWidget();
-    const QWidget* tree = m_views.tree->Widget();
-    if (focus && (focus == tree || tree->isAncestorOf(focus)))
-        return &m_views.tree->Commands();
-    return &m_views.list->Commands();
+    return focus && (focus == m_tree || m_tree->isAncestorOf(focus));
+}
+
+void CMainFrame::FocusOtherPane() {
+    // With two panes, next and previous are the same: the other one.
+    (TreeHasFocus() ? static_cast<QWidget*>(m_list) : m_tree)->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<CommandState> CMainFrame::QueryCommand(int id) {
-    IFrameListView* list = m_views.list.get();
     if (const auto mode = ModeOfCommand(id)) {
-        if (!list)
-            return CommandState{};
-        const bool available = *mode != ListViewMode::Tile || list->HasTileSupport();
-        return CommandState{available, list->ViewMode() == *mode};
+        const bool available = *mode != ListMode::Tile || m_list->HasTileSupport();
+        return CommandState{available, m_list->ViewMode() == *mode};
     }
     if (IsArrangeCommand(id))
-        return list ? list->Commands().QueryCommand(id) : CommandState{};
+        return m_list->QueryCommand(id);
     switch (id) {
     case ID_FILE_OPEN:
         return CommandState{true, std::nullopt};
@@ -276,14 +284,14 @@ std::optional<CommandState> CMainFrame::QueryCommand(int id) {
     case ID_FILE_SAVE:
         return CommandState{true, std::nullopt};
     case ID_VIEW_CYCLE:
-        return CommandState{list != nullptr, std::nullopt};
+        return CommandState{true, std::nullopt};
     case ID_VIEW_TOOLBAR:
         return CommandState{true, m_standardBar->isVisibleTo(this)};
     case ID_VIEW_STATUS_BAR:
         return CommandState{true, statusBar()->isVisibleTo(this)};
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
-        return CommandState{list != nullptr, std::nullopt};
+        return CommandState{true, std::nullopt};
     default:
         return std::nullopt;
     }
@@ -295,7 +303,7 @@ void CMainFrame::RunCommand(int id) {
         return;
     }
     if (IsArrangeCommand(id)) {
-        m_views.list->Commands().RunCommand(id);
+        m_list->RunCommand(id);
         return;
     }
     switch (id) {
@@ -310,7 +318,7 @@ void CMainFrame::RunCommand(int id) {
         m_flow.SaveAs();
         break;
     case ID_VIEW_CYCLE:
-        SetListMode(NextViewMode(m_views.list->ViewMode(), m_views.list->HasTileSupport()));
+        SetListMode(NextViewMode(m_list->ViewMode(), m_list->HasTileSupport()));
         break;
     case ID_VIEW_TOOLBAR:
         m_standardBar->setVisible(!m_standardBar->isVisibleTo(this));
@@ -328,28 +336,16 @@ void CMainFrame::RunCommand(int id) {
     UpdateCommands();
 }
 
-void CMainFrame::SetListMode(ListViewMode mode) {
-    IFrameListView& list = *m_views.list;
-    list.SaveSettings();
-    if (mode != ListViewMode::Tile || list.HasTileSupport())
-        list.SetViewMode(mode);
+void CMainFrame::SetListMode(ListMode mode) {
+    m_list->SaveSettings();
+    if (mode != ListMode::Tile || m_list->HasTileSupport())
+        m_list->SetViewMode(mode);
     UpdateViewButtonFace();
 }
 
 void CMainFrame::UpdateViewButtonFace() {
-    if (!m_views.list)
-        return;
     m_actions->Action(ID_VIEW_CYCLE)
-        ->setIcon(CommandActions::StripImage(kToolBarImagesPath,
-                                             ViewButtonImage(m_views.list->ViewMode())));
-}
-
-void CMainFrame::FocusOtherPane() {
-    // With two panes, next and previous are the same: the other one.
-    QWidget* tree = m_views.tree->Widget();
-    const QWidget* focus = QApplication::focusWidget();
-    const bool treeHasFocus = focus && (focus == tree || tree->isAncestorOf(focus));
-    (treeHasFocus ? m_views.list->Widget() : tree)->setFocus(Qt::OtherFocusReason);
+        ->setIcon(CommandActions::StripImage(kToolBarImagesPath, ViewButtonImage(m_list->ViewMode())));
 }
 
 void CMainFrame::FillRecentFilesMenu() {

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "app/gui/FrameListView.h"
 #include "document/DocMessages.h"
 #include "engine/Result.h"
 #include "platform/CommandRouter.h"
+#include "views/ArchiveListView.h"
+#include "views/ArchiveTreeView.h"
+#include "views/ListSettings.h"
+#include "views/StatusPanes.h"
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -24,36 +26,32 @@ class DocumentFlow;
 class RecentFileList;
 class SettingsStore;
 
-// The two views the frame holds, made by whoever knows them (the program's
-// list and tree, or the test's). Their windows are children of `client`.
-struct FrameViews {
-    std::unique_ptr<IFrameTreeView> tree;
-    std::unique_ptr<IFrameListView> list;
-};
-using FrameViewFactory = std::function<FrameViews(QWidget& client)>;
-
-// The status bar's panes: the stretching prompt pane and the two size panes.
-enum class StatusPane { Prompt = 0, Uncompressed = 1, Compressed = 2 };
-
 // The single top-level window: menus, the Standard tool bar with its View
 // button, the folder tree and the item list with a splitter bar between
 // them, and the status bar. It owns Open, Save and Save As, the view-mode
 // commands, its title with the modified mark, its placement and bar layout
 // in the settings, and the drop of an archive file onto it.
-class CMainFrame : public QMainWindow, public IDocFrame, public ICommandTarget {
+class CMainFrame : public QMainWindow,
+                   public IDocFrame,
+                   public ICommandTarget,
+                   public IStatusPanes {
 public:
     // `application` handles what comes after the frame on the command route
     // (New, Exit, About, the recent files).
     CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore& settings,
-               ICommandTarget& application, const FrameViewFactory& makeViews);
+               ICommandTarget& application, CArchiveListView::Options listOptions = {});
     ~CMainFrame() override;
 
     // Set from "Zoomed": the window is to be shown maximized.
     bool StartsMaximized() const { return m_startsMaximized; }
 
     CommandActions& Actions() { return *m_actions; }
-    void SetPaneText(StatusPane pane, const QString& text);
-    QString PaneText(StatusPane pane) const;
+    CArchiveListView& ListView() { return *m_list; }
+    CArchiveTreeView& TreeView() { return *m_tree; }
+
+    // Pane 0 is the stretching prompt pane, 1 and 2 the size panes.
+    void SetPaneText(int pane, const QString& text) override;
+    QString PaneText(int pane) const;
 
     // "Boxmoor [title]", with '*' before the ']' while the document is
     // modified.
@@ -81,7 +79,8 @@ protected:
 
 private:
     void CreateBars();
-    void CreateClient(const FrameViewFactory& makeViews);
+    void CreateClient(CArchiveListView::Options listOptions);
+    void InitialUpdate();
     void RestorePlacement();
     void RestoreBarState();
     void SaveBarState();
@@ -89,8 +88,9 @@ private:
 
     std::vector<ICommandTarget*> CommandChain();
     ICommandTarget* ActiveView();
-    void SetListMode(ListViewMode mode);
+    void SetListMode(ListMode mode);
     void UpdateViewButtonFace();
+    bool TreeHasFocus() const;
     void FocusOtherPane();
     void FillRecentFilesMenu();
 
@@ -102,10 +102,11 @@ private:
     CommandActions* m_actions = nullptr;
 
     QToolBar* m_standardBar = nullptr;
-    QLabel* m_panes[3] = {};
+    QLabel* m_panes[kStatusPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     QWidget* m_client = nullptr;
-    FrameViews m_views;
+    CArchiveTreeView* m_tree = nullptr;
+    CArchiveListView* m_list = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
     CMainFrameDropTarget* m_dropTarget = nullptr;
     std::unique_ptr<AsyncExtractWindow> m_asyncExtract;

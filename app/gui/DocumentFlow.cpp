@@ -41,7 +41,7 @@ bool DocumentFlow::SaveModified() {
 }
 
 bool DocumentFlow::NewDocument() {
-    return SaveModified() && m_document.NewDocumentFile();
+    return SaveModified() && m_document.NewDocumentFile() && Loaded();
 }
 
 bool DocumentFlow::OpenDocument(const QString& path) {
@@ -50,6 +50,12 @@ bool DocumentFlow::OpenDocument(const QString& path) {
     if (!m_document.OpenDocumentFile(path))
         return false;
     m_recentFiles.Add(path);
+    return Loaded();
+}
+
+bool DocumentFlow::Loaded() {
+    if (m_afterLoad)
+        m_afterLoad();
     return true;
 }
 

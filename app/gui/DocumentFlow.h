@@ -34,6 +34,9 @@ public:
 
     // Where the dialogs and questions appear; none before the frame exists.
     void SetOwner(QWidget* owner) { m_owner = owner; }
+    // Runs after every New and Open that succeeded, so the views can show
+    // the document afresh.
+    void SetAfterLoad(std::function<void()> afterLoad) { m_afterLoad = std::move(afterLoad); }
 
     // A modified document: asks "Save changes to ...?"; Yes saves (false
     // when that fails or is cancelled), No goes on, Cancel stops. True when
@@ -54,11 +57,13 @@ public:
 
 private:
     bool SaveTo(const QString& path);
+    bool Loaded();
 
     CDocument& m_document;
     RecentFileList& m_recentFiles;
     PathDialogs m_dialogs;
     QWidget* m_owner = nullptr;
+    std::function<void()> m_afterLoad;
 };
 
 } // namespace boxmoor

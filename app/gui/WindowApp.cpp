@@ -26,14 +26,11 @@ std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv) {
 std::unique_ptr<CBoxmoorApp> MakeBoxmoorApp(QStringList arguments) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return std::make_unique<CBoxmoorApp>(std::move(arguments));
-    return std::make_unique<CBoxmoorWindowApp>(
-        std::move(arguments), [](QWidget&) { return FrameViews{}; }, nullptr);
+    return std::make_unique<CBoxmoorWindowApp>(std::move(arguments), nullptr);
 }
 
-CBoxmoorWindowApp::CBoxmoorWindowApp(QStringList arguments, FrameViewFactory views,
-                                     IFileAssociations* associations)
-    : CBoxmoorApp(std::move(arguments)), m_views(std::move(views)),
-      m_associations(associations) {}
+CBoxmoorWindowApp::CBoxmoorWindowApp(QStringList arguments, IFileAssociations* associations)
+    : CBoxmoorApp(std::move(arguments)), m_associations(associations) {}
 
 CBoxmoorWindowApp::~CBoxmoorWindowApp() = default;
 
@@ -57,7 +54,7 @@ bool CBoxmoorWindowApp::StartInteractive() {
     if (const CBoxmoorDoc* opened = GetCommandLineDocument())
         m_recentFiles.Add(opened->GetPathName());
     m_flow = std::make_unique<DocumentFlow>(*GetDocument(), m_recentFiles);
-    m_frame = std::make_unique<CMainFrame>(*GetDocument(), *m_flow, AppSettings(), *this, m_views);
+    m_frame = std::make_unique<CMainFrame>(*GetDocument(), *m_flow, AppSettings(), *this);
     if (m_frame->StartsMaximized())
         m_frame->showMaximized();
     else

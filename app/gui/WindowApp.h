@@ -29,10 +29,9 @@ std::unique_ptr<CBoxmoorApp> MakeBoxmoorApp(QStringList arguments);
 // come after the frame on the route: New, Exit, About and the recent files.
 class CBoxmoorWindowApp : public CBoxmoorApp, public ICommandTarget {
 public:
-    // `views` makes the frame's tree and list; `associations` may be null
-    // while registering with the desktop is not available.
-    CBoxmoorWindowApp(QStringList arguments, FrameViewFactory views,
-                      IFileAssociations* associations);
+    // `associations` may be null while registering with the desktop is not
+    // available.
+    CBoxmoorWindowApp(QStringList arguments, IFileAssociations* associations);
     ~CBoxmoorWindowApp() override;
 
     bool InitInstance() override;
@@ -47,7 +46,6 @@ protected:
     bool StartInteractive() override;
 
 private:
-    FrameViewFactory m_views;
     IFileAssociations* m_associations;
     RecentFileList m_recentFiles;
     std::unique_ptr<DocumentFlow> m_flow;

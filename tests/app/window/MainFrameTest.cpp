@@ -3,6 +3,7 @@
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/RecentFileList.h"
+#include "app/gui/ViewModes.h"
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
 #include "engine/ui/ProgressDlg.h"
@@ -21,51 +22,6 @@ namespace {
 
 using namespace res;
 
-// Records what the frame asks of the list, in order.
-class FakeList : public IFrameListView, public ICommandTarget {
-public:
-    FakeList(QWidget& parent, ListViewMode mode, bool tiles)
-        : m_widget(new QWidget(&parent)), m_mode(mode), m_tiles(tiles) {}
-
-    QWidget* Widget() override { return m_widget; }
-    ICommandTarget& Commands() override { return *this; }
-    bool HasTileSupport() const override { return m_tiles; }
-    ListViewMode ViewMode() const override { return m_mode; }
-    void SetViewMode(ListViewMode mode) override {
-        m_mode = mode;
-        calls.push_back("set " + std::to_string(static_cast<int>(mode)));
-    }
-    void SaveSettings() override { calls.push_back("save"); }
-
-    std::optional<CommandState> QueryCommand(int id) override {
-        if (id == ID_ARRANGE_BY_NAME)
-            return CommandState{true, true};
-        return std::nullopt;
-    }
-    void RunCommand(int id) override { calls.push_back("run " + std::to_string(id)); }
-
-    std::vector<std::string> calls;
-
-private:
-    QWidget* m_widget;
-    ListViewMode m_mode;
-    bool m_tiles;
-};
-
-class FakeTree : public IFrameTreeView, public ICommandTarget {
-public:
-    explicit FakeTree(QWidget& parent) : m_widget(new QWidget(&parent)) {
-        m_widget->setFocusPolicy(Qt::StrongFocus);
-    }
-    QWidget* Widget() override { return m_widget; }
-    ICommandTarget& Commands() override { return *this; }
-    std::optional<CommandState> QueryCommand(int) override { return std::nullopt; }
-    void RunCommand(int) override {}
-
-private:
-    QWidget* m_widget;
-};
-
 class NoApplicationCommands : public ICommandTarget {
 public:
     std::optional<CommandState> QueryCommand(int) override { return std::nullopt; }
@@ -76,16 +32,14 @@ class MainFrameTest : public testing_support::WindowTest {
 protected:
     void SetUp() override { m_settings = std::make_unique<SettingsStore>(SettingsPath()); }
 
-    std::unique_ptr<CMainFrame> MakeFrame(ListViewMode mode = ListViewMode::Icon,
-                                          bool tiles = true) {
-        auto frame = std::make_unique<CMainFrame>(
-            m_document, m_flow, *m_settings, m_application, [&](QWidget& client) {
-                auto list = std::make_unique<FakeList>(client, mode, tiles);
-                m_list = list.get();
-                return FrameViews{std::make_unique<FakeTree>(client), std::move(list)};
-            });
-        return frame;
+    std::unique_ptr<CMainFrame> MakeFrame(ListMode mode = ListMode::Icon, bool tiles = true) {
+        m_settings->Write(settings::ListView, u"ViewMode", static_cast<int>(mode));
+        return std::make_unique<CMainFrame>(m_document, m_flow, *m_settings, m_application,
+                                            CArchiveListView::Options{tiles});
     }
+
+    // The mode the list stored last.
+    int StoredMode() const { return m_settings->Read(settings::ListView, u"ViewMode").toInt(); }
 
     void Press(CMainFrame& frame, int command) {
         frame.UpdateCommands();
@@ -104,46 +58,65 @@ protected:
     DocumentFlow m_flow{m_document, m_recent};
     NoApplicationCommands m_application;
     std::unique_ptr<SettingsStore> m_settings;
-    FakeList* m_list = nullptr;
 };
 
 TEST_F(MainFrameTest, ViewButtonCyclesIconsListDetailsTilesIcons) {
-    const auto frame = MakeFrame(ListViewMode::Icon, true);
-    for (int i = 0; i < 4; ++i)
+    const auto frame = MakeFrame(ListMode::Icon, true);
+    std::vector<ListMode> seen;
+    std::vector<int> storedBefore;
+    for (int i = 0; i < 4; ++i) {
         Press(*frame, ID_VIEW_CYCLE);
-    EXPECT_EQ(m_list->calls, (std::vector<std::string>{"save", "set 3", "save", "set 1", "save",
-                                                       "set 4", "save", "set 0"}));
+        seen.push_back(frame->ListView().ViewMode());
+        // The list keeps the mode it had before each change.
+        storedBefore.push_back(StoredMode());
+    }
+    EXPECT_EQ(seen, (std::vector<ListMode>{ListMode::List, ListMode::Details, ListMode::Tile,
+                                           ListMode::Icon}));
+    EXPECT_EQ(storedBefore, (std::vector<int>{0, 3, 1, 4}));
 }
 
 TEST_F(MainFrameTest, WithoutTilesDetailsGoesBackToIconsAndTilesIsDisabled) {
-    const auto frame = MakeFrame(ListViewMode::Details, false);
+    const auto frame = MakeFrame(ListMode::Details, false);
     EXPECT_FALSE(Enabled(*frame, ID_VIEW_TILES));
     Press(*frame, ID_VIEW_CYCLE);
-    EXPECT_EQ(m_list->ViewMode(), ListViewMode::Icon);
+    EXPECT_EQ(frame->ListView().ViewMode(), ListMode::Icon);
 }
 
-TEST_F(MainFrameTest, SmallIconsGoToList) {
-    const auto frame = MakeFrame(ListViewMode::SmallIcon, true);
-    Press(*frame, ID_VIEW_CYCLE);
-    EXPECT_EQ(m_list->ViewMode(), ListViewMode::List);
+TEST(ViewModes, SmallIconsGoToListAndFacesFollowTheMode) {
+    EXPECT_EQ(NextViewMode(ListMode::SmallIcon, true), ListMode::List);
+    EXPECT_EQ(ViewButtonImage(ListMode::Icon), kImageViewIcons);
+    EXPECT_EQ(ViewButtonImage(ListMode::Details), kImageViewDetails);
+    EXPECT_EQ(ViewButtonImage(ListMode::SmallIcon), kImageViewList);
+    EXPECT_EQ(ViewButtonImage(ListMode::List), kImageViewList);
+    EXPECT_EQ(ViewButtonImage(ListMode::Tile), kImageViewTiles);
 }
 
-TEST_F(MainFrameTest, ModeCommandsSaveFirstAndMarkTheCurrentMode) {
-    const auto frame = MakeFrame(ListViewMode::Icon, true);
+TEST_F(MainFrameTest, ModeCommandsMarkTheCurrentMode) {
+    const auto frame = MakeFrame(ListMode::Icon, true);
     Press(*frame, ID_VIEW_DETAILS);
-    EXPECT_EQ(m_list->calls, (std::vector<std::string>{"save", "set 1"}));
+    EXPECT_EQ(frame->ListView().ViewMode(), ListMode::Details);
+    EXPECT_EQ(StoredMode(), 0);
     frame->UpdateCommands();
     EXPECT_TRUE(frame->Actions().Action(ID_VIEW_DETAILS)->isChecked());
     EXPECT_FALSE(frame->Actions().Action(ID_VIEW_ICONS)->isChecked());
     EXPECT_FALSE(frame->Actions().Action(ID_VIEW_TILES)->isChecked());
 }
 
-TEST_F(MainFrameTest, ArrangeCommandsReachTheListWhateverHasTheFocus) {
+TEST_F(MainFrameTest, ArrangeCommandsReachTheList) {
     const auto frame = MakeFrame();
-    EXPECT_TRUE(Enabled(*frame, ID_ARRANGE_BY_NAME));
-    EXPECT_FALSE(Enabled(*frame, ID_ARRANGE_BY_RATIO));
-    Press(*frame, ID_ARRANGE_BY_NAME);
-    EXPECT_EQ(m_list->calls, std::vector<std::string>{"run 32778"});
+    EXPECT_TRUE(Enabled(*frame, ID_ARRANGE_BY_RATIO));
+    Press(*frame, ID_ARRANGE_BY_RATIO);
+    EXPECT_EQ(frame->ListView().SortColumn(), 4);
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->Actions().Action(ID_ARRANGE_BY_RATIO)->isChecked());
+}
+
+TEST_F(MainFrameTest, TheListWritesItsTotalsIntoTheStatusPanes) {
+    const auto frame = MakeFrame();
+    frame->ListView().Refresh(false);
+    for (int pane = 0; pane < kStatusPaneCount; ++pane)
+        EXPECT_EQ(frame->PaneText(pane), frame->ListView().StatusText(pane)) << pane;
+    EXPECT_FALSE(frame->PaneText(0).isEmpty());
 }
 
 TEST_F(MainFrameTest, TitleShowsTheDocumentAndItsModifiedMark) {
@@ -210,6 +183,36 @@ TEST_F(MainFrameTest, SplitterTakesTheStoredShareKeptBetweenZeroAndOne) {
         ASSERT_NE(splitter, nullptr);
         EXPECT_FLOAT_EQ(splitter->Ratio(), c.ratio) << c.stored;
     }
+}
+
+TEST_F(MainFrameTest, TreeGetsItsShareOfTheWidthAndTheShareIsKept) {
+    m_settings->Write(settings::General, u"Splitter.TreeList", QStringLiteral("0.4"));
+    {
+        const auto frame = MakeFrame();
+        frame->resize(1000, 600);
+        frame->show();
+        QCoreApplication::processEvents();
+        const int clientWidth = frame->centralWidget()->width();
+        EXPECT_EQ(frame->TreeView().width(), static_cast<int>(static_cast<float>(clientWidth) * 0.4f));
+        EXPECT_EQ(frame->ListView().geometry().left(), frame->TreeView().width() + 4);
+        frame->findChild<CSimpleSplitter*>()->SetRatio(0.55f);
+    }
+    EXPECT_EQ(m_settings->Read(settings::General, u"Splitter.TreeList").toString(),
+              QStringLiteral("0.550000"));
+}
+
+TEST_F(MainFrameTest, F6MovesTheFocusToTheOtherPaneAndCommandsFollowIt) {
+    const auto frame = MakeFrame();
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->ListView().setFocus();
+    QCoreApplication::processEvents();
+    Press(*frame, ID_NEXT_PANE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->TreeView().hasFocus());
+    Press(*frame, ID_PREV_PANE);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->TreeView().hasFocus());
 }
 
 TEST_F(MainFrameTest, ClosingMaximizedKeepsTheRestoredRectangleAndStartsMaximizedNextTime) {

@@ -7,12 +7,15 @@
 
 namespace boxmoor::testing_support {
 
-// One QApplication for the whole test program (offscreen platform).
+// One QApplication for the whole test program (offscreen platform). It is
+// never destroyed: at exit, other function statics (icon caches) may already
+// be gone when its clean-up runs.
 inline void EnsureApplication() {
     static int argc = 1;
     static char name[] = "boxmoor-window-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // A fixture whose tests have a QApplication and a private settings folder.
