@@ -34,20 +34,21 @@ ProgressDialog::ProgressDialog(const WindowRef& parent, const Layout& layout)
     setWindowTitle(QStringLiteral("Dialog"));
     setFont(QApplication::font("QDialog"));
     const DialogUnits units(font());
-    for (const ControlPlace& place : layout.texts) {
+    const auto pixels = [&units](const Place& p) { return units.Rect(p.x, p.y, p.width, p.height); };
+    for (const ControlPlace& control : layout.texts) {
         auto* text = new CPathEdit(this);
-        text->setGeometry(units.Rect(place.x, place.y, place.width, place.height));
-        m_texts.emplace_back(place.id, text);
+        text->setGeometry(pixels(control.place));
+        m_texts.emplace_back(control.id, text);
     }
-    for (const ControlPlace& place : layout.bars) {
+    for (const ControlPlace& control : layout.bars) {
         auto* bar = new QProgressBar(this);
         bar->setTextVisible(false);
         bar->setRange(0, 100);
-        bar->setGeometry(units.Rect(place.x, place.y, place.width, place.height));
-        m_bars.emplace_back(place.id, bar);
+        bar->setGeometry(pixels(control.place));
+        m_bars.emplace_back(control.id, bar);
     }
     m_cancel = new QPushButton(LoadQString(res::StringId::IDS_BUTTON_CANCEL), this);
-    m_cancel->setGeometry(units.Rect(layout.cancel.x, layout.cancel.y, layout.cancel.width, layout.cancel.height));
+    m_cancel->setGeometry(pixels(layout.cancel));
     m_cancel->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &ProgressDialog::OnCancel);
     setFixedSize(units.X(layout.width), units.Y(layout.height));
@@ -159,25 +160,25 @@ WindowRef ProgressDialog::AsOwner() const { return WindowRef::FromWidget(const_c
 
 namespace {
 
-constexpr ProgressDialog::ControlPlace kOneBarTexts[] = {{ProgressControl::StatusText, 7, 7, 219, 10}};
-constexpr ProgressDialog::ControlPlace kOneBarBars[] = {{ProgressControl::Bar, 7, 20, 219, 11}};
+constexpr ProgressDialog::ControlPlace kOneBarTexts[] = {{ProgressControl::StatusText, {7, 7, 219, 10}}};
+constexpr ProgressDialog::ControlPlace kOneBarBars[] = {{ProgressControl::Bar, {7, 20, 219, 11}}};
 
 constexpr ProgressDialog::ControlPlace kTwoBarTexts[] = {
-    {ProgressControl::StatusText, 7, 7, 221, 12},
-    {ProgressControl::SubStatusText, 7, 37, 221, 12},
+    {ProgressControl::StatusText, {7, 7, 221, 12}},
+    {ProgressControl::SubStatusText, {7, 37, 221, 12}},
 };
 constexpr ProgressDialog::ControlPlace kTwoBarBars[] = {
-    {ProgressControl::MainBar, 7, 20, 221, 11},
-    {ProgressControl::SubBar, 7, 51, 221, 11},
+    {ProgressControl::MainBar, {7, 20, 221, 11}},
+    {ProgressControl::SubBar, {7, 51, 221, 11}},
 };
 
 } // namespace
 
 CProgressDlg::CProgressDlg(const WindowRef& parent)
-    : ProgressDialog(parent, {233, 57, kOneBarTexts, kOneBarBars, {ProgressControl::Bar, 91, 36, 50, 14}}) {}
+    : ProgressDialog(parent, {233, 57, kOneBarTexts, kOneBarBars, {91, 36, 50, 14}}) {}
 
 CProgressExDlg::CProgressExDlg(const WindowRef& parent)
-    : ProgressDialog(parent, {235, 90, kTwoBarTexts, kTwoBarBars, {ProgressControl::Bar, 93, 69, 50, 14}}) {}
+    : ProgressDialog(parent, {235, 90, kTwoBarTexts, kTwoBarBars, {93, 69, 50, 14}}) {}
 
 int ProgressDialogRunner::Run(IProgressJob& job, ProgressKind kind, const WindowRef& parent) {
     if (kind == ProgressKind::OneBar)

@@ -28,15 +28,18 @@ class ProgressDialog : public QDialog, public IProgressSurface {
 
 public:
     // Where a control sits, in dialog units.
+    struct Place {
+        int x, y, width, height;
+    };
     struct ControlPlace {
         ProgressControl id;
-        int x, y, width, height;
+        Place place;
     };
     struct Layout {
         int width, height; // dialog units
         std::span<const ControlPlace> texts;
         std::span<const ControlPlace> bars;
-        ControlPlace cancel; // its id is not used
+        Place cancel;
     };
 
     ~ProgressDialog() override;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace boxmoor {
@@ -96,6 +97,10 @@ TEST_F(SplitterFixture, RatioIsClampedAndLaysOutThePanes) {
         const int secondStart = std::min(c.firstWidth + 4, 1000);
         EXPECT_EQ(m_second->geometry(), QRect(secondStart, 0, 1000 - secondStart, 600)) << c.ratio;
     }
+    // Not a number: nothing to lay out by, the last ratio stays.
+    bar->SetRatio(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(bar->Ratio(), 0.5f);
+    EXPECT_EQ(m_first->width(), 500);
 }
 
 TEST_F(SplitterFixture, LayoutInAGivenAreaTruncatesTheShare) {
