@@ -1,0 +1,147 @@
+#include "tests/views/ViewTestSupport.h"
+
+#include "views/ArchiveListView.h"
+#include "views/Watermark.h"
+
+#include <QByteArray>
+#include <QHeaderView>
+#include <QtEndian>
+
+#include <vector>
+
+namespace boxmoor::test {
+namespace {
+
+class ListLayoutTest : public ViewTest {
+protected:
+    std::unique_ptr<CArchiveListView> MakeView(bool tileSupport = true) {
+        return std::make_unique<CArchiveListView>(&m_doc, m_settings,
+                                                  CArchiveListView::Options{tileSupport});
+    }
+    QVariant Stored(const QString& key) { return m_settings.Read(settings::ListView, key); }
+    void Store(const QString& key, const QVariant& value) { m_settings.Write(settings::ListView, key, value); }
+
+    static QByteArray OrderBytes(const std::vector<qint32>& order) {
+        QByteArray bytes(static_cast<qsizetype>(order.size()) * 4, '\0');
+        for (std::size_t i = 0; i < order.size(); ++i)
+            qToLittleEndian(order[i], bytes.data() + static_cast<qsizetype>(i) * 4);
+        return bytes;
+    }
+};
+
+TEST_F(ListLayoutTest, DefaultsAreDetailsWithTheStandardWidths) {
+    const auto view = MakeView();
+    EXPECT_EQ(view->ViewMode(), ListMode::Details);
+    const int widths[] = {200, 140, 100, 100, 50, 50};
+    for (int column = 0; column < kListColumnCount; ++column)
+        EXPECT_EQ(view->Header().sectionSize(column), widths[column]) << column;
+}
+
+TEST_F(ListLayoutTest, ColumnWidthsOfTheLastDetailsDisplaySurviveOtherModes) {
+    {
+        const auto view = MakeView();
+        view->Header().resizeSection(kColumnType, 321);
+        view->Header().moveSection(view->Header().visualIndex(kColumnLevel), 0);
+        // The frame saves before every mode change.
+        view->SaveSettings();
+        view->SetViewMode(ListMode::Icon);
+        view->Header().resizeSection(kColumnType, 77);
+    }
+    EXPECT_EQ(Stored(QStringLiteral("ViewMode")).toInt(), 0);
+    EXPECT_EQ(Stored(QStringLiteral("ColumnWidth1")).toInt(), 321);
+
+    const auto again = MakeView();
+    EXPECT_EQ(again->ViewMode(), ListMode::Icon);
+    EXPECT_EQ(again->Header().sectionSize(kColumnType), 321);
+    EXPECT_EQ(again->Header().logicalIndex(0), kColumnLevel);
+    EXPECT_EQ(again->Header().logicalIndex(1), kColumnName);
+}
+
+struct ModeCase {
+    QVariant stored;
+    bool tileSupport;
+    ListMode shown;
+};
+
+class StoredViewMode : public ListLayoutTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(StoredViewMode, IsShownOrFallsBackToDetails) {
+    Store(QStringLiteral("ViewMode"), GetParam().stored);
+    const auto view = MakeView(GetParam().tileSupport);
+    EXPECT_EQ(view->ViewMode(), GetParam().shown);
+    EXPECT_EQ(&view->ActiveItemView() == static_cast<QAbstractItemView*>(view->Header().parentWidget()),
+              GetParam().shown == ListMode::Details);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoredViewMode,
+                         ::testing::Values(ModeCase{4, true, ListMode::Tile},
+                                           ModeCase{4, false, ListMode::Details},
+                                           ModeCase{3, false, ListMode::List},
+                                           ModeCase{2, true, ListMode::SmallIcon},
+                                           ModeCase{0, true, ListMode::Icon},
+                                           ModeCase{9, true, ListMode::Details},
+                                           ModeCase{-1, true, ListMode::Details},
+                                           ModeCase{QStringLiteral("tiles"), true, ListMode::Details}));
+
+TEST_F(ListLayoutTest, TilesCannotBeChosenWithoutTileSupport) {
+    const auto view = MakeView(false);
+    view->SetViewMode(ListMode::Tile);
+    EXPECT_EQ(view->ViewMode(), ListMode::Details);
+    view->SetViewMode(ListMode::List);
+    EXPECT_EQ(view->ViewMode(), ListMode::List);
+}
+
+TEST_F(ListLayoutTest, DamagedLayoutValuesAreIgnoredOrCut) {
+    for (const QByteArray& order : {OrderBytes({0, 1, 2, 3, 4, 4}), OrderBytes({5, 4, 3}),
+                                    OrderBytes({0, 1, 2, 3, 4, 9}), QByteArray("abc")}) {
+        Store(QStringLiteral("ColumnOrder"), order);
+        const auto view = MakeView();
+        for (int position = 0; position < kListColumnCount; ++position)
+            EXPECT_EQ(view->Header().logicalIndex(position), position) << order.toHex().toStdString();
+    }
+    Store(QStringLiteral("ColumnWidth0"), 0x10000 + 150);
+    Store(QStringLiteral("ColumnWidth1"), QStringLiteral("wide"));
+    const auto view = MakeView();
+    EXPECT_EQ(view->Header().sectionSize(kColumnName), 150);
+    EXPECT_EQ(view->Header().sectionSize(kColumnType), 140);
+}
+
+TEST_F(ListLayoutTest, ColumnOrderIsStoredAsThirtyTwoBitNumbersInDisplayOrder) {
+    {
+        const auto view = MakeView();
+        view->Header().moveSection(view->Header().visualIndex(kColumnRatio), 1);
+    }
+    EXPECT_EQ(Stored(QStringLiteral("ColumnOrder")).toByteArray(), OrderBytes({0, 4, 1, 2, 3, 5}));
+}
+
+struct TintCase {
+    QColor window;
+    QColor tint;
+};
+
+class WatermarkTintTest : public ::testing::TestWithParam<TintCase> {};
+
+TEST_P(WatermarkTintTest, DarkensOrLightensTheWindowColour) {
+    EXPECT_EQ(WatermarkTint(GetParam().window).rgb(), GetParam().tint.rgb());
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, WatermarkTintTest,
+                         ::testing::Values(TintCase{QColor(255, 255, 255), QColor(250, 250, 250)},
+                                           TintCase{QColor(100, 200, 0), QColor(98, 196, 0)},
+                                           TintCase{QColor(0, 0, 0), QColor(10, 10, 10)},
+                                           TintCase{QColor(20, 20, 20), QColor(29, 29, 29)}));
+
+TEST(WatermarkTest, BlackBecomesTheTintAndWhiteTheWindow) {
+    QImage source(3, 1, QImage::Format_ARGB32);
+    source.setPixel(0, 0, qRgb(0, 0, 0));
+    source.setPixel(1, 0, qRgb(255, 255, 255));
+    source.setPixel(2, 0, qRgb(1, 2, 3));
+    const QColor window(200, 220, 240);
+    const QImage watermark = MakeWatermark(source, window);
+    EXPECT_EQ(watermark.pixel(0, 0), WatermarkTint(window).rgb());
+    EXPECT_EQ(watermark.pixel(1, 0), window.rgb());
+    EXPECT_EQ(watermark.pixel(2, 0), qRgb(1, 2, 3));
+}
+
+} // namespace
+} // namespace boxmoor::test

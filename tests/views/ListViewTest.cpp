@@ -1,0 +1,305 @@
+#include "tests/views/ViewTestSupport.h"
+
+#include "engine/IArchiveFile.h"
+#include "resources/Commands.h"
+#include "views/ArchiveListView.h"
+#include "views/Format.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStringList>
+
+#include <memory>
+
+namespace boxmoor::test {
+namespace {
+
+// The archive: \Maps\ (with m1.map), \Sounds\, \a.txt of 100 bytes and
+// \b.tga of 2000 bytes at level 6.
+class ListViewTest : public ViewTest {
+protected:
+    ListViewTest() {
+        AddFile(QStringLiteral("\\Maps\\m1.map"), 10);
+        AddFolder(QStringLiteral("\\Sounds"));
+        AddFile(QStringLiteral("\\a.txt"), 100);
+        AddFile(QStringLiteral("\\b.tga"), 2000, 6);
+    }
+
+    CArchiveListView& View() {
+        if (!m_view) {
+            m_view = std::make_unique<CArchiveListView>(&m_doc, m_settings, m_options);
+            m_view->SetStatusPanes(&m_panes);
+        }
+        return *m_view;
+    }
+
+    QStringList Names() {
+        QStringList names;
+        for (int row = 0; row < View().Model().rowCount(); ++row)
+            names.append(View().Model().Row(row).name);
+        return names;
+    }
+
+    int RowOf(const QString& name) {
+        const QStringList names = Names();
+        return static_cast<int>(names.indexOf(name));
+    }
+
+    void SelectRows(std::initializer_list<const char*> names) {
+        QItemSelectionModel& selection = View().Selection();
+        selection.clearSelection();
+        for (const char* name : names) {
+            const int row = RowOf(QString::fromUtf8(name));
+            ASSERT_GE(row, 0) << name;
+            selection.select(View().Model().index(row, 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    bool Enabled(int command) { return View().QueryCommand(command).value_or(CommandState{}).enabled; }
+
+    CArchiveListView::Options m_options;
+    RecordingPanes m_panes;
+    std::unique_ptr<CArchiveListView> m_view;
+};
+
+TEST_F(ListViewTest, ShowsSubfoldersThenFilesWithNameSortedAscending) {
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds"),
+                                    QStringLiteral("a.txt"), QStringLiteral("b.tga")}));
+    EXPECT_EQ(View().SortColumn(), kColumnName);
+    EXPECT_TRUE(View().SortAscending());
+    const QHeaderView& header = View().Header();
+    EXPECT_TRUE(header.isSortIndicatorShown());
+    EXPECT_EQ(header.sortIndicatorSection(), kColumnName);
+    // Qt draws the up arrow for what it calls descending.
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(View().Model().ShadedColumn(), kColumnName);
+    const ListRow& tga = View().Model().Row(3);
+    EXPECT_EQ(tga.uncompressedSize, 2000u);
+    EXPECT_EQ(tga.level, 6);
+}
+
+TEST_F(ListViewTest, HeaderClicksTurnTheNameSortAroundAndBack) {
+    View().SortByColumn(kColumnName);
+    EXPECT_FALSE(View().SortAscending());
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("b.tga"), QStringLiteral("a.txt"),
+                                    QStringLiteral("Sounds"), QStringLiteral("Maps")}));
+    EXPECT_EQ(View().Header().sortIndicatorOrder(), Qt::AscendingOrder);
+    emit View().Header().sectionClicked(kColumnName);
+    EXPECT_TRUE(View().SortAscending());
+    EXPECT_EQ(Names().front(), QStringLiteral("Maps"));
+
+    // Another column always starts ascending.
+    View().SortByColumn(kColumnUncompressed);
+    View().SortByColumn(kColumnLevel);
+    EXPECT_EQ(View().SortColumn(), kColumnLevel);
+    EXPECT_TRUE(View().SortAscending());
+    EXPECT_EQ(View().QueryCommand(res::ID_ARRANGE_BY_NAME)->checked, false);
+    View().RunCommand(res::ID_ARRANGE_BY_UNCOMPRESSED);
+    EXPECT_EQ(View().QueryCommand(res::ID_ARRANGE_BY_UNCOMPRESSED)->checked, true);
+    EXPECT_EQ(View().SortColumn(), kColumnUncompressed);
+}
+
+TEST_F(ListViewTest, StatusTextsCountTheFolderOrTheSelection) {
+    View();
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 2 Folders"));
+    EXPECT_EQ(m_panes.texts[1], FormatSizeCompact(2100));
+    EXPECT_EQ(m_panes.texts[2], QStringLiteral("0 B"));
+
+    SelectRows({"b.tga"});
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 0 Folders selected"));
+    EXPECT_EQ(m_panes.texts[1], FormatSizeCompact(2000));
+    SelectRows({"Maps", "Sounds", "a.txt"});
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 2 Folders selected"));
+    EXPECT_EQ(m_panes.texts[1], QStringLiteral("100 B"));
+
+    // A menu prompt took the panes; the idle update brings the texts back.
+    m_panes.texts.fill(QStringLiteral("prompt"));
+    m_doc.OnIdle();
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 2 Folders selected"));
+    EXPECT_EQ(View().StatusText(1), QStringLiteral("100 B"));
+}
+
+TEST_F(ListViewTest, AddedFilesAppearOnlyInTheirFolderAtTheEndAndClearTheSort) {
+    View().SortByColumn(kColumnName); // descending
+    AddFile(QStringLiteral("\\0first.txt"), 5);
+    NotifyFileAdded(QStringLiteral("\\0first.txt"));
+    AddFile(QStringLiteral("\\Maps\\m2.map"), 5);
+    NotifyFileAdded(QStringLiteral("\\Maps\\m2.map"));
+    AddFile(QStringLiteral("\\Maps\\Deep\\x.map"), 5);
+    NotifyFileAdded(QStringLiteral("\\Maps\\Deep\\x.map"));
+
+    EXPECT_EQ(Names().back(), QStringLiteral("0first.txt"));
+    EXPECT_EQ(Names().size(), 5);
+    EXPECT_EQ(View().SortColumn(), kNoSortColumn);
+    EXPECT_FALSE(View().Header().isSortIndicatorShown());
+    EXPECT_EQ(View().Model().ShadedColumn(), kNoSortColumn);
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("3 Files, 2 Folders"));
+
+    m_doc.NavigateTo(QStringLiteral("/maps"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Deep"), QStringLiteral("m1.map"),
+                                    QStringLiteral("m2.map")}));
+    EXPECT_EQ(View().SortColumn(), kColumnName);
+}
+
+TEST_F(ListViewTest, AddedFolderAppears) {
+    View();
+    AddFolder(QStringLiteral("\\New Folder"));
+    Notify(WM_DOC_FOLDERADDED, QStringLiteral("\\New Folder"));
+    Notify(WM_DOC_FOLDERADDED, QStringLiteral("\\Maps\\Other"));
+    EXPECT_EQ(Names().back(), QStringLiteral("New Folder"));
+    EXPECT_EQ(View().Model().Row(4).kind, ListRow::Folder);
+    EXPECT_EQ(Names().size(), 5);
+}
+
+TEST_F(ListViewTest, RemovedItemsLeaveTheirRows) {
+    View();
+    SelectRows({"a.txt"});
+    RemoveFile(QStringLiteral("\\a.txt"));
+    Notify(WM_DOC_FILEREMOVED, QStringLiteral("\\A.TXT"));
+    // From the tree a folder path comes with its trailing backslash.
+    Notify(WM_DOC_FOLDERREMOVED, QStringLiteral("\\Sounds\\"));
+    // A file of another folder and a file row's name given as a folder.
+    Notify(WM_DOC_FILEREMOVED, QStringLiteral("\\Maps\\b.tga"));
+    Notify(WM_DOC_FOLDERREMOVED, QStringLiteral("\\b.tga"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("b.tga")}));
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 1 Folders"));
+}
+
+TEST_F(ListViewTest, RenamesChangeTheNameOrTakeTheRowAway) {
+    View();
+    const QString type = View().Model().Row(RowOf(QStringLiteral("b.tga"))).typeName;
+    Notify(WM_DOC_FILERENAMED, QStringLiteral("\\b.tga"), QStringLiteral("\\c.txt"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds"),
+                                    QStringLiteral("a.txt"), QStringLiteral("c.txt")}));
+    // The type stays what it was.
+    EXPECT_EQ(View().Model().Row(3).typeName, type);
+    EXPECT_EQ(View().Model().Find(ListRow::File, QStringLiteral("C.TXT")), 3);
+
+    Notify(WM_DOC_FOLDERRENAMED, QStringLiteral("\\Sounds"), QStringLiteral("\\Music"));
+    EXPECT_EQ(View().Model().Row(1).name, QStringLiteral("Music"));
+    Notify(WM_DOC_FILERENAMED, QStringLiteral("\\a.txt"), QStringLiteral("\\Maps\\a.txt"));
+    Notify(WM_DOC_FOLDERRENAMED, QStringLiteral("\\Music"), QStringLiteral("\\Maps\\Music"));
+    // Not a row here: nothing happens.
+    Notify(WM_DOC_FILERENAMED, QStringLiteral("\\Maps\\m1.map"), QStringLiteral("\\m1.map"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("c.txt")}));
+}
+
+TEST_F(ListViewTest, CopiedFilesShowTheirArchiveSizesOrTheirTopFolder) {
+    View();
+    ASSERT_GE(m_doc.GetArchive()->CopyFile(u"\\b.tga", u"\\Copy of b.tga"), 0);
+    Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\b.tga"), QStringLiteral("\\Copy of b.tga"));
+    const ListRow& copy = View().Model().Row(4);
+    EXPECT_EQ(copy.name, QStringLiteral("Copy of b.tga"));
+    EXPECT_EQ(copy.uncompressedSize, 2000u);
+    EXPECT_EQ(copy.level, 6);
+    EXPECT_EQ(View().SortColumn(), kNoSortColumn);
+
+    // Deeper below: the first folder of the way, once.
+    Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\Data\\Sub\\a.txt"));
+    Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\b.tga"), QStringLiteral("\\data\\b.tga"));
+    Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\Maps\\Sub\\a.txt"));
+    EXPECT_EQ(Names().mid(4), (QStringList{QStringLiteral("Copy of b.tga"), QStringLiteral("Data")}));
+    EXPECT_EQ(View().Model().Row(5).kind, ListRow::Folder);
+    // A copy the archive does not know shows zeros.
+    Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\ghost.txt"));
+    EXPECT_EQ(View().Model().Row(6).uncompressedSize, 0u);
+}
+
+TEST_F(ListViewTest, CutMarksFollowTheDocument) {
+    View();
+    m_doc.MarkCut({QStringLiteral("\\a.txt"), QStringLiteral("\\Maps\\m1.map")}, {QStringLiteral("\\Maps\\")});
+    const auto cut = [&](const char* name) {
+        return View().Model().data(View().Model().index(RowOf(QString::fromUtf8(name)), 0), kCutRole).toBool();
+    };
+    EXPECT_TRUE(cut("a.txt"));
+    EXPECT_TRUE(cut("Maps"));
+    EXPECT_FALSE(cut("b.tga"));
+    // A refresh takes the marks from the document.
+    View().RunCommand(res::ID_VIEW_REFRESH);
+    EXPECT_TRUE(cut("a.txt"));
+    EXPECT_TRUE(cut("Maps"));
+    m_doc.ClearCut({QStringLiteral("\\a.txt")}, {QStringLiteral("\\Maps\\")});
+    EXPECT_FALSE(cut("a.txt"));
+    EXPECT_FALSE(cut("Maps"));
+}
+
+TEST_F(ListViewTest, ReloadAfterSaveKeepsTheSortAndShowsStoredSizes) {
+    View().SortByColumn(kColumnUncompressed);
+    View().SortByColumn(kColumnUncompressed); // descending: b.tga, a.txt, then the folders
+    const QString path = m_scratch.filePath(QStringLiteral("saved.Arch00"));
+    ASSERT_TRUE(m_doc.SaveDocumentFile(path));
+    EXPECT_EQ(View().SortColumn(), kColumnUncompressed);
+    EXPECT_FALSE(View().SortAscending());
+    EXPECT_EQ(Names().front(), QStringLiteral("b.tga"));
+    EXPECT_GT(View().Model().Row(0).compressedSize, 0u);
+    EXPECT_NE(View().Model().data(View().Model().index(0, kColumnCompressed), Qt::DisplayRole).toString(),
+              QStringLiteral("?"));
+}
+
+TEST_F(ListViewTest, OpenIsOfferedForOneFolderOrForFilesOnly) {
+    struct Case {
+        std::initializer_list<const char*> rows;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"Maps"}, true},
+        {{"Maps", "Sounds"}, false},
+        {{"Maps", "a.txt"}, false},
+        {{"a.txt", "b.tga"}, true},
+    };
+    for (const Case& c : cases) {
+        SelectRows(c.rows);
+        EXPECT_EQ(Enabled(res::ID_ITEM_OPEN), c.enabled) << c.rows.size() << " rows";
+    }
+    SelectRows({"Maps"});
+    View().RunCommand(res::ID_ITEM_OPEN);
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Maps\\"));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("m1.map")});
+}
+
+TEST_F(ListViewTest, CommandStatesFollowTheFolderAndTheHistory) {
+    EXPECT_FALSE(Enabled(res::ID_GO_UP));
+    EXPECT_FALSE(Enabled(res::ID_GO_BACK));
+    EXPECT_TRUE(Enabled(res::ID_EDIT_SELECT_ALL));
+    // What editing and transfers bring is shown, but disabled.
+    for (const int later : {res::ID_EDIT_CUT, res::ID_EDIT_COPY, res::ID_EDIT_PASTE, res::ID_EDIT_DELETE,
+                            res::ID_EDIT_RENAME, res::ID_EDIT_NEW_FOLDER, res::ID_FILE_EXTRACT,
+                            res::ID_FILE_PROPERTIES}) {
+        SelectRows({"a.txt"});
+        const std::optional<CommandState> state = View().QueryCommand(later);
+        ASSERT_TRUE(state.has_value()) << later;
+        EXPECT_FALSE(state->enabled) << later;
+    }
+    EXPECT_FALSE(View().QueryCommand(res::ID_FILE_SAVE_ARCHIVE).has_value());
+
+    m_doc.NavigateTo(QStringLiteral("\\Sounds"));
+    EXPECT_TRUE(Enabled(res::ID_GO_UP));
+    EXPECT_TRUE(Enabled(res::ID_GO_BACK));
+    EXPECT_FALSE(Enabled(res::ID_EDIT_SELECT_ALL)); // an empty folder
+    EXPECT_EQ(View().SortColumn(), kNoSortColumn);
+    View().RunCommand(res::ID_GO_BACK);
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\"));
+    EXPECT_TRUE(Enabled(res::ID_GO_FORWARD));
+    View().RunCommand(res::ID_EDIT_SELECT_ALL);
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 2 Folders selected"));
+}
+
+TEST_F(ListViewTest, WithoutADocumentNothingIsShownOrEnabled) {
+    CArchiveListView view(nullptr, m_settings);
+    view.SetStatusPanes(&m_panes);
+    EXPECT_EQ(view.Model().rowCount(), 0);
+    for (const int command : {res::ID_ITEM_OPEN, res::ID_VIEW_REFRESH, res::ID_GO_UP, res::ID_GO_BACK,
+                              res::ID_EDIT_SELECT_ALL, res::ID_ARRANGE_BY_NAME})
+        EXPECT_FALSE(view.QueryCommand(command).value_or(CommandState{true, {}}).enabled) << command;
+    DocNotification added;
+    added.message = WM_DOC_FOLDERADDED;
+    added.path = QStringLiteral("\\X");
+    view.OnDocumentNotify(added);
+    EXPECT_EQ(view.Model().rowCount(), 0);
+    EXPECT_EQ(m_panes.texts[0], QString());
+}
+
+} // namespace
+} // namespace boxmoor::test
