@@ -158,6 +158,36 @@ TEST_F(Load, TruncationSweep)
     EXPECT_EQ(OpenBytes(full, *archive), S_OK);
 }
 
+// Random damage anywhere: whatever loads must extract or fail cleanly.
+TEST_F(Load, RandomDamageNeverCrashes)
+{
+    const Bytes sample = Sample();
+    std::uint32_t x = 12345;
+    const auto next = [&x] { return x = x * 1664525u + 1013904223u; };
+    int loaded = 0;
+    for (int round = 0; round < 400; ++round) {
+        Bytes damaged = sample;
+        for (int flips = 1 + static_cast<int>(next() % 4); flips > 0; --flips)
+            damaged[next() % damaged.size()] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+        auto fresh = CreateArchiveFile();
+        if (OpenBytes(damaged, *fresh) != S_OK)
+            continue;
+        ++loaded;
+        StringArrayPtr folders;
+        fresh->GetFolderList(&folders);
+        for (const std::u16string& folder : *folders) {
+            StringArrayPtr names;
+            fresh->GetFiles(folder, &names);
+            for (const std::u16string& name : names ? *names : StringArray{}) {
+                Bytes buffer(2000);
+                const HRESULT hr = fresh->ExtractToBuffer(folder + name, buffer.data(), 2000, nullptr);
+                EXPECT_TRUE(hr == S_OK || hr == E_FAIL || hr == E_OUTOFMEMORY) << hr;
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0); // damage in the data area still loads
+}
+
 TEST_F(Load, ReportsFoldersAndNeverReaches100)
 {
     auto made = CreateArchiveFile();
