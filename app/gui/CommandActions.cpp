@@ -1,9 +1,11 @@
 #include "app/gui/CommandActions.h"
 
+#include "controls/BarImages.h"
 #include "platform/CommandRouter.h"
 #include "resources/Commands.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -118,8 +120,9 @@ QIcon CommandActions::StripImage(std::u16string_view stripPath, int index) {
     const QPixmap strip(ToQString(stripPath));
     if (strip.isNull() || index < 0)
         return {};
-    return QIcon(strip.copy(index * res::kToolImageSize, 0, res::kToolImageSize,
-                            res::kToolImageSize));
+    const QPixmap image =
+        strip.copy(index * res::kToolImageSize, 0, res::kToolImageSize, res::kToolImageSize);
+    return BarIcon(image, QGuiApplication::palette().color(QPalette::Dark));
 }
 
 QAction* CommandActions::Ensure(int command) {

@@ -35,7 +35,8 @@ public:
     // is an ordinary action here.
     QMenu* BuildMenu(std::span<const res::MenuItem> items, const QString& title, QWidget* parent);
 
-    // The picture of a tool bar image.
+    // The picture of a tool bar image, with the bars' normal, hot and
+    // disabled looks.
     static QIcon StripImage(std::u16string_view stripPath, int index);
 
 private:

@@ -2,14 +2,18 @@
 
 #include "app/AboutDlg.h"
 #include "app/gui/FileAssociations.h"
+#include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
 #include "engine/ui/ProgressDlg.h"
 #include "platform/BatchState.h"
+#include "platform/gui/GuiFolderBrowser.h"
+#include "platform/gui/GuiMessageBox.h"
 #include "platform/NativeWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
+#include "views/ReplaceDlg.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -35,9 +39,16 @@ CBoxmoorWindowApp::CBoxmoorWindowApp(QStringList arguments, IFileAssociations* a
 CBoxmoorWindowApp::~CBoxmoorWindowApp() = default;
 
 bool CBoxmoorWindowApp::InitInstance() {
+    // Windows from now on: progress, messages, folders and the replace
+    // question (the desktop launcher needs no window of its own).
     PlatformServices services;
+    services.messageBoxes = std::make_unique<GuiMessageBoxService>();
     services.progressRunner = std::make_unique<ProgressDialogRunner>();
+    services.folderBrowser = std::make_unique<GuiFolderBrowser>();
+    services.replaceQuestion = std::make_unique<CReplaceQuestion>();
     InstallServices(std::move(services));
+    // The flat look of the menus and bars, with the program's shortcut texts.
+    QApplication::setStyle(new CBarStyle);
     QApplication::setWindowIcon(QIcon(QString::fromUtf16(
         res::kProgramIconPath.data(), static_cast<qsizetype>(res::kProgramIconPath.size()))));
     m_recentFiles.Read(AppSettings());
