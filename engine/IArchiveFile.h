@@ -35,8 +35,13 @@ using StringArrayPtr = std::unique_ptr<StringArray>;
 //
 // Archive paths begin with '\' (or '/'), separate names with either, and "\"
 // is the root. Operations marked strict refuse a path that the ANSI code page
-// cannot hold with E_INVALIDARG. Disk paths are native paths in wide text
-// (see NativeToWide). Sizes leave as high and low 32-bit words.
+// cannot hold with E_INVALIDARG; creating operations also refuse the names
+// "." and ".." and an empty file name (E_INVALIDARG), and loading refuses
+// an archive that holds them. Disk paths are native paths in wide text (see
+// NativeToWide). Sizes leave as high and low 32-bit words.
+//
+// An entry stream reports to the sinks that were advised when it was made:
+// keep them alive, or make streams with no sink advised, as long as it lives.
 //
 // One thread at a time uses an archive; only SetCancel may be called from
 // another thread while a long operation runs. Open and Save clear cancel
