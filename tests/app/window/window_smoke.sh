@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
-# Starts the program on a sample archive under a virtual X server, finds its
-# window by its title, closes it through File > Exit and checks that the run
-# ended with status 0 and kept the archive in its recent-file list.
+# Starts the program on archives under a virtual X server, finds its windows
+# by their titles and closes them from the keyboard:
+#  - a good archive opens in the main window; File > Exit ends the run with
+#    status 0 and the archive heads the recent-file list;
+#  - a broken one shows "Load Error", then the main window with an empty
+#    archive of that name; the run ends with the load's failure and leaves
+#    the recent-file list as it was.
 #   window_smoke.sh BINARY SAMPLE_FOLDER
 set -euo pipefail
 
-if [ "${1:-}" = --inside ]; then
-  binary=$2 archive=$3
-  "$binary" "$archive" &
-  pid=$!
-  window=
+# Prints the id of the first window whose title matches, waiting up to 10 s.
+find_window() {
+  local window
   for _ in $(seq 1 100); do
-    window=$(xdotool search --name '^Boxmoor \[sample\.Arch00\]$' 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
+    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.1
   done
-  if [ -z "$window" ]; then
-    echo "no window titled 'Boxmoor [sample.Arch00]' appeared; windows:" >&2
-    xwininfo -root -tree | grep -i boxmoor >&2 || true
-    kill "$pid" 2>/dev/null || true
-    exit 1
+  echo "no window titled like '$1' appeared; windows:" >&2
+  xwininfo -root -tree | grep -i boxmoor >&2 || true
+  return 1
+}
+
+if [ "${1:-}" = --inside ]; then
+  binary=$2 archive=$3 title=$4 error_box=${5:-}
+  "$binary" "$archive" &
+  pid=$!
+  if [ -n "$error_box" ]; then
+    box=$(find_window "^$error_box\$") || { kill "$pid"; exit 1; }
+    echo "found message box $box: $(xdotool getwindowname "$box")"
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
   fi
+  window=$(find_window "^$title\$") || { kill "$pid" 2>/dev/null; exit 1; }
   echo "found window $window: $(xdotool getwindowname "$window")"
   xdotool windowfocus --sync "$window"
   # File > Exit by its mnemonics.
@@ -56,12 +68,27 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$work/sample/sample
 archive=$work/sample/sample.Arch00
 [ -f "$archive" ] || { echo "the build run made no archive" >&2; exit 1; }
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$binary" "$archive"
-
+in_xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$@"; }
 settings="$XDG_CONFIG_HOME/Hollowmere Ruruvivavav/VORN/Boxmoor.conf"
+
+in_xvfb "$binary" "$archive" 'Boxmoor \[sample\.Arch00\]'
 if ! grep -q "File1=$archive" "$settings"; then
   echo "the recent-file list does not hold the archive:" >&2
   cat "$settings" >&2 || true
   exit 1
 fi
-echo "window smoke run passed"
+
+broken=$work/broken.Arch00
+printf 'this is no archive at all, only some text to read' > "$broken"
+status=0
+in_xvfb "$binary" "$broken" 'Boxmoor \[broken\.Arch00\]' 'Load Error' || status=$?
+if [ "$status" -eq 0 ]; then
+  echo "a run whose archive failed to load ended with status 0" >&2
+  exit 1
+fi
+if grep -q "broken" "$settings" || ! grep -q "File1=$archive" "$settings"; then
+  echo "the failed run changed the recent-file list:" >&2
+  cat "$settings" >&2
+  exit 1
+fi
+echo "window smoke runs passed"
