@@ -38,6 +38,7 @@ ProgressDialog::ProgressDialog(const WindowRef& parent, const Layout& layout)
     for (const ControlPlace& control : layout.texts) {
         auto* text = new CPathEdit(this);
         text->setGeometry(pixels(control.place));
+        text->setObjectName(QString::number(static_cast<int>(control.id)));
         m_texts.emplace_back(control.id, text);
     }
     for (const ControlPlace& control : layout.bars) {
@@ -45,10 +46,12 @@ ProgressDialog::ProgressDialog(const WindowRef& parent, const Layout& layout)
         bar->setTextVisible(false);
         bar->setRange(0, 100);
         bar->setGeometry(pixels(control.place));
+        bar->setObjectName(QString::number(static_cast<int>(control.id)));
         m_bars.emplace_back(control.id, bar);
     }
     m_cancel = new QPushButton(LoadQString(res::StringId::IDS_BUTTON_CANCEL), this);
     m_cancel->setGeometry(pixels(layout.cancel));
+    m_cancel->setObjectName(QString::number(IDCANCEL));
     m_cancel->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &ProgressDialog::OnCancel);
     setFixedSize(units.X(layout.width), units.Y(layout.height));
