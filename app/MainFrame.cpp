@@ -3,6 +3,7 @@
 #include "app/gui/AsyncExtractWindow.h"
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
+#include "app/gui/EditorKeys.h"
 #include "app/gui/FrameDropTarget.h"
 #include "app/gui/FramePlacement.h"
 #include "app/gui/RecentFileList.h"
@@ -171,6 +172,7 @@ void CMainFrame::CreateClient(CArchiveListView::Options listOptions) {
     m_list->SetCommandRouter(&m_router);
     m_splitter = CSimpleSplitter::Create(m_tree, m_list, kSplitterFlags);
     m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
+    new EditorKeys(this, {m_tree, m_list});
     m_list->setFocus();
 }
 

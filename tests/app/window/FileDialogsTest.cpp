@@ -11,6 +11,11 @@ struct FilterCase {
     const char16_t* expected;
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const FilterCase& filterCase, std::ostream* out) {
+    *out << filterCase.name;
+}
+
 class BuildFilterStringTest : public testing::TestWithParam<FilterCase> {};
 
 TEST_P(BuildFilterStringTest, FillsInsertsAndEndsWithBar) {

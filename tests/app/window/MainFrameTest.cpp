@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QToolBar>
@@ -288,6 +290,27 @@ TEST_F(MainFrameTest, ADroppedArchiveOpensAndNamesTheWindow) {
     EXPECT_EQ(m_document.GetPathName(), path);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [dropped.Arch00]"));
     EXPECT_EQ(m_recent.Entries(), QStringList{path});
+}
+
+TEST_F(MainFrameTest, KeysGoToAnInPlaceEditorInsteadOfTheShortcuts) {
+    const auto frame = MakeFrame();
+    auto* editor = new QLineEdit(frame->ListView().ActiveItemView().viewport());
+    auto* elsewhere = new QLineEdit(frame.get());
+    for (const int key : {Qt::Key_Delete, Qt::Key_F2, Qt::Key_F5}) {
+        QKeyEvent inEditor(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        inEditor.ignore();
+        QApplication::sendEvent(editor, &inEditor);
+        EXPECT_TRUE(inEditor.isAccepted()) << key;
+    }
+    QKeyEvent back(QEvent::ShortcutOverride, Qt::Key_Left, Qt::AltModifier);
+    back.ignore();
+    QApplication::sendEvent(editor, &back);
+    EXPECT_TRUE(back.isAccepted());
+
+    QKeyEvent outside(QEvent::ShortcutOverride, Qt::Key_F5, Qt::NoModifier);
+    outside.ignore();
+    QApplication::sendEvent(elsewhere, &outside);
+    EXPECT_FALSE(outside.isAccepted());
 }
 
 TEST_F(MainFrameTest, AcceptsDropsAndSetsItselfAsMainWindow) {
