@@ -4,10 +4,12 @@
 
 namespace boxmoor {
 
+// By index, so that a sink that advises or unadvises from inside a report
+// cannot leave the loop on a stale iterator.
 template <typename Call> void CArchiveProgressBroadcaster::ForEachSink(Call call)
 {
-    for (const auto& entry : m_sinks)
-        call(*entry.second);
+    for (std::size_t i = 0; i < m_sinks.size(); ++i)
+        call(*m_sinks[i].second);
 }
 
 HRESULT CArchiveProgressBroadcaster::SetTitle(std::u16string_view text)
