@@ -95,6 +95,18 @@ TEST_F(Extraction, LookupAndTargetFailures)
     EXPECT_EQ(archive->ExtractToFile(u"\\d.txt", WPath("no/such/folder/out")), E_FAIL);
 }
 
+TEST_F(Extraction, AFullDiskIsOutOfMemoryAndLeavesNoFile)
+{
+    AddDisk("\\stored", Pattern(300000));
+    AddDisk("\\packed", Pattern(300000), 5);
+    SaveAndReopen();
+    for (const char16_t* path : {u"\\stored", u"\\packed"}) {
+        const FileSizeLimit full(100000);
+        EXPECT_EQ(archive->ExtractToFile(path, WPath("out")), E_OUTOFMEMORY);
+        EXPECT_FALSE(std::filesystem::exists(Path("out")));
+    }
+}
+
 TEST_F(Extraction, CancelDeletesThePartFile)
 {
     AddDisk("\\big", Pattern(5 * 65536), 3);

@@ -1,9 +1,5 @@
 #include "EngineTestSupport.h"
 
-#include <csignal>
-
-#include <sys/resource.h>
-
 namespace boxmoor::test {
 namespace {
 
@@ -154,19 +150,11 @@ TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources)
 {
     MakeSaved();
     AddDisk("\\more.bin", Pattern(300000));
-    // Writes past 100 kB fail with EFBIG instead of killing the process.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previous {};
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 100000;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const HRESULT hr = archive->Save(WPath("old.Arch00"));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    HRESULT hr = S_OK;
+    {
+        const FileSizeLimit full(100000);
+        hr = archive->Save(WPath("old.Arch00"));
+    }
 
     EXPECT_EQ(hr, E_OUTOFMEMORY);
     EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
