@@ -15,6 +15,8 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QToolBar>
@@ -311,6 +313,35 @@ TEST_F(MainFrameTest, KeysGoToAnInPlaceEditorInsteadOfTheShortcuts) {
     outside.ignore();
     QApplication::sendEvent(elsewhere, &outside);
     EXPECT_FALSE(outside.isAccepted());
+}
+
+TEST_F(MainFrameTest, FileMenuListsTheRecentFilesInPlaceOfItsPlaceholder) {
+    const auto frame = MakeFrame();
+    QMenu* fileMenu = frame->menuBar()->actions().front()->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    QAction* placeholder = frame->Actions().Action(ID_FILE_MRU_FILE1);
+    const auto entryTexts = [&] {
+        QStringList texts;
+        for (const QAction* action : fileMenu->actions()) {
+            if (action->property("recentFile").isValid())
+                texts.push_back(action->text());
+        }
+        return texts;
+    };
+
+    emit fileMenu->aboutToShow();
+    EXPECT_TRUE(entryTexts().isEmpty());
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(placeholder->text(), QStringLiteral("Recent File"));
+
+    m_recent.Add(QStringLiteral("/d/older.Arch00"));
+    m_recent.Add(QStringLiteral("/d/newer.Arch00"));
+    for (int opening = 0; opening < 2; ++opening) {
+        emit fileMenu->aboutToShow();
+        EXPECT_EQ(entryTexts(), (QStringList{QStringLiteral("&1 /d/newer.Arch00"),
+                                             QStringLiteral("&2 /d/older.Arch00")}));
+        EXPECT_FALSE(placeholder->isVisible());
+    }
 }
 
 TEST_F(MainFrameTest, AcceptsDropsAndSetsItselfAsMainWindow) {
