@@ -42,7 +42,10 @@ HRESULT SaveWorker(CProgressContext* context, void* data) {
 
 } // namespace
 
-CBoxmoorDoc::CBoxmoorDoc() : m_pArchive(CreateArchiveFile()), m_strFolder(paths::kSeparator) {}
+CBoxmoorDoc::CBoxmoorDoc() : CBoxmoorDoc(CreateArchiveFile()) {}
+
+CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
+    : m_pArchive(std::move(archive)), m_strFolder(paths::kSeparator) {}
 
 CBoxmoorDoc::~CBoxmoorDoc() = default;
 

@@ -36,6 +36,8 @@ public:
     // Talks to the user through the installed platform services (console or
     // window; see platform/PlatformServices.h).
     CBoxmoorDoc();
+    // A document over the given archive object (tests give doubles).
+    explicit CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive);
     ~CBoxmoorDoc() override;
 
     IArchiveFile* GetArchive() const { return m_pArchive.get(); }

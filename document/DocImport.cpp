@@ -164,10 +164,6 @@ int ImportRun::AskReplace(const QString& name, std::uint64_t archiveSize, const 
 void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
     for (const ScriptFileEntry& entry : m_request.FileEntries()) {
         const QString relative = FromScript(entry.path);
-        // Such a path would name folders "." or ".." inside the archive,
-        // which no extraction could write back.
-        if (paths::HasDotComponent(relative))
-            continue;
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
         const std::u16string wideArchivePath = paths::ToWide(archivePath);

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "document/BoxmoorDoc.h"
+#include "platform/FileLauncher.h"
+#include "platform/FolderBrowser.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgressRunner.h"
+#include "platform/ReplaceQuestion.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace boxmoor::test {
+
+// A view that keeps every notification, and whether it came on the UI thread.
+class RecordingView final : public IDocView {
+public:
+    struct Entry {
+        DocNotification notification;
+        bool onUiThread = false;
+    };
+    void OnDocumentNotify(const DocNotification& notification) override;
+    void OnUpdate(IDocView* sender, int hint) override;
+
+    // "message path [secondPath]" lines, for comparing whole sequences.
+    QStringList Lines() const;
+    std::vector<Entry> entries;
+    std::vector<int> updateHints;
+};
+
+struct ShownBox {
+    QString caption;
+    QString text;
+    MessageBoxType type;
+};
+
+class ScriptedMessageBoxes final : public IMessageBoxService {
+public:
+    int Show(const WindowRef& owner, const QString& text, const QString& caption,
+             MessageBoxType type) override;
+    std::deque<int> answers; // when empty: the box's declining answer
+    std::vector<ShownBox> shown;
+};
+
+class ScriptedReplaceQuestion final : public IReplaceQuestion {
+public:
+    int Ask(const QString& name, std::uint64_t archiveSize, std::uint64_t diskSize) override;
+    std::deque<int> answers; // when empty: No
+    QStringList asked;
+    std::vector<std::uint64_t> diskSizes;
+};
+
+class FakeFolderBrowser final : public IFolderBrowser {
+public:
+    std::optional<QString> BrowseForFolder(const WindowRef& owner, const QString& title) override;
+    std::optional<QString> choice;
+    QStringList titles;
+};
+
+class FakeFileLauncher final : public IFileLauncher {
+public:
+    LaunchResult OpenWithAssociatedProgram(const QString& path) override;
+    QString TextEditorName() override { return editorName; }
+    bool OpenWithTextEditor(const QString& path) override;
+    LaunchResult result = LaunchResult::Launched;
+    QString editorName = QStringLiteral("gedit");
+    QStringList opened;
+    QStringList openedInEditor;
+    // The content of each opened file at the moment it was handed over.
+    std::vector<QByteArray> contents;
+};
+
+// Runs the work on a worker thread behind a surface that records what the
+// operation showed; can press Cancel when a status text appears.
+class RecordingProgressRunner final : public IProgressRunner {
+public:
+    int Run(IProgressJob& job, ProgressKind kind, const WindowRef& parent) override;
+    std::vector<ProgressKind> kinds;
+    QStringList titles;
+    QStringList statusTexts;
+    std::function<bool(const QString& status)> cancelWhen;
+};
+
+// Every test gets fresh doubles of the platform services, a non-silent run
+// with result code 0, and a scratch folder.
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a disk file below the scratch folder (folders made as needed)
+    // and returns its absolute path.
+    QString WriteFile(const QString& relativePath, const QByteArray& content) const;
+    QString MakeFolder(const QString& relativePath) const;
+    QString Scratch(const QString& relativePath = {}) const;
+    // Adds the disk file to the archive at the archive path.
+    void AddToArchive(const QString& archivePath, const QByteArray& content);
+
+    QTemporaryDir m_scratch;
+    ScriptedMessageBoxes* m_boxes = nullptr;
+    ScriptedReplaceQuestion* m_replace = nullptr;
+    FakeFolderBrowser* m_browser = nullptr;
+    FakeFileLauncher* m_launcher = nullptr;
+    RecordingProgressRunner* m_progress = nullptr;
+    CBoxmoorDoc m_doc;
+    RecordingView m_view;
+};
+
+} // namespace boxmoor::test

@@ -1,0 +1,270 @@
+#include "tests/document/DocTestSupport.h"
+#include "tests/document/ScriptFiles.h"
+
+#include "app/script/ArchiveScript.h"
+#include "document/DiskPaths.h"
+#include "engine/IArchiveFile.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace boxmoor::test {
+namespace {
+
+// A disk tree to import:
+//   src/Sounds/Rain.WAV, Wind.wav, Deep/Echo.wav
+//   src/Textures/Brick.dds, readme.txt
+//   src/loose.txt, src/Empty/
+class ImportTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        WriteFile(QStringLiteral("src/Sounds/Rain.WAV"), "rain!");
+        WriteFile(QStringLiteral("src/Sounds/Wind.wav"), "wind");
+        WriteFile(QStringLiteral("src/Sounds/Deep/Echo.wav"), "echo");
+        WriteFile(QStringLiteral("src/Textures/Brick.dds"), "brick");
+        WriteFile(QStringLiteral("src/Textures/readme.txt"), "readme");
+        WriteFile(QStringLiteral("src/loose.txt"), "loose");
+        MakeFolder(QStringLiteral("src/Empty"));
+        m_request.Reset();
+        m_request.SetScriptFolder(Source().toStdU16String());
+    }
+
+    QString Source(const QString& relative = {}) const { return Scratch(QStringLiteral("src/")) + relative; }
+    void AddFolder(const QString& relative, std::uint32_t flags) {
+        m_request.AddFolderEntry(Source(relative).toStdU16String(), flags);
+    }
+    HRESULT Import() { return m_doc.ImportFiles(QStringLiteral("\\"), Source(), m_request); }
+
+    QStringList AllFiles() const {
+        QStringList files;
+        EXPECT_TRUE(m_doc.CollectAllFiles(files));
+        return files;
+    }
+    QString SourceOf(const QString& archivePath) const {
+        std::u16string path;
+        if (FAILED(m_doc.GetArchive()->GetSourcePath(archivePath.toStdU16String(), &path)))
+            return {};
+        return disk::FromEngine(path);
+    }
+
+    CArchiveScript m_request;
+};
+
+struct FlagCase {
+    std::uint32_t flags;
+    QStringList files;
+};
+
+TEST_F(ImportTest, FolderFlagsChooseTheFilesOfTheFolderAndOfItsSubfolders) {
+    const FlagCase cases[] = {
+        {0, {}},
+        {kFolderFiles, {QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav")}},
+        {kFolderFolders, {QStringLiteral("sounds\\Deep\\Echo.wav")}},
+        {kFolderFiles | kFolderFolders,
+         {QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav"), QStringLiteral("sounds\\Deep\\Echo.wav")}},
+    };
+    for (const FlagCase& c : cases) {
+        ASSERT_TRUE(m_doc.NewDocumentFile());
+        m_request.Reset();
+        m_request.SetScriptFolder(Source().toStdU16String());
+        AddFolder(QStringLiteral("Sounds/"), c.flags);
+        EXPECT_EQ(Import(), S_OK);
+        // The root's own archive folder is named in lower case; what the walk
+        // finds on disk keeps its case.
+        EXPECT_EQ(AllFiles(), c.files) << "flags " << c.flags;
+    }
+}
+
+TEST_F(ImportTest, AListedFolderInsideAFlaglessOneIsStillFound) {
+    AddFolder(QString(), 0);
+    AddFolder(QStringLiteral("Textures/"), kFolderFiles);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("Textures\\Brick.dds"), QStringLiteral("Textures\\readme.txt")}));
+}
+
+TEST_F(ImportTest, EveryAddedFileIsReportedOnTheUiThreadWithItsSizesAndMarksModified) {
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEADDED \\sounds\\Rain.WAV"),
+                                           QStringLiteral("FILEADDED \\sounds\\Wind.wav")}));
+    for (const RecordingView::Entry& entry : m_view.entries)
+        EXPECT_TRUE(entry.onUiThread);
+    EXPECT_EQ(m_view.entries[0].notification.fileInfo.path, QStringLiteral("\\sounds\\Rain.WAV"));
+    EXPECT_EQ(m_view.entries[0].notification.fileInfo.uncompressedSize, 5u);
+    EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressedSize, 0u);
+    EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressionLevel, 0);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")), Source(QStringLiteral("Sounds/Wind.wav")));
+    EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
+    EXPECT_TRUE(m_progress->statusTexts.contains(QStringLiteral("Importing: ") + Source(QStringLiteral("Sounds/Wind.wav"))));
+}
+
+TEST_F(ImportTest, AnEmptyFolderAddsNothing) {
+    AddFolder(QStringLiteral("Empty/"), kFolderFiles | kFolderFolders);
+    EXPECT_EQ(Import(), S_OK);
+    std::u16string empty = u"\\empty\\";
+    EXPECT_LT(m_doc.GetArchive()->FolderExists(empty), 0);
+    EXPECT_TRUE(m_view.entries.empty());
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(ImportTest, DroppedFolderIsWalkedBeforeTheDroppedFileAndAHeldFileIsLeftAlone) {
+    AddToArchive(QStringLiteral("\\loose.txt"), "older");
+    m_view.entries.clear();
+    AddFolder(QStringLiteral("Textures/"), kFolderFiles | kFolderFolders);
+    m_request.AddFileEntry(u"loose.txt", true);
+    m_request.AddFileEntry(u"Sounds/Wind.wav", true);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEADDED \\textures\\Brick.dds"),
+                                           QStringLiteral("FILEADDED \\textures\\readme.txt"),
+                                           QStringLiteral("FILEADDED \\Sounds\\Wind.wav")}));
+    EXPECT_TRUE(m_replace->asked.isEmpty());
+    EXPECT_NE(SourceOf(QStringLiteral("\\loose.txt")), Source(QStringLiteral("loose.txt")));
+}
+
+struct ReplaceCase {
+    const char* name;
+    std::deque<int> answers;
+    HRESULT result;
+    QStringList asked;
+    bool rainReplaced;
+    bool windReplaced;
+};
+
+TEST_F(ImportTest, TheReplaceQuestionDecidesForEachFileTheArchiveHolds) {
+    const ReplaceCase cases[] = {
+        {"yes", {IDYES, IDYES}, S_OK, {QStringLiteral("Rain.WAV"), QStringLiteral("Wind.wav")}, true, true},
+        {"no then yes", {IDNO, IDYES}, S_OK, {QStringLiteral("Rain.WAV"), QStringLiteral("Wind.wav")}, false, true},
+        {"yes to all", {IDYESTOALL}, S_OK, {QStringLiteral("Rain.WAV")}, true, true},
+        {"cancel", {IDCANCEL}, E_FAIL, {QStringLiteral("Rain.WAV")}, false, false},
+    };
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_doc.NewDocumentFile());
+        AddToArchive(QStringLiteral("\\sounds\\Rain.WAV"), "old");
+        AddToArchive(QStringLiteral("\\sounds\\Wind.wav"), "old");
+        m_view.entries.clear();
+        m_replace->asked.clear();
+        m_replace->answers = c.answers;
+        m_request.Reset();
+        m_request.SetScriptFolder(Source().toStdU16String());
+        AddFolder(QStringLiteral("Sounds/"), kFolderFiles);
+        m_request.AddFileEntry(u"loose.txt", true);
+
+        EXPECT_EQ(Import(), c.result);
+        EXPECT_EQ(m_replace->asked, c.asked);
+        EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")) == Source(QStringLiteral("Sounds/Rain.WAV")),
+                  c.rainReplaced);
+        EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")) == Source(QStringLiteral("Sounds/Wind.wav")),
+                  c.windReplaced);
+        // A cancelled root ends the import before the file entries.
+        EXPECT_EQ(SUCCEEDED(m_doc.GetArchive()->FileExists(u"\\loose.txt")), SUCCEEDED(c.result));
+    }
+    EXPECT_EQ(m_replace->diskSizes.front(), 5u); // Rain.WAV's size on disk
+}
+
+TEST_F(ImportTest, AReplacedFileIsRemovedFromTheViewsBeforeItIsAddedAgain) {
+    AddToArchive(QStringLiteral("\\sounds\\Wind.wav"), "old");
+    m_view.entries.clear();
+    m_replace->answers = {IDYES};
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEADDED \\sounds\\Rain.WAV"),
+                                           QStringLiteral("FILEREMOVED \\sounds\\Wind.wav"),
+                                           QStringLiteral("FILEADDED \\sounds\\Wind.wav")}));
+}
+
+TEST_F(ImportTest, CancelInASubfolderStopsThatFolderOnlyAndLaterHeldFilesStopTheirs) {
+    AddToArchive(QStringLiteral("\\Sounds\\Rain.WAV"), "old");
+    AddToArchive(QStringLiteral("\\Textures\\Brick.dds"), "old");
+    m_replace->answers = {IDCANCEL};
+    AddFolder(QString(), kFolderFiles | kFolderFolders);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(m_replace->asked, QStringList({QStringLiteral("Rain.WAV")}));
+    const QStringList files = AllFiles();
+    EXPECT_FALSE(files.contains(QStringLiteral("Sounds\\Wind.wav")));   // after the cancel in its folder
+    EXPECT_TRUE(files.contains(QStringLiteral("Sounds\\Deep\\Echo.wav"))); // walked before it
+    EXPECT_FALSE(files.contains(QStringLiteral("Textures\\readme.txt"))); // its folder stopped at Brick.dds
+    EXPECT_TRUE(files.contains(QStringLiteral("loose.txt")));             // new files still come in
+}
+
+TEST_F(ImportTest, CancelInTheProgressWindowStopsAfterTheCurrentFileAndKeepsWhatCameIn) {
+    m_progress->cancelWhen = [](const QString& status) { return status.endsWith(QStringLiteral("Rain.WAV")); };
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
+    m_request.AddFileEntry(u"loose.txt", true);
+    EXPECT_EQ(Import(), E_ABORT);
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Deep\\Echo.wav")}));
+}
+
+TEST_F(ImportTest, ANameTheArchiveCannotHoldIsNotShownAsAdded) {
+    WriteFile(QStringLiteral("src/Names/\u6587.txt"), "x");
+    WriteFile(QStringLiteral("src/Names/plain.txt"), "x");
+    AddFolder(QStringLiteral("Names/"), kFolderFiles);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEADDED \\names\\plain.txt")}));
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("names\\plain.txt")}));
+}
+
+TEST_F(ImportTest, ALinkBackUpTheTreeAndSpecialFilesDoNotStopTheWalk) {
+    ASSERT_EQ(::symlink(QFile::encodeName(Source()).constData(),
+                        QFile::encodeName(Source(QStringLiteral("Sounds/back"))).constData()),
+              0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Source(QStringLiteral("Sounds/pipe"))).constData(), 0600), 0);
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
+    EXPECT_EQ(Import(), S_OK);
+    const QStringList files = AllFiles();
+    EXPECT_FALSE(files.contains(QStringLiteral("sounds\\pipe")));
+    // The link leads to src, walked once through it; not to Sounds again.
+    EXPECT_TRUE(files.contains(QStringLiteral("sounds\\back\\loose.txt")));
+    EXPECT_FALSE(files.contains(QStringLiteral("sounds\\back\\Sounds\\Wind.wav")));
+}
+
+class BuildTest : public ImportTest {};
+
+TEST_F(BuildTest, AScriptBuildAppliesSettingsExtensionRulesAndFileEntriesThenReloads) {
+    const QString script = QStringLiteral(
+        "[General]\r\nVersion=2\r\nDefault Extension Include=False\r\nDownload=False\r\nCRC=False\r\n"
+        "[Folder Include]\r\nSounds=Files:True, Folders:True\r\nTextures=Files:True\r\n"
+        "[Extension Include]\r\nwav=True\r\nWAV=False\r\n"
+        "[File Include]\r\nTextures/readme.txt=True\r\nSounds/Deep/Echo.wav=No\r\n");
+    CArchiveScript parsed;
+    parsed.Reset();
+    ASSERT_TRUE(WriteAndParseScript(Source(QStringLiteral("build.Arch00s")), script, parsed));
+    parsed.SetApplyArchiveSettings(true);
+    IArchiveFile& archive = *m_doc.GetArchive();
+    archive.SetRetail(ARCHIVE_TRUE);
+
+    m_doc.ApplyScriptSettings(parsed);
+    EXPECT_LT(archive.GetCrc(), 0);
+    EXPECT_LT(archive.GetDownload(), 0);
+    EXPECT_LT(archive.GetRetail(), 0);
+    archive.SetDownload(ARCHIVE_TRUE);
+
+    EXPECT_EQ(m_doc.BuildFromScript(QStringLiteral("\\"), parsed, WindowRef()), S_OK);
+    // The import sets Download again from the script.
+    EXPECT_LT(archive.GetDownload(), 0);
+    // Extensions compare without case: the first entry, wav, takes Rain.WAV too;
+    // readme.txt comes by its file entry, whatever its extension; the file
+    // entry with include clear takes Echo.wav out again.
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav"),
+                                       QStringLiteral("Textures\\readme.txt")}));
+    ASSERT_FALSE(m_view.entries.empty());
+    EXPECT_EQ(m_view.entries.back().notification.message, WM_DOC_RELOAD);
+    EXPECT_FALSE(m_view.Lines().contains(QStringLiteral("FILEREMOVED \\sounds\\Deep\\Echo.wav")));
+}
+
+// The archive takes no "." or ".." names, so such entries add nothing.
+TEST_F(BuildTest, FileEntriesThatClimbOutOfTheScriptFolderAreSkipped) {
+    WriteFile(QStringLiteral("outside.txt"), "secret");
+    m_request.AddFileEntry(u"../outside.txt", true);
+    m_request.AddFileEntry(u"./loose.txt", true);
+    m_request.AddFileEntry(u"loose.txt", true);
+    EXPECT_EQ(m_doc.BuildFromScript(QStringLiteral("\\"), m_request, WindowRef()), S_OK);
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("loose.txt")}));
+}
+
+} // namespace
+} // namespace boxmoor::test

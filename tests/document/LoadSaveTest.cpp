@@ -1,0 +1,154 @@
+#include "tests/document/DocTestSupport.h"
+
+#include "engine/IArchiveFile.h"
+#include "platform/BatchState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace boxmoor::test {
+namespace {
+
+class CountingFrame final : public IDocFrame {
+public:
+    void OnDocumentModified(CBoxmoorDoc& document) override {
+        ++calls;
+        lastFlag = document.IsModified();
+    }
+    int calls = 0;
+    bool lastFlag = false;
+};
+
+class LoadSaveTest : public DocumentTest {
+protected:
+    QString SaveSample(const QString& name) {
+        AddToArchive(QStringLiteral("\\Sounds\\Wind.wav"), "wind");
+        AddToArchive(QStringLiteral("\\readme.txt"), "hello");
+        const QString path = Scratch(name);
+        EXPECT_TRUE(m_doc.SaveDocumentFile(path));
+        return path;
+    }
+    QStringList AllFiles() const {
+        QStringList files;
+        EXPECT_TRUE(m_doc.CollectAllFiles(files));
+        return files;
+    }
+};
+
+TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyDocumentNamedAfterItWithTheFailureKept) {
+    AddToArchive(QStringLiteral("\\left\\over.txt"), "x");
+    m_doc.NavigateTo(QStringLiteral("\\left\\"));
+    const QString path = WriteFile(QStringLiteral("broken.Arch00"), QByteArray("KVAR\x03\x00\x00\x00 not really", 20));
+
+    EXPECT_TRUE(m_doc.OpenDocumentFile(path));
+
+    EXPECT_LT(AppBatchState().ResultCode(), 0);
+    EXPECT_TRUE(AllFiles().isEmpty());
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\"));
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("broken.Arch00"));
+    EXPECT_EQ(m_doc.GetPathName(), path);
+    EXPECT_FALSE(m_doc.IsModified());
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));
+    EXPECT_EQ(m_boxes->shown[0].text,
+              QStringLiteral("Failed to load the following file.  The file may be corrupt or the file is not of "
+                             "the correct version.\n\n") + path);
+    EXPECT_EQ(m_boxes->shown[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
+}
+
+TEST_F(LoadSaveTest, ASilentRunRecordsTheLoadFailureWithoutAMessage) {
+    AppBatchState().SetSilent(true);
+    const QString path = WriteFile(QStringLiteral("empty.Arch00"), QByteArray());
+    EXPECT_TRUE(m_doc.OpenDocumentFile(path));
+    EXPECT_LT(AppBatchState().ResultCode(), 0);
+    EXPECT_TRUE(m_boxes->shown.empty());
+}
+
+TEST_F(LoadSaveTest, ACancelledLoadCountsAsAFailedOne) {
+    const QString path = SaveSample(QStringLiteral("sample.Arch00"));
+    m_progress->cancelWhen = [](const QString& status) { return status != QStringLiteral("Initializing..."); };
+    EXPECT_TRUE(m_doc.OpenDocumentFile(path));
+    EXPECT_EQ(AppBatchState().ResultCode(), E_ABORT);
+    EXPECT_TRUE(AllFiles().isEmpty());
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));
+}
+
+TEST_F(LoadSaveTest, AFileThatCannotBeReadIsRefusedBeforeLoading) {
+    AddToArchive(QStringLiteral("\\kept.txt"), "x");
+    EXPECT_FALSE(m_doc.OpenDocumentFile(Scratch(QStringLiteral("missing.Arch00"))));
+    EXPECT_FALSE(m_doc.OpenDocumentFile(MakeFolder(QStringLiteral("folder.Arch00"))));
+    EXPECT_EQ(AppBatchState().ResultCode(), S_OK);
+    EXPECT_TRUE(m_progress->kinds.empty());
+    ASSERT_EQ(m_boxes->shown.size(), 2u);
+    EXPECT_TRUE(m_boxes->shown[0].text.startsWith(QStringLiteral("Cannot open file")));
+    EXPECT_TRUE(m_boxes->shown[0].text.endsWith(QStringLiteral("missing.Arch00")));
+}
+
+TEST_F(LoadSaveTest, SavingNamesTheDocumentClearsModifiedAndReloadsTheViews) {
+    CountingFrame frame;
+    m_doc.SetFrame(&frame);
+    m_doc.SetModifiedFlag(true);
+    const QString path = SaveSample(QStringLiteral("saved.Arch00"));
+
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("saved.Arch00"));
+    EXPECT_FALSE(m_doc.IsModified());
+    ASSERT_FALSE(m_view.entries.empty());
+    EXPECT_EQ(m_view.entries.back().notification.message, WM_DOC_RELOAD);
+    EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::TwoBars});
+    // The frame hears of the flag later, by a posted call.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.calls, 2);
+    EXPECT_FALSE(frame.lastFlag);
+    m_doc.SetFrame(nullptr);
+
+    CBoxmoorDoc reopened;
+    ASSERT_TRUE(reopened.OpenDocumentFile(path));
+    QStringList files;
+    ASSERT_TRUE(reopened.CollectAllFiles(files));
+    // The save adds its CRC data file.
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[0], QStringLiteral("readme.txt"));
+    EXPECT_TRUE(files[1].startsWith(QStringLiteral("CRC\\")));
+    EXPECT_EQ(files[2], QStringLiteral("Sounds\\Wind.wav"));
+    EXPECT_EQ(reopened.GetTitle(), QStringLiteral("saved.Arch00"));
+    EXPECT_EQ(AppBatchState().ResultCode(), S_OK);
+}
+
+TEST_F(LoadSaveTest, BuildModeSaveLeavesTitleFlagAndViewsAlone) {
+    AddToArchive(QStringLiteral("\\a.txt"), "a");
+    m_doc.SetModifiedFlag(true);
+    const QString title = m_doc.GetTitle();
+    EXPECT_EQ(m_doc.SaveToPath(Scratch(QStringLiteral("built.Arch00")), WindowRef()), S_OK);
+    EXPECT_TRUE(QFile::exists(Scratch(QStringLiteral("built.Arch00"))));
+    EXPECT_EQ(m_doc.GetTitle(), title);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_TRUE(m_view.entries.empty());
+}
+
+TEST_F(LoadSaveTest, AFailedSaveKeepsTitleFlagAndContents) {
+    AddToArchive(QStringLiteral("\\a.txt"), "a");
+    m_doc.SetModifiedFlag(true);
+    const QString title = m_doc.GetTitle();
+    const QString folder = MakeFolder(QStringLiteral("target.Arch00"));
+    EXPECT_FALSE(m_doc.SaveDocumentFile(folder));
+    EXPECT_LT(m_doc.SaveToPath(folder, WindowRef()), 0);
+    EXPECT_EQ(m_doc.GetTitle(), title);
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("a.txt")}));
+}
+
+TEST_F(LoadSaveTest, NewEmptiesTheArchiveAndClearsModified) {
+    AddToArchive(QStringLiteral("\\a.txt"), "a");
+    m_doc.SetModifiedFlag(true);
+    ASSERT_TRUE(m_doc.NewDocumentFile());
+    EXPECT_TRUE(AllFiles().isEmpty());
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+}
+
+} // namespace
+} // namespace boxmoor::test
