@@ -13,7 +13,6 @@
 namespace boxmoor {
 namespace {
 
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& rect, bool wrap = false) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));

@@ -1,7 +1,6 @@
 #include "app/FileDialogs.h"
 
 #include <QFileDialog>
-
 #include <array>
 #include <memory>
 #include <vector>
@@ -11,8 +10,8 @@ namespace {
 
 // How an entry's inserts are filled.
 enum class Inserts {
-    Described,    // the extensions once for the description, again for the pattern
-    PatternOnly,  // the extensions for the pattern alone
+    Described,   // the extensions once for the description, again for the pattern
+    PatternOnly, // the extensions for the pattern alone
 };
 
 struct FileType {
@@ -65,8 +64,7 @@ const std::array<FileType, kFileTypeCount>& FileTypes() {
         {u"Archive Files (*.%s)|*.%s|", {u"Arch00"}},
         {u"Archive Script Files (*.%s)|*.%s|", {u"Arch00s"}},
         {u"%s Texture Resource Files (*.%s;*.%s)|*.%s;*.%s|", {u"Texture00c", u"Texture00a"}},
-        {u"%s Texture Animation Resource Files (*.%s;*.%s)|*.%s;*.%s|",
-         {u"TxAnm00c", u"TxAnm00a"}},
+        {u"%s Texture Animation Resource Files (*.%s;*.%s)|*.%s;*.%s|", {u"TxAnm00c", u"TxAnm00a"}},
         {u"%s Material Resource Files (*.%s;*.%s)|*.%s;*.%s|", {u"Mat00c", u"Mat00a"}},
         {u"%s Shader Resource Files (*.%s;*.%s)|*.%s;*.%s|", {u"Shader00c", u"Shader00a"}},
         {u"%s Video Resource Files (*.%s;*.%s)|*.%s;*.%s|", {u"Video00c", u"Video00a"}},

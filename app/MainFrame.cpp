@@ -10,10 +10,10 @@
 #include "app/gui/ViewModes.h"
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowRef.h"
 #include "resources/Commands.h"
-#include "platform/MessageBox.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
@@ -32,12 +32,11 @@ using namespace res;
 
 constexpr QStringView kBarStateKey = u"State";
 constexpr QStringView kStatusBarKey = u"StatusBar";
-constexpr int kSplitterFlags = CSimpleSplitter::Vertical | CSimpleSplitter::NoEdge |
-                               CSimpleSplitter::NotifyParent;
+constexpr int kSplitterFlags =
+    CSimpleSplitter::Vertical | CSimpleSplitter::NoEdge | CSimpleSplitter::NotifyParent;
 constexpr int kSizePaneWidth = 100;
 constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
 constexpr QSize kFirstSize(900, 600);
-
 
 bool IsArrangeCommand(int id) {
     return id >= ID_ARRANGE_BY_NAME && id <= ID_ARRANGE_BY_RATIO;
@@ -46,11 +45,16 @@ bool IsArrangeCommand(int id) {
 // The list's mode each view-mode command sets.
 std::optional<ListMode> ModeOfCommand(int id) {
     switch (id) {
-    case ID_VIEW_TILES: return ListMode::Tile;
-    case ID_VIEW_ICONS: return ListMode::Icon;
-    case ID_VIEW_LIST: return ListMode::List;
-    case ID_VIEW_DETAILS: return ListMode::Details;
-    default: return std::nullopt;
+    case ID_VIEW_TILES:
+        return ListMode::Tile;
+    case ID_VIEW_ICONS:
+        return ListMode::Icon;
+    case ID_VIEW_LIST:
+        return ListMode::List;
+    case ID_VIEW_DETAILS:
+        return ListMode::Details;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -84,8 +88,7 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
     CreateClient(listOptions);
     RestorePlacement();
     RestoreBarState();
-    m_dropTarget = new CMainFrameDropTarget(
-        *this, [this](const QString& path) { m_flow.OpenDocument(path); });
+    new CMainFrameDropTarget(*this, [this](const QString& path) { m_flow.OpenDocument(path); });
     UpdateViewButtonFace();
     m_asyncExtract = std::make_unique<AsyncExtractWindow>(*this);
 
@@ -119,9 +122,9 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::CreateBars() {
     QMenuBar* bar = menuBar();
     for (const MenuItem& item : LoadMenu(MenuId::Main)) {
-        QMenu* menu = m_actions->BuildMenu(item.items, QString::fromUtf16(item.text.data(),
-                                                                          static_cast<qsizetype>(item.text.size())),
-                                           bar);
+        const QString title =
+            QString::fromUtf16(item.text.data(), static_cast<qsizetype>(item.text.size()));
+        QMenu* menu = m_actions->BuildMenu(item.items, title, bar);
         bar->addMenu(menu);
         if (!m_fileMenu)
             m_fileMenu = menu;
@@ -347,7 +350,8 @@ void CMainFrame::SetListMode(ListMode mode) {
 
 void CMainFrame::UpdateViewButtonFace() {
     m_actions->Action(ID_VIEW_CYCLE)
-        ->setIcon(CommandActions::StripImage(kToolBarImagesPath, ViewButtonImage(m_list->ViewMode())));
+        ->setIcon(
+            CommandActions::StripImage(kToolBarImagesPath, ViewButtonImage(m_list->ViewMode())));
 }
 
 void CMainFrame::FillRecentFilesMenu() {

@@ -9,7 +9,6 @@
 #include "views/StatusPanes.h"
 
 #include <QMainWindow>
-
 #include <memory>
 
 class QLabel;
@@ -19,7 +18,6 @@ namespace boxmoor {
 
 class AsyncExtractWindow;
 class CBoxmoorDoc;
-class CMainFrameDropTarget;
 class CSimpleSplitter;
 class CommandActions;
 class DocumentFlow;
@@ -108,7 +106,6 @@ private:
     CArchiveTreeView* m_tree = nullptr;
     CArchiveListView* m_list = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
-    CMainFrameDropTarget* m_dropTarget = nullptr;
     std::unique_ptr<AsyncExtractWindow> m_asyncExtract;
     bool m_startsMaximized = false;
 };

@@ -41,8 +41,7 @@ HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
 
     window->OpenModeless(*operation);
     const std::u16string_view title = res::LoadString(res::StringId::IDS_DOC_EXTRACT_TITLE);
-    operation->Context().SetTitle(
-        QStringView(title.data(), static_cast<qsizetype>(title.size())));
+    operation->Context().SetTitle(QStringView(title.data(), static_cast<qsizetype>(title.size())));
 
     m_archive = archive;
     m_operation = std::move(operation);

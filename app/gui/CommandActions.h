@@ -3,7 +3,6 @@
 #include "resources/Menus.h"
 
 #include <QObject>
-
 #include <map>
 #include <span>
 

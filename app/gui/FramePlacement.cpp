@@ -3,7 +3,6 @@
 #include "platform/Settings.h"
 
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 

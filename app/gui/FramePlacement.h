@@ -2,7 +2,6 @@
 
 #include <QRect>
 #include <QVariant>
-
 #include <optional>
 
 class QWidget;

@@ -7,7 +7,6 @@
 #include "platform/CommandRouter.h"
 
 #include <QCoreApplication>
-
 #include <memory>
 
 namespace boxmoor {

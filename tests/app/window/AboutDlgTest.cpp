@@ -3,7 +3,6 @@
 #include "WindowTestSupport.h"
 
 #include <QLabel>
-
 #include <gtest/gtest.h>
 
 namespace boxmoor {

@@ -1,7 +1,6 @@
 #include "platform/CommandRouter.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>

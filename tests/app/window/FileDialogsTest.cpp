@@ -32,9 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"ProductWordThenExtensionsTwice",
                    {1},
                    u"VORN World Files (*.World00c;*.World00a)|*.World00c;*.World00a||"},
-        FilterCase{"ThreeExtensions",
-                   {15},
-                   u"VORN Shader Files (*.fx;*.fxi;*.fxh)|*.fx;*.fxi;*.fxh||"},
+        FilterCase{
+            "ThreeExtensions", {15}, u"VORN Shader Files (*.fx;*.fxi;*.fxh)|*.fx;*.fxi;*.fxh||"},
         FilterCase{"PatternOnly",
                    {25},
                    u"All Supported Files |*.Model00a;*.Model00c;*.World00a;*.World00c;"

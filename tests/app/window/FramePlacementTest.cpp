@@ -1,7 +1,7 @@
 #include "app/gui/FramePlacement.h"
 
-#include "platform/Settings.h"
 #include "WindowTestSupport.h"
+#include "platform/Settings.h"
 
 #include <QWidget>
 
@@ -17,11 +17,16 @@ struct ShareCase {
 
 TEST(ReadTreeShare, KeepsNumbersBetweenZeroAndOneAndFallsBackOtherwise) {
     const ShareCase cases[] = {
-        {QStringLiteral("0.450000"), 0.45f}, {QStringLiteral("1.5"), 1.0f},
-        {QStringLiteral("1.7"), 1.0f},       {QStringLiteral("-0.2"), 0.0f},
-        {QStringLiteral("0"), 0.0f},         {QStringLiteral("abc"), kDefaultTreeShare},
-        {QStringLiteral(""), kDefaultTreeShare}, {QStringLiteral("nan"), kDefaultTreeShare},
-        {QStringLiteral("0.5x"), kDefaultTreeShare}, {QVariant(), kDefaultTreeShare},
+        {QStringLiteral("0.450000"), 0.45f},
+        {QStringLiteral("1.5"), 1.0f},
+        {QStringLiteral("1.7"), 1.0f},
+        {QStringLiteral("-0.2"), 0.0f},
+        {QStringLiteral("0"), 0.0f},
+        {QStringLiteral("abc"), kDefaultTreeShare},
+        {QStringLiteral(""), kDefaultTreeShare},
+        {QStringLiteral("nan"), kDefaultTreeShare},
+        {QStringLiteral("0.5x"), kDefaultTreeShare},
+        {QVariant(), kDefaultTreeShare},
     };
     for (const ShareCase& c : cases)
         EXPECT_FLOAT_EQ(ReadTreeShare(c.stored), c.expected) << c.stored.toString().toStdString();

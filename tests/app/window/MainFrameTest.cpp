@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "WindowTestSupport.h"
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/RecentFileList.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/ProgressDlg.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
-#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QUrl>
 #include <QToolBar>
+#include <QUrl>
 
 namespace boxmoor {
 namespace {
@@ -154,14 +154,15 @@ TEST_F(MainFrameTest, SaveIsOfferedOnlyWithChangesWhileCtrlSAndSaveAsStayOn) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->actions().contains(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)));
     EXPECT_TRUE(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)->shortcuts().isEmpty());
-    EXPECT_EQ(frame->Actions().Action(ID_FILE_SAVE)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(frame->Actions().Action(ID_FILE_SAVE)->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+S")));
 }
 
 TEST_F(MainFrameTest, EditingCommandsStayDisabledUntilAViewTakesThem) {
     const auto frame = MakeFrame();
-    for (const int command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_RENAME,
-                              ID_EDIT_DELETE, ID_EDIT_NEW_FOLDER, ID_FILE_EXTRACT,
-                              ID_FILE_PROPERTIES})
+    for (const int command :
+         {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_RENAME, ID_EDIT_DELETE,
+          ID_EDIT_NEW_FOLDER, ID_FILE_EXTRACT, ID_FILE_PROPERTIES})
         EXPECT_FALSE(Enabled(*frame, command)) << command;
 }
 
@@ -197,7 +198,8 @@ TEST_F(MainFrameTest, TreeGetsItsShareOfTheWidthAndTheShareIsKept) {
         frame->show();
         QCoreApplication::processEvents();
         const int clientWidth = frame->centralWidget()->width();
-        EXPECT_EQ(frame->TreeView().width(), static_cast<int>(static_cast<float>(clientWidth) * 0.4f));
+        EXPECT_EQ(frame->TreeView().width(),
+                  static_cast<int>(static_cast<float>(clientWidth) * 0.4f));
         EXPECT_EQ(frame->ListView().geometry().left(), frame->TreeView().width() + 4);
         frame->findChild<CSimpleSplitter*>()->SetRatio(0.55f);
     }

@@ -1,7 +1,7 @@
 #include "app/gui/RecentFileList.h"
 
-#include "platform/Settings.h"
 #include "WindowTestSupport.h"
+#include "platform/Settings.h"
 
 namespace boxmoor {
 namespace {

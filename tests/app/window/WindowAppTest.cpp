@@ -1,11 +1,11 @@
 #include "app/gui/WindowApp.h"
 
+#include "WindowTestSupport.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
 #include "platform/PlatformServices.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
-#include "WindowTestSupport.h"
 
 #include <QDir>
 #include <QFile>

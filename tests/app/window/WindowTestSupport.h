@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace boxmoor::testing_support {
