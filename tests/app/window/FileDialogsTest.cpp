@@ -1,6 +1,11 @@
 #include "app/FileDialogs.h"
 
+#include "WindowTestSupport.h"
+
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace boxmoor {
 namespace {
@@ -75,6 +80,48 @@ TEST(FilterStringToNameFilters, PatternListsBecomeSpaceSeparated) {
 
 TEST(FilterStringToNameFilters, EmptyFilterGivesNothing) {
     EXPECT_TRUE(FilterStringToNameFilters(BuildFilterString({})).isEmpty());
+}
+
+using ArchiveDialogTest = testing_support::WindowTest;
+
+struct SeenDialog {
+    QStringList filters;
+    QString suffix;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
+    bool confirmsOverwrite = false;
+};
+
+// Records how the dialog that opens next is set up, then cancels it.
+std::shared_ptr<SeenDialog> CancelNextDialog() {
+    auto seen = std::make_shared<SeenDialog>();
+    QTimer::singleShot(0, [seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        *seen = {dialog->nameFilters(), dialog->defaultSuffix(), dialog->fileMode(),
+                 dialog->acceptMode(), !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+        dialog->reject();
+    });
+    return seen;
+}
+
+TEST_F(ArchiveDialogTest, OpenAsksForAnExistingArchiveOrAnyFile) {
+    const auto seen = CancelNextDialog();
+    EXPECT_TRUE(AskOpenArchivePath(nullptr).isEmpty());
+    EXPECT_EQ(seen->filters, (QStringList{QStringLiteral("Archive Files (*.Arch00)"),
+                                          QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(seen->suffix, QStringLiteral("Arch00"));
+    EXPECT_EQ(seen->mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(seen->accept, QFileDialog::AcceptOpen);
+}
+
+TEST_F(ArchiveDialogTest, SaveAsAsksBeforeReplacingAFile) {
+    const auto seen = CancelNextDialog();
+    EXPECT_TRUE(AskSaveArchivePath(nullptr, QStringLiteral("Untitled")).isEmpty());
+    EXPECT_EQ(seen->filters.size(), 2);
+    EXPECT_EQ(seen->suffix, QStringLiteral("Arch00"));
+    EXPECT_EQ(seen->accept, QFileDialog::AcceptSave);
+    EXPECT_TRUE(seen->confirmsOverwrite);
 }
 
 } // namespace
