@@ -12,12 +12,15 @@
 namespace boxmoor {
 namespace {
 
-constexpr bool IsTrue(ArchiveBool value) { return value == ARCHIVE_TRUE; }
-constexpr HRESULT Flag(bool value) { return value ? S_OK : E_FAIL; }
+constexpr bool IsTrue(ArchiveBool value) {
+    return value == ARCHIVE_TRUE;
+}
+constexpr HRESULT Flag(bool value) {
+    return value ? S_OK : E_FAIL;
+}
 
 // No exception leaves the engine: a failed allocation becomes its result.
-template <typename Work> HRESULT Guarded(Work work)
-{
+template <typename Work> HRESULT Guarded(Work work) {
     try {
         return work();
     } catch (const std::bad_alloc&) {
@@ -25,8 +28,7 @@ template <typename Work> HRESULT Guarded(Work work)
     }
 }
 
-HRESULT SplitSize(std::uint64_t value, std::uint32_t* high, std::uint32_t* low)
-{
+HRESULT SplitSize(std::uint64_t value, std::uint32_t* high, std::uint32_t* low) {
     if (!high || !low)
         return E_POINTER;
     *high = static_cast<std::uint32_t>(value >> 32);
@@ -34,15 +36,14 @@ HRESULT SplitSize(std::uint64_t value, std::uint32_t* high, std::uint32_t* low)
     return S_OK;
 }
 
-void ListFolders(const CArchiveFolderNode& folder, const std::u16string& path, StringArray& out)
-{
+void ListFolders(const CArchiveFolderNode& folder, const std::u16string& path, StringArray& out) {
     out.push_back(path);
     for (const auto& sub : folder.Subfolders())
         ListFolders(*sub, path + AnsiToWide(sub->name) + u"\\", out);
 }
 
-template <typename Node> void SetNames(const std::vector<NodeRef<Node>>& nodes, StringArrayPtr* out)
-{
+template <typename Node>
+void SetNames(const std::vector<NodeRef<Node>>& nodes, StringArrayPtr* out) {
     StringArrayPtr names;
     if (!nodes.empty()) {
         names = std::make_unique<StringArray>();
@@ -56,14 +57,19 @@ template <typename Node> void SetNames(const std::vector<NodeRef<Node>>& nodes, 
 
 } // namespace
 
-std::unique_ptr<IArchiveFile> CreateArchiveFile() { return std::make_unique<CArchiveFile>(); }
+std::unique_ptr<IArchiveFile> CreateArchiveFile() {
+    return std::make_unique<CArchiveFile>();
+}
 
-CArchiveFile::CArchiveFile() { MakeRoot(); }
+CArchiveFile::CArchiveFile() {
+    MakeRoot();
+}
 
-CArchiveFile::~CArchiveFile() { CloseStep(); }
+CArchiveFile::~CArchiveFile() {
+    CloseStep();
+}
 
-void CArchiveFile::CloseStep()
-{
+void CArchiveFile::CloseStep() {
     m_state.archive.Close();
     m_state.root = NodeRef<CArchiveFolderNode>();
     m_state.retail = false;
@@ -74,48 +80,44 @@ void CArchiveFile::CloseStep()
     m_state.modified = false;
 }
 
-HRESULT CArchiveFile::MakeRoot()
-{
+HRESULT CArchiveFile::MakeRoot() {
     m_state.root = NodeRef<CArchiveFolderNode>(new (std::nothrow) CArchiveFolderNode);
     return m_state.root ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CArchiveFile::Advise(IArchiveProgressSink* sink, std::uint32_t* cookie)
-{
+HRESULT CArchiveFile::Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) {
     return Guarded([&] { return m_state.progress.Advise(sink, cookie); });
 }
 
-HRESULT CArchiveFile::Unadvise(std::uint32_t cookie) { return m_state.progress.Unadvise(cookie); }
+HRESULT CArchiveFile::Unadvise(std::uint32_t cookie) {
+    return m_state.progress.Unadvise(cookie);
+}
 
-HRESULT CArchiveFile::New()
-{
+HRESULT CArchiveFile::New() {
     CloseStep();
     return MakeRoot();
 }
 
-HRESULT CArchiveFile::Open(std::u16string_view archivePath)
-{
+HRESULT CArchiveFile::Open(std::u16string_view archivePath) {
     CloseStep();
     if (const HRESULT hr = MakeRoot(); FAILED(hr))
         return hr;
     return Guarded([&] { return LoadArchive(m_state, archivePath); });
 }
 
-HRESULT CArchiveFile::Close(std::intptr_t, std::intptr_t, std::intptr_t)
-{
+HRESULT CArchiveFile::Close(std::intptr_t, std::intptr_t, std::intptr_t) {
     CloseStep();
     return E_NOTIMPL;
 }
 
-HRESULT CArchiveFile::Save(std::u16string_view archivePath)
-{
+HRESULT CArchiveFile::Save(std::u16string_view archivePath) {
     if (!m_state.root)
         return E_FAIL;
     return Guarded([&] { return ArchiveSaver(m_state).Save(archivePath); });
 }
 
-HRESULT CArchiveFile::LookUpFile(std::u16string_view filePath, PathCheck check, CArchiveFileNode*& file)
-{
+HRESULT CArchiveFile::LookUpFile(std::u16string_view filePath, PathCheck check,
+                                 CArchiveFileNode*& file) {
     ArchivePath path;
     if (const HRESULT hr = ParseArchivePath(filePath, check, path); FAILED(hr))
         return hr;
@@ -123,8 +125,8 @@ HRESULT CArchiveFile::LookUpFile(std::u16string_view filePath, PathCheck check, 
     return file ? S_OK : E_FAIL;
 }
 
-HRESULT CArchiveFile::LookUpFolder(std::u16string_view folderPath, PathCheck check, CArchiveFolderNode*& folder)
-{
+HRESULT CArchiveFile::LookUpFolder(std::u16string_view folderPath, PathCheck check,
+                                   CArchiveFolderNode*& folder) {
     ArchivePath path;
     if (const HRESULT hr = ParseArchivePath(folderPath, check, path); FAILED(hr))
         return hr;
@@ -132,8 +134,7 @@ HRESULT CArchiveFile::LookUpFolder(std::u16string_view folderPath, PathCheck che
     return folder ? S_OK : E_FAIL;
 }
 
-HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath)
-{
+HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath) {
     return Guarded([&] {
         ArchivePath path;
         if (const HRESULT hr = ParseArchivePath(folderPath, PathCheck::Strict, path); FAILED(hr))
@@ -145,10 +146,11 @@ HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath)
     });
 }
 
-HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath)
-{
+HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath) {
     CArchiveFolderNode* folder = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }); FAILED(hr))
+    if (const HRESULT hr =
+            Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); });
+        FAILED(hr))
         return hr;
     if (!folder->parent)
         return S_OK;
@@ -157,8 +159,7 @@ HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath)
     return S_OK;
 }
 
-HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath)
-{
+HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath) {
     if (filePath.empty())
         return E_FAIL;
     return Guarded([&] {
@@ -180,8 +181,7 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
     });
 }
 
-HRESULT CArchiveFile::RemoveFile(std::u16string_view filePath)
-{
+HRESULT CArchiveFile::RemoveFile(std::u16string_view filePath) {
     if (filePath.empty())
         return E_FAIL;
     CArchiveFileNode* file = nullptr;
@@ -195,8 +195,8 @@ HRESULT CArchiveFile::RemoveFile(std::u16string_view filePath)
     return S_OK;
 }
 
-HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchiveFolderNode*& folder, std::string& name)
-{
+HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchiveFolderNode*& folder,
+                                        std::string& name) {
     ArchivePath path;
     if (const HRESULT hr = ParseArchivePath(targetPath, PathCheck::Strict, path); FAILED(hr))
         return hr;
@@ -212,8 +212,7 @@ HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchive
     return S_OK;
 }
 
-HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view newPath)
-{
+HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view newPath) {
     return Guarded([&] {
         CArchiveFileNode* file = nullptr;
         if (const HRESULT hr = LookUpFile(oldPath, PathCheck::Loose, file); FAILED(hr))
@@ -231,8 +230,7 @@ HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view 
     });
 }
 
-HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath)
-{
+HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath) {
     return Guarded([&] {
         CArchiveFileNode* source = nullptr;
         if (const HRESULT hr = LookUpFile(sourcePath, PathCheck::Loose, source); FAILED(hr))
@@ -259,8 +257,7 @@ HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_vi
     });
 }
 
-HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_view newPath)
-{
+HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) {
     return Guarded([&] {
         CArchiveFolderNode* moved = nullptr;
         if (const HRESULT hr = LookUpFolder(oldPath, PathCheck::Loose, moved); FAILED(hr))
@@ -298,31 +295,34 @@ HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_vie
     });
 }
 
-HRESULT CArchiveFile::Reserved1(std::intptr_t) { return E_NOTIMPL; }
-HRESULT CArchiveFile::Reserved2(std::intptr_t) { return E_NOTIMPL; }
+HRESULT CArchiveFile::Reserved1(std::intptr_t) {
+    return E_NOTIMPL;
+}
+HRESULT CArchiveFile::Reserved2(std::intptr_t) {
+    return E_NOTIMPL;
+}
 
-HRESULT CArchiveFile::GetCompression(std::u16string_view filePath, std::int32_t* level)
-{
+HRESULT CArchiveFile::GetCompression(std::u16string_view filePath, std::int32_t* level) {
     CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
+        FAILED(hr))
         return hr;
     if (level)
         *level = file->level;
     return S_OK;
 }
 
-HRESULT CArchiveFile::SetCompression(std::u16string_view filePath, std::int32_t level)
-{
+HRESULT CArchiveFile::SetCompression(std::u16string_view filePath, std::int32_t level) {
     CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
+        FAILED(hr))
         return hr;
     file->level = level;
     m_state.modified = true;
     return S_OK;
 }
 
-HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders)
-{
+HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders) {
     return Guarded([&] {
         auto list = std::make_unique<StringArray>();
         if (m_state.root)
@@ -333,8 +333,7 @@ HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders)
     });
 }
 
-HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names)
-{
+HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names) {
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -344,8 +343,7 @@ HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayP
     });
 }
 
-HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* names)
-{
+HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* names) {
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -355,19 +353,17 @@ HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* n
     });
 }
 
-HRESULT CArchiveFile::ExtractToBuffer(std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
-                                      std::uint32_t* count)
-{
-    return Guarded([&] { return boxmoor::ExtractToBuffer(m_state, filePath, buffer, bufferSize, count); });
+HRESULT CArchiveFile::ExtractToBuffer(std::u16string_view filePath, void* buffer,
+                                      std::uint32_t bufferSize, std::uint32_t* count) {
+    return Guarded(
+        [&] { return boxmoor::ExtractToBuffer(m_state, filePath, buffer, bufferSize, count); });
 }
 
-HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath)
-{
+HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) {
     return Guarded([&] { return boxmoor::ExtractToFile(m_state, filePath, diskPath); });
 }
 
-HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream** stream)
-{
+HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream** stream) {
     if (!stream)
         return E_POINTER;
     *stream = nullptr;
@@ -379,36 +375,35 @@ HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream*
     });
 }
 
-HRESULT CArchiveFile::GetStoredSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low)
-{
+HRESULT CArchiveFile::GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
+                                    std::uint32_t* low) {
     CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
+        FAILED(hr))
         return hr;
     return SplitSize(file->storedSize, high, low);
 }
 
-HRESULT CArchiveFile::GetSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low)
-{
+HRESULT CArchiveFile::GetSize(std::u16string_view filePath, std::uint32_t* high,
+                              std::uint32_t* low) {
     CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); }); FAILED(hr))
+    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
+        FAILED(hr))
         return hr;
     return SplitSize(file->size, high, low);
 }
 
-HRESULT CArchiveFile::SetCancel(ArchiveBool cancel)
-{
+HRESULT CArchiveFile::SetCancel(ArchiveBool cancel) {
     m_state.cancel->store(IsTrue(cancel));
     return S_OK;
 }
 
-HRESULT CArchiveFile::ClearCancel()
-{
+HRESULT CArchiveFile::ClearCancel() {
     m_state.cancel->store(false);
     return S_OK;
 }
 
-HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string* path)
-{
+HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string* path) {
     return Guarded([&] {
         CArchiveFileNode* file = nullptr;
         if (const HRESULT hr = LookUpFile(filePath, PathCheck::Loose, file); FAILED(hr))
@@ -421,50 +416,53 @@ HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string
     });
 }
 
-HRESULT CArchiveFile::FolderExists(std::u16string_view folderPath)
-{
+HRESULT CArchiveFile::FolderExists(std::u16string_view folderPath) {
     CArchiveFolderNode* folder = nullptr;
-    return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); })) ? S_OK : E_FAIL;
+    return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }))
+               ? S_OK
+               : E_FAIL;
 }
 
-HRESULT CArchiveFile::FileExists(std::u16string_view filePath)
-{
+HRESULT CArchiveFile::FileExists(std::u16string_view filePath) {
     CArchiveFileNode* file = nullptr;
-    return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); })) ? S_OK : E_FAIL;
+    return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); }))
+               ? S_OK
+               : E_FAIL;
 }
 
-HRESULT CArchiveFile::GetRetail() { return Flag(m_state.retail); }
-HRESULT CArchiveFile::GetDownload() { return Flag(m_state.download); }
-HRESULT CArchiveFile::GetCrc() { return Flag(m_state.crc); }
+HRESULT CArchiveFile::GetRetail() {
+    return Flag(m_state.retail);
+}
+HRESULT CArchiveFile::GetDownload() {
+    return Flag(m_state.download);
+}
+HRESULT CArchiveFile::GetCrc() {
+    return Flag(m_state.crc);
+}
 
-HRESULT CArchiveFile::SetRetail(ArchiveBool on)
-{
+HRESULT CArchiveFile::SetRetail(ArchiveBool on) {
     m_state.retail = IsTrue(on);
     return S_OK;
 }
 
-HRESULT CArchiveFile::SetDownload(ArchiveBool on)
-{
+HRESULT CArchiveFile::SetDownload(ArchiveBool on) {
     m_state.download = IsTrue(on);
     return S_OK;
 }
 
-HRESULT CArchiveFile::SetCrc(ArchiveBool on)
-{
+HRESULT CArchiveFile::SetCrc(ArchiveBool on) {
     m_state.crc = IsTrue(on);
     m_state.modified = true;
     return S_OK;
 }
 
-HRESULT CArchiveFile::SetGuid(GUID guid)
-{
+HRESULT CArchiveFile::SetGuid(GUID guid) {
     m_state.givenGuid = guid;
     m_state.guidGiven = true;
     return S_OK;
 }
 
-HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on)
-{
+HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on) {
     m_state.writeCrcFile = IsTrue(on);
     return S_OK;
 }

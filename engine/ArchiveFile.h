@@ -38,7 +38,8 @@ public:
                             std::uint32_t* count) override;
     HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override;
     HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) override;
-    HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) override;
+    HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
+                          std::uint32_t* low) override;
     HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) override;
     HRESULT SetCancel(ArchiveBool cancel) override;
     HRESULT ClearCancel() override;
@@ -58,9 +59,11 @@ private:
     void CloseStep();
     HRESULT MakeRoot();
     HRESULT LookUpFile(std::u16string_view filePath, PathCheck check, CArchiveFileNode*& file);
-    HRESULT LookUpFolder(std::u16string_view folderPath, PathCheck check, CArchiveFolderNode*& folder);
+    HRESULT LookUpFolder(std::u16string_view folderPath, PathCheck check,
+                         CArchiveFolderNode*& folder);
     // Creates the target's folders and checks its name is free.
-    HRESULT PrepareFileTarget(std::u16string_view targetPath, CArchiveFolderNode*& folder, std::string& name);
+    HRESULT PrepareFileTarget(std::u16string_view targetPath, CArchiveFolderNode*& folder,
+                              std::string& name);
 
     ArchiveState m_state;
 };

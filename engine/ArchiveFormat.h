@@ -15,24 +15,20 @@ inline constexpr std::uint32_t kVersion = 3;
 inline constexpr char kMagic[4] = {'K', 'V', 'A', 'R'};
 
 // Little-endian fields at a byte position.
-inline std::uint32_t Get32(const std::byte* at)
-{
+inline std::uint32_t Get32(const std::byte* at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
         v = v << 8 | static_cast<std::uint8_t>(at[i]);
     return v;
 }
-inline std::uint64_t Get64(const std::byte* at)
-{
+inline std::uint64_t Get64(const std::byte* at) {
     return static_cast<std::uint64_t>(Get32(at)) | static_cast<std::uint64_t>(Get32(at + 4)) << 32;
 }
-inline void Put32(std::byte* at, std::uint32_t v)
-{
+inline void Put32(std::byte* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<std::byte>(v >> (8 * i));
 }
-inline void Put64(std::byte* at, std::uint64_t v)
-{
+inline void Put64(std::byte* at, std::uint64_t v) {
     Put32(at, static_cast<std::uint32_t>(v));
     Put32(at + 4, static_cast<std::uint32_t>(v >> 32));
 }
@@ -49,8 +45,7 @@ struct ArchiveHeader {
 };
 
 // False when the magic or the version is wrong.
-inline bool ParseHeader(const std::byte* bytes, ArchiveHeader& header)
-{
+inline bool ParseHeader(const std::byte* bytes, ArchiveHeader& header) {
     if (std::memcmp(bytes, kMagic, 4) != 0)
         return false;
     header.version = Get32(bytes + 4);
@@ -61,14 +56,15 @@ inline bool ParseHeader(const std::byte* bytes, ArchiveHeader& header)
     header.download = Get32(bytes + 24);
     header.crc = Get32(bytes + 28);
     header.guid.Data1 = Get32(bytes + 32);
-    header.guid.Data2 = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[36]) | static_cast<std::uint8_t>(bytes[37]) << 8);
-    header.guid.Data3 = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[38]) | static_cast<std::uint8_t>(bytes[39]) << 8);
+    header.guid.Data2 = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[36]) |
+                                                   static_cast<std::uint8_t>(bytes[37]) << 8);
+    header.guid.Data3 = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[38]) |
+                                                   static_cast<std::uint8_t>(bytes[39]) << 8);
     std::memcpy(header.guid.Data4, bytes + 40, 8);
     return header.version == kVersion;
 }
 
-inline void WriteHeader(std::byte* bytes, const ArchiveHeader& header)
-{
+inline void WriteHeader(std::byte* bytes, const ArchiveHeader& header) {
     std::memcpy(bytes, kMagic, 4);
     Put32(bytes + 4, header.version);
     Put32(bytes + 8, header.stringTableSize);
@@ -87,7 +83,8 @@ inline void WriteHeader(std::byte* bytes, const ArchiveHeader& header)
 
 // Field offsets inside the records.
 namespace file_record {
-inline constexpr std::size_t kNameOffset = 0, kDataOffset = 4, kStoredSize = 12, kSize = 20, kCompression = 28;
+inline constexpr std::size_t kNameOffset = 0, kDataOffset = 4, kStoredSize = 12, kSize = 20,
+                             kCompression = 28;
 }
 namespace folder_record {
 inline constexpr std::size_t kPathOffset = 0, kFirstChild = 4, kNextSibling = 8, kFileCount = 12;

@@ -17,27 +17,23 @@ namespace {
 class TableBlock {
 public:
     TableBlock(const format::ArchiveHeader& header, std::unique_ptr<std::byte[]> bytes)
-        : m_header(header), m_bytes(std::move(bytes))
-    {
-    }
+        : m_header(header), m_bytes(std::move(bytes)) {}
 
     // A zero-terminated string inside the string table.
-    std::optional<std::string_view> String(std::uint32_t offset) const
-    {
+    std::optional<std::string_view> String(std::uint32_t offset) const {
         if (offset >= m_header.stringTableSize)
             return std::nullopt;
         const char* start = reinterpret_cast<const char*>(m_bytes.get()) + offset;
         const void* end = std::memchr(start, 0, m_header.stringTableSize - offset);
         if (!end)
             return std::nullopt;
-        return std::string_view(start, static_cast<std::size_t>(static_cast<const char*>(end) - start));
+        return std::string_view(start,
+                                static_cast<std::size_t>(static_cast<const char*>(end) - start));
     }
-    const std::byte* FileRecord(std::uint64_t index) const
-    {
+    const std::byte* FileRecord(std::uint64_t index) const {
         return m_bytes.get() + m_header.stringTableSize + format::kFileRecordSize * index;
     }
-    const std::byte* FolderRecord(std::uint64_t index) const
-    {
+    const std::byte* FolderRecord(std::uint64_t index) const {
         return FileRecord(m_header.fileCount) + format::kFolderRecordSize * index;
     }
 
@@ -49,19 +45,16 @@ private:
 class Loader {
 public:
     Loader(ArchiveState& state, PosixFile& file, std::uint64_t fileSize)
-        : m_state(state), m_progress(state.progress), m_fileSize(fileSize)
-        , m_file(file)
-    {
-    }
+        : m_state(state), m_progress(state.progress), m_fileSize(fileSize), m_file(file) {}
     HRESULT Run();
 
 private:
     HRESULT ReadHeader();
     HRESULT ReadBlock();
     HRESULT AddFolder(std::uint32_t index, std::uint64_t& cursor);
-    HRESULT AddFile(CArchiveFolderNode& folder, std::u16string_view folderPath, const std::byte* record);
-    bool DataFits(std::uint64_t offset, std::uint64_t size) const
-    {
+    HRESULT AddFile(CArchiveFolderNode& folder, std::u16string_view folderPath,
+                    const std::byte* record);
+    bool DataFits(std::uint64_t offset, std::uint64_t size) const {
         return offset <= m_fileSize && size <= m_fileSize - offset;
     }
 
@@ -73,8 +66,7 @@ private:
     std::optional<TableBlock> m_block;
 };
 
-HRESULT Loader::Run()
-{
+HRESULT Loader::Run() {
     if (const HRESULT hr = ReadHeader(); FAILED(hr))
         return hr;
     if (const HRESULT hr = ReadBlock(); FAILED(hr))
@@ -90,8 +82,7 @@ HRESULT Loader::Run()
     return S_OK;
 }
 
-HRESULT Loader::ReadHeader()
-{
+HRESULT Loader::ReadHeader() {
     std::byte bytes[format::kHeaderSize];
     if (m_file.ReadAt(bytes, sizeof bytes, 0) != static_cast<std::int64_t>(sizeof bytes))
         return E_FAIL;
@@ -104,13 +95,12 @@ HRESULT Loader::ReadHeader()
     return S_OK;
 }
 
-HRESULT Loader::ReadBlock()
-{
+HRESULT Loader::ReadBlock() {
     if (m_state.Cancelled())
         return E_FAIL;
-    const std::uint64_t blockSize = std::uint64_t{m_header.stringTableSize}
-                                    + format::kFileRecordSize * std::uint64_t{m_header.fileCount}
-                                    + format::kFolderRecordSize * std::uint64_t{m_header.folderCount};
+    const std::uint64_t blockSize = std::uint64_t{m_header.stringTableSize} +
+                                    format::kFileRecordSize * std::uint64_t{m_header.fileCount} +
+                                    format::kFolderRecordSize * std::uint64_t{m_header.folderCount};
     // The tables must lie inside the file, and the file table starts right
     // behind a string table padded to a multiple of 4.
     if (m_header.stringTableSize % 4 != 0 || blockSize > m_fileSize - format::kHeaderSize)
@@ -120,14 +110,14 @@ HRESULT Loader::ReadBlock()
         return E_OUTOFMEMORY;
     if (m_state.Cancelled())
         return E_FAIL;
-    if (m_file.ReadAt(bytes.get(), blockSize, format::kHeaderSize) != static_cast<std::int64_t>(blockSize))
+    if (m_file.ReadAt(bytes.get(), blockSize, format::kHeaderSize) !=
+        static_cast<std::int64_t>(blockSize))
         return E_FAIL;
     m_block.emplace(m_header, std::move(bytes));
     return S_OK;
 }
 
-HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor)
-{
+HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor) {
     const std::byte* record = m_block->FolderRecord(index);
     const auto path = m_block->String(format::Get32(record + format::folder_record::kPathOffset));
     const std::uint32_t fileCount = format::Get32(record + format::folder_record::kFileCount);
@@ -137,7 +127,8 @@ HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor)
     const std::u16string widePath = path->empty() ? std::u16string() : u"\\" + AnsiToWide(*path);
     CArchiveFolderNode* folder = nullptr;
     if (const HRESULT hr = CreateFolders(*m_state.root, SplitAnsiPath(*path), folder); FAILED(hr)) {
-        m_progress.ShowError(std::u16string(texts::kFolderCreateFailedText) + (path->empty() ? u"\\" : widePath),
+        m_progress.ShowError(std::u16string(texts::kFolderCreateFailedText) +
+                                 (path->empty() ? u"\\" : widePath),
                              texts::kFolderCreateFailed);
         return hr;
     }
@@ -145,26 +136,29 @@ HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor)
     for (std::uint32_t j = 0; j < fileCount; ++j) {
         if (m_state.Cancelled())
             return E_FAIL;
-        if (const HRESULT hr = AddFile(*folder, widePath, m_block->FileRecord(cursor + j)); FAILED(hr))
+        if (const HRESULT hr = AddFile(*folder, widePath, m_block->FileRecord(cursor + j));
+            FAILED(hr))
             return hr;
     }
     cursor += fileCount;
     return S_OK;
 }
 
-HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::u16string_view folderPath, const std::byte* record)
-{
+HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::u16string_view folderPath,
+                        const std::byte* record) {
     const auto name = m_block->String(format::Get32(record + format::file_record::kNameOffset));
     const std::uint64_t dataOffset = format::Get64(record + format::file_record::kDataOffset);
     const std::uint64_t storedSize = format::Get64(record + format::file_record::kStoredSize);
     const std::uint64_t size = format::Get64(record + format::file_record::kSize);
-    const auto level = static_cast<std::int32_t>(format::Get32(record + format::file_record::kCompression));
+    const auto level =
+        static_cast<std::int32_t>(format::Get32(record + format::file_record::kCompression));
     // Stored data is the content itself, so its sizes must agree.
     if (!name || !DataFits(dataOffset, storedSize) || (level == 0 && storedSize != size))
         return E_FAIL;
 
     HRESULT hr = E_INVALIDARG;
-    const bool nameOk = IsAcceptableName(*name) && name->find_first_of("\\/") == std::string_view::npos;
+    const bool nameOk =
+        IsAcceptableName(*name) && name->find_first_of("\\/") == std::string_view::npos;
     if (nameOk) {
         NodeRef<CArchiveFileNode> node(new (std::nothrow) CArchiveFileNode);
         if (!node) {
@@ -181,8 +175,8 @@ HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::u16string_view folderPa
         }
     }
     if (FAILED(hr)) {
-        m_progress.ShowError(std::u16string(texts::kFileCreateFailedText) + std::u16string(folderPath) + u"\\"
-                                 + AnsiToWide(*name),
+        m_progress.ShowError(std::u16string(texts::kFileCreateFailedText) +
+                                 std::u16string(folderPath) + u"\\" + AnsiToWide(*name),
                              texts::kFileCreateFailed);
     }
     return hr;
@@ -190,8 +184,7 @@ HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::u16string_view folderPa
 
 } // namespace
 
-HRESULT LoadArchive(ArchiveState& state, std::u16string_view archivePath)
-{
+HRESULT LoadArchive(ArchiveState& state, std::u16string_view archivePath) {
     state.cancel->store(false);
     const std::string path = WideToNative(archivePath);
     std::uint64_t fileSize = 0;

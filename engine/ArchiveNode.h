@@ -20,8 +20,7 @@ class CArchiveNode {
 public:
     virtual ~CArchiveNode() = default;
     void AddRef() { ++m_refs; }
-    void Release()
-    {
+    void Release() {
         if (--m_refs == 0)
             delete this;
     }
@@ -39,20 +38,17 @@ private:
 template <typename Node> class NodeRef {
 public:
     NodeRef() = default;
-    explicit NodeRef(Node* node) : m_node(node)
-    {
+    explicit NodeRef(Node* node) : m_node(node) {
         if (m_node)
             m_node->AddRef();
     }
     NodeRef(const NodeRef& other) : NodeRef(other.m_node) {}
     NodeRef(NodeRef&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
-    NodeRef& operator=(NodeRef other) noexcept
-    {
+    NodeRef& operator=(NodeRef other) noexcept {
         std::swap(m_node, other.m_node);
         return *this;
     }
-    ~NodeRef()
-    {
+    ~NodeRef() {
         if (m_node)
             m_node->Release();
     }

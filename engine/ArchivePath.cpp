@@ -7,14 +7,17 @@
 namespace boxmoor {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
-bool EqualFolded(std::u16string_view a, std::u16string_view b)
-{
+bool EqualFolded(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
+        const auto fold = [](char16_t c) {
+            return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+        };
         if (fold(a[i]) != fold(b[i]))
             return false;
     }
@@ -23,16 +26,14 @@ bool EqualFolded(std::u16string_view a, std::u16string_view b)
 
 } // namespace
 
-std::vector<std::string_view> ArchivePath::AsFolder() const
-{
+std::vector<std::string_view> ArchivePath::AsFolder() const {
     std::vector<std::string_view> pieces = folders;
     if (!last.empty())
         pieces.push_back(last);
     return pieces;
 }
 
-HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath& out)
-{
+HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath& out) {
     out.ansi = WideToAnsi(path);
     out.folders.clear();
     out.last = {};
@@ -58,8 +59,7 @@ HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath&
     }
 }
 
-std::vector<std::string_view> SplitAnsiPath(std::string_view path)
-{
+std::vector<std::string_view> SplitAnsiPath(std::string_view path) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -73,10 +73,12 @@ std::vector<std::string_view> SplitAnsiPath(std::string_view path)
     return pieces;
 }
 
-bool IsAcceptableName(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
+bool IsAcceptableName(std::string_view name) {
+    return !name.empty() && name != "." && name != "..";
+}
 
-CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces)
-{
+CArchiveFolderNode* FindFolder(CArchiveFolderNode& root,
+                               const std::vector<std::string_view>& pieces) {
     CArchiveFolderNode* folder = &root;
     for (const std::string_view piece : pieces) {
         folder = folder->FindSubfolder(piece);
@@ -86,15 +88,13 @@ CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::
     return folder;
 }
 
-CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path)
-{
+CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path) {
     CArchiveFolderNode* folder = FindFolder(root, path.folders);
     return folder ? folder->FindFile(path.last) : nullptr;
 }
 
 HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces,
-                      CArchiveFolderNode*& folder)
-{
+                      CArchiveFolderNode*& folder) {
     folder = &root;
     for (const std::string_view piece : pieces) {
         if (CArchiveFolderNode* existing = folder->FindSubfolder(piece)) {

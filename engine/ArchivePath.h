@@ -36,7 +36,8 @@ std::vector<std::string_view> SplitAnsiPath(std::string_view path);
 // A name the tree accepts for a new child: not empty, not "." or "..".
 bool IsAcceptableName(std::string_view name);
 
-CArchiveFolderNode* FindFolder(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces);
+CArchiveFolderNode* FindFolder(CArchiveFolderNode& root,
+                               const std::vector<std::string_view>& pieces);
 CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path);
 // Finds or creates every folder of pieces; E_INVALIDARG for an unacceptable
 // name, E_OUTOFMEMORY when a node cannot be made.

@@ -11,20 +11,19 @@
 #include "engine/TextCodec.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
 #include <optional>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace boxmoor {
 namespace {
 
 // Makes a finished rename durable: the folder entry is flushed too.
-void SyncFolderOf(const std::string& path)
-{
+void SyncFolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -36,10 +35,8 @@ void SyncFolderOf(const std::string& path)
 class FullSaveWriter {
 public:
     FullSaveWriter(ArchiveState& state, OutputFile& out, const GUID& saveGuid, CrcDataFile* crcFile)
-        : m_state(state), m_progress(state.progress), m_out(out), m_saveGuid(saveGuid), m_crcFile(crcFile),
-          m_packer(state, out)
-    {
-    }
+        : m_state(state), m_progress(state.progress), m_out(out), m_saveGuid(saveGuid),
+          m_crcFile(crcFile), m_packer(state, out) {}
 
     HRESULT Run();
     const SaveLayout& Layout() const { return m_layout; }
@@ -62,8 +59,7 @@ private:
     std::uint64_t m_coreStart = 0;
 };
 
-HRESULT FullSaveWriter::Run()
-{
+HRESULT FullSaveWriter::Run() {
     if (m_crcFile && FAILED(m_crcFile->AddNode()))
         return E_FAIL;
     if (const HRESULT hr = BuildTables(); FAILED(hr))
@@ -88,8 +84,7 @@ HRESULT FullSaveWriter::Run()
     return S_OK;
 }
 
-HRESULT FullSaveWriter::BuildTables()
-{
+HRESULT FullSaveWriter::BuildTables() {
     m_layout.Count(*m_state.root);
     m_progress.SetSubPos(100);
     m_progress.SetPos(1);
@@ -100,7 +95,8 @@ HRESULT FullSaveWriter::BuildTables()
     m_progress.SetSubPos(100);
     m_progress.SetPos(2);
     m_progress.SetSubStatus(texts::kSortingFolders);
-    m_progress.SetSubRange(0, static_cast<std::int32_t>(m_layout.FileCount() + m_layout.FolderCount()));
+    m_progress.SetSubRange(
+        0, static_cast<std::int32_t>(m_layout.FileCount() + m_layout.FolderCount()));
     m_layout.BuildTables(m_progress);
 
     m_progress.SetSubStatus(texts::kConnectingFolders);
@@ -112,8 +108,7 @@ HRESULT FullSaveWriter::BuildTables()
     return S_OK;
 }
 
-HRESULT FullSaveWriter::WriteHeaderAndTables()
-{
+HRESULT FullSaveWriter::WriteHeaderAndTables() {
     m_progress.SetSubPos(100);
     m_progress.SetPos(4);
     m_progress.SetSubPos(0);
@@ -151,8 +146,7 @@ HRESULT FullSaveWriter::WriteHeaderAndTables()
     return S_OK;
 }
 
-HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk)
-{
+HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk) {
     const std::uint64_t dataOffset = m_out.Position();
     const std::u16string path = AnsiToWide(FullPath(node));
     std::uint64_t storedSize = 0;
@@ -166,8 +160,7 @@ HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool 
     return hr;
 }
 
-HRESULT FullSaveWriter::PackFiles()
-{
+HRESULT FullSaveWriter::PackFiles() {
     if (Cancelled())
         return E_FAIL;
     m_progress.SetPos(7);
@@ -191,8 +184,7 @@ HRESULT FullSaveWriter::PackFiles()
     return S_OK;
 }
 
-HRESULT FullSaveWriter::PackCrcDataFile()
-{
+HRESULT FullSaveWriter::PackCrcDataFile() {
     if (const HRESULT hr = m_crcFile->Write(m_layout); FAILED(hr))
         return hr;
     CArchiveFileNode* node = m_crcFile->Node();
@@ -204,8 +196,7 @@ HRESULT FullSaveWriter::PackCrcDataFile()
     return E_FAIL;
 }
 
-void AdoptSavedRecords(ArchiveState& state, const SaveLayout& layout)
-{
+void AdoptSavedRecords(ArchiveState& state, const SaveLayout& layout) {
     const std::vector<std::byte>& core = layout.CoreHeader();
     state.progress.SetSubRange(0, 100);
     state.progress.SetSubStatus(texts::kUpdatingInternalData);
@@ -225,8 +216,7 @@ void AdoptSavedRecords(ArchiveState& state, const SaveLayout& layout)
 
 } // namespace
 
-HRESULT ArchiveSaver::Save(std::u16string_view targetPath)
-{
+HRESULT ArchiveSaver::Save(std::u16string_view targetPath) {
     m_state.cancel->store(false);
     const std::string target = WideToNative(targetPath);
     const PathKind kind = KindOfPath(target);
@@ -237,8 +227,7 @@ HRESULT ArchiveSaver::Save(std::u16string_view targetPath)
     return FullSave(target, kind != PathKind::Missing);
 }
 
-HRESULT ArchiveSaver::UpdateHeader(const std::string& target)
-{
+HRESULT ArchiveSaver::UpdateHeader(const std::string& target) {
     IArchiveProgress& progress = m_state.progress;
     progress.SetTitle(texts::kSave);
     progress.SetStatus(texts::kGeneratingFileHeader);
@@ -279,15 +268,15 @@ HRESULT ArchiveSaver::UpdateHeader(const std::string& target)
     return S_OK;
 }
 
-HRESULT ArchiveSaver::FullSave(const std::string& target, bool replacing)
-{
+HRESULT ArchiveSaver::FullSave(const std::string& target, bool replacing) {
     const GUID saveGuid = m_state.guidGiven ? m_state.givenGuid : GenerateRandomGuid();
     RemoveCrcFile(*m_state.root, CrcDataFileName(m_state.headerGuid));
 
     const std::string outputPath = replacing ? target + ".tmp" : target;
     OutputFile out;
     if (!out.Create(outputPath)) {
-        m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) + NativeToWide(outputPath),
+        m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
+                                       NativeToWide(outputPath),
                                    texts::kFileCreateError);
         return E_FAIL;
     }

@@ -29,8 +29,7 @@ struct OpenArchiveFile {
     PosixFile file;
     std::string path; // native
     std::uint64_t size = 0;
-    void Close()
-    {
+    void Close() {
         file.Close();
         path.clear();
         size = 0;

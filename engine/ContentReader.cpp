@@ -6,14 +6,11 @@
 
 namespace boxmoor {
 
-DiskContentReader::DiskContentReader(PosixFile& file, std::uint64_t size, const std::atomic<bool>& cancel,
-                                     SubPosReporter& report)
-    : m_file(file), m_size(size), m_cancel(cancel), m_report(report)
-{
-}
+DiskContentReader::DiskContentReader(PosixFile& file, std::uint64_t size,
+                                     const std::atomic<bool>& cancel, SubPosReporter& report)
+    : m_file(file), m_size(size), m_cancel(cancel), m_report(report) {}
 
-HRESULT DiskContentReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got)
-{
+HRESULT DiskContentReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (m_cancel.load(std::memory_order_relaxed))
         return E_FAIL;
@@ -33,15 +30,13 @@ HRESULT DiskContentReader::Next(std::byte* buffer, std::size_t capacity, std::si
 ArchiveContentReader::ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset,
                                            std::uint64_t storedSize, Mode mode, std::byte* input,
                                            const std::atomic<bool>& cancel, SubPosReporter& report)
-    : m_archive(archive), m_dataOffset(dataOffset), m_storedSize(storedSize), m_mode(mode), m_input(input),
-      m_cancel(cancel), m_report(report), m_remaining(storedSize)
-{
+    : m_archive(archive), m_dataOffset(dataOffset), m_storedSize(storedSize), m_mode(mode),
+      m_input(input), m_cancel(cancel), m_report(report), m_remaining(storedSize) {
     if (mode == Mode::Inflate)
         m_inflate.emplace();
 }
 
-bool ArchiveContentReader::Rewind()
-{
+bool ArchiveContentReader::Rewind() {
     m_remaining = m_storedSize;
     m_produced = 0;
     m_ended = false;
@@ -51,16 +46,15 @@ bool ArchiveContentReader::Rewind()
     return m_inflate->Reset();
 }
 
-HRESULT ArchiveContentReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got)
-{
+HRESULT ArchiveContentReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
-    const HRESULT hr = m_mode == Mode::Stored ? ReadStored(buffer, capacity, got) : ReadInflated(buffer, capacity, got);
+    const HRESULT hr = m_mode == Mode::Stored ? ReadStored(buffer, capacity, got)
+                                              : ReadInflated(buffer, capacity, got);
     m_produced += got;
     return hr;
 }
 
-HRESULT ArchiveContentReader::ReadPiece(std::byte* buffer, std::size_t capacity, std::size_t& got)
-{
+HRESULT ArchiveContentReader::ReadPiece(std::byte* buffer, std::size_t capacity, std::size_t& got) {
     if (m_cancel.load(std::memory_order_relaxed))
         return E_FAIL;
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, m_remaining));
@@ -73,8 +67,8 @@ HRESULT ArchiveContentReader::ReadPiece(std::byte* buffer, std::size_t capacity,
     return S_OK;
 }
 
-HRESULT ArchiveContentReader::ReadStored(std::byte* buffer, std::size_t capacity, std::size_t& got)
-{
+HRESULT ArchiveContentReader::ReadStored(std::byte* buffer, std::size_t capacity,
+                                         std::size_t& got) {
     if (m_storedSize == 0 && !m_ended) {
         m_ended = true; // nothing to read: the bar still ends
         m_report.ReportShare(0, 0);
@@ -84,8 +78,8 @@ HRESULT ArchiveContentReader::ReadStored(std::byte* buffer, std::size_t capacity
     return ReadPiece(buffer, capacity, got);
 }
 
-HRESULT ArchiveContentReader::ReadInflated(std::byte* buffer, std::size_t capacity, std::size_t& got)
-{
+HRESULT ArchiveContentReader::ReadInflated(std::byte* buffer, std::size_t capacity,
+                                           std::size_t& got) {
     if (!m_inflate->Started())
         return E_FAIL;
     z_stream& z = m_inflate->Z();

@@ -48,8 +48,9 @@ class ArchiveContentReader final : public IContentReader {
 public:
     enum class Mode { Stored, Inflate };
     // input is a 65,536-byte buffer for the compressed pieces (Inflate only).
-    ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset, std::uint64_t storedSize,
-                         Mode mode, std::byte* input, const std::atomic<bool>& cancel, SubPosReporter& report);
+    ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset,
+                         std::uint64_t storedSize, Mode mode, std::byte* input,
+                         const std::atomic<bool>& cancel, SubPosReporter& report);
 
     bool Started() const { return m_mode == Mode::Stored || m_inflate->Started(); }
     HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;

@@ -1,8 +1,7 @@
 #include "engine/Crc32.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <zlib.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -12,8 +11,7 @@
 namespace boxmoor {
 namespace {
 
-std::uint32_t ZlibCrc32(std::uint32_t crc, const unsigned char* bytes, std::size_t count)
-{
+std::uint32_t ZlibCrc32(std::uint32_t crc, const unsigned char* bytes, std::size_t count) {
     while (count > 0) {
         const auto piece = static_cast<uInt>(std::min<std::size_t>(count, 1u << 30));
         crc = static_cast<std::uint32_t>(crc32(crc, bytes, piece));
@@ -25,14 +23,12 @@ std::uint32_t ZlibCrc32(std::uint32_t crc, const unsigned char* bytes, std::size
 
 #ifdef BOXMOOR_CRC32_CLMUL
 
-__attribute__((target("pclmul,sse4.1"))) inline __m128i Load(const unsigned char* p)
-{
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 // x times the two halves of k, added to next.
-__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i k, __m128i next)
-{
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
     const __m128i low = _mm_clmulepi64_si128(x, k, 0x00);
     const __m128i high = _mm_clmulepi64_si128(x, k, 0x11);
     return _mm_xor_si128(_mm_xor_si128(high, low), next);
@@ -42,9 +38,8 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i 
 // polynomial): four 128-bit lanes folded 64 bytes at a time, then reduced to
 // 32 bits by Barrett reduction. count is at least 64 and a multiple of 16;
 // state is the CRC register before the final inversion.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCrc32(std::uint32_t state, const unsigned char* buf,
-                                                                  std::size_t count)
-{
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t
+FoldCrc32(std::uint32_t state, const unsigned char* buf, std::size_t count) {
     alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
     alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
     alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
@@ -92,8 +87,7 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCrc32(std::uint32_t s
     return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
 }
 
-bool HasClmul()
-{
+bool HasClmul() {
     static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
     return has;
 }
@@ -102,8 +96,7 @@ bool HasClmul()
 
 } // namespace
 
-std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t count)
-{
+std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(data);
 #ifdef BOXMOOR_CRC32_CLMUL
     if (count >= 64 && HasClmul()) {

@@ -8,7 +8,6 @@
 #include "engine/TextCodec.h"
 
 #include <new>
-
 #include <unistd.h>
 
 namespace boxmoor {
@@ -16,8 +15,7 @@ namespace {
 
 constexpr std::string_view kCrcFolder = "CRC";
 
-void PutLittleEndian(OutputFile& out, std::uint64_t value, int bytes)
-{
+void PutLittleEndian(OutputFile& out, std::uint64_t value, int bytes) {
     std::byte buffer[4];
     for (int i = 0; i < bytes; ++i)
         buffer[i] = static_cast<std::byte>(value >> (8 * i));
@@ -26,8 +24,7 @@ void PutLittleEndian(OutputFile& out, std::uint64_t value, int bytes)
 
 } // namespace
 
-void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name)
-{
+void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name) {
     if (CArchiveFolderNode* folder = root.FindSubfolder(kCrcFolder)) {
         if (CArchiveFileNode* file = folder->FindFile(name))
             folder->DetachFile(file);
@@ -35,14 +32,12 @@ void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name)
 }
 
 CrcDataFile::CrcDataFile(ArchiveState& state, std::string name)
-    : m_state(state), m_name(std::move(name))
-{
+    : m_state(state), m_name(std::move(name)) {
     if (const std::string& folder = EngineTempFolder(); !folder.empty())
         m_diskPath = folder + '/' + m_name;
 }
 
-HRESULT CrcDataFile::AddNode()
-{
+HRESULT CrcDataFile::AddNode() {
     IArchiveProgress& progress = m_state.progress;
     progress.SetTitle(texts::kSave);
     progress.SetStatus(texts::kAddingCrcFile);
@@ -65,16 +60,16 @@ HRESULT CrcDataFile::AddNode()
     return folder->InsertFile(std::move(node)) ? S_OK : E_FAIL;
 }
 
-CArchiveFileNode* CrcDataFile::Node() const
-{
+CArchiveFileNode* CrcDataFile::Node() const {
     CArchiveFolderNode* folder = m_state.root->FindSubfolder(kCrcFolder);
     return folder ? folder->FindFile(m_name) : nullptr;
 }
 
-void CrcDataFile::RemoveNode() { RemoveCrcFile(*m_state.root, m_name); }
+void CrcDataFile::RemoveNode() {
+    RemoveCrcFile(*m_state.root, m_name);
+}
 
-HRESULT CrcDataFile::Write(const SaveLayout& layout)
-{
+HRESULT CrcDataFile::Write(const SaveLayout& layout) {
     IArchiveProgress& progress = m_state.progress;
     progress.SetTitle(texts::kSave);
     progress.SetStatus(texts::kGeneratingCrcFile);
@@ -101,8 +96,7 @@ HRESULT CrcDataFile::Write(const SaveLayout& layout)
     return out.Flush() ? S_OK : E_OUTOFMEMORY;
 }
 
-void CrcDataFile::DeleteDiskFile() const
-{
+void CrcDataFile::DeleteDiskFile() const {
     if (!m_diskPath.empty())
         ::unlink(m_diskPath.c_str());
 }

@@ -4,39 +4,55 @@
 #include "engine/TextCodec.h"
 
 #include <new>
-
 #include <unistd.h>
 
 namespace boxmoor {
 
 CEntryStream::CEntryStream(const ArchiveState& state, std::u16string_view path)
-    : m_progress(state.progress), m_cancel(state.cancel), m_path(path)
-{
+    : m_progress(state.progress), m_cancel(state.cancel), m_path(path) {}
+
+std::uint32_t CEntryStream::AddRef() {
+    return m_refs.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-std::uint32_t CEntryStream::AddRef() { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-std::uint32_t CEntryStream::Release()
-{
+std::uint32_t CEntryStream::Release() {
     const std::uint32_t left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0)
         delete this;
     return left;
 }
 
-HRESULT CEntryStream::Write(const void*, std::uint32_t, std::uint32_t*) { return E_NOTIMPL; }
-HRESULT CEntryStream::SetSize(std::uint64_t) { return E_NOTIMPL; }
-HRESULT CEntryStream::Commit(std::uint32_t) { return E_NOTIMPL; }
-HRESULT CEntryStream::Revert() { return E_NOTIMPL; }
-HRESULT CEntryStream::LockRegion(std::uint64_t, std::uint64_t, std::uint32_t) { return E_NOTIMPL; }
-HRESULT CEntryStream::UnlockRegion(std::uint64_t, std::uint64_t, std::uint32_t) { return E_NOTIMPL; }
-HRESULT CEntryStream::Stat(std::uint64_t*, std::uint32_t) { return E_NOTIMPL; }
-HRESULT CEntryStream::Clone(IEntryStream**) { return E_NOTIMPL; }
+HRESULT CEntryStream::Write(const void*, std::uint32_t, std::uint32_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CEntryStream::SetSize(std::uint64_t) {
+    return E_NOTIMPL;
+}
+HRESULT CEntryStream::Commit(std::uint32_t) {
+    return E_NOTIMPL;
+}
+HRESULT CEntryStream::Revert() {
+    return E_NOTIMPL;
+}
+HRESULT CEntryStream::LockRegion(std::uint64_t, std::uint64_t, std::uint32_t) {
+    return E_NOTIMPL;
+}
+HRESULT CEntryStream::UnlockRegion(std::uint64_t, std::uint64_t, std::uint32_t) {
+    return E_NOTIMPL;
+}
+HRESULT CEntryStream::Stat(std::uint64_t*, std::uint32_t) {
+    return E_NOTIMPL;
+}
+HRESULT CEntryStream::Clone(IEntryStream**) {
+    return E_NOTIMPL;
+}
 
-void CEntryStream::ReportReading() { m_progress.SetStatus(std::u16string(texts::kExtracting) + m_path); }
+void CEntryStream::ReportReading() {
+    m_progress.SetStatus(std::u16string(texts::kExtracting) + m_path);
+}
 
-HRESULT CEntryStream::CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read, std::uint64_t* written)
-{
+HRESULT CEntryStream::CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read,
+                             std::uint64_t* written) {
     if (Cancelled())
         return E_FAIL;
     if (!target)
@@ -55,13 +71,11 @@ HRESULT CEntryStream::CopyTo(IEntryStream* target, std::uint64_t count, std::uin
     return S_OK;
 }
 
-CDiskEntryStream::CDiskEntryStream(const ArchiveState& state, const CArchiveFileNode& node, std::u16string_view path)
-    : CEntryStream(state, path), m_file(PosixFile::OpenForRead(WideToNative(node.diskPath)))
-{
-}
+CDiskEntryStream::CDiskEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
+                                   std::u16string_view path)
+    : CEntryStream(state, path), m_file(PosixFile::OpenForRead(WideToNative(node.diskPath))) {}
 
-HRESULT CDiskEntryStream::Read(void* buffer, std::uint32_t count, std::uint32_t* read)
-{
+HRESULT CDiskEntryStream::Read(void* buffer, std::uint32_t count, std::uint32_t* read) {
     if (Cancelled())
         return E_FAIL;
     ReportReading();
@@ -77,13 +91,14 @@ HRESULT CDiskEntryStream::Read(void* buffer, std::uint32_t count, std::uint32_t*
     return S_OK;
 }
 
-HRESULT CDiskEntryStream::Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition)
-{
+HRESULT CDiskEntryStream::Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition) {
     if (Cancelled())
         return E_FAIL;
     if (!m_file.IsOpen())
         return E_NOTIMPL;
-    const int whence = origin == StreamSeek::Set ? SEEK_SET : origin == StreamSeek::Current ? SEEK_CUR : SEEK_END;
+    const int whence = origin == StreamSeek::Set       ? SEEK_SET
+                       : origin == StreamSeek::Current ? SEEK_CUR
+                                                       : SEEK_END;
     const off_t at = ::lseek(m_file.Fd(), static_cast<off_t>(move), whence);
     if (at < 0)
         return E_FAIL;
@@ -94,18 +109,17 @@ HRESULT CDiskEntryStream::Seek(std::int64_t move, StreamSeek origin, std::uint64
 
 CArchiveEntryStream::CArchiveEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
                                          std::u16string_view path)
-    : CEntryStream(state, path), m_file(PosixFile::OpenForRead(state.archive.path)), m_compressed(node.storedLevel != 0),
-      m_report(m_progress)
-{
+    : CEntryStream(state, path), m_file(PosixFile::OpenForRead(state.archive.path)),
+      m_compressed(node.storedLevel != 0), m_report(m_progress) {
     if (m_file.IsOpen()) {
         m_reader.emplace(m_file, node.dataOffset, node.storedSize,
-                         m_compressed ? ArchiveContentReader::Mode::Inflate : ArchiveContentReader::Mode::Stored,
+                         m_compressed ? ArchiveContentReader::Mode::Inflate
+                                      : ArchiveContentReader::Mode::Stored,
                          m_input.data(), *m_cancel, m_report);
     }
 }
 
-HRESULT CArchiveEntryStream::Read(void* buffer, std::uint32_t count, std::uint32_t* read)
-{
+HRESULT CArchiveEntryStream::Read(void* buffer, std::uint32_t count, std::uint32_t* read) {
     if (read)
         *read = 0;
     if (!m_reader || !m_reader->Started())
@@ -129,8 +143,8 @@ HRESULT CArchiveEntryStream::Read(void* buffer, std::uint32_t count, std::uint32
     return S_OK;
 }
 
-HRESULT CArchiveEntryStream::Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition)
-{
+HRESULT CArchiveEntryStream::Seek(std::int64_t move, StreamSeek origin,
+                                  std::uint64_t* newPosition) {
     if (!m_reader || Cancelled())
         return E_FAIL;
     if (move != 0 || origin == StreamSeek::End)
@@ -144,9 +158,8 @@ HRESULT CArchiveEntryStream::Seek(std::int64_t move, StreamSeek origin, std::uin
     return S_OK;
 }
 
-HRESULT MakeEntryStream(const ArchiveState& state, const CArchiveFileNode& node, std::u16string_view path,
-                        IEntryStream** stream)
-{
+HRESULT MakeEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
+                        std::u16string_view path, IEntryStream** stream) {
     CEntryStream* made = nullptr;
     if (node.source == EntrySource::Disk)
         made = new (std::nothrow) CDiskEntryStream(state, node, path);

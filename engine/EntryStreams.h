@@ -19,7 +19,8 @@ public:
     std::uint32_t Release() override;
     HRESULT Write(const void* buffer, std::uint32_t count, std::uint32_t* written) override;
     HRESULT SetSize(std::uint64_t size) override;
-    HRESULT CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read, std::uint64_t* written) override;
+    HRESULT CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read,
+                   std::uint64_t* written) override;
     HRESULT Commit(std::uint32_t flags) override;
     HRESULT Revert() override;
     HRESULT LockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t type) override;
@@ -44,7 +45,8 @@ private:
 // Reads a file added from disk, through its own handle.
 class CDiskEntryStream final : public CEntryStream {
 public:
-    CDiskEntryStream(const ArchiveState& state, const CArchiveFileNode& node, std::u16string_view path);
+    CDiskEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
+                     std::u16string_view path);
     HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) override;
     HRESULT Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition) override;
 
@@ -56,7 +58,8 @@ private:
 // inflating a compressed entry on the fly.
 class CArchiveEntryStream final : public CEntryStream {
 public:
-    CArchiveEntryStream(const ArchiveState& state, const CArchiveFileNode& node, std::u16string_view path);
+    CArchiveEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
+                        std::u16string_view path);
     HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) override;
     HRESULT Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition) override;
 
@@ -69,7 +72,7 @@ private:
 };
 
 // OpenFileStream's work once the file is found: a stream with one reference.
-HRESULT MakeEntryStream(const ArchiveState& state, const CArchiveFileNode& node, std::u16string_view path,
-                        IEntryStream** stream);
+HRESULT MakeEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
+                        std::u16string_view path, IEntryStream** stream);
 
 } // namespace boxmoor

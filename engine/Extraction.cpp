@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-
 #include <unistd.h>
 
 namespace boxmoor {
@@ -19,8 +18,7 @@ constexpr std::uint64_t k4GiB = 1ull << 32;
 // Receives the content piece by piece; false when it cannot take a piece.
 using PieceSink = std::function<bool(const std::byte*, std::size_t)>;
 
-HRESULT Drain(IContentReader& reader, std::byte* piece, const PieceSink& sink)
-{
+HRESULT Drain(IContentReader& reader, std::byte* piece, const PieceSink& sink) {
     for (;;) {
         std::size_t got = 0;
         if (const HRESULT hr = reader.Next(piece, kPieceSize, got); FAILED(hr))
@@ -32,21 +30,19 @@ HRESULT Drain(IContentReader& reader, std::byte* piece, const PieceSink& sink)
     }
 }
 
-ArchiveContentReader::Mode ModeOf(const CArchiveFileNode& node)
-{
-    return node.storedLevel == 0 ? ArchiveContentReader::Mode::Stored : ArchiveContentReader::Mode::Inflate;
+ArchiveContentReader::Mode ModeOf(const CArchiveFileNode& node) {
+    return node.storedLevel == 0 ? ArchiveContentReader::Mode::Stored
+                                 : ArchiveContentReader::Mode::Inflate;
 }
 
-HRESULT StartCommon(ArchiveState& state, std::u16string_view filePath)
-{
+HRESULT StartCommon(ArchiveState& state, std::u16string_view filePath) {
     state.progress.SetSubRange(0, 100);
     state.progress.SetSubPos(0);
     state.progress.SetStatus(std::u16string(texts::kExtracting) + std::u16string(filePath));
     return S_OK;
 }
 
-HRESULT LookUp(ArchiveState& state, std::u16string_view filePath, CArchiveFileNode*& node)
-{
+HRESULT LookUp(ArchiveState& state, std::u16string_view filePath, CArchiveFileNode*& node) {
     ArchivePath path;
     if (const HRESULT hr = ParseArchivePath(filePath, PathCheck::Loose, path); FAILED(hr))
         return hr;
@@ -56,9 +52,8 @@ HRESULT LookUp(ArchiveState& state, std::u16string_view filePath, CArchiveFileNo
 
 // Reads the archive entry's content into buffer (already checked to hold
 // size bytes); content beyond the buffer means the entry is damaged.
-HRESULT ArchiveToBuffer(ArchiveState& state, ArchiveContentReader& reader, std::byte* buffer, std::uint32_t bufferSize,
-                        std::uint32_t& produced)
-{
+HRESULT ArchiveToBuffer(ArchiveState& state, ArchiveContentReader& reader, std::byte* buffer,
+                        std::uint32_t bufferSize, std::uint32_t& produced) {
     produced = 0;
     for (;;) {
         const std::size_t room = std::min<std::size_t>(kPieceSize, bufferSize - produced);
@@ -74,9 +69,8 @@ HRESULT ArchiveToBuffer(ArchiveState& state, ArchiveContentReader& reader, std::
     }
 }
 
-HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer, std::uint32_t bufferSize,
-                 std::uint32_t* count, const PieceSink* sink)
-{
+HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer,
+                 std::uint32_t bufferSize, std::uint32_t* count, const PieceSink* sink) {
     state.progress.SetSubStatus(texts::kCopying);
     std::uint64_t size = 0;
     PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
@@ -109,9 +103,8 @@ HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* b
     return S_OK;
 }
 
-HRESULT FromArchive(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer, std::uint32_t bufferSize,
-                    std::uint32_t* count, const PieceSink* sink)
-{
+HRESULT FromArchive(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer,
+                    std::uint32_t bufferSize, std::uint32_t* count, const PieceSink* sink) {
     if (!sink && (node.size >= k4GiB || bufferSize < node.size)) {
         if (count)
             *count = static_cast<std::uint32_t>(node.size);
@@ -134,9 +127,8 @@ HRESULT FromArchive(ArchiveState& state, const CArchiveFileNode& node, std::byte
     return hr;
 }
 
-HRESULT Extract(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer, std::uint32_t bufferSize,
-                std::uint32_t* count, const PieceSink* sink)
-{
+HRESULT Extract(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer,
+                std::uint32_t bufferSize, std::uint32_t* count, const PieceSink* sink) {
     switch (node.source) {
     case EntrySource::Disk:
         return FromDisk(state, node, buffer, bufferSize, count, sink);
@@ -150,9 +142,8 @@ HRESULT Extract(ArchiveState& state, const CArchiveFileNode& node, std::byte* bu
 
 } // namespace
 
-HRESULT ExtractToBuffer(ArchiveState& state, std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
-                        std::uint32_t* count)
-{
+HRESULT ExtractToBuffer(ArchiveState& state, std::u16string_view filePath, void* buffer,
+                        std::uint32_t bufferSize, std::uint32_t* count) {
     StartCommon(state, filePath);
     if (!buffer)
         return E_POINTER;
@@ -162,8 +153,8 @@ HRESULT ExtractToBuffer(ArchiveState& state, std::u16string_view filePath, void*
     return Extract(state, *node, static_cast<std::byte*>(buffer), bufferSize, count, nullptr);
 }
 
-HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath, std::u16string_view diskPath)
-{
+HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
+                      std::u16string_view diskPath) {
     StartCommon(state, filePath);
     CArchiveFileNode* node = nullptr;
     if (const HRESULT hr = LookUp(state, filePath, node); FAILED(hr))
@@ -179,7 +170,9 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath, std::u1
     PosixFile out = PosixFile::Create(target);
     if (!out.IsOpen())
         return E_FAIL;
-    const PieceSink sink = [&out](const std::byte* data, std::size_t n) { return out.WriteAll(data, n); };
+    const PieceSink sink = [&out](const std::byte* data, std::size_t n) {
+        return out.WriteAll(data, n);
+    };
     const HRESULT hr = Extract(state, *node, nullptr, 0, nullptr, &sink);
     out.Close();
     if (FAILED(hr))

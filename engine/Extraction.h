@@ -10,8 +10,9 @@ namespace boxmoor {
 
 // One file's content into memory or into a disk file, from its disk file or
 // from the open archive file, through the archive's work buffers.
-HRESULT ExtractToBuffer(ArchiveState& state, std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
-                        std::uint32_t* count);
-HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath, std::u16string_view diskPath);
+HRESULT ExtractToBuffer(ArchiveState& state, std::u16string_view filePath, void* buffer,
+                        std::uint32_t bufferSize, std::uint32_t* count);
+HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
+                      std::u16string_view diskPath);
 
 } // namespace boxmoor

@@ -4,16 +4,16 @@
 
 namespace boxmoor {
 
-void FileCrc::Update(const std::byte* data, std::size_t count) { m_crc = Crc32Update(m_crc, data, count); }
+void FileCrc::Update(const std::byte* data, std::size_t count) {
+    m_crc = Crc32Update(m_crc, data, count);
+}
 
-std::uint32_t FileCrc::Finish(std::string_view fileName) const
-{
+std::uint32_t FileCrc::Finish(std::string_view fileName) const {
     const std::string name = CrcNamePart(fileName);
     return Crc32Update(m_crc, name.data(), name.size());
 }
 
-std::string CrcNamePart(std::string_view fileName)
-{
+std::string CrcNamePart(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     std::string name(fileName.substr(0, dot));
     for (char& c : name) {
@@ -23,8 +23,7 @@ std::string CrcNamePart(std::string_view fileName)
     return name;
 }
 
-std::string CrcDataFileName(const GUID& guid)
-{
+std::string CrcDataFileName(const GUID& guid) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string name;
     const auto put = [&](std::uint64_t value, int digits) {

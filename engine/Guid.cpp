@@ -4,8 +4,7 @@
 
 namespace boxmoor {
 
-GUID GenerateRandomGuid()
-{
+GUID GenerateRandomGuid() {
     // std::random_device reads the kernel's entropy source on Linux.
     std::random_device device;
     std::uint8_t bytes[16];
@@ -18,8 +17,9 @@ GUID GenerateRandomGuid()
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
 
     GUID guid;
-    guid.Data1 = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-                 | static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+    guid.Data1 = static_cast<std::uint32_t>(bytes[0]) << 24 |
+                 static_cast<std::uint32_t>(bytes[1]) << 16 |
+                 static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
     guid.Data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
     guid.Data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
     for (int k = 0; k < 8; ++k)

@@ -61,25 +61,31 @@ public:
     virtual HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) = 0;
     virtual HRESULT Save(std::u16string_view archivePath) = 0;
 
-    virtual HRESULT CreateFolder(std::u16string_view folderPath) = 0;                  // strict
+    virtual HRESULT CreateFolder(std::u16string_view folderPath) = 0; // strict
     virtual HRESULT RemoveFolder(std::u16string_view folderPath) = 0;
-    virtual HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath) = 0; // strict
-    virtual HRESULT RemoveFile(std::u16string_view filePath) = 0;                      // strict
-    virtual HRESULT MoveFile(std::u16string_view oldPath, std::u16string_view newPath) = 0;   // new strict
-    virtual HRESULT CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath) = 0; // target strict
+    virtual HRESULT AddFile(std::u16string_view filePath,
+                            std::u16string_view diskPath) = 0;    // strict
+    virtual HRESULT RemoveFile(std::u16string_view filePath) = 0; // strict
+    virtual HRESULT MoveFile(std::u16string_view oldPath,
+                             std::u16string_view newPath) = 0; // new strict
+    virtual HRESULT CopyFile(std::u16string_view sourcePath,
+                             std::u16string_view targetPath) = 0; // target strict
     // Refuses (E_FAIL) moving the root or a folder into its own subtree.
-    virtual HRESULT MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) = 0; // new strict
-    virtual HRESULT Reserved1(std::intptr_t) = 0; // E_NOTIMPL
-    virtual HRESULT Reserved2(std::intptr_t) = 0; // E_NOTIMPL
+    virtual HRESULT MoveFolder(std::u16string_view oldPath,
+                               std::u16string_view newPath) = 0; // new strict
+    virtual HRESULT Reserved1(std::intptr_t) = 0;                // E_NOTIMPL
+    virtual HRESULT Reserved2(std::intptr_t) = 0;                // E_NOTIMPL
 
-    virtual HRESULT GetCompression(std::u16string_view filePath, std::int32_t* level) = 0; // strict; level may be null
-    virtual HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) = 0;  // strict
+    virtual HRESULT GetCompression(std::u16string_view filePath,
+                                   std::int32_t* level) = 0; // strict; level may be null
+    virtual HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) = 0; // strict
 
     // "\" first, then every folder depth first in name order, each with a
     // trailing backslash. Always S_OK.
     virtual HRESULT GetFolderList(StringArrayPtr* folders) = 0;
-    virtual HRESULT GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names) = 0; // strict
-    virtual HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) = 0;      // strict
+    virtual HRESULT GetSubfolders(std::u16string_view folderPath,
+                                  StringArrayPtr* names) = 0;                            // strict
+    virtual HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) = 0; // strict
 
     // count may be null; too small a buffer gives E_OUTOFMEMORY with the needed
     // size in *count.
@@ -89,8 +95,10 @@ public:
     // E_POINTER for a null out argument; the stream comes with one reference.
     virtual HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) = 0;
 
-    virtual HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) = 0; // strict
-    virtual HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) = 0;       // strict
+    virtual HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
+                                  std::uint32_t* low) = 0; // strict
+    virtual HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
+                            std::uint32_t* low) = 0; // strict
 
     virtual HRESULT SetCancel(ArchiveBool cancel) = 0;
     virtual HRESULT ClearCancel() = 0;
@@ -100,7 +108,7 @@ public:
     virtual HRESULT FolderExists(std::u16string_view folderPath) = 0; // S_OK or E_FAIL
     virtual HRESULT FileExists(std::u16string_view filePath) = 0;     // S_OK or E_FAIL
 
-    virtual HRESULT GetRetail() = 0;   // S_OK when set, E_FAIL when not
+    virtual HRESULT GetRetail() = 0; // S_OK when set, E_FAIL when not
     virtual HRESULT GetDownload() = 0;
     virtual HRESULT GetCrc() = 0;
     virtual HRESULT SetRetail(ArchiveBool on) = 0;

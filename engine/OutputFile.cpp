@@ -6,8 +6,7 @@
 
 namespace boxmoor {
 
-bool OutputFile::Create(const std::string& path)
-{
+bool OutputFile::Create(const std::string& path) {
     m_file = PosixFile::Create(path);
     m_ok = m_file.IsOpen();
     if (m_ok && !m_buffer)
@@ -17,8 +16,7 @@ bool OutputFile::Create(const std::string& path)
     return m_ok;
 }
 
-bool OutputFile::Write(const void* data, std::size_t count)
-{
+bool OutputFile::Write(const void* data, std::size_t count) {
     if (!m_ok)
         return false;
     if (count == 0)
@@ -33,28 +31,24 @@ bool OutputFile::Write(const void* data, std::size_t count)
     return m_ok;
 }
 
-bool OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t count)
-{
+bool OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t count) {
     m_ok = Flush() && m_file.WriteAllAt(data, count, offset);
     return m_ok;
 }
 
-bool OutputFile::Flush()
-{
+bool OutputFile::Flush() {
     if (m_ok && m_used > 0)
         m_ok = m_file.WriteAll(m_buffer.get(), m_used);
     m_used = 0;
     return m_ok;
 }
 
-bool OutputFile::Sync()
-{
+bool OutputFile::Sync() {
     m_ok = Flush() && m_file.Sync();
     return m_ok;
 }
 
-void OutputFile::Close()
-{
+void OutputFile::Close() {
     m_file.Close();
     m_used = 0;
     m_ok = false;

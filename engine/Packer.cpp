@@ -12,8 +12,7 @@ class CompressedContentCrc {
 public:
     CompressedContentCrc(std::byte* scratch, FileCrc& crc) : m_scratch(scratch), m_crc(crc) {}
 
-    void Feed(const std::byte* data, std::size_t count, bool last)
-    {
+    void Feed(const std::byte* data, std::size_t count, bool last) {
         if (!m_inflate.Started() || m_ended || !m_ok)
             return;
         z_stream& z = m_inflate.Z();
@@ -47,23 +46,21 @@ private:
 namespace {
 
 // The disk file's name as the ANSI code page writes it.
-std::string DiskFileName(std::string_view nativePath)
-{
+std::string DiskFileName(std::string_view nativePath) {
     const std::size_t slash = nativePath.rfind('/');
-    return WideToAnsi(NativeToWide(slash == std::string_view::npos ? nativePath : nativePath.substr(slash + 1)));
+    return WideToAnsi(
+        NativeToWide(slash == std::string_view::npos ? nativePath : nativePath.substr(slash + 1)));
 }
 
 } // namespace
 
-void Packer::StartFile(std::u16string_view archivePath)
-{
+void Packer::StartFile(std::u16string_view archivePath) {
     m_state.progress.SetStatus(std::u16string(texts::kPacking) + std::u16string(archivePath));
     m_state.progress.SetSubRange(0, 100);
 }
 
-HRESULT Packer::Copy(IContentReader& source, std::byte* piece, FileCrc* crc, CompressedContentCrc* sideCrc,
-                     std::uint64_t& written)
-{
+HRESULT Packer::Copy(IContentReader& source, std::byte* piece, FileCrc* crc,
+                     CompressedContentCrc* sideCrc, std::uint64_t& written) {
     for (;;) {
         std::size_t got = 0;
         if (const HRESULT hr = source.Next(piece, kPieceSize, got); FAILED(hr))
@@ -80,8 +77,8 @@ HRESULT Packer::Copy(IContentReader& source, std::byte* piece, FileCrc* crc, Com
     }
 }
 
-HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc, std::uint64_t& written)
-{
+HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc,
+                        std::uint64_t& written) {
     DeflateStream deflater(level);
     if (!deflater.Started())
         return E_FAIL;
@@ -121,13 +118,14 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
     return S_OK;
 }
 
-HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize)
-{
+HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
+                         std::uint64_t& storedSize) {
     std::uint64_t size = 0;
     const std::string nativePath = WideToNative(node.diskPath);
     PosixFile file = PosixFile::OpenForRead(nativePath, &size);
     if (!file.IsOpen()) {
-        m_state.progress.ShowError(std::u16string(texts::kOpenFailedText) + node.diskPath, texts::kFileOpenFailed);
+        m_state.progress.ShowError(std::u16string(texts::kOpenFailedText) + node.diskPath,
+                                   texts::kFileOpenFailed);
         return E_INVALIDARG;
     }
     node.size = size;
@@ -139,8 +137,9 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     FileCrc crc;
     FileCrc* crcOrNull = m_state.crc ? &crc : nullptr;
     std::uint64_t written = 0;
-    const HRESULT hr = node.level != 0 ? Deflate(reader, m_state.input.data(), node.level, crcOrNull, written)
-                                       : Copy(reader, m_state.input.data(), crcOrNull, nullptr, written);
+    const HRESULT hr = node.level != 0
+                           ? Deflate(reader, m_state.input.data(), node.level, crcOrNull, written)
+                           : Copy(reader, m_state.input.data(), crcOrNull, nullptr, written);
     if (FAILED(hr))
         return hr;
     // A file that shrank while it was read would leave a record that
@@ -152,8 +151,8 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     return S_OK;
 }
 
-HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize)
-{
+HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archivePath,
+                            std::uint64_t& storedSize) {
     const OpenArchiveFile& archive = m_state.archive;
     if (!archive.file.IsOpen())
         return E_FAIL;
@@ -166,8 +165,8 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     using Mode = ArchiveContentReader::Mode;
     SubPosReporter report(m_state.progress);
     const auto reader = [&](Mode mode) {
-        return ArchiveContentReader(archive.file, node.dataOffset, node.storedSize, mode, m_state.input.data(),
-                                    *m_state.cancel, report);
+        return ArchiveContentReader(archive.file, node.dataOffset, node.storedSize, mode,
+                                    m_state.input.data(), *m_state.cancel, report);
     };
     FileCrc crc;
     FileCrc* crcOrNull = m_state.crc ? &crc : nullptr;
@@ -190,8 +189,9 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     } else if (node.level != 0 && node.storedLevel != 0) {
         m_state.progress.SetSubStatus(texts::kRecompressing);
         ArchiveContentReader inflating = reader(Mode::Inflate);
-        hr = inflating.Started() ? Deflate(inflating, m_state.intermediate.data(), node.level, crcOrNull, written)
-                                 : E_FAIL;
+        hr = inflating.Started()
+                 ? Deflate(inflating, m_state.intermediate.data(), node.level, crcOrNull, written)
+                 : E_FAIL;
     } else if (node.level != 0) {
         m_state.progress.SetSubStatus(texts::kCompressing);
         ArchiveContentReader stored = reader(Mode::Stored);
@@ -199,7 +199,9 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     } else {
         m_state.progress.SetSubStatus(texts::kDecompressing);
         ArchiveContentReader inflating = reader(Mode::Inflate);
-        hr = inflating.Started() ? Copy(inflating, m_state.output.data(), crcOrNull, nullptr, written) : E_FAIL;
+        hr = inflating.Started()
+                 ? Copy(inflating, m_state.output.data(), crcOrNull, nullptr, written)
+                 : E_FAIL;
         // Stored data must be exactly as long as the content it claims.
         if (SUCCEEDED(hr) && written != node.size)
             hr = E_FAIL;

@@ -19,15 +19,18 @@ public:
 
     // From the node's disk file; updates the node's size. E_INVALIDARG (after
     // a message) when the disk file cannot be opened.
-    HRESULT PackDisk(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize);
+    HRESULT PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
+                     std::uint64_t& storedSize);
     // From the archive file being replaced: copy, compress, decompress or
     // recompress, by the wanted level against the stored one.
-    HRESULT PackArchive(CArchiveFileNode& node, std::u16string_view archivePath, std::uint64_t& storedSize);
+    HRESULT PackArchive(CArchiveFileNode& node, std::u16string_view archivePath,
+                        std::uint64_t& storedSize);
 
 private:
-    HRESULT Copy(IContentReader& source, std::byte* piece, FileCrc* crc, class CompressedContentCrc* sideCrc,
-                 std::uint64_t& written);
-    HRESULT Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc, std::uint64_t& written);
+    HRESULT Copy(IContentReader& source, std::byte* piece, FileCrc* crc,
+                 class CompressedContentCrc* sideCrc, std::uint64_t& written);
+    HRESULT Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc,
+                    std::uint64_t& written);
     void StartFile(std::u16string_view archivePath);
 
     ArchiveState& m_state;

@@ -14,8 +14,7 @@ class SubPosReporter {
 public:
     explicit SubPosReporter(IArchiveProgress& progress) : m_progress(progress) {}
 
-    void Report(std::int32_t pos, bool final)
-    {
+    void Report(std::int32_t pos, bool final) {
         const auto now = std::chrono::steady_clock::now();
         if (!m_first && !final && now - m_last < kInterval)
             return;
@@ -25,13 +24,11 @@ public:
     }
 
     // The share of total done, in percent; 100 when total is 0.
-    void ReportShare(std::uint64_t done, std::uint64_t total)
-    {
+    void ReportShare(std::uint64_t done, std::uint64_t total) {
         Report(Percent(done, total), done >= total);
     }
 
-    static std::int32_t Percent(std::uint64_t done, std::uint64_t total)
-    {
+    static std::int32_t Percent(std::uint64_t done, std::uint64_t total) {
         return total == 0 ? 100 : static_cast<std::int32_t>(done * 100 / total);
     }
 

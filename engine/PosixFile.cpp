@@ -1,7 +1,6 @@
 #include "engine/PosixFile.h"
 
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +8,7 @@
 namespace boxmoor {
 namespace {
 
-PosixFile OpenRegular(const std::string& path, int access, std::uint64_t* size)
-{
+PosixFile OpenRegular(const std::string& path, int access, std::uint64_t* size) {
     // O_NONBLOCK keeps a FIFO from blocking the open; regular files, the
     // only ones kept, ignore it.
     const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
@@ -27,8 +25,7 @@ PosixFile OpenRegular(const std::string& path, int access, std::uint64_t* size)
 
 } // namespace
 
-PosixFile& PosixFile::operator=(PosixFile&& other) noexcept
-{
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = other.Release();
@@ -36,34 +33,31 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept
     return *this;
 }
 
-PosixFile PosixFile::OpenForRead(const std::string& path, std::uint64_t* size)
-{
+PosixFile PosixFile::OpenForRead(const std::string& path, std::uint64_t* size) {
     return OpenRegular(path, O_RDONLY, size);
 }
 
-PosixFile PosixFile::OpenForReadWrite(const std::string& path) { return OpenRegular(path, O_RDWR, nullptr); }
+PosixFile PosixFile::OpenForReadWrite(const std::string& path) {
+    return OpenRegular(path, O_RDWR, nullptr);
+}
 
-PosixFile PosixFile::Create(const std::string& path)
-{
+PosixFile PosixFile::Create(const std::string& path) {
     return PosixFile(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
-void PosixFile::Close()
-{
+void PosixFile::Close() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-int PosixFile::Release()
-{
+int PosixFile::Release() {
     const int fd = m_fd;
     m_fd = -1;
     return fd;
 }
 
-std::int64_t PosixFile::Read(void* buffer, std::size_t count)
-{
+std::int64_t PosixFile::Read(void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -79,12 +73,12 @@ std::int64_t PosixFile::Read(void* buffer, std::size_t count)
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const
-{
+std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -96,8 +90,7 @@ std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t of
     return static_cast<std::int64_t>(done);
 }
 
-bool PosixFile::WriteAll(const void* buffer, std::size_t count)
-{
+bool PosixFile::WriteAll(const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         const ssize_t n = ::write(m_fd, bytes, count);
@@ -111,8 +104,7 @@ bool PosixFile::WriteAll(const void* buffer, std::size_t count)
     return true;
 }
 
-bool PosixFile::WriteAllAt(const void* buffer, std::size_t count, std::uint64_t offset)
-{
+bool PosixFile::WriteAllAt(const void* buffer, std::size_t count, std::uint64_t offset) {
     const auto* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         const ssize_t n = ::pwrite(m_fd, bytes, count, static_cast<off_t>(offset));
@@ -127,10 +119,11 @@ bool PosixFile::WriteAllAt(const void* buffer, std::size_t count, std::uint64_t 
     return true;
 }
 
-bool PosixFile::Sync() { return ::fsync(m_fd) == 0; }
+bool PosixFile::Sync() {
+    return ::fsync(m_fd) == 0;
+}
 
-PathKind KindOfPath(const std::string& path)
-{
+PathKind KindOfPath(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return PathKind::Missing;
@@ -139,18 +132,18 @@ PathKind KindOfPath(const std::string& path)
     return S_ISREG(info.st_mode) ? PathKind::File : PathKind::Other;
 }
 
-bool SameFile(const PosixFile& file, const std::string& path)
-{
+bool SameFile(const PosixFile& file, const std::string& path) {
     struct stat open {};
     struct stat named {};
-    return file.IsOpen() && ::fstat(file.Fd(), &open) == 0 && ::stat(path.c_str(), &named) == 0
-           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return file.IsOpen() && ::fstat(file.Fd(), &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-std::uint64_t FileSizeOrZero(const std::string& path)
-{
+std::uint64_t FileSizeOrZero(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+               ? static_cast<std::uint64_t>(info.st_size)
+               : 0;
 }
 
 } // namespace boxmoor

@@ -21,8 +21,8 @@ public:
     HRESULT SetPos(std::int32_t pos) override;
     HRESULT SetSubRange(std::int32_t low, std::int32_t high) override;
     HRESULT SetSubPos(std::int32_t pos) override;
-    HRESULT ShowMessage(std::u16string_view text, std::u16string_view caption,
-                        std::uint32_t type, std::int32_t* answer) override;
+    HRESULT ShowMessage(std::u16string_view text, std::u16string_view caption, std::uint32_t type,
+                        std::int32_t* answer) override;
     HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) override;
     HRESULT Unadvise(std::uint32_t cookie) override;
 

@@ -9,14 +9,17 @@ inline constexpr std::u16string_view kLoad = u"Load";
 inline constexpr std::u16string_view kSave = u"Save";
 inline constexpr std::u16string_view kReadingFileHeader = u"Reading file header...";
 inline constexpr std::u16string_view kImporting = u"Imporing: ";
-inline constexpr std::u16string_view kFolderCreateFailedText = u"Failed to create the following folder\n\n";
+inline constexpr std::u16string_view kFolderCreateFailedText =
+    u"Failed to create the following folder\n\n";
 inline constexpr std::u16string_view kFolderCreateFailed = u"Folder Create Failed";
-inline constexpr std::u16string_view kFileCreateFailedText = u"Failed to create the following file\n\n";
+inline constexpr std::u16string_view kFileCreateFailedText =
+    u"Failed to create the following file\n\n";
 inline constexpr std::u16string_view kFileCreateFailed = u"File Create Failed";
 
 inline constexpr std::u16string_view kGeneratingFileHeader = u"Generating file header...";
 inline constexpr std::u16string_view kUpdatingFileHeader = u"Updating file header...";
-inline constexpr std::u16string_view kSaveCreateFailedText = u"Failed to create the following file.\n\n";
+inline constexpr std::u16string_view kSaveCreateFailedText =
+    u"Failed to create the following file.\n\n";
 inline constexpr std::u16string_view kFileCreateError = u"File Create Error";
 inline constexpr std::u16string_view kComputingCounts = u"Computing file and folder count...";
 inline constexpr std::u16string_view kAllocatingHeader = u"Allocating header buffer...";
@@ -35,7 +38,8 @@ inline constexpr std::u16string_view kCompressing = u"Compressing...";
 inline constexpr std::u16string_view kDecompressing = u"Decompressing...";
 inline constexpr std::u16string_view kRecompressing = u"Recompressing...";
 inline constexpr std::u16string_view kOpenFailedText =
-    u"Failed to open the following file for read.  The file may have been deleted or is locked.\n\n";
+    u"Failed to open the following file for read.  The file may have been deleted or is "
+    u"locked.\n\n";
 inline constexpr std::u16string_view kFileOpenFailed = u"File Open Failed";
 
 inline constexpr std::u16string_view kExtracting = u"Extracting: ";

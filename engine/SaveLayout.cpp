@@ -10,8 +10,7 @@
 namespace boxmoor {
 namespace {
 
-std::string Folded(std::string_view text)
-{
+std::string Folded(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         c = FoldAscii(c);
@@ -20,9 +19,9 @@ std::string Folded(std::string_view text)
 
 } // namespace
 
-std::uint32_t CNameTable::Add(std::string_view text)
-{
-    const auto [it, added] = m_offsets.try_emplace(std::string(text), static_cast<std::uint32_t>(m_bytes.size()));
+std::uint32_t CNameTable::Add(std::string_view text) {
+    const auto [it, added] =
+        m_offsets.try_emplace(std::string(text), static_cast<std::uint32_t>(m_bytes.size()));
     if (added) {
         m_bytes.append(text);
         m_bytes.append(4 - text.size() % 4, '\0');
@@ -30,8 +29,7 @@ std::uint32_t CNameTable::Add(std::string_view text)
     return it->second;
 }
 
-void SaveLayout::Count(const CArchiveFolderNode& root)
-{
+void SaveLayout::Count(const CArchiveFolderNode& root) {
     m_walk.clear();
     m_walkFiles.clear();
     m_fileCount = 0;
@@ -42,8 +40,7 @@ void SaveLayout::Count(const CArchiveFolderNode& root)
 // Records folder when its subtree holds a file; the walk lists a folder
 // before its subfolders, so a recorded folder is added first and taken back
 // when nothing below it turned out to hold a file.
-void SaveLayout::Walk(const CArchiveFolderNode& folder, std::string path, std::int64_t parent)
-{
+void SaveLayout::Walk(const CArchiveFolderNode& folder, std::string path, std::int64_t parent) {
     const std::size_t index = m_walk.size();
     const std::size_t filesBefore = m_walkFiles.size();
     const std::uint64_t folderPathLength = 1 + (path.empty() ? 0 : path.size() + 1);
@@ -54,7 +51,8 @@ void SaveLayout::Walk(const CArchiveFolderNode& folder, std::string path, std::i
     m_walk.push_back(WalkFolder{&folder, std::move(path), parent});
     for (const auto& sub : folder.Subfolders()) {
         const std::string& base = m_walk[index].path;
-        Walk(*sub, base.empty() ? sub->name : base + '\\' + sub->name, static_cast<std::int64_t>(index));
+        Walk(*sub, base.empty() ? sub->name : base + '\\' + sub->name,
+             static_cast<std::int64_t>(index));
     }
     if (m_walkFiles.size() == filesBefore)
         m_walk.resize(index);
@@ -62,8 +60,7 @@ void SaveLayout::Walk(const CArchiveFolderNode& folder, std::string path, std::i
         m_fileCount += static_cast<std::uint32_t>(folder.Files().size());
 }
 
-bool SaveLayout::Allocate()
-{
+bool SaveLayout::Allocate() {
     const std::size_t bytes =
         format::kFileRecordSize * m_fileCount + format::kFolderRecordSize * m_walk.size();
     try {
@@ -75,15 +72,16 @@ bool SaveLayout::Allocate()
     return true;
 }
 
-std::byte* SaveLayout::FileRecord(std::size_t index) { return m_core.data() + format::kFileRecordSize * index; }
-
-std::byte* SaveLayout::FolderRecord(std::size_t index)
-{
-    return m_core.data() + format::kFileRecordSize * m_fileCount + format::kFolderRecordSize * index;
+std::byte* SaveLayout::FileRecord(std::size_t index) {
+    return m_core.data() + format::kFileRecordSize * index;
 }
 
-void SaveLayout::BuildTables(IArchiveProgress& progress)
-{
+std::byte* SaveLayout::FolderRecord(std::size_t index) {
+    return m_core.data() + format::kFileRecordSize * m_fileCount +
+           format::kFolderRecordSize * index;
+}
+
+void SaveLayout::BuildTables(IArchiveProgress& progress) {
     // Strings in the order the walk first needs them.
     SubPosReporter report(progress);
     std::uint32_t placed = 0;
@@ -92,11 +90,13 @@ void SaveLayout::BuildTables(IArchiveProgress& progress)
         WalkFolder& folder = m_walk[w];
         folder.pathOffset = m_names.Add(folder.path);
         const bool lastFolder = w + 1 == m_walk.size();
-        report.Report(static_cast<std::int32_t>(2 * placed), lastFolder && folder.node->Files().empty());
+        report.Report(static_cast<std::int32_t>(2 * placed),
+                      lastFolder && folder.node->Files().empty());
         for (const auto& file : folder.node->Files()) {
             nameOffsets[w].push_back(m_names.Add(file->name));
             ++placed;
-            report.Report(static_cast<std::int32_t>(2 * placed), lastFolder && placed == m_fileCount);
+            report.Report(static_cast<std::int32_t>(2 * placed),
+                          lastFolder && placed == m_fileCount);
         }
     }
 
@@ -108,7 +108,8 @@ void SaveLayout::BuildTables(IArchiveProgress& progress)
         keys.push_back(Folded(folder.path));
     std::vector<std::uint32_t> order(m_walk.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
 
     for (std::uint32_t t = 0; t < order.size(); ++t) {
         WalkFolder& folder = m_walk[order[t]];
@@ -122,18 +123,20 @@ void SaveLayout::BuildTables(IArchiveProgress& progress)
         for (std::size_t f = 0; f < files.size(); ++f) {
             std::byte* fileRecord = FileRecord(m_tableFiles.size());
             format::Put32(fileRecord + format::file_record::kNameOffset, offsets[f]);
-            format::Put32(fileRecord + format::file_record::kCompression, static_cast<std::uint32_t>(files[f]->level));
+            format::Put32(fileRecord + format::file_record::kCompression,
+                          static_cast<std::uint32_t>(files[f]->level));
             m_tableFiles.push_back(files[f].get());
         }
     }
 }
 
-void SaveLayout::Connect()
-{
+void SaveLayout::Connect() {
     constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     for (std::size_t w = 0; w < m_walk.size(); ++w) {
-        format::Put32(FolderRecord(m_walk[w].tableIndex) + format::folder_record::kFirstChild, kNone);
-        format::Put32(FolderRecord(m_walk[w].tableIndex) + format::folder_record::kNextSibling, kNone);
+        format::Put32(FolderRecord(m_walk[w].tableIndex) + format::folder_record::kFirstChild,
+                      kNone);
+        format::Put32(FolderRecord(m_walk[w].tableIndex) + format::folder_record::kNextSibling,
+                      kNone);
     }
     // The walk lists each folder's recorded subfolders in name order.
     std::vector<std::int64_t> lastChild(m_walk.size(), -1);
@@ -141,18 +144,19 @@ void SaveLayout::Connect()
         const auto parent = static_cast<std::size_t>(m_walk[w].parent);
         const std::uint32_t me = m_walk[w].tableIndex;
         if (lastChild[parent] < 0)
-            format::Put32(FolderRecord(m_walk[parent].tableIndex) + format::folder_record::kFirstChild, me);
+            format::Put32(
+                FolderRecord(m_walk[parent].tableIndex) + format::folder_record::kFirstChild, me);
         else
-            format::Put32(FolderRecord(m_walk[static_cast<std::size_t>(lastChild[parent])].tableIndex)
-                              + format::folder_record::kNextSibling,
-                          me);
+            format::Put32(
+                FolderRecord(m_walk[static_cast<std::size_t>(lastChild[parent])].tableIndex) +
+                    format::folder_record::kNextSibling,
+                me);
         lastChild[parent] = static_cast<std::int64_t>(w);
     }
 }
 
-void SaveLayout::SetFileRecord(std::size_t tableIndex, std::uint64_t dataOffset, std::uint64_t storedSize,
-                               std::uint64_t size)
-{
+void SaveLayout::SetFileRecord(std::size_t tableIndex, std::uint64_t dataOffset,
+                               std::uint64_t storedSize, std::uint64_t size) {
     std::byte* record = FileRecord(tableIndex);
     format::Put64(record + format::file_record::kDataOffset, dataOffset);
     format::Put64(record + format::file_record::kStoredSize, storedSize);

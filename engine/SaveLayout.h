@@ -52,13 +52,14 @@ public:
     const std::vector<CArchiveFileNode*>& WalkFiles() const { return m_walkFiles; }
     // Sum of the files' full archive path lengths, leading backslash included.
     std::uint64_t NamesLength() const { return m_namesLength; }
-    void SetFileRecord(std::size_t tableIndex, std::uint64_t dataOffset, std::uint64_t storedSize, std::uint64_t size);
+    void SetFileRecord(std::size_t tableIndex, std::uint64_t dataOffset, std::uint64_t storedSize,
+                       std::uint64_t size);
 
 private:
     struct WalkFolder {
         const CArchiveFolderNode* node;
-        std::string path;        // full path, no leading backslash
-        std::int64_t parent;     // walk index, -1 for the root
+        std::string path;    // full path, no leading backslash
+        std::int64_t parent; // walk index, -1 for the root
         std::uint32_t tableIndex = 0;
         std::uint32_t pathOffset = 0;
     };

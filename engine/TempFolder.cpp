@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
-
 #include <unistd.h>
 
 namespace boxmoor {
@@ -13,13 +12,11 @@ namespace {
 // A private folder made on demand when the platform layer set none.
 class OwnTempFolder {
 public:
-    const std::string& Path()
-    {
+    const std::string& Path() {
         std::call_once(m_once, [this] { Make(); });
         return m_path;
     }
-    ~OwnTempFolder()
-    {
+    ~OwnTempFolder() {
         if (!m_path.empty() && m_owner == ::getpid()) {
             std::error_code ignored;
             std::filesystem::remove_all(m_path, ignored);
@@ -27,8 +24,7 @@ public:
     }
 
 private:
-    void Make()
-    {
+    void Make() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = (base && *base) ? base : "/tmp";
         pattern += "/boxmoor-engine-XXXXXX";
@@ -43,34 +39,29 @@ private:
     pid_t m_owner = 0;
 };
 
-OwnTempFolder& OwnFolder()
-{
+OwnTempFolder& OwnFolder() {
     static OwnTempFolder folder;
     return folder;
 }
 
-std::mutex& SetFolderLock()
-{
+std::mutex& SetFolderLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::string& SetFolder()
-{
+std::string& SetFolder() {
     static std::string folder;
     return folder;
 }
 
 } // namespace
 
-void SetEngineTempFolder(std::string nativePath)
-{
+void SetEngineTempFolder(std::string nativePath) {
     std::lock_guard guard(SetFolderLock());
     SetFolder() = std::move(nativePath);
 }
 
-const std::string& EngineTempFolder()
-{
+const std::string& EngineTempFolder() {
     {
         std::lock_guard guard(SetFolderLock());
         if (!SetFolder().empty())

@@ -9,13 +9,11 @@ namespace {
 // Windows-1252 bytes 0x80..0x9F; the five unassigned ones map to the C1
 // controls of the same value and back.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char AnsiByteOf(char16_t c)
-{
+char AnsiByteOf(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
     for (std::size_t i = 0; i < kHighControls.size(); ++i) {
@@ -25,11 +23,14 @@ char AnsiByteOf(char16_t c)
     return '?';
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
+void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -49,8 +50,7 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 // Length of the valid UTF-8 sequence at the start of bytes, and its code
 // point; 0 when the bytes there are not a valid, shortest-form sequence.
-std::size_t DecodeUtf8(std::string_view bytes, char32_t& cp)
-{
+std::size_t DecodeUtf8(std::string_view bytes, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(bytes[0]);
     std::size_t length = 0;
     char32_t minimum = 0;
@@ -88,16 +88,14 @@ std::size_t DecodeUtf8(std::string_view bytes, char32_t& cp)
 
 // The length of the leading run of ASCII characters, which every table here
 // maps one to one.
-template <typename Char> std::size_t AsciiPrefix(std::basic_string_view<Char> text)
-{
+template <typename Char> std::size_t AsciiPrefix(std::basic_string_view<Char> text) {
     std::size_t n = 0;
     while (n < text.size() && static_cast<std::uint32_t>(text[n]) < 0x80)
         ++n;
     return n;
 }
 
-template <typename Out, typename In> Out CopyAscii(In text, std::size_t count)
-{
+template <typename Out, typename In> Out CopyAscii(In text, std::size_t count) {
     Out out(count, 0);
     for (std::size_t i = 0; i < count; ++i)
         out[i] = static_cast<typename Out::value_type>(text[i]);
@@ -106,8 +104,7 @@ template <typename Out, typename In> Out CopyAscii(In text, std::size_t count)
 
 } // namespace
 
-std::string WideToAnsi(std::u16string_view wide)
-{
+std::string WideToAnsi(std::u16string_view wide) {
     std::string out = CopyAscii<std::string>(wide, AsciiPrefix(wide));
     for (std::size_t i = out.size(); i < wide.size(); ++i) {
         // A surrogate pair is one character, and the table holds none.
@@ -118,8 +115,7 @@ std::string WideToAnsi(std::u16string_view wide)
     return out;
 }
 
-std::u16string AnsiToWide(std::string_view ansi)
-{
+std::u16string AnsiToWide(std::string_view ansi) {
     std::u16string out = CopyAscii<std::u16string>(ansi, AsciiPrefix(ansi));
     for (std::size_t i = out.size(); i < ansi.size(); ++i) {
         const auto b = static_cast<unsigned char>(ansi[i]);
@@ -128,13 +124,13 @@ std::u16string AnsiToWide(std::string_view ansi)
     return out;
 }
 
-std::string WideToNative(std::u16string_view wide)
-{
+std::string WideToNative(std::u16string_view wide) {
     std::string out = CopyAscii<std::string>(wide, AsciiPrefix(wide));
     for (std::size_t i = out.size(); i < wide.size(); ++i) {
         const char16_t c = wide[i];
         if (IsHighSurrogate(c) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (wide[i + 1] - 0xDC00u));
+            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                                (wide[i + 1] - 0xDC00u));
             ++i;
         } else if (c >= 0xDC80 && c <= 0xDCFF) {
             out += static_cast<char>(c - 0xDC00); // an escaped raw byte
@@ -147,8 +143,7 @@ std::string WideToNative(std::u16string_view wide)
     return out;
 }
 
-std::u16string NativeToWide(std::string_view native)
-{
+std::u16string NativeToWide(std::string_view native) {
     std::u16string out = CopyAscii<std::u16string>(native, AsciiPrefix(native));
     native.remove_prefix(out.size());
     while (!native.empty()) {

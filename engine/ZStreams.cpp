@@ -5,22 +5,21 @@
 
 namespace boxmoor {
 
-DeflateStream::DeflateStream(int level)
-{
+DeflateStream::DeflateStream(int level) {
     m_started = deflateInit2_(&m_z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
                               static_cast<int>(sizeof(z_stream))) == Z_OK;
 }
 
-DeflateStream::~DeflateStream()
-{
+DeflateStream::~DeflateStream() {
     if (m_started)
         deflateEnd(&m_z);
 }
 
-InflateStream::InflateStream() { m_started = inflateInit2_(&m_z, 15, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK; }
+InflateStream::InflateStream() {
+    m_started = inflateInit2_(&m_z, 15, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK;
+}
 
-InflateStream::~InflateStream()
-{
+InflateStream::~InflateStream() {
     if (m_started)
         inflateEnd(&m_z);
 }

@@ -5,50 +5,46 @@ namespace {
 
 class ArchiveObject : public EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         Populate();
     }
     // A fresh archive holding \a\x.txt, \a\b\y.txt and \c\z.txt.
-    void Populate()
-    {
+    void Populate() {
         archive = CreateArchiveFile();
         AddDisk("\\a\\x.txt", Text("x"));
         AddDisk("\\a\\b\\y.txt", Text("yy"));
         AddDisk("\\c\\z.txt", Text("zzz"));
     }
-    std::vector<std::u16string> Files(const std::u16string& folder)
-    {
+    std::vector<std::u16string> Files(const std::u16string& folder) {
         StringArrayPtr names;
         EXPECT_EQ(archive->GetFiles(folder, &names), S_OK);
         return names ? *names : std::vector<std::u16string>{};
     }
 };
 
-TEST_F(ArchiveObject, PathLookupRules)
-{
+TEST_F(ArchiveObject, PathLookupRules) {
     struct Case {
         std::u16string path;
         HRESULT folder;
     };
     const Case cases[] = {
-        {u"\\", S_OK},        {u"/", S_OK},          {u"\\\\", S_OK},        {u"\\a", S_OK},
-        {u"/a/b", S_OK},      {u"\\A\\B", S_OK},     {u"\\a\\\\b\\", S_OK},   {u"a", E_INVALIDARG},
-        {u"", E_INVALIDARG},  {u"\\nope", E_FAIL},   {u"\\a\\x.txt", E_FAIL},
+        {u"\\", S_OK},       {u"/", S_OK},        {u"\\\\", S_OK},         {u"\\a", S_OK},
+        {u"/a/b", S_OK},     {u"\\A\\B", S_OK},   {u"\\a\\\\b\\", S_OK},   {u"a", E_INVALIDARG},
+        {u"", E_INVALIDARG}, {u"\\nope", E_FAIL}, {u"\\a\\x.txt", E_FAIL},
     };
     for (const Case& c : cases) {
         StringArrayPtr names;
         EXPECT_EQ(archive->GetSubfolders(c.path, &names), c.folder) << WideToNative(c.path);
-        EXPECT_EQ(archive->FolderExists(c.path), SUCCEEDED(c.folder) ? S_OK : E_FAIL) << WideToNative(c.path);
+        EXPECT_EQ(archive->FolderExists(c.path), SUCCEEDED(c.folder) ? S_OK : E_FAIL)
+            << WideToNative(c.path);
     }
     EXPECT_EQ(archive->FileExists(u"/A/X.TXT"), S_OK);
     EXPECT_EQ(archive->FileExists(u"\\a\\x.txt\\"), E_FAIL);
     EXPECT_EQ(archive->FileExists(u"a\\x.txt"), E_FAIL);
 }
 
-TEST_F(ArchiveObject, StrictOperationsRefuseNamesOutsideTheCodePage)
-{
+TEST_F(ArchiveObject, StrictOperationsRefuseNamesOutsideTheCodePage) {
     const std::u16string bad = u"\\a\\\u0100.txt";
     EXPECT_EQ(archive->AddFile(bad, WPath("none")), E_INVALIDARG);
     EXPECT_EQ(archive->MoveFile(u"\\a\\x.txt", bad), E_INVALIDARG);
@@ -60,40 +56,59 @@ TEST_F(ArchiveObject, StrictOperationsRefuseNamesOutsideTheCodePage)
     EXPECT_EQ(archive->FileExists(u"\\A\\\u00C9t\u00E9.TXT"), S_OK);
 }
 
-TEST_F(ArchiveObject, OperationResultCodes)
-{
+TEST_F(ArchiveObject, OperationResultCodes) {
     struct Case {
         const char* what;
         std::function<HRESULT(IArchiveFile&)> call;
         HRESULT expected;
     };
     const Case cases[] = {
-        {"AddFile existing", [](IArchiveFile& a) { return a.AddFile(u"\\a\\X.TXT", u"/elsewhere"); }, S_OK},
+        {"AddFile existing",
+         [](IArchiveFile& a) { return a.AddFile(u"\\a\\X.TXT", u"/elsewhere"); }, S_OK},
         {"AddFile empty path", [](IArchiveFile& a) { return a.AddFile(u"", u"/x"); }, E_FAIL},
-        {"AddFile no separator", [](IArchiveFile& a) { return a.AddFile(u"x", u"/x"); }, E_INVALIDARG},
-        {"AddFile dot-dot", [](IArchiveFile& a) { return a.AddFile(u"\\..\\x", u"/x"); }, E_INVALIDARG},
-        {"RemoveFile missing", [](IArchiveFile& a) { return a.RemoveFile(u"\\a\\nope"); }, E_INVALIDARG},
-        {"RemoveFile missing folder", [](IArchiveFile& a) { return a.RemoveFile(u"\\q\\x.txt"); }, E_INVALIDARG},
+        {"AddFile no separator", [](IArchiveFile& a) { return a.AddFile(u"x", u"/x"); },
+         E_INVALIDARG},
+        {"AddFile dot-dot", [](IArchiveFile& a) { return a.AddFile(u"\\..\\x", u"/x"); },
+         E_INVALIDARG},
+        {"RemoveFile missing", [](IArchiveFile& a) { return a.RemoveFile(u"\\a\\nope"); },
+         E_INVALIDARG},
+        {"RemoveFile missing folder", [](IArchiveFile& a) { return a.RemoveFile(u"\\q\\x.txt"); },
+         E_INVALIDARG},
         {"RemoveFile empty", [](IArchiveFile& a) { return a.RemoveFile(u""); }, E_FAIL},
         {"RemoveFolder root", [](IArchiveFile& a) { return a.RemoveFolder(u"\\"); }, S_OK},
         {"RemoveFolder missing", [](IArchiveFile& a) { return a.RemoveFolder(u"\\q"); }, E_FAIL},
-        {"MoveFile onto itself in capitals", [](IArchiveFile& a) { return a.MoveFile(u"\\a\\x.txt", u"\\a\\X.TXT"); }, E_FAIL},
-        {"MoveFile onto another file", [](IArchiveFile& a) { return a.MoveFile(u"\\a\\x.txt", u"\\c\\z.txt"); }, E_FAIL},
-        {"MoveFile missing source", [](IArchiveFile& a) { return a.MoveFile(u"\\a\\q", u"\\a\\r"); }, E_FAIL},
-        {"CopyFile onto existing", [](IArchiveFile& a) { return a.CopyFile(u"\\a\\x.txt", u"\\a\\x.txt"); }, E_FAIL},
+        {"MoveFile onto itself in capitals",
+         [](IArchiveFile& a) { return a.MoveFile(u"\\a\\x.txt", u"\\a\\X.TXT"); }, E_FAIL},
+        {"MoveFile onto another file",
+         [](IArchiveFile& a) { return a.MoveFile(u"\\a\\x.txt", u"\\c\\z.txt"); }, E_FAIL},
+        {"MoveFile missing source",
+         [](IArchiveFile& a) { return a.MoveFile(u"\\a\\q", u"\\a\\r"); }, E_FAIL},
+        {"CopyFile onto existing",
+         [](IArchiveFile& a) { return a.CopyFile(u"\\a\\x.txt", u"\\a\\x.txt"); }, E_FAIL},
         {"MoveFolder root", [](IArchiveFile& a) { return a.MoveFolder(u"\\", u"\\r"); }, E_FAIL},
-        {"MoveFolder into itself", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\a\\n"); }, E_FAIL},
-        {"MoveFolder into own subfolder", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\A\\b\\n"); }, E_FAIL},
-        {"MoveFolder onto sibling", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\c"); }, E_FAIL},
-        {"MoveFolder to root path", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\"); }, E_INVALIDARG},
+        {"MoveFolder into itself", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\a\\n"); },
+         E_FAIL},
+        {"MoveFolder into own subfolder",
+         [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\A\\b\\n"); }, E_FAIL},
+        {"MoveFolder onto sibling", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\c"); },
+         E_FAIL},
+        {"MoveFolder to root path", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\"); },
+         E_INVALIDARG},
         {"Reserved1", [](IArchiveFile& a) { return a.Reserved1(0); }, E_NOTIMPL},
         {"Reserved2", [](IArchiveFile& a) { return a.Reserved2(0); }, E_NOTIMPL},
-        {"GetCompression missing", [](IArchiveFile& a) { return a.GetCompression(u"\\nope", nullptr); }, E_FAIL},
-        {"GetCompression null out", [](IArchiveFile& a) { return a.GetCompression(u"\\a\\x.txt", nullptr); }, S_OK},
-        {"GetSize null out", [](IArchiveFile& a) { return a.GetSize(u"\\a\\x.txt", nullptr, nullptr); }, E_POINTER},
-        {"GetSourcePath null out", [](IArchiveFile& a) { return a.GetSourcePath(u"\\a\\x.txt", nullptr); }, S_OK},
-        {"OpenFileStream null out", [](IArchiveFile& a) { return a.OpenFileStream(u"\\a\\x.txt", nullptr); }, E_POINTER},
-        {"ExtractToBuffer null buffer", [](IArchiveFile& a) { return a.ExtractToBuffer(u"\\a\\x.txt", nullptr, 1, nullptr); }, E_POINTER},
+        {"GetCompression missing",
+         [](IArchiveFile& a) { return a.GetCompression(u"\\nope", nullptr); }, E_FAIL},
+        {"GetCompression null out",
+         [](IArchiveFile& a) { return a.GetCompression(u"\\a\\x.txt", nullptr); }, S_OK},
+        {"GetSize null out",
+         [](IArchiveFile& a) { return a.GetSize(u"\\a\\x.txt", nullptr, nullptr); }, E_POINTER},
+        {"GetSourcePath null out",
+         [](IArchiveFile& a) { return a.GetSourcePath(u"\\a\\x.txt", nullptr); }, S_OK},
+        {"OpenFileStream null out",
+         [](IArchiveFile& a) { return a.OpenFileStream(u"\\a\\x.txt", nullptr); }, E_POINTER},
+        {"ExtractToBuffer null buffer",
+         [](IArchiveFile& a) { return a.ExtractToBuffer(u"\\a\\x.txt", nullptr, 1, nullptr); },
+         E_POINTER},
         {"Close", [](IArchiveFile& a) { return a.Close(0, 0, 0); }, E_NOTIMPL},
     };
     for (const Case& c : cases) {
@@ -108,8 +123,7 @@ TEST_F(ArchiveObject, OperationResultCodes)
     }
 }
 
-TEST_F(ArchiveObject, AddFileKeepsAnExistingEntry)
-{
+TEST_F(ArchiveObject, AddFileKeepsAnExistingEntry) {
     ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 7), S_OK);
     ASSERT_EQ(archive->AddFile(u"\\a\\x.txt", u"/other/path"), S_OK);
     std::int32_t level = 0;
@@ -120,8 +134,7 @@ TEST_F(ArchiveObject, AddFileKeepsAnExistingEntry)
     EXPECT_EQ(source, W((dir / "src" / "a_x.txt").string()));
 }
 
-TEST_F(ArchiveObject, AddFileTakesTheDiskSizeOrZero)
-{
+TEST_F(ArchiveObject, AddFileTakesTheDiskSizeOrZero) {
     std::uint32_t high = 1, low = 1;
     ASSERT_EQ(archive->GetSize(u"\\c\\z.txt", &high, &low), S_OK);
     EXPECT_EQ(high, 0u);
@@ -133,8 +146,7 @@ TEST_F(ArchiveObject, AddFileTakesTheDiskSizeOrZero)
     EXPECT_EQ(low, 0u);
 }
 
-TEST_F(ArchiveObject, MoveAndCopyFiles)
-{
+TEST_F(ArchiveObject, MoveAndCopyFiles) {
     ASSERT_EQ(archive->MoveFile(u"\\a\\x.txt", u"\\new\\deep\\moved.txt"), S_OK);
     EXPECT_EQ(archive->FileExists(u"\\a\\x.txt"), E_FAIL);
     EXPECT_EQ(Extract(*archive, "\\new\\deep\\moved.txt"), Text("x"));
@@ -150,8 +162,7 @@ TEST_F(ArchiveObject, MoveAndCopyFiles)
     EXPECT_EQ(archive->MoveFile(u"\\c\\copy.txt", u"\\c\\COPY.TXT"), E_FAIL);
 }
 
-TEST_F(ArchiveObject, MoveFolderTakesItsSubtree)
-{
+TEST_F(ArchiveObject, MoveFolderTakesItsSubtree) {
     ASSERT_EQ(archive->MoveFolder(u"\\a", u"\\c\\renamed"), S_OK);
     EXPECT_EQ(archive->FolderExists(u"\\a"), E_FAIL);
     EXPECT_EQ(Extract(*archive, "\\c\\renamed\\b\\y.txt"), Text("yy"));
@@ -160,8 +171,7 @@ TEST_F(ArchiveObject, MoveFolderTakesItsSubtree)
     EXPECT_EQ(*folders, (StringArray{u"\\", u"\\c\\", u"\\c\\renamed\\", u"\\c\\renamed\\b\\"}));
 }
 
-TEST_F(ArchiveObject, ListsInNameOrder)
-{
+TEST_F(ArchiveObject, ListsInNameOrder) {
     AddDisk("\\a\\B.txt", Text("b"));
     AddDisk("\\a\\_u.txt", Text("u"));
     ASSERT_EQ(archive->CreateFolder(u"\\a\\Z"), S_OK);
@@ -169,12 +179,12 @@ TEST_F(ArchiveObject, ListsInNameOrder)
     EXPECT_EQ(Files(u"\\a"), (std::vector<std::u16string>{u"_u.txt", u"B.txt", u"x.txt"}));
     StringArrayPtr folders;
     ASSERT_EQ(archive->GetFolderList(&folders), S_OK);
-    EXPECT_EQ(*folders, (StringArray{u"\\", u"\\a\\", u"\\a\\b\\", u"\\a\\Z\\", u"\\a b\\", u"\\c\\"}));
+    EXPECT_EQ(*folders,
+              (StringArray{u"\\", u"\\a\\", u"\\a\\b\\", u"\\a\\Z\\", u"\\a b\\", u"\\c\\"}));
     EXPECT_EQ(archive->GetFolderList(nullptr), S_OK);
 }
 
-TEST_F(ArchiveObject, EmptyListsAreNull)
-{
+TEST_F(ArchiveObject, EmptyListsAreNull) {
     ASSERT_EQ(archive->CreateFolder(u"\\empty"), S_OK);
     StringArrayPtr names = std::make_unique<StringArray>();
     EXPECT_EQ(archive->GetFiles(u"\\empty", &names), S_OK);
@@ -184,8 +194,7 @@ TEST_F(ArchiveObject, EmptyListsAreNull)
     EXPECT_EQ(names, nullptr);
 }
 
-TEST_F(ArchiveObject, FlagSettersTakeOnlyMinusOneAsTrue)
-{
+TEST_F(ArchiveObject, FlagSettersTakeOnlyMinusOneAsTrue) {
     struct Flag {
         HRESULT (IArchiveFile::*set)(ArchiveBool);
         HRESULT (IArchiveFile::*get)();
@@ -201,8 +210,7 @@ TEST_F(ArchiveObject, FlagSettersTakeOnlyMinusOneAsTrue)
     }
 }
 
-TEST_F(ArchiveObject, NewResetsFlagsAndTree)
-{
+TEST_F(ArchiveObject, NewResetsFlagsAndTree) {
     archive->SetRetail(ARCHIVE_TRUE);
     archive->SetDownload(ARCHIVE_FALSE);
     archive->SetCrc(ARCHIVE_FALSE);

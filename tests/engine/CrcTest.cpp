@@ -1,5 +1,4 @@
 #include "EngineTestSupport.h"
-
 #include "engine/Crc32.h"
 #include "engine/TempFolder.h"
 
@@ -8,9 +7,9 @@
 namespace boxmoor::test {
 namespace {
 
-std::uint32_t Crc32Of(const std::string& bytes)
-{
-    return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+std::uint32_t Crc32Of(const std::string& bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 struct CrcRecord {
@@ -23,15 +22,16 @@ struct CrcData {
     std::vector<CrcRecord> records;
 };
 
-CrcData ParseCrcData(const Bytes& b)
-{
+CrcData ParseCrcData(const Bytes& b) {
     CrcData d;
     d.count = Le32(b, 0);
     d.namesLength = Le32(b, 4);
     std::size_t at = 8;
     while (at < b.size()) {
         const std::size_t n = std::size_t{b[at]} | std::size_t{b[at + 1]} << 8;
-        d.records.push_back({std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 2), b.begin() + static_cast<std::ptrdiff_t>(at + 2 + n)), Le32(b, at + 2 + n)});
+        d.records.push_back({std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                                         b.begin() + static_cast<std::ptrdiff_t>(at + 2 + n)),
+                             Le32(b, at + 2 + n)});
         at += 2 + n + 4;
     }
     return d;
@@ -39,20 +39,17 @@ CrcData ParseCrcData(const Bytes& b)
 
 class Crc : public EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         std::filesystem::create_directories(Path("private"));
         SetEngineTempFolder(Path("private").string());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetEngineTempFolder({});
         EngineTest::TearDown();
     }
     // The CRC data file of an archive on disk.
-    CrcData CrcDataOf(const std::string& name, std::string* crcFileName = nullptr)
-    {
+    CrcData CrcDataOf(const std::string& name, std::string* crcFileName = nullptr) {
         auto reopened = CreateArchiveFile();
         EXPECT_EQ(reopened->Open(WPath(name)), S_OK);
         StringArrayPtr names;
@@ -67,8 +64,7 @@ protected:
     }
 };
 
-TEST_F(Crc, TheWorkedExample)
-{
+TEST_F(Crc, TheWorkedExample) {
     AddDisk("\\a.txt", Text("abc"));
     archive->SetGuid(SampleGuid());
     ASSERT_EQ(archive->Save(WPath("one.Arch00")), S_OK);
@@ -84,8 +80,7 @@ TEST_F(Crc, TheWorkedExample)
     EXPECT_EQ(d.records[1].crc, 0u);
 }
 
-TEST_F(Crc, ContentThenUpperCaseBaseName)
-{
+TEST_F(Crc, ContentThenUpperCaseBaseName) {
     EXPECT_EQ(Crc32Of("abcX"), 0xC2EDB196u);
     AddDisk("\\x.txt", Text("abc"));
     AddDisk("\\README", {});
@@ -102,8 +97,7 @@ TEST_F(Crc, ContentThenUpperCaseBaseName)
     EXPECT_EQ(d.records[3].crc, Crc32Of("qSUB_V1.2")); // the disk file is src/sub_v1.2.tar
 }
 
-TEST_F(Crc, FlagClearWritesZeroCrcs)
-{
+TEST_F(Crc, FlagClearWritesZeroCrcs) {
     AddDisk("\\x.txt", Text("abc"));
     archive->SetCrc(ARCHIVE_FALSE);
     ASSERT_EQ(archive->Save(WPath("nocrc.Arch00")), S_OK);
@@ -112,8 +106,7 @@ TEST_F(Crc, FlagClearWritesZeroCrcs)
     EXPECT_EQ(d.records[0].crc, 0u);
 }
 
-TEST_F(Crc, CarriedOverFilesGetTheCrcOfTheirContentAndArchiveName)
-{
+TEST_F(Crc, CarriedOverFilesGetTheCrcOfTheirContentAndArchiveName) {
     const Bytes big = Pattern(150000);
     AddDisk("\\s.bin", big);
     AddDisk("\\c.bin", big, 5);
@@ -125,10 +118,10 @@ TEST_F(Crc, CarriedOverFilesGetTheCrcOfTheirContentAndArchiveName)
 
     auto reopened = CreateArchiveFile();
     ASSERT_EQ(reopened->Open(WPath("first.Arch00")), S_OK);
-    reopened->SetCompression(u"\\c.bin", 0);    // decompress
-    reopened->SetCompression(u"\\z.bin", 9);    // recompress
+    reopened->SetCompression(u"\\c.bin", 0);       // decompress
+    reopened->SetCompression(u"\\z.bin", 9);       // recompress
     reopened->SetCompression(u"\\renamed.dat", 4); // compress
-    reopened->SetCrc(ARCHIVE_TRUE);             // k.bin is copied as it is
+    reopened->SetCrc(ARCHIVE_TRUE);                // k.bin is copied as it is
     ASSERT_EQ(reopened->Save(WPath("second.Arch00")), S_OK);
     const CrcData second = CrcDataOf("second.Arch00");
 
@@ -146,8 +139,7 @@ TEST_F(Crc, CarriedOverFilesGetTheCrcOfTheirContentAndArchiveName)
         EXPECT_EQ(second.records[at].crc, first.records[at].crc) << second.records[at].path;
 }
 
-TEST_F(Crc, EachSaveHasItsOwnCrcDataFileAndItComesLast)
-{
+TEST_F(Crc, EachSaveHasItsOwnCrcDataFileAndItComesLast) {
     AddDisk("\\x.txt", Text("abc"));
     AddDisk("\\zz\\y.txt", Text("yyy"));
     ASSERT_EQ(archive->Save(WPath("a.Arch00")), S_OK);
@@ -168,8 +160,7 @@ TEST_F(Crc, EachSaveHasItsOwnCrcDataFileAndItComesLast)
     EXPECT_EQ(a.files[1].dataOffset + a.files[1].storedSize, a.bytes.size());
 }
 
-TEST_F(Crc, BuiltInThePrivateFolderAndRemovedAfterwards)
-{
+TEST_F(Crc, BuiltInThePrivateFolderAndRemovedAfterwards) {
     AddDisk("\\x.txt", Text("abc"));
     ASSERT_EQ(archive->Save(WPath("a.Arch00")), S_OK);
     EXPECT_TRUE(std::filesystem::is_empty(Path("private")));
@@ -177,8 +168,7 @@ TEST_F(Crc, BuiltInThePrivateFolderAndRemovedAfterwards)
         EXPECT_NE(entry.path().extension(), ".crc") << entry.path();
 }
 
-TEST_F(Crc, AMissingPrivateFolderFailsTheSaveAndKeepsTheTarget)
-{
+TEST_F(Crc, AMissingPrivateFolderFailsTheSaveAndKeepsTheTarget) {
     AddDisk("\\x.txt", Text("abc"));
     WriteAll(Path("keep.Arch00"), Text("old content"));
     SetEngineTempFolder(Path("gone").string());
@@ -197,13 +187,13 @@ TEST_F(Crc, AMissingPrivateFolderFailsTheSaveAndKeepsTheTarget)
 namespace boxmoor::test {
 namespace {
 
-TEST(Crc32, MatchesZlibForEveryLengthAndAlignment)
-{
+TEST(Crc32, MatchesZlibForEveryLengthAndAlignment) {
     const Bytes data = Pattern(5000, 99);
     for (std::size_t offset = 0; offset < 17; ++offset) {
         for (std::size_t length = 0; length < 4000; length += (length < 300 ? 1 : 61)) {
             const auto* at = data.data() + offset;
-            const auto expected = static_cast<std::uint32_t>(crc32(0xDEADBEEFu, at, static_cast<uInt>(length)));
+            const auto expected =
+                static_cast<std::uint32_t>(crc32(0xDEADBEEFu, at, static_cast<uInt>(length)));
             ASSERT_EQ(Crc32Update(0xDEADBEEFu, at, length), expected) << offset << " " << length;
         }
     }

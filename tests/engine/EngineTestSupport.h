@@ -3,46 +3,45 @@
 #include "engine/IArchiveFile.h"
 #include "engine/TextCodec.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
-
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace boxmoor::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline std::u16string W(const std::string& text) { return NativeToWide(text); }
+inline std::u16string W(const std::string& text) {
+    return NativeToWide(text);
+}
 
-inline Bytes ReadAll(const std::filesystem::path& path)
-{
+inline Bytes ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void WriteAll(const std::filesystem::path& path, const Bytes& bytes)
-{
+inline void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // Bytes that compress somewhat but not to nothing.
-inline Bytes Pattern(std::size_t size, std::uint32_t seed = 1)
-{
+inline Bytes Pattern(std::size_t size, std::uint32_t seed = 1) {
     Bytes bytes(size);
     std::uint32_t x = seed;
     for (std::size_t i = 0; i < size; ++i) {
@@ -52,13 +51,11 @@ inline Bytes Pattern(std::size_t size, std::uint32_t seed = 1)
     return bytes;
 }
 
-inline std::uint32_t Le32(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
-           | std::uint32_t{b[at + 3]} << 24;
+inline std::uint32_t Le32(const Bytes& b, std::size_t at) {
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
 }
-inline std::uint64_t Le64(const Bytes& b, std::size_t at)
-{
+inline std::uint64_t Le64(const Bytes& b, std::size_t at) {
     return std::uint64_t{Le32(b, at)} | std::uint64_t{Le32(b, at + 4)} << 32;
 }
 
@@ -71,20 +68,23 @@ public:
     HRESULT SetTitle(std::u16string_view t) override { return Add("SetTitle " + N(t)); }
     HRESULT SetStatus(std::u16string_view t) override { return Add("SetStatus " + N(t)); }
     HRESULT SetSubStatus(std::u16string_view t) override { return Add("SetSubStatus " + N(t)); }
-    HRESULT SetRange(std::int32_t l, std::int32_t h) override { return Add("SetRange " + S(l) + " " + S(h)); }
+    HRESULT SetRange(std::int32_t l, std::int32_t h) override {
+        return Add("SetRange " + S(l) + " " + S(h));
+    }
     HRESULT SetPos(std::int32_t p) override { return Add("SetPos " + S(p)); }
-    HRESULT SetSubRange(std::int32_t l, std::int32_t h) override { return Add("SetSubRange " + S(l) + " " + S(h)); }
+    HRESULT SetSubRange(std::int32_t l, std::int32_t h) override {
+        return Add("SetSubRange " + S(l) + " " + S(h));
+    }
     HRESULT SetSubPos(std::int32_t p) override { return Add("SetSubPos " + S(p)); }
     HRESULT ShowMessage(std::u16string_view text, std::u16string_view caption, std::uint32_t type,
-                        std::int32_t*) override
-    {
-        return Add("ShowMessage " + N(caption) + " | " + N(text) + " | " + S(static_cast<std::int32_t>(type)));
+                        std::int32_t*) override {
+        return Add("ShowMessage " + N(caption) + " | " + N(text) + " | " +
+                   S(static_cast<std::int32_t>(type)));
     }
 
     // Calls with runs of SetSubPos cut to their first and last value: the
     // values between are time-throttled.
-    std::vector<std::string> Collapsed() const
-    {
+    std::vector<std::string> Collapsed() const {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < calls.size(); ++i) {
             const bool sub = calls[i].rfind("SetSubPos ", 0) == 0;
@@ -96,13 +96,14 @@ public:
         }
         return out;
     }
-    bool Saw(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    bool Saw(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
 
 private:
     static std::string N(std::u16string_view t) { return WideToNative(t); }
     static std::string S(std::int32_t v) { return std::to_string(v); }
-    HRESULT Add(std::string call)
-    {
+    HRESULT Add(std::string call) {
         calls.push_back(call);
         if (onCall)
             onCall(call);
@@ -114,8 +115,7 @@ private:
 // (EFBIG) instead of raising SIGXFSZ: a disk that is full.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGXFSZ, &ignore, &m_signal);
@@ -124,8 +124,7 @@ public:
         small.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &small);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &m_limit);
         ::sigaction(SIGXFSZ, &m_signal, nullptr);
     }
@@ -134,21 +133,20 @@ public:
 
 private:
     struct sigaction m_signal {};
-    rlimit m_limit {};
+    rlimit m_limit{};
 };
 
 // A private folder per test, removed afterwards, and an archive object.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "boxmoor-engine-test-XXXXXX").string();
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "boxmoor-engine-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         archive = CreateArchiveFile();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         archive.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
@@ -158,8 +156,7 @@ protected:
     std::u16string WPath(const std::string& name) const { return W(Path(name).string()); }
 
     // Writes a disk file and adds it under archivePath.
-    void AddDisk(const std::string& archivePath, const Bytes& content, std::int32_t level = 0)
-    {
+    void AddDisk(const std::string& archivePath, const Bytes& content, std::int32_t level = 0) {
         std::string name = archivePath.substr(1);
         for (char& c : name)
             c = (c == '\\' || c == '/') ? '_' : c;
@@ -171,8 +168,7 @@ protected:
         }
     }
 
-    Bytes Extract(IArchiveFile& from, const std::string& archivePath)
-    {
+    Bytes Extract(IArchiveFile& from, const std::string& archivePath) {
         const auto out = dir / "extracted.bin";
         EXPECT_EQ(from.ExtractToFile(W(archivePath), W(out.string())), S_OK) << archivePath;
         return ReadAll(out);
@@ -199,21 +195,19 @@ struct ParsedArchive {
         std::uint32_t fileCount;
     };
     Bytes bytes;
-    std::uint32_t stringTableSize = 0, folderCount = 0, fileCount = 0, retail = 0, download = 0, crc = 0;
+    std::uint32_t stringTableSize = 0, folderCount = 0, fileCount = 0, retail = 0, download = 0,
+                  crc = 0;
     std::vector<File> files;
     std::vector<Folder> folders;
 
-    std::string StringAt(std::uint32_t offset) const
-    {
+    std::string StringAt(std::uint32_t offset) const {
         return std::string(reinterpret_cast<const char*>(bytes.data()) + 48 + offset);
     }
-    Bytes DataOf(const File& f) const
-    {
+    Bytes DataOf(const File& f) const {
         return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(f.dataOffset),
                      bytes.begin() + static_cast<std::ptrdiff_t>(f.dataOffset + f.storedSize));
     }
-    const File* Find(const std::string& name) const
-    {
+    const File* Find(const std::string& name) const {
         for (const File& f : files) {
             if (f.name == name)
                 return &f;
@@ -221,8 +215,7 @@ struct ParsedArchive {
         return nullptr;
     }
 
-    static ParsedArchive Read(const std::filesystem::path& path)
-    {
+    static ParsedArchive Read(const std::filesystem::path& path) {
         ParsedArchive a;
         a.bytes = ReadAll(path);
         const Bytes& b = a.bytes;
@@ -235,7 +228,8 @@ struct ParsedArchive {
         const std::size_t fileTable = 48 + a.stringTableSize;
         for (std::uint32_t i = 0; i < a.fileCount; ++i) {
             const std::size_t r = fileTable + 32 * i;
-            a.files.push_back({a.StringAt(Le32(b, r)), Le64(b, r + 4), Le64(b, r + 12), Le64(b, r + 20), Le32(b, r + 28)});
+            a.files.push_back({a.StringAt(Le32(b, r)), Le64(b, r + 4), Le64(b, r + 12),
+                               Le64(b, r + 20), Le32(b, r + 28)});
         }
         const std::size_t folderTable = fileTable + 32 * a.fileCount;
         for (std::uint32_t i = 0; i < a.folderCount; ++i) {
@@ -247,8 +241,7 @@ struct ParsedArchive {
     }
 };
 
-inline GUID SampleGuid()
-{
+inline GUID SampleGuid() {
     return GUID{0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
 }
 

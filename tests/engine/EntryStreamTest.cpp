@@ -8,16 +8,14 @@ namespace {
 // Releases a stream at the end of a scope.
 struct StreamRef {
     IEntryStream* p = nullptr;
-    ~StreamRef()
-    {
+    ~StreamRef() {
         if (p)
             p->Release();
     }
     IEntryStream* operator->() const { return p; }
 };
 
-Bytes ReadToEnd(IEntryStream& stream, std::uint32_t chunk)
-{
+Bytes ReadToEnd(IEntryStream& stream, std::uint32_t chunk) {
     Bytes all;
     Bytes buffer(chunk);
     for (;;) {
@@ -36,16 +34,18 @@ public:
     std::uint32_t AddRef() override { return 1; }
     std::uint32_t Release() override { return 1; }
     HRESULT Read(void*, std::uint32_t, std::uint32_t*) override { return E_NOTIMPL; }
-    HRESULT Write(const void* b, std::uint32_t n, std::uint32_t* w) override
-    {
-        bytes.insert(bytes.end(), static_cast<const std::uint8_t*>(b), static_cast<const std::uint8_t*>(b) + n);
+    HRESULT Write(const void* b, std::uint32_t n, std::uint32_t* w) override {
+        bytes.insert(bytes.end(), static_cast<const std::uint8_t*>(b),
+                     static_cast<const std::uint8_t*>(b) + n);
         if (w)
             *w = n;
         return S_OK;
     }
     HRESULT Seek(std::int64_t, StreamSeek, std::uint64_t*) override { return E_NOTIMPL; }
     HRESULT SetSize(std::uint64_t) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IEntryStream*, std::uint64_t, std::uint64_t*, std::uint64_t*) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IEntryStream*, std::uint64_t, std::uint64_t*, std::uint64_t*) override {
+        return E_NOTIMPL;
+    }
     HRESULT Commit(std::uint32_t) override { return E_NOTIMPL; }
     HRESULT Revert() override { return E_NOTIMPL; }
     HRESULT LockRegion(std::uint64_t, std::uint64_t, std::uint32_t) override { return E_NOTIMPL; }
@@ -56,8 +56,7 @@ public:
 
 class EntryStream : public EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         AddDisk("\\stored", content);
         AddDisk("\\packed", content, 7);
@@ -68,8 +67,7 @@ protected:
     const Bytes content = Pattern(3 * 65536 + 99);
 };
 
-TEST_F(EntryStream, EverySourceDeliversTheWholeContentThenZero)
-{
+TEST_F(EntryStream, EverySourceDeliversTheWholeContentThenZero) {
     for (const char* path : {"\\stored", "\\packed", "\\disk"}) {
         for (const std::uint32_t chunk : {1000u, 65536u, 1u << 20}) {
             StreamRef s;
@@ -83,8 +81,7 @@ TEST_F(EntryStream, EverySourceDeliversTheWholeContentThenZero)
     }
 }
 
-TEST_F(EntryStream, SeekToTheStartRereadsFromTheFirstByte)
-{
+TEST_F(EntryStream, SeekToTheStartRereadsFromTheFirstByte) {
     for (const char* path : {"\\stored", "\\packed", "\\disk"}) {
         StreamRef s;
         ASSERT_EQ(archive->OpenFileStream(W(path), &s.p), S_OK);
@@ -104,8 +101,7 @@ TEST_F(EntryStream, SeekToTheStartRereadsFromTheFirstByte)
     EXPECT_EQ(packed->Seek(0, StreamSeek::End, nullptr), E_NOTIMPL);
 }
 
-TEST_F(EntryStream, ReadOnlyOperationsAndArguments)
-{
+TEST_F(EntryStream, ReadOnlyOperationsAndArguments) {
     StreamRef s;
     ASSERT_EQ(archive->OpenFileStream(u"\\packed", &s.p), S_OK);
     std::uint64_t size = 0;
@@ -125,8 +121,7 @@ TEST_F(EntryStream, ReadOnlyOperationsAndArguments)
     EXPECT_EQ(archive->OpenFileStream(u"nope", &clone), E_INVALIDARG);
 }
 
-TEST_F(EntryStream, CopyToMovesAtMostOnePiece)
-{
+TEST_F(EntryStream, CopyToMovesAtMostOnePiece) {
     StreamRef s;
     ASSERT_EQ(archive->OpenFileStream(u"\\packed", &s.p), S_OK);
     MemoryTarget target;
@@ -140,8 +135,7 @@ TEST_F(EntryStream, CopyToMovesAtMostOnePiece)
     EXPECT_EQ(target.bytes.size(), 65546u);
 }
 
-TEST_F(EntryStream, CancelStopsEveryFurtherCall)
-{
+TEST_F(EntryStream, CancelStopsEveryFurtherCall) {
     for (const char* path : {"\\stored", "\\packed", "\\disk"}) {
         StreamRef s;
         ASSERT_EQ(archive->OpenFileStream(W(path), &s.p), S_OK);
@@ -156,8 +150,7 @@ TEST_F(EntryStream, CancelStopsEveryFurtherCall)
     }
 }
 
-TEST_F(EntryStream, ADeletedDiskFileGivesAStreamThatCannotRead)
-{
+TEST_F(EntryStream, ADeletedDiskFileGivesAStreamThatCannotRead) {
     std::filesystem::remove(dir / "src" / "disk");
     StreamRef s;
     ASSERT_EQ(archive->OpenFileStream(u"\\disk", &s.p), S_OK);
@@ -165,8 +158,7 @@ TEST_F(EntryStream, ADeletedDiskFileGivesAStreamThatCannotRead)
     EXPECT_EQ(s->Read(buffer.data(), 10, nullptr), E_NOTIMPL);
 }
 
-TEST_F(EntryStream, OutlivesTheArchiveAndReadsOnAnotherThread)
-{
+TEST_F(EntryStream, OutlivesTheArchiveAndReadsOnAnotherThread) {
     IEntryStream* raw = nullptr;
     ASSERT_EQ(archive->OpenFileStream(u"\\packed", &raw), S_OK);
     raw->AddRef();
@@ -179,8 +171,7 @@ TEST_F(EntryStream, OutlivesTheArchiveAndReadsOnAnotherThread)
     EXPECT_EQ(raw->Release(), 0u);
 }
 
-TEST_F(EntryStream, DamagedDataFails)
-{
+TEST_F(EntryStream, DamagedDataFails) {
     archive.reset();
     ParsedArchive a = ParsedArchive::Read(Path("s.Arch00"));
     const auto* f = a.Find("packed");

@@ -8,27 +8,25 @@ namespace {
 class Extraction : public EngineTest {
 protected:
     // Saves the archive without a CRC data file and reopens it.
-    void SaveAndReopen()
-    {
+    void SaveAndReopen() {
         archive->SetWriteCrcFile(ARCHIVE_FALSE);
         ASSERT_EQ(archive->Save(WPath("x.Arch00")), S_OK);
         archive = CreateArchiveFile();
         ASSERT_EQ(archive->Open(WPath("x.Arch00")), S_OK);
     }
     // Flips bytes in the middle of a file's stored data on disk.
-    void Damage(const std::string& name)
-    {
+    void Damage(const std::string& name) {
         ParsedArchive a = ParsedArchive::Read(Path("x.Arch00"));
         const auto* f = a.Find(name);
         ASSERT_NE(f, nullptr);
-        for (std::uint64_t i = f->dataOffset + f->storedSize / 3; i < f->dataOffset + f->storedSize / 2; ++i)
+        for (std::uint64_t i = f->dataOffset + f->storedSize / 3;
+             i < f->dataOffset + f->storedSize / 2; ++i)
             a.bytes[i] ^= 0x5A;
         WriteAll(Path("x.Arch00"), a.bytes);
     }
 };
 
-TEST_F(Extraction, ToBufferFromEverySource)
-{
+TEST_F(Extraction, ToBufferFromEverySource) {
     const Bytes content = Pattern(100000);
     AddDisk("\\stored", content);
     AddDisk("\\packed", content, 8);
@@ -36,13 +34,18 @@ TEST_F(Extraction, ToBufferFromEverySource)
         for (const char* path : {"\\stored", "\\packed"}) {
             Bytes buffer(content.size() + 10, 0xEE);
             std::uint32_t count = 0;
-            ASSERT_EQ(archive->ExtractToBuffer(W(path), buffer.data(), static_cast<std::uint32_t>(content.size()), &count), S_OK);
+            ASSERT_EQ(archive->ExtractToBuffer(W(path), buffer.data(),
+                                               static_cast<std::uint32_t>(content.size()), &count),
+                      S_OK);
             EXPECT_EQ(count, content.size());
             EXPECT_TRUE(std::equal(content.begin(), content.end(), buffer.begin())) << path;
             EXPECT_EQ(buffer[content.size()], 0xEE) << "wrote past the buffer";
             // One byte too small: the needed size comes back, the buffer is untouched.
             std::fill(buffer.begin(), buffer.end(), 0xEE);
-            EXPECT_EQ(archive->ExtractToBuffer(W(path), buffer.data(), static_cast<std::uint32_t>(content.size() - 1), &count), E_OUTOFMEMORY);
+            EXPECT_EQ(archive->ExtractToBuffer(W(path), buffer.data(),
+                                               static_cast<std::uint32_t>(content.size() - 1),
+                                               &count),
+                      E_OUTOFMEMORY);
             EXPECT_EQ(count, content.size());
             EXPECT_EQ(buffer[0], 0xEE);
         }
@@ -50,8 +53,7 @@ TEST_F(Extraction, ToBufferFromEverySource)
     }
 }
 
-TEST_F(Extraction, AStoredFileInTheMiddleYieldsOnlyItsBytes)
-{
+TEST_F(Extraction, AStoredFileInTheMiddleYieldsOnlyItsBytes) {
     AddDisk("\\a", Text("AAAA"));
     AddDisk("\\b", Text("BBBBBB"));
     AddDisk("\\c", Text("CC"));
@@ -59,20 +61,19 @@ TEST_F(Extraction, AStoredFileInTheMiddleYieldsOnlyItsBytes)
     EXPECT_EQ(Extract(*archive, "\\b"), Text("BBBBBB"));
 }
 
-TEST_F(Extraction, EmptyFileJumpsTheBarTo100)
-{
+TEST_F(Extraction, EmptyFileJumpsTheBarTo100) {
     AddDisk("\\empty", {});
     SaveAndReopen();
     RecordingSink sink;
     std::uint32_t cookie = 0;
     archive->Advise(&sink, &cookie);
     EXPECT_EQ(Extract(*archive, "\\empty"), Bytes{});
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"SetSubRange 0 100", "SetSubPos 0", "SetStatus Extracting: \\empty",
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"SetSubRange 0 100", "SetSubPos 0",
+                                                    "SetStatus Extracting: \\empty",
                                                     "SetSubStatus Copying...", "SetSubPos 100"}));
 }
 
-TEST_F(Extraction, AnUnsavedFileComesFromItsDiskFile)
-{
+TEST_F(Extraction, AnUnsavedFileComesFromItsDiskFile) {
     AddDisk("\\d.txt", Text("on disk"));
     EXPECT_EQ(Extract(*archive, "\\d.txt"), Text("on disk"));
     std::filesystem::remove(dir / "src" / "d.txt");
@@ -80,23 +81,20 @@ TEST_F(Extraction, AnUnsavedFileComesFromItsDiskFile)
     EXPECT_FALSE(std::filesystem::exists(Path("out")));
 }
 
-TEST_F(Extraction, OntoItsOwnDiskFileKeepsTheContent)
-{
+TEST_F(Extraction, OntoItsOwnDiskFileKeepsTheContent) {
     AddDisk("\\d.txt", Text("keep me"));
     EXPECT_EQ(archive->ExtractToFile(u"\\d.txt", W((dir / "src" / "d.txt").string())), S_OK);
     EXPECT_EQ(ReadAll(dir / "src" / "d.txt"), Text("keep me"));
 }
 
-TEST_F(Extraction, LookupAndTargetFailures)
-{
+TEST_F(Extraction, LookupAndTargetFailures) {
     AddDisk("\\d.txt", Text("x"));
     EXPECT_EQ(archive->ExtractToFile(u"\\nope", WPath("out")), E_FAIL);
     EXPECT_EQ(archive->ExtractToFile(u"nope", WPath("out")), E_INVALIDARG);
     EXPECT_EQ(archive->ExtractToFile(u"\\d.txt", WPath("no/such/folder/out")), E_FAIL);
 }
 
-TEST_F(Extraction, AFullDiskIsOutOfMemoryAndLeavesNoFile)
-{
+TEST_F(Extraction, AFullDiskIsOutOfMemoryAndLeavesNoFile) {
     AddDisk("\\stored", Pattern(300000));
     AddDisk("\\packed", Pattern(300000), 5);
     SaveAndReopen();
@@ -107,8 +105,7 @@ TEST_F(Extraction, AFullDiskIsOutOfMemoryAndLeavesNoFile)
     }
 }
 
-TEST_F(Extraction, CancelDeletesThePartFile)
-{
+TEST_F(Extraction, CancelDeletesThePartFile) {
     AddDisk("\\big", Pattern(5 * 65536), 3);
     SaveAndReopen();
     RecordingSink sink;
@@ -127,8 +124,7 @@ TEST_F(Extraction, CancelDeletesThePartFile)
     EXPECT_EQ(archive->ExtractToFile(u"\\big", WPath("part")), S_OK);
 }
 
-TEST_F(Extraction, DamagedDataFailsInsteadOfDeliveringPart)
-{
+TEST_F(Extraction, DamagedDataFailsInsteadOfDeliveringPart) {
     AddDisk("\\packed", Pattern(300000), 6);
     AddDisk("\\after", Text("tail"));
     SaveAndReopen();
@@ -147,8 +143,7 @@ TEST_F(Extraction, DamagedDataFailsInsteadOfDeliveringPart)
     EXPECT_FALSE(std::filesystem::exists(Path("y.Arch00")));
 }
 
-TEST_F(Extraction, AStreamLongerThanItsRecordDoesNotOverrunTheBuffer)
-{
+TEST_F(Extraction, AStreamLongerThanItsRecordDoesNotOverrunTheBuffer) {
     AddDisk("\\packed", Pattern(1000), 6);
     SaveAndReopen();
     archive.reset();
@@ -164,8 +159,7 @@ TEST_F(Extraction, AStreamLongerThanItsRecordDoesNotOverrunTheBuffer)
     EXPECT_EQ(buffer[100], 0xEE);
 }
 
-TEST_F(Extraction, ShrunkArchiveEndsTheExtraction)
-{
+TEST_F(Extraction, ShrunkArchiveEndsTheExtraction) {
     AddDisk("\\stored", Pattern(200000));
     AddDisk("\\zpacked", Pattern(200000), 4);
     SaveAndReopen();
@@ -175,8 +169,7 @@ TEST_F(Extraction, ShrunkArchiveEndsTheExtraction)
     EXPECT_EQ(archive->ExtractToFile(u"\\zpacked", WPath("out")), E_FAIL);
 }
 
-TEST_F(Extraction, TheCrcDataFileDuringASaveIsNotExtractable)
-{
+TEST_F(Extraction, TheCrcDataFileDuringASaveIsNotExtractable) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;

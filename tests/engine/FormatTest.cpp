@@ -5,25 +5,24 @@
 namespace boxmoor::test {
 namespace {
 
-void Put32(Bytes& b, std::uint32_t v)
-{
+void Put32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void Put64(Bytes& b, std::uint64_t v)
-{
+void Put64(Bytes& b, std::uint64_t v) {
     Put32(b, static_cast<std::uint32_t>(v));
     Put32(b, static_cast<std::uint32_t>(v >> 32));
 }
-void PutText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
-
-Bytes SampleGuidBytes()
-{
-    return {0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+void PutText(Bytes& b, const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
 }
 
-Bytes Header(std::uint32_t strings, std::uint32_t folders, std::uint32_t files, std::uint32_t crc)
-{
+Bytes SampleGuidBytes() {
+    return {0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD,
+            0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+}
+
+Bytes Header(std::uint32_t strings, std::uint32_t folders, std::uint32_t files, std::uint32_t crc) {
     Bytes b;
     PutText(b, "KVAR");
     for (const std::uint32_t v : {3u, strings, folders, files, 0u, 1u, crc})
@@ -33,19 +32,19 @@ Bytes Header(std::uint32_t strings, std::uint32_t folders, std::uint32_t files, 
     return b;
 }
 
-Bytes ZlibOf(const Bytes& content, int level)
-{
+Bytes ZlibOf(const Bytes& content, int level) {
     uLongf size = compressBound(static_cast<uLong>(content.size()));
     Bytes out(size);
-    EXPECT_EQ(compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level), Z_OK);
+    EXPECT_EQ(
+        compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level),
+        Z_OK);
     out.resize(size);
     return out;
 }
 
 class Format : public EngineTest {
 protected:
-    ParsedArchive SaveAndRead(bool crcFile = false)
-    {
+    ParsedArchive SaveAndRead(bool crcFile = false) {
         archive->SetGuid(SampleGuid());
         archive->SetWriteCrcFile(crcFile ? ARCHIVE_TRUE : ARCHIVE_FALSE);
         EXPECT_EQ(archive->Save(WPath("out.Arch00")), S_OK);
@@ -53,14 +52,12 @@ protected:
     }
 };
 
-TEST_F(Format, ArchiveWithoutFilesIsTheHeaderAlone)
-{
+TEST_F(Format, ArchiveWithoutFilesIsTheHeaderAlone) {
     const ParsedArchive a = SaveAndRead();
     EXPECT_EQ(a.bytes, Header(0, 0, 0, 1));
 }
 
-TEST_F(Format, SingleRootFileByteForByte)
-{
+TEST_F(Format, SingleRootFileByteForByte) {
     AddDisk("\\x.txt", Text("abc"));
     archive->SetCrc(ARCHIVE_FALSE);
     Bytes expected = Header(12, 1, 1, 0);
@@ -83,8 +80,7 @@ TEST_F(Format, SingleRootFileByteForByte)
     EXPECT_EQ(SaveAndRead().bytes, expected);
 }
 
-TEST_F(Format, FolderOrderStringSharingAndLinks)
-{
+TEST_F(Format, FolderOrderStringSharingAndLinks) {
     AddDisk("\\a b\\same.txt", Text("11"));
     AddDisk("\\a\\b\\other.txt", Text("222"));
     AddDisk("\\a\\same.txt", Text("3333"));
@@ -122,12 +118,12 @@ TEST_F(Format, FolderOrderStringSharingAndLinks)
     EXPECT_EQ(at, a.bytes.size());
     // Strings in the order the walk first needs them, each once, padded to 4.
     Bytes table(a.bytes.begin() + 48, a.bytes.begin() + 48 + a.stringTableSize);
-    const std::string expectedTable = std::string("\0\0\0\0a\0\0\0same.txt\0\0\0\0Z.txt\0\0\0a\\b\0other.txt\0\0\0a b\0", 48);
+    const std::string expectedTable =
+        std::string("\0\0\0\0a\0\0\0same.txt\0\0\0\0Z.txt\0\0\0a\\b\0other.txt\0\0\0a b\0", 48);
     EXPECT_EQ(std::string(table.begin(), table.end()), expectedTable);
 }
 
-TEST_F(Format, CompressedDataIsOneZlibStreamAtTheFilesLevel)
-{
+TEST_F(Format, CompressedDataIsOneZlibStreamAtTheFilesLevel) {
     const Bytes content = Pattern(200000);
     AddDisk("\\big.bin", content, 9);
     AddDisk("\\empty6.bin", {}, 6);
@@ -145,8 +141,7 @@ TEST_F(Format, CompressedDataIsOneZlibStreamAtTheFilesLevel)
     EXPECT_EQ(empty0->storedSize, 0u);
 }
 
-TEST_F(Format, IncompressibleDataKeepsItsLargerStream)
-{
+TEST_F(Format, IncompressibleDataKeepsItsLargerStream) {
     Bytes noise(5000);
     std::uint32_t x = 7;
     for (auto& b : noise) {

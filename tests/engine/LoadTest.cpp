@@ -5,13 +5,11 @@
 namespace boxmoor::test {
 namespace {
 
-void Set32(Bytes& b, std::size_t at, std::uint32_t v)
-{
+void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-void Set64(Bytes& b, std::size_t at, std::uint64_t v)
-{
+void Set64(Bytes& b, std::size_t at, std::uint64_t v) {
     Set32(b, at, static_cast<std::uint32_t>(v));
     Set32(b, at + 4, static_cast<std::uint32_t>(v >> 32));
 }
@@ -21,8 +19,7 @@ protected:
     // \a\x.txt "hello" stored and \b\y.bin compressed, no CRC data file.
     // Strings: "" a x.txt b y.bin = 28 bytes; file table at 76, folder table
     // at 140 (root, a, b), data at 188.
-    Bytes Sample()
-    {
+    Bytes Sample() {
         auto made = CreateArchiveFile();
         std::swap(made, archive);
         AddDisk("\\a\\x.txt", Text("hello"));
@@ -34,16 +31,14 @@ protected:
         EXPECT_EQ(Le32(bytes, 8), 28u);
         return bytes;
     }
-    HRESULT OpenBytes(const Bytes& bytes, IArchiveFile& into)
-    {
+    HRESULT OpenBytes(const Bytes& bytes, IArchiveFile& into) {
         WriteAll(Path("case.Arch00"), bytes);
         return into.Open(WPath("case.Arch00"));
     }
     static constexpr std::size_t kFiles = 76, kFolders = 140;
 };
 
-TEST_F(Load, TheSampleLoads)
-{
+TEST_F(Load, TheSampleLoads) {
     ASSERT_EQ(OpenBytes(Sample(), *archive), S_OK);
     EXPECT_EQ(Extract(*archive, "\\a\\x.txt"), Text("hello"));
     EXPECT_EQ(Extract(*archive, "\\b\\y.bin"), Pattern(1000));
@@ -52,8 +47,7 @@ TEST_F(Load, TheSampleLoads)
     EXPECT_EQ(level, 6);
 }
 
-TEST_F(Load, HeaderChecks)
-{
+TEST_F(Load, HeaderChecks) {
     Bytes empty(48, 0);
     std::memcpy(empty.data(), "KVAR", 4);
     Set32(empty, 4, 3);
@@ -78,8 +72,7 @@ TEST_F(Load, HeaderChecks)
     EXPECT_EQ(archive->Open(W(dir.string())), E_INVALIDARG);
 }
 
-TEST_F(Load, CorruptionTable)
-{
+TEST_F(Load, CorruptionTable) {
     const Bytes sample = Sample();
     const std::uint64_t size = sample.size();
     struct Case {
@@ -94,16 +87,24 @@ TEST_F(Load, CorruptionTable)
         {"folder count beyond the file", [](Bytes& b) { Set32(b, 12, 0x10000000); }, E_FAIL},
         {"name offset outside the table", [](Bytes& b) { Set32(b, kFiles, 1000); }, E_FAIL},
         {"path offset outside the table", [](Bytes& b) { Set32(b, kFolders + 16, 28); }, E_FAIL},
-        {"name without its zero byte", [](Bytes& b) { std::memset(b.data() + 48 + 24, 'n', 4); }, E_FAIL},
-        {"file group past the file count", [](Bytes& b) { Set32(b, kFolders + 16 + 12, 2); }, E_FAIL},
-        {"data offset beyond the end", [size](Bytes& b) { Set64(b, kFiles + 32 + 4, size); }, E_FAIL},
-        {"stored size beyond the end", [](Bytes& b) { Set64(b, kFiles + 32 + 12, 1u << 20); }, E_FAIL},
-        {"data range that wraps around", [](Bytes& b) { Set64(b, kFiles + 4, ~std::uint64_t{0} - 2); }, E_FAIL},
+        {"name without its zero byte", [](Bytes& b) { std::memset(b.data() + 48 + 24, 'n', 4); },
+         E_FAIL},
+        {"file group past the file count", [](Bytes& b) { Set32(b, kFolders + 16 + 12, 2); },
+         E_FAIL},
+        {"data offset beyond the end", [size](Bytes& b) { Set64(b, kFiles + 32 + 4, size); },
+         E_FAIL},
+        {"stored size beyond the end", [](Bytes& b) { Set64(b, kFiles + 32 + 12, 1u << 20); },
+         E_FAIL},
+        {"data range that wraps around",
+         [](Bytes& b) { Set64(b, kFiles + 4, ~std::uint64_t{0} - 2); }, E_FAIL},
         {"stored file whose sizes differ", [](Bytes& b) { Set64(b, kFiles + 20, 6); }, E_FAIL},
         {"compressed file claimed stored", [](Bytes& b) { Set32(b, kFiles + 32 + 28, 0); }, E_FAIL},
-        {"a name of two dots", [](Bytes& b) { std::memcpy(b.data() + 48 + 8, "..\0\0", 4); }, E_INVALIDARG},
-        {"a folder piece of two dots", [](Bytes& b) { std::memcpy(b.data() + 48 + 4, "..\0", 4); }, E_INVALIDARG},
-        {"a name with a slash", [](Bytes& b) { std::memcpy(b.data() + 48 + 8, "x/tx", 4); }, E_INVALIDARG},
+        {"a name of two dots", [](Bytes& b) { std::memcpy(b.data() + 48 + 8, "..\0\0", 4); },
+         E_INVALIDARG},
+        {"a folder piece of two dots", [](Bytes& b) { std::memcpy(b.data() + 48 + 4, "..\0", 4); },
+         E_INVALIDARG},
+        {"a name with a slash", [](Bytes& b) { std::memcpy(b.data() + 48 + 8, "x/tx", 4); },
+         E_INVALIDARG},
         {"one name twice in one folder",
          [](Bytes& b) {
              Set32(b, kFolders + 32, 4); // folder b becomes a second record of a
@@ -121,16 +122,17 @@ TEST_F(Load, CorruptionTable)
         EXPECT_EQ(OpenBytes(damaged, *fresh), c.expected) << c.what;
         // Refused names are reported like any file that cannot be created;
         // damaged tables fail with the result alone.
-        const bool messaged = std::any_of(sink.calls.begin(), sink.calls.end(),
-                                          [](const std::string& s) { return s.rfind("ShowMessage", 0) == 0; });
-        EXPECT_EQ(messaged, c.expected == E_INVALIDARG || std::string(c.what) == "one name twice in one folder")
+        const bool messaged =
+            std::any_of(sink.calls.begin(), sink.calls.end(),
+                        [](const std::string& s) { return s.rfind("ShowMessage", 0) == 0; });
+        EXPECT_EQ(messaged, c.expected == E_INVALIDARG ||
+                                std::string(c.what) == "one name twice in one folder")
             << c.what;
         fresh->Unadvise(cookie);
     }
 }
 
-TEST_F(Load, TwoRecordsOfOneFolderShareIt)
-{
+TEST_F(Load, TwoRecordsOfOneFolderShareIt) {
     Bytes b = Sample();
     Set32(b, kFolders + 32, 4); // folder b's record now names a
     ASSERT_EQ(OpenBytes(b, *archive), S_OK);
@@ -139,8 +141,7 @@ TEST_F(Load, TwoRecordsOfOneFolderShareIt)
     EXPECT_EQ(archive->FolderExists(u"\\b"), E_FAIL);
 }
 
-TEST_F(Load, TruncationSweep)
-{
+TEST_F(Load, TruncationSweep) {
     auto made = CreateArchiveFile();
     std::swap(made, archive);
     AddDisk("\\a\\x.txt", Text("hello"));
@@ -152,15 +153,16 @@ TEST_F(Load, TruncationSweep)
     const std::size_t tablesEnd = 48 + Le32(full, 8) + 32 * Le32(full, 16) + 16 * Le32(full, 12);
     for (std::size_t cut = 0; cut < full.size(); cut += (cut < tablesEnd + 64 ? 1 : 97)) {
         auto fresh = CreateArchiveFile();
-        ASSERT_EQ(OpenBytes(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)), *fresh), E_FAIL)
+        ASSERT_EQ(
+            OpenBytes(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)), *fresh),
+            E_FAIL)
             << "cut at " << cut;
     }
     EXPECT_EQ(OpenBytes(full, *archive), S_OK);
 }
 
 // Random damage anywhere: whatever loads must extract or fail cleanly.
-TEST_F(Load, RandomDamageNeverCrashes)
-{
+TEST_F(Load, RandomDamageNeverCrashes) {
     const Bytes sample = Sample();
     std::uint32_t x = 12345;
     const auto next = [&x] { return x = x * 1664525u + 1013904223u; };
@@ -180,7 +182,8 @@ TEST_F(Load, RandomDamageNeverCrashes)
             fresh->GetFiles(folder, &names);
             for (const std::u16string& name : names ? *names : StringArray{}) {
                 Bytes buffer(2000);
-                const HRESULT hr = fresh->ExtractToBuffer(folder + name, buffer.data(), 2000, nullptr);
+                const HRESULT hr =
+                    fresh->ExtractToBuffer(folder + name, buffer.data(), 2000, nullptr);
                 EXPECT_TRUE(hr == S_OK || hr == E_FAIL || hr == E_OUTOFMEMORY) << hr;
             }
         }
@@ -188,8 +191,7 @@ TEST_F(Load, RandomDamageNeverCrashes)
     EXPECT_GT(loaded, 0); // damage in the data area still loads
 }
 
-TEST_F(Load, ReportsFoldersAndNeverReaches100)
-{
+TEST_F(Load, ReportsFoldersAndNeverReaches100) {
     auto made = CreateArchiveFile();
     std::swap(made, archive);
     AddDisk("\\a\\b\\x.txt", Text("x"));
@@ -202,16 +204,21 @@ TEST_F(Load, ReportsFoldersAndNeverReaches100)
     std::uint32_t cookie = 0;
     archive->Advise(&sink, &cookie);
     ASSERT_EQ(archive->Open(WPath("s.Arch00")), S_OK);
-    const std::vector<std::string> expected = {
-        "SetTitle Load", "SetStatus Reading file header...", "SetRange 0 100", "SetPos 0",
-        "SetStatus Imporing: \\", "SetPos 0", "SetStatus Imporing: \\a\\", "SetPos 33",
-        "SetStatus Imporing: \\a\\b\\", "SetPos 66"};
+    const std::vector<std::string> expected = {"SetTitle Load",
+                                               "SetStatus Reading file header...",
+                                               "SetRange 0 100",
+                                               "SetPos 0",
+                                               "SetStatus Imporing: \\",
+                                               "SetPos 0",
+                                               "SetStatus Imporing: \\a\\",
+                                               "SetPos 33",
+                                               "SetStatus Imporing: \\a\\b\\",
+                                               "SetPos 66"};
     EXPECT_EQ(sink.calls, expected);
     EXPECT_EQ(archive->FolderExists(u"\\a\\b"), S_OK);
 }
 
-TEST_F(Load, AFolderRecordCreatesItsMissingParents)
-{
+TEST_F(Load, AFolderRecordCreatesItsMissingParents) {
     Bytes b = Sample();
     std::memcpy(b.data() + 48 + 4, "q\\r\0", 4); // folder a's path becomes "q\r"
     ASSERT_EQ(OpenBytes(b, *archive), S_OK);

@@ -5,19 +5,19 @@
 namespace boxmoor::test {
 namespace {
 
-Bytes StoredForm(const Bytes& content, int level)
-{
+Bytes StoredForm(const Bytes& content, int level) {
     if (level == 0)
         return content;
     uLongf size = compressBound(static_cast<uLong>(content.size()));
     Bytes out(size);
-    EXPECT_EQ(compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level), Z_OK);
+    EXPECT_EQ(
+        compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level),
+        Z_OK);
     out.resize(size);
     return out;
 }
 
-const char* SubStatusFor(int from, int to)
-{
+const char* SubStatusFor(int from, int to) {
     if (from == to)
         return "SetSubStatus Copying...";
     if (from != 0 && to != 0)
@@ -28,8 +28,8 @@ const char* SubStatusFor(int from, int to)
 class Packing : public EngineTest {
 protected:
     // Saves saved to name, reopens it there and checks the one file.
-    void SaveAndCheck(IArchiveFile& saved, const std::string& name, const Bytes& content, int level)
-    {
+    void SaveAndCheck(IArchiveFile& saved, const std::string& name, const Bytes& content,
+                      int level) {
         ASSERT_EQ(saved.Save(WPath(name)), S_OK);
         const ParsedArchive a = ParsedArchive::Read(Path(name));
         ASSERT_EQ(a.files.size(), 1u);
@@ -42,8 +42,7 @@ protected:
     }
 };
 
-TEST_F(Packing, EveryLevelThroughEveryPackerCase)
-{
+TEST_F(Packing, EveryLevelThroughEveryPackerCase) {
     // Three pieces and a bit, so every loop turns more than once.
     const Bytes content = Pattern(3 * 65536 + 1234);
     for (int from = 0; from <= 9; ++from) {
@@ -66,8 +65,7 @@ TEST_F(Packing, EveryLevelThroughEveryPackerCase)
     }
 }
 
-TEST_F(Packing, EmptyFilesAtEveryCase)
-{
+TEST_F(Packing, EmptyFilesAtEveryCase) {
     archive->SetWriteCrcFile(ARCHIVE_FALSE);
     AddDisk("\\f.bin", {}, 6);
     SaveAndCheck(*archive, "six.Arch00", {}, 6);
@@ -80,23 +78,24 @@ TEST_F(Packing, EmptyFilesAtEveryCase)
     }
 }
 
-TEST_F(Packing, ALevelZlibRefusesFailsTheSave)
-{
+TEST_F(Packing, ALevelZlibRefusesFailsTheSave) {
     AddDisk("\\f.bin", Text("data"), 12);
     EXPECT_EQ(archive->Save(WPath("bad.Arch00")), E_FAIL);
     EXPECT_FALSE(std::filesystem::exists(Path("bad.Arch00")));
 }
 
-TEST_F(Packing, ManyFilesKeepTheirOwnContent)
-{
+TEST_F(Packing, ManyFilesKeepTheirOwnContent) {
     for (int i = 0; i < 300; ++i)
-        AddDisk("\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i), Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i)), i % 10);
+        AddDisk("\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i),
+                Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i)), i % 10);
     ASSERT_EQ(archive->Save(WPath("many.Arch00")), S_OK);
     auto reopened = CreateArchiveFile();
     ASSERT_EQ(reopened->Open(WPath("many.Arch00")), S_OK);
     for (int i = 0; i < 300; ++i) {
         const std::string path = "\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i);
-        EXPECT_EQ(Extract(*reopened, path), Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i))) << path;
+        EXPECT_EQ(Extract(*reopened, path),
+                  Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i)))
+            << path;
     }
 }
 

@@ -1,5 +1,4 @@
 #include "EngineTestSupport.h"
-
 #include "engine/ProgressBroadcaster.h"
 
 namespace boxmoor::test {
@@ -7,15 +6,13 @@ namespace {
 
 class RefusingSink final : public RecordingSink {
 public:
-    HRESULT SetSubStatus(std::u16string_view t) override
-    {
+    HRESULT SetSubStatus(std::u16string_view t) override {
         RecordingSink::SetSubStatus(t);
         return E_NOTIMPL;
     }
 };
 
-TEST(ProgressBroadcaster, CookiesAdviseAndUnadvise)
-{
+TEST(ProgressBroadcaster, CookiesAdviseAndUnadvise) {
     CArchiveProgressBroadcaster broadcaster;
     RecordingSink first, second, third;
     std::uint32_t a = 99, b = 99, c = 99;
@@ -35,8 +32,7 @@ TEST(ProgressBroadcaster, CookiesAdviseAndUnadvise)
     EXPECT_EQ(third.calls, std::vector<std::string>{"SetPos 5"});
 }
 
-TEST(ProgressBroadcaster, SinksHearEveryReportInRegistrationOrder)
-{
+TEST(ProgressBroadcaster, SinksHearEveryReportInRegistrationOrder) {
     CArchiveProgressBroadcaster broadcaster;
     std::vector<std::string> order;
     RefusingSink refusing;
@@ -48,64 +44,109 @@ TEST(ProgressBroadcaster, SinksHearEveryReportInRegistrationOrder)
     broadcaster.Advise(&plain, &cookie);
     EXPECT_EQ(broadcaster.SetSubStatus(u"Copying..."), S_OK);
     EXPECT_EQ(broadcaster.ShowMessage(u"text", u"caption", 16, nullptr), S_OK);
-    EXPECT_EQ(order, (std::vector<std::string>{"1 SetSubStatus Copying...", "2 SetSubStatus Copying...",
-                                               "1 ShowMessage caption | text | 16", "2 ShowMessage caption | text | 16"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"1 SetSubStatus Copying...", "2 SetSubStatus Copying...",
+                                        "1 ShowMessage caption | text | 16",
+                                        "2 ShowMessage caption | text | 16"}));
 }
 
 class Progress : public EngineTest {};
 
-TEST_F(Progress, AFullSaveReportsInItsOrder)
-{
+TEST_F(Progress, AFullSaveReportsInItsOrder) {
     AddDisk("\\x.txt", Text("abc"));
     archive->SetWriteCrcFile(ARCHIVE_FALSE);
     RefusingSink sink;
     std::uint32_t cookie = 0;
     archive->Advise(&sink, &cookie);
     ASSERT_EQ(archive->Save(WPath("p.Arch00")), S_OK);
-    const std::vector<std::string> expected = {
-        "SetTitle Save", "SetStatus Generating file header...", "SetSubStatus Computing file and folder count...",
-        "SetRange 0 100", "SetPos 0", "SetSubRange 0 100", "SetSubPos 0",
-        "SetSubPos 100", "SetPos 1", "SetSubStatus Allocating header buffer...",
-        "SetSubPos 100", "SetPos 2", "SetSubStatus Constructing sorted folder list...", "SetSubRange 0 2",
-        "SetSubPos 0", "SetSubPos 2",
-        "SetSubStatus Connecting folders...", "SetSubRange 0 100", "SetPos 3",
-        "SetSubPos 100", "SetPos 4", "SetSubPos 0", "SetStatus Saving file header...", "SetSubStatus ",
-        "SetPos 5", "SetStatus Saving string table...", "SetSubStatus ",
-        "SetPos 6", "SetStatus Saving core header...", "SetSubStatus ",
-        "SetPos 7", "SetStatus Saving files...", "SetSubStatus ", "SetSubRange 0 100",
-        "SetSubPos 0", "SetSubStatus Copying...", "SetStatus Packing: \\x.txt", "SetSubRange 0 100",
-        "SetSubPos 100", "SetSubPos 100", "SetPos 98",
-        "SetStatus Saving updated core header...", "SetPos 98", "SetSubStatus ", "SetSubRange 0 100", "SetPos 100",
-        "SetSubRange 0 100", "SetSubStatus Updating internal data...", "SetSubPos 100"};
+    const std::vector<std::string> expected = {"SetTitle Save",
+                                               "SetStatus Generating file header...",
+                                               "SetSubStatus Computing file and folder count...",
+                                               "SetRange 0 100",
+                                               "SetPos 0",
+                                               "SetSubRange 0 100",
+                                               "SetSubPos 0",
+                                               "SetSubPos 100",
+                                               "SetPos 1",
+                                               "SetSubStatus Allocating header buffer...",
+                                               "SetSubPos 100",
+                                               "SetPos 2",
+                                               "SetSubStatus Constructing sorted folder list...",
+                                               "SetSubRange 0 2",
+                                               "SetSubPos 0",
+                                               "SetSubPos 2",
+                                               "SetSubStatus Connecting folders...",
+                                               "SetSubRange 0 100",
+                                               "SetPos 3",
+                                               "SetSubPos 100",
+                                               "SetPos 4",
+                                               "SetSubPos 0",
+                                               "SetStatus Saving file header...",
+                                               "SetSubStatus ",
+                                               "SetPos 5",
+                                               "SetStatus Saving string table...",
+                                               "SetSubStatus ",
+                                               "SetPos 6",
+                                               "SetStatus Saving core header...",
+                                               "SetSubStatus ",
+                                               "SetPos 7",
+                                               "SetStatus Saving files...",
+                                               "SetSubStatus ",
+                                               "SetSubRange 0 100",
+                                               "SetSubPos 0",
+                                               "SetSubStatus Copying...",
+                                               "SetStatus Packing: \\x.txt",
+                                               "SetSubRange 0 100",
+                                               "SetSubPos 100",
+                                               "SetSubPos 100",
+                                               "SetPos 98",
+                                               "SetStatus Saving updated core header...",
+                                               "SetPos 98",
+                                               "SetSubStatus ",
+                                               "SetSubRange 0 100",
+                                               "SetPos 100",
+                                               "SetSubRange 0 100",
+                                               "SetSubStatus Updating internal data...",
+                                               "SetSubPos 100"};
     EXPECT_EQ(sink.Collapsed(), expected);
     archive->Unadvise(cookie);
 }
 
-TEST_F(Progress, ACrcDataFileAddsItsPhases)
-{
+TEST_F(Progress, ACrcDataFileAddsItsPhases) {
     AddDisk("\\x.txt", Text("abc"));
     archive->SetGuid(SampleGuid());
     RecordingSink sink;
     std::uint32_t cookie = 0;
     archive->Advise(&sink, &cookie);
     ASSERT_EQ(archive->Save(WPath("p.Arch00")), S_OK);
-    const std::vector<std::string> adding = {"SetTitle Save", "SetStatus Adding CRC file...",
-                                             "SetSubStatus Checking for existing file...", "SetRange 0 100", "SetPos 0",
-                                             "SetSubRange 0 100", "SetSubPos 0"};
-    const std::vector<std::string> writing = {"SetTitle Save", "SetStatus Generating CRC data file...",
-                                              "SetSubStatus Writing header...", "SetRange 0 100", "SetPos 0",
-                                              "SetSubRange 0 100", "SetSubPos 0", "SetSubStatus Copying...",
-                                              "SetStatus Packing: \\CRC\\0123456789abcdef0123456789abcdef.crc"};
+    const std::vector<std::string> adding = {"SetTitle Save",
+                                             "SetStatus Adding CRC file...",
+                                             "SetSubStatus Checking for existing file...",
+                                             "SetRange 0 100",
+                                             "SetPos 0",
+                                             "SetSubRange 0 100",
+                                             "SetSubPos 0"};
+    const std::vector<std::string> writing = {
+        "SetTitle Save",
+        "SetStatus Generating CRC data file...",
+        "SetSubStatus Writing header...",
+        "SetRange 0 100",
+        "SetPos 0",
+        "SetSubRange 0 100",
+        "SetSubPos 0",
+        "SetSubStatus Copying...",
+        "SetStatus Packing: \\CRC\\0123456789abcdef0123456789abcdef.crc"};
     const auto& calls = sink.calls;
-    EXPECT_TRUE(std::equal(adding.begin(), adding.end(), calls.begin() + 7)) << ::testing::PrintToString(calls);
+    EXPECT_TRUE(std::equal(adding.begin(), adding.end(), calls.begin() + 7))
+        << ::testing::PrintToString(calls);
     const auto at = std::find(calls.begin(), calls.end(), "SetStatus Generating CRC data file...");
     ASSERT_NE(at, calls.end());
-    EXPECT_TRUE(std::equal(writing.begin(), writing.end(), at - 1)) << ::testing::PrintToString(calls);
+    EXPECT_TRUE(std::equal(writing.begin(), writing.end(), at - 1))
+        << ::testing::PrintToString(calls);
     archive->Unadvise(cookie);
 }
 
-TEST_F(Progress, WithoutASinkFailuresAreSilent)
-{
+TEST_F(Progress, WithoutASinkFailuresAreSilent) {
     WriteAll(Path("bad.Arch00"), Text("KVAR but nothing else"));
     EXPECT_EQ(archive->Open(WPath("bad.Arch00")), E_FAIL);
 }

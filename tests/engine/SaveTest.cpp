@@ -6,16 +6,14 @@ namespace {
 class Save : public EngineTest {
 protected:
     // A saved archive of a few files in old.Arch00, open in archive.
-    void MakeSaved()
-    {
+    void MakeSaved() {
         AddDisk("\\a\\x.txt", Text("hello"));
         AddDisk("\\b\\y.bin", Pattern(200000), 5);
         AddDisk("\\z.bin", Pattern(150000));
         ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
         before = ReadAll(Path("old.Arch00"));
     }
-    void ExpectContents(IArchiveFile& a)
-    {
+    void ExpectContents(IArchiveFile& a) {
         EXPECT_EQ(Extract(a, "\\a\\x.txt"), Text("hello"));
         EXPECT_EQ(Extract(a, "\\b\\y.bin"), Pattern(200000));
         EXPECT_EQ(Extract(a, "\\z.bin"), Pattern(150000));
@@ -23,8 +21,7 @@ protected:
     Bytes before;
 };
 
-TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly)
-{
+TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly) {
     MakeSaved();
     RecordingSink sink;
     std::uint32_t cookie = 0;
@@ -33,22 +30,33 @@ TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly)
     archive->SetDownload(ARCHIVE_FALSE);
     archive->SetGuid(SampleGuid()); // a given GUID waits for the next full save
     ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
-    const std::vector<std::string> expected = {
-        "SetTitle Save", "SetStatus Generating file header...", "SetSubStatus Reading file header...",
-        "SetRange 0 100", "SetPos 0", "SetSubRange 0 100", "SetSubPos 0", "SetSubPos 100", "SetPos 10",
-        "SetPos 33", "SetSubPos 0", "SetSubStatus Updating file header...", "SetPos 66", "SetSubPos 50",
-        "SetPos 100", "SetSubPos 100"};
+    const std::vector<std::string> expected = {"SetTitle Save",
+                                               "SetStatus Generating file header...",
+                                               "SetSubStatus Reading file header...",
+                                               "SetRange 0 100",
+                                               "SetPos 0",
+                                               "SetSubRange 0 100",
+                                               "SetSubPos 0",
+                                               "SetSubPos 100",
+                                               "SetPos 10",
+                                               "SetPos 33",
+                                               "SetSubPos 0",
+                                               "SetSubStatus Updating file header...",
+                                               "SetPos 66",
+                                               "SetSubPos 50",
+                                               "SetPos 100",
+                                               "SetSubPos 100"};
     EXPECT_EQ(sink.calls, expected);
     Bytes after = ReadAll(Path("old.Arch00"));
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(Le32(after, 20), 1u);
     EXPECT_EQ(Le32(after, 24), 0u);
-    EXPECT_TRUE(std::equal(after.begin() + 32, after.end(), before.begin() + 32)); // GUID and data untouched
+    EXPECT_TRUE(std::equal(after.begin() + 32, after.end(),
+                           before.begin() + 32)); // GUID and data untouched
     archive->Unadvise(cookie);
 }
 
-TEST_F(Save, TheSameFileUnderAnotherSpellingIsStillTheOpenArchive)
-{
+TEST_F(Save, TheSameFileUnderAnotherSpellingIsStillTheOpenArchive) {
     MakeSaved();
     archive->SetRetail(ARCHIVE_TRUE);
     ASSERT_EQ(archive->Save(W((dir / "." / "old.Arch00").string())), S_OK);
@@ -57,8 +65,7 @@ TEST_F(Save, TheSameFileUnderAnotherSpellingIsStillTheOpenArchive)
     EXPECT_TRUE(std::equal(after.begin() + 32, after.end(), before.begin() + 32));
 }
 
-TEST_F(Save, ANameInOtherCapitalsIsAnotherFile)
-{
+TEST_F(Save, ANameInOtherCapitalsIsAnotherFile) {
     MakeSaved();
     WriteAll(Path("OLD.Arch00"), Text("someone else's file"));
     ASSERT_EQ(archive->Save(WPath("OLD.Arch00")), S_OK);
@@ -68,8 +75,7 @@ TEST_F(Save, ANameInOtherCapitalsIsAnotherFile)
     ExpectContents(*other);
 }
 
-TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp)
-{
+TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;
@@ -77,7 +83,8 @@ TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp)
     std::vector<std::pair<bool, bool>> seen; // target, target.tmp exist while files are saved
     sink.onCall = [&](const std::string& call) {
         if (call == "SetStatus Saving files...")
-            seen.emplace_back(std::filesystem::exists(Path("t.Arch00")), std::filesystem::exists(Path("t.Arch00.tmp")));
+            seen.emplace_back(std::filesystem::exists(Path("t.Arch00")),
+                              std::filesystem::exists(Path("t.Arch00.tmp")));
     };
     ASSERT_EQ(archive->Save(WPath("t.Arch00")), S_OK);
     archive->SetCrc(ARCHIVE_TRUE);
@@ -89,8 +96,7 @@ TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp)
     archive->Unadvise(cookie);
 }
 
-TEST_F(Save, AfterASaveEveryFileLiesInTheNewArchive)
-{
+TEST_F(Save, AfterASaveEveryFileLiesInTheNewArchive) {
     MakeSaved();
     std::filesystem::remove_all(dir / "src");
     ExpectContents(*archive);
@@ -105,15 +111,13 @@ TEST_F(Save, AfterASaveEveryFileLiesInTheNewArchive)
     ExpectContents(*archive);
 }
 
-TEST_F(Save, OntoAFolderIsRefused)
-{
+TEST_F(Save, OntoAFolderIsRefused) {
     AddDisk("\\x", Text("x"));
     std::filesystem::create_directories(Path("folder.Arch00"));
     EXPECT_EQ(archive->Save(WPath("folder.Arch00")), E_INVALIDARG);
 }
 
-TEST_F(Save, AnOutputThatCannotBeCreatedIsReported)
-{
+TEST_F(Save, AnOutputThatCannotBeCreatedIsReported) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;
@@ -121,12 +125,13 @@ TEST_F(Save, AnOutputThatCannotBeCreatedIsReported)
     const std::string target = Path("no/such/folder/t.Arch00").string();
     EXPECT_EQ(archive->Save(W(target)), E_FAIL);
     ASSERT_FALSE(sink.calls.empty());
-    EXPECT_EQ(sink.calls.back(), "ShowMessage File Create Error | Failed to create the following file.\n\n" + target + " | 16");
+    EXPECT_EQ(sink.calls.back(),
+              "ShowMessage File Create Error | Failed to create the following file.\n\n" + target +
+                  " | 16");
     archive->Unadvise(cookie);
 }
 
-TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt)
-{
+TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt) {
     MakeSaved();
     AddDisk("\\late.txt", Text("late"));
     const std::string disk = (dir / "src" / "late.txt").string();
@@ -135,8 +140,10 @@ TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt)
     std::uint32_t cookie = 0;
     archive->Advise(&sink, &cookie);
     EXPECT_EQ(archive->Save(WPath("old.Arch00")), E_INVALIDARG);
-    EXPECT_TRUE(sink.Saw("ShowMessage File Open Failed | Failed to open the following file for read.  The file may "
-                         "have been deleted or is locked.\n\n" + disk + " | 16"));
+    EXPECT_TRUE(sink.Saw(
+        "ShowMessage File Open Failed | Failed to open the following file for read.  The file may "
+        "have been deleted or is locked.\n\n" +
+        disk + " | 16"));
     EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
     EXPECT_FALSE(std::filesystem::exists(Path("old.Arch00.tmp")));
     // The archive keeps its sources, so the save can be repeated.
@@ -146,8 +153,7 @@ TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt)
     archive->Unadvise(cookie);
 }
 
-TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources)
-{
+TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources) {
     MakeSaved();
     AddDisk("\\more.bin", Pattern(300000));
     HRESULT hr = S_OK;
@@ -166,8 +172,7 @@ TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources)
 
 // Cancels at the n-th report of a save; every test point must leave the
 // target as it was and no partial output.
-TEST_F(Save, CancelAtEveryTestPoint)
-{
+TEST_F(Save, CancelAtEveryTestPoint) {
     MakeSaved();
     archive->SetCompression(u"\\b\\y.bin", 2);
     AddDisk("\\d\\new.txt", Text("new"));
@@ -208,8 +213,7 @@ TEST_F(Save, CancelAtEveryTestPoint)
     EXPECT_EQ(Extract(*archive, "\\d\\new.txt"), Text("new"));
 }
 
-TEST_F(Save, CancelDuringLoadAtEveryTestPoint)
-{
+TEST_F(Save, CancelDuringLoadAtEveryTestPoint) {
     MakeSaved();
     for (std::size_t n = 1;; ++n) {
         auto fresh = CreateArchiveFile();
@@ -230,8 +234,7 @@ TEST_F(Save, CancelDuringLoadAtEveryTestPoint)
     }
 }
 
-TEST_F(Save, FoldersThatSortCloseTogetherKeepTheirFiles)
-{
+TEST_F(Save, FoldersThatSortCloseTogetherKeepTheirFiles) {
     AddDisk("\\a\\f", Text("in a"));
     AddDisk("\\a b\\f", Text("in a b"));
     AddDisk("\\a\\b\\f", Text("in a\\b"));
