@@ -2,26 +2,35 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace boxmoor::testing_support {
 
-// One QApplication for the whole test program (offscreen platform). It is
-// never destroyed: at exit, other function statics (icon caches) may already
-// be gone when its clean-up runs.
-inline void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "boxmoor-window-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
+// One QApplication for the whole test program (offscreen platform), made
+// before the first test and gone after the last, while everything it may
+// still use at its clean-up exists.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "boxmoor-window-test";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
 
-// A fixture whose tests have a QApplication and a private settings folder.
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+inline ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+// A fixture whose tests have a private settings folder.
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureApplication(); }
-
     QString SettingsPath() const { return m_dir.filePath(QStringLiteral("Boxmoor.conf")); }
 
     QTemporaryDir m_dir;
