@@ -100,11 +100,17 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
     UpdateCommands();
 
     auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, [this] {
-        UpdateCommands();
-        m_document.OnIdle();
-    });
+    connect(idle, &QTimer::timeout, this, &CMainFrame::OnIdle);
     idle->start(kIdleInterval);
+}
+
+void CMainFrame::OnIdle() {
+    // A modal window (a progress window over a load or a save) has the
+    // program's attention; the document may be busy on its worker.
+    if (QApplication::activeModalWidget())
+        return;
+    UpdateCommands();
+    m_document.OnIdle();
 }
 
 CMainFrame::~CMainFrame() {

@@ -59,6 +59,9 @@ public:
     // Runs every enable rule now (menus do it as they open, the idle timer
     // every little while).
     void UpdateCommands();
+    // The idle time's work: enable rules, title, and the document's idle
+    // request to the views; nothing while a modal window is up.
+    void OnIdle();
 
     void OnDocumentModified(CBoxmoorDoc& document) override;
 

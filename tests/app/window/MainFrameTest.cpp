@@ -12,6 +12,7 @@
 #include "resources/Commands.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -137,6 +138,23 @@ TEST_F(MainFrameTest, TitleShowsTheDocumentAndItsModifiedMark) {
     m_document.SetModifiedFlag(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
+}
+
+TEST_F(MainFrameTest, IdleTimeWaitsWhileAModalWindowIsUp) {
+    const auto frame = MakeFrame();
+    frame->show();
+    frame->ListView().Refresh(false);
+    frame->SetPaneText(0, QStringLiteral("a progress text"));
+    QDialog modal(frame.get());
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    frame->OnIdle();
+    EXPECT_EQ(frame->PaneText(0), QStringLiteral("a progress text"));
+
+    modal.hide();
+    frame->OnIdle();
+    EXPECT_EQ(frame->PaneText(0), frame->ListView().StatusText(0));
 }
 
 TEST_F(MainFrameTest, SaveIsOfferedOnlyWithChangesWhileCtrlSAndSaveAsStayOn) {
