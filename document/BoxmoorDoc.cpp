@@ -88,9 +88,7 @@ bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
         return false;
     SetTitle(QFileInfo(path).fileName());
     SetModifiedFlag(false);
-    DocNotification reload;
-    reload.message = WM_DOC_RELOAD;
-    NotifyViews(reload);
+    NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return true;
 }
 

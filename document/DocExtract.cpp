@@ -34,7 +34,6 @@ struct ExtractPair {
 struct ExtractJob {
     CBoxmoorDoc* document;
     std::vector<ExtractPair> pairs;
-    QString destFolder;
     bool useDocumentTitle;
 };
 
@@ -122,7 +121,7 @@ HRESULT CBoxmoorDoc::ExtractItems(QStringList& relativePaths, const QString& bas
         FolderBrowser().BrowseForFolder(MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
     if (!folder || folder->isEmpty())
         return E_FAIL;
-    ExtractJob job{this, BuildPairs(relativePaths, *folder, baseFolder), *folder, false};
+    ExtractJob job{this, BuildPairs(relativePaths, *folder, baseFolder), false};
     RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job, WindowRef());
     return S_OK;
 }
@@ -132,7 +131,7 @@ HRESULT CBoxmoorDoc::ExtractFiles(QStringList& relativePaths, const QString& des
                                   bool useDocumentTitle) {
     if (destFolder.isEmpty())
         return E_FAIL;
-    ExtractJob job{this, BuildPairs(relativePaths, destFolder, baseFolder), destFolder, useDocumentTitle};
+    ExtractJob job{this, BuildPairs(relativePaths, destFolder, baseFolder), useDocumentTitle};
     return RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job, owner);
 }
 

@@ -29,10 +29,6 @@ struct ImportJob {
 
 ArchiveBool ToArchiveBool(bool value) { return value ? ARCHIVE_TRUE : ARCHIVE_FALSE; }
 
-QString FromScript(const std::u16string& text) { return paths::FromWide(text); }
-
-std::u16string ToScript(const QString& text) { return paths::ToWide(text); }
-
 std::uint64_t DiskFileSize(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? static_cast<std::uint64_t>(file.size()) : 0;
@@ -73,13 +69,13 @@ HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiv
                                 std::uint32_t flags) {
     if (m_context.IsCancelled())
         return E_FAIL;
-    m_request.FindFolderFlags(ToScript(diskFolder), flags);
+    m_request.FindFolderFlags(paths::ToWide(diskFolder), flags);
     const QFileInfoList entries = QDir(diskFolder).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     if (entries.isEmpty() || IsBeingWalked(diskFolder))
         return S_OK;
     bool folderLevelFound = false;
-    const std::int32_t folderLevel = m_request.GetFolderLevel(ToScript(diskFolder), folderLevelFound);
+    const std::int32_t folderLevel = m_request.GetFolderLevel(paths::ToWide(diskFolder), folderLevelFound);
     m_walking.append(QFileInfo(diskFolder).canonicalFilePath());
 
     HRESULT result = S_OK;
@@ -93,12 +89,12 @@ HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiv
             std::uint32_t childFlags = (flags & kFolderFolders) ? (flags | kFolderFiles)
                                                                  : (flags & ~std::uint32_t{kFolderFiles});
             const QString childDisk = diskFolder + name + u'/';
-            m_request.FindFolderFlags(ToScript(childDisk), childFlags);
+            m_request.FindFolderFlags(paths::ToWide(childDisk), childFlags);
             ImportFolder(childDisk, archiveFolder + name + paths::kSeparator, childFlags);
         } else if (entry.isFile() && (flags & kFolderFiles)) {
             const QString diskPath = diskFolder + name;
             const std::int32_t level =
-                m_request.GetFileLevel(ToScript(diskPath), folderLevel, folderLevelFound);
+                m_request.GetFileLevel(paths::ToWide(diskPath), folderLevel, folderLevelFound);
             if (FAILED(ImportFile(diskPath, archiveFolder + name, name, level))) {
                 result = E_FAIL;
                 break;
@@ -118,7 +114,7 @@ bool ImportRun::IsBeingWalked(const QString& diskFolder) const {
 HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
                               std::int32_t level) {
     m_context.SetStatus(LoadQString(res::StringId::IDS_DOC_IMPORTING) + diskPath);
-    if (!m_request.IsFileIncluded(ToScript(diskPath)))
+    if (!m_request.IsFileIncluded(paths::ToWide(diskPath)))
         return S_OK;
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
     std::uint32_t high = 0;
@@ -130,10 +126,7 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
         if (m_answer == IDNO)
             return S_OK;
         m_archive.RemoveFile(wideArchivePath);
-        DocNotification removed;
-        removed.message = WM_DOC_FILEREMOVED;
-        removed.path = archivePath;
-        m_document.NotifyViews(removed);
+        m_document.NotifyViews(DocNotification::ForPath(WM_DOC_FILEREMOVED, archivePath));
         m_document.SetModifiedFlag(true);
     }
     AddAndReport(archivePath, diskPath, level);
@@ -147,9 +140,7 @@ void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath
     if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath))))
         return;
     m_archive.SetCompression(wideArchivePath, level);
-    DocNotification added;
-    added.message = WM_DOC_FILEADDED;
-    added.path = archivePath;
+    DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
     added.fileInfo = m_document.ReadFileInfo(archivePath);
     m_document.NotifyViews(added);
     m_document.SetModifiedFlag(true);
@@ -163,7 +154,7 @@ int ImportRun::AskReplace(const QString& name, std::uint64_t archiveSize, const 
 
 void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
     for (const ScriptFileEntry& entry : m_request.FileEntries()) {
-        const QString relative = FromScript(entry.path);
+        const QString relative = paths::FromWide(entry.path);
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
         const std::u16string wideArchivePath = paths::ToWide(archivePath);
@@ -197,8 +188,8 @@ HRESULT ImportWorker(CProgressContext* context, void* data) {
     ImportRun run(*job->document, *context, request);
     HRESULT result = S_OK;
     for (const ScriptRoot& root : request.Roots()) {
-        const QString archiveFolder = job->destFolder + FromScript(request.RootArchiveFolder(root));
-        result = run.ImportFolder(FromScript(root.diskPath), archiveFolder, 0);
+        const QString archiveFolder = job->destFolder + paths::FromWide(request.RootArchiveFolder(root));
+        result = run.ImportFolder(paths::FromWide(root.diskPath), archiveFolder, 0);
         if (FAILED(result))
             return result;
     }
@@ -216,11 +207,9 @@ HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourc
 
 HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                      const WindowRef& owner) {
-    ImportJob job{this, destFolder, FromScript(script.ScriptFolder()), &script};
+    ImportJob job{this, destFolder, paths::FromWide(script.ScriptFolder()), &script};
     const HRESULT result = RunProgressDialog(ProgressKind::OneBar, ImportWorker, nullptr, &job, owner);
-    DocNotification reload;
-    reload.message = WM_DOC_RELOAD;
-    NotifyViews(reload);
+    NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return result;
 }
 

@@ -38,6 +38,13 @@ struct DOCFILEINFO {
 // One notification as a view receives it. Only the fields the message names
 // are filled; receivers copy what they keep, the object lives for the call.
 struct DocNotification {
+    static DocNotification ForPath(DocMessage message, const QString& path) {
+        DocNotification notification;
+        notification.message = message;
+        notification.path = path;
+        return notification;
+    }
+
     DocMessage message = WM_DOC_RELOAD;
     QString path;
     QString secondPath;

@@ -8,13 +8,6 @@ namespace {
 
 constexpr qsizetype kMaxBackEntries = 64;
 
-DocNotification PathNotification(DocMessage message, const QString& path) {
-    DocNotification notification;
-    notification.message = message;
-    notification.path = path;
-    return notification;
-}
-
 } // namespace
 
 void CBoxmoorDoc::NavigateTo(const QString& folder) {
@@ -47,7 +40,7 @@ bool CBoxmoorDoc::StepThroughHistory(QStringList& from, QStringList& to) {
 
 void CBoxmoorDoc::ChangeFolder(const QString& folder) {
     m_strFolder = folder;
-    NotifyViews(PathNotification(WM_DOC_FOLDERCHANGED, m_strFolder));
+    NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERCHANGED, m_strFolder));
 }
 
 bool CBoxmoorDoc::GoUp() {
@@ -73,18 +66,18 @@ void CBoxmoorDoc::MarkCut(const QStringList& files, const QStringList& folders) 
     m_cutFiles = files;
     m_cutFolders = folders;
     for (const QString& folder : folders)
-        NotifyViews(PathNotification(WM_DOC_FOLDERCUT, folder));
+        NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERCUT, folder));
     for (const QString& file : files)
-        NotifyViews(PathNotification(WM_DOC_FILECUT, file));
+        NotifyViews(DocNotification::ForPath(WM_DOC_FILECUT, file));
 }
 
 void CBoxmoorDoc::ClearCut(const QStringList& files, const QStringList& folders) {
     m_cutFiles.clear();
     m_cutFolders.clear();
     for (const QString& folder : folders)
-        NotifyViews(PathNotification(WM_DOC_FOLDERUNCUT, folder));
+        NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERUNCUT, folder));
     for (const QString& file : files)
-        NotifyViews(PathNotification(WM_DOC_FILEUNCUT, file));
+        NotifyViews(DocNotification::ForPath(WM_DOC_FILEUNCUT, file));
 }
 
 bool CBoxmoorDoc::IsFileCut(const QString& path) const { return paths::ContainsPath(m_cutFiles, path); }
