@@ -148,6 +148,37 @@ TEST_F(WindowAppTest, NewAboutAndExitAreTheApplicationsAndAssociationsWaitForThe
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+TEST_F(WindowAppTest, AScriptWithoutOutputOpensTheBuiltArchiveUnsaved) {
+    QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+    QFile item(m_dir.filePath(QStringLiteral("data/level.txt")));
+    ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    item.write("level one");
+    item.close();
+    // An archive script is UTF-16 text with its byte-order mark.
+    const QString text = QStringLiteral("[General]\r\nVersion=2\r\n[Folder Include]\r\n"
+                                        "data\\=Files:True, Folders:True\r\n");
+    const QString scriptPath = m_dir.filePath(QStringLiteral("build.Arch00s"));
+    QFile script(scriptPath);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("\xff\xfe", 2);
+    script.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    script.close();
+
+    CBoxmoorWindowApp app({QStringLiteral("-Config"), scriptPath}, nullptr);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(AppBatchState().ResultCode(), S_OK);
+    EXPECT_TRUE(app.GetDocument()->IsModified());
+    app.MainFrame()->UpdateTitle();
+    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Boxmoor [Untitled*]"));
+    EXPECT_EQ(app.MainFrame()->ListView().Model().rowCount(), 1);
+
+    // Closing asks about the changes; the quiet answer (Cancel) keeps the window.
+    QuietMessages();
+    app.MainFrame()->close();
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(boxTexts.size(), 1);
+}
+
 TEST_F(WindowAppTest, AFailedLoadLeavesTheStoredRecentFilesAlone) {
     const QString kept = MakeArchive(QStringLiteral("kept.Arch00"));
     StoreRecent({kept});
