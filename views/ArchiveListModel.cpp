@@ -110,6 +110,8 @@ void CArchiveListModel::RebuildIndex() {
     m_folderNames.clear();
     m_fileNames.clear();
     m_totals = {};
+    m_folderNames.reserve(static_cast<qsizetype>(m_order.size()));
+    m_fileNames.reserve(static_cast<qsizetype>(m_order.size()));
     for (const Slot slot : m_order) {
         const ListRow& row = m_store[slot];
         NamesOf(row.kind).insert(Key(row.name), slot);

@@ -109,7 +109,7 @@ void CArchiveListView::CreateItemViews() {
     m_details->setAllColumnsShowFocus(true);
     m_details->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_details->setSortingEnabled(false);
-    m_details->setItemDelegate(new ListItemDelegate(m_details));
+    m_details->setItemDelegate(new CutDimmingDelegate(m_details));
     QHeaderView& header = *m_details->header();
     header.setSectionsMovable(true);
     header.setSectionsClickable(true);

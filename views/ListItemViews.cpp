@@ -24,6 +24,11 @@ void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
         option->state &= ~QStyle::State_Enabled;
 }
 
+void ListItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    CutDimmingDelegate::initStyleOption(option, index);
+    option->backgroundBrush = Qt::NoBrush;
+}
+
 QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (m_tiles)
         return TileSize(option.fontMetrics);

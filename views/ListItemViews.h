@@ -30,6 +30,9 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     void PaintTile(QPainter* painter, const QStyleOptionViewItem& option,
                    const QModelIndex& index) const;
