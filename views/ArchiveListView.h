@@ -14,6 +14,7 @@
 #include <vector>
 
 class QHeaderView;
+class QHelpEvent;
 class QItemSelectionModel;
 class QStackedWidget;
 
@@ -107,6 +108,7 @@ private:
     void ActivateRow(int row);
     void ShowContextMenu(const QPoint& viewportPos);
     bool RunBrowserCommand(const QEvent& event);
+    bool ShowCutOffLabel(const QHelpEvent& help);
 
     CBoxmoorDoc* m_document;
     SettingsStore& m_settings;

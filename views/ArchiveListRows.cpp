@@ -1,0 +1,152 @@
+// How the list follows the document: its rows for the items of the current
+// folder, and the changes the document reports item by item.
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "engine/IArchiveFile.h"
+#include "views/ArchiveListView.h"
+#include "views/Format.h"
+
+namespace boxmoor {
+namespace {
+
+QString WithoutTrailingSeparator(QString path) {
+    if (path.size() > 1 && path.endsWith(paths::kSeparator))
+        path.chop(1);
+    return path;
+}
+
+QString LastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf(paths::kSeparator) + 1);
+}
+
+std::uint64_t JoinWords(std::uint32_t high, std::uint32_t low) {
+    return (std::uint64_t{high} << 32) | low;
+}
+
+} // namespace
+
+ListRow CArchiveListView::FolderRow(const QString& name, bool cut) const {
+    const ShellIcons::Entry shell = m_icons.Folder();
+    ListRow row;
+    row.kind = ListRow::Folder;
+    row.name = name;
+    row.typeName = shell.typeName;
+    row.icon = shell.icon;
+    row.cut = cut;
+    return row;
+}
+
+ListRow CArchiveListView::FileRow(const QString& name, std::uint64_t size, std::uint64_t storedSize,
+                                  std::int32_t level, bool cut) {
+    const ShellIcons::Entry shell = m_icons.File(name);
+    ListRow row;
+    row.kind = ListRow::File;
+    row.name = name;
+    row.typeName = shell.typeName;
+    row.icon = shell.icon;
+    row.uncompressedSize = size;
+    row.compressedSize = storedSize;
+    row.level = level;
+    row.ratioKey = FormatRatio(size, storedSize).sortKey;
+    row.cut = cut;
+    return row;
+}
+
+void CArchiveListView::AppendRow(ListRow row) {
+    m_model.Append(std::move(row));
+    ClearSortDisplay();
+}
+
+std::optional<QString> CArchiveListView::NameInCurrentFolder(const QString& path) const {
+    QString name = WithoutTrailingSeparator(paths::WithBackslashes(path));
+    if (!m_document->IsInCurrentFolder(name) || !m_document->StripCurrentFolder(name) || name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
+    if (!m_document)
+        return;
+    switch (notification.message) {
+    case WM_DOC_FILEADDED: {
+        const DOCFILEINFO& file = notification.fileInfo;
+        if (const auto name = NameInCurrentFolder(file.path))
+            AppendRow(FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
+                              m_document->IsFileCut(file.path)));
+        break;
+    }
+    case WM_DOC_FOLDERADDED:
+        if (const auto name = NameInCurrentFolder(notification.path))
+            AppendRow(FolderRow(*name, false));
+        break;
+    case WM_DOC_FOLDERCHANGED: Refresh(false); break;
+    case WM_DOC_RELOAD: Refresh(true); break;
+    case WM_DOC_FILERENAMED:
+        OnItemRenamed(ListRow::File, notification.path, notification.secondPath);
+        break;
+    case WM_DOC_FOLDERRENAMED:
+        OnItemRenamed(ListRow::Folder, notification.path, notification.secondPath);
+        break;
+    case WM_DOC_ITEMCOPIED: OnFileCopied(notification.secondPath); break;
+    case WM_DOC_FILEREMOVED: RemoveRow(ListRow::File, notification.path); break;
+    case WM_DOC_FOLDERREMOVED: RemoveRow(ListRow::Folder, notification.path); break;
+    case WM_DOC_FILECUT: SetRowCut(ListRow::File, notification.path, true); break;
+    case WM_DOC_FILEUNCUT: SetRowCut(ListRow::File, notification.path, false); break;
+    case WM_DOC_FOLDERCUT: SetRowCut(ListRow::Folder, notification.path, true); break;
+    case WM_DOC_FOLDERUNCUT: SetRowCut(ListRow::Folder, notification.path, false); break;
+    case WM_DOC_MODIFIED: break;
+    }
+}
+
+void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath, const QString& newPath) {
+    const auto oldName = NameInCurrentFolder(oldPath);
+    const int row = oldName ? m_model.Find(kind, *oldName) : -1;
+    if (row < 0)
+        return;
+    if (NameInCurrentFolder(newPath))
+        m_model.Rename(row, LastComponent(WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
+    else
+        m_model.Remove(row);
+}
+
+void CArchiveListView::OnFileCopied(const QString& newPath) {
+    if (const auto name = NameInCurrentFolder(newPath)) {
+        IArchiveFile* archive = m_document->GetArchive();
+        const std::u16string wide = paths::ToWide(paths::WithBackslashes(newPath));
+        std::uint32_t high = 0;
+        std::uint32_t low = 0;
+        std::uint64_t size = 0;
+        std::uint64_t storedSize = 0;
+        std::int32_t level = 0;
+        // A query that fails leaves its value at 0.
+        if (archive && SUCCEEDED(archive->GetSize(wide, &high, &low)))
+            size = JoinWords(high, low);
+        high = low = 0;
+        if (archive && SUCCEEDED(archive->GetStoredSize(wide, &high, &low)))
+            storedSize = JoinWords(high, low);
+        if (archive && FAILED(archive->GetCompression(wide, &level)))
+            level = 0;
+        AppendRow(FileRow(*name, size, storedSize, level, false));
+        return;
+    }
+    QString below = paths::WithBackslashes(newPath);
+    if (!m_document->StripCurrentFolder(below))
+        return;
+    const QString folder = below.left(below.indexOf(paths::kSeparator));
+    if (!folder.isEmpty() && m_model.Find(ListRow::Folder, folder) < 0)
+        AppendRow(FolderRow(folder, false));
+}
+
+void CArchiveListView::RemoveRow(ListRow::Kind kind, const QString& path) {
+    if (const auto name = NameInCurrentFolder(path))
+        m_model.Remove(m_model.Find(kind, *name));
+}
+
+void CArchiveListView::SetRowCut(ListRow::Kind kind, const QString& path, bool cut) {
+    if (const auto name = NameInCurrentFolder(path)) {
+        m_model.SetCut(m_model.Find(kind, *name), cut);
+        UpdateStatus();
+    }
+}
+
+} // namespace boxmoor
