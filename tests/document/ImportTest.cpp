@@ -4,8 +4,13 @@
 #include "app/script/ArchiveScript.h"
 #include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
+#include "platform/BatchState.h"
+#include "platform/PlatformServices.h"
 
 #include <QFile>
+
+#include <cstdio>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,6 +227,34 @@ TEST_F(ImportTest, ALinkBackUpTheTreeAndSpecialFilesDoNotStopTheWalk) {
     EXPECT_FALSE(files.contains(QStringLiteral("sounds\\back\\Sounds\\Wind.wav")));
 }
 
+TEST_F(ImportTest, UnattendedRunsReplaceEverythingWithoutAsking) {
+    AddToArchive(QStringLiteral("\\sounds\\Rain.WAV"), "old");
+    AddToArchive(QStringLiteral("\\sounds\\Wind.wav"), "old");
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles);
+
+    AppBatchState().SetSilent(true);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_TRUE(m_replace->asked.isEmpty());
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")), Source(QStringLiteral("Sounds/Rain.WAV")));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")), Source(QStringLiteral("Sounds/Wind.wav")));
+
+    // At a console nobody is asked either.
+    AppBatchState().SetSilent(false);
+    ASSERT_TRUE(m_doc.NewDocumentFile());
+    AddToArchive(QStringLiteral("\\sounds\\Rain.WAV"), "old");
+    AddToArchive(QStringLiteral("\\sounds\\Wind.wav"), "old");
+    std::FILE* said = std::tmpfile();
+    ASSERT_NE(said, nullptr);
+    PlatformServices console;
+    console.replaceQuestion = std::make_unique<ConsoleReplaceQuestion>(said);
+    InstallServices(std::move(console));
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")), Source(QStringLiteral("Sounds/Rain.WAV")));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")), Source(QStringLiteral("Sounds/Wind.wav")));
+    EXPECT_GT(std::ftell(said), 0);
+    std::fclose(said);
+}
+
 class BuildTest : public ImportTest {};
 
 TEST_F(BuildTest, AScriptBuildAppliesSettingsExtensionRulesAndFileEntriesThenReloads) {
@@ -257,6 +290,15 @@ TEST_F(BuildTest, AScriptBuildAppliesSettingsExtensionRulesAndFileEntriesThenRel
 }
 
 // The archive takes no "." or ".." names, so such entries add nothing.
+TEST_F(BuildTest, AFailedBuildStillBringsTheViewsUpToDate) {
+    AddToArchive(QStringLiteral("\\sounds\\Rain.WAV"), "old");
+    m_replace->answers = {IDCANCEL};
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles);
+    EXPECT_EQ(m_doc.BuildFromScript(QStringLiteral("\\"), m_request, WindowRef()), E_FAIL);
+    ASSERT_FALSE(m_view.entries.empty());
+    EXPECT_EQ(m_view.entries.back().notification.message, WM_DOC_RELOAD);
+}
+
 TEST_F(BuildTest, FileEntriesThatClimbOutOfTheScriptFolderAreSkipped) {
     WriteFile(QStringLiteral("outside.txt"), "secret");
     m_request.AddFileEntry(u"../outside.txt", true);
