@@ -5,10 +5,16 @@
 #include "views/ArchiveListView.h"
 #include "views/Format.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QItemSelectionModel>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace boxmoor::test {
@@ -284,6 +290,68 @@ TEST_F(ListViewTest, CommandStatesFollowTheFolderAndTheHistory) {
     EXPECT_TRUE(Enabled(res::ID_GO_FORWARD));
     View().RunCommand(res::ID_EDIT_SELECT_ALL);
     EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 2 Folders selected"));
+}
+
+TEST_F(ListViewTest, ActivatingAFolderRowOpensItAndTheMouseGoesBack) {
+    QAbstractItemView& items = View().ActiveItemView();
+    emit items.activated(View().Model().index(RowOf(QStringLiteral("Maps")), kColumnType));
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Maps\\"));
+    QTest::mousePress(items.viewport(), Qt::BackButton, {}, QPoint(5, 5));
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\"));
+    QTest::mousePress(items.viewport(), Qt::ForwardButton, {}, QPoint(5, 5));
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Maps\\"));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("m1.map")});
+}
+
+// Runs `look` on the context menu as soon as it is open.
+void WhenMenuOpens(std::function<void(QMenu&)> look) {
+    QTimer::singleShot(0, [look = std::move(look)] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            look(*menu);
+    });
+}
+
+QAction* Entry(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+TEST_F(ListViewTest, ContextMenusShowTheCommandStatesAndRunTheChoice) {
+    View().resize(600, 300);
+    View().show();
+    QAbstractItemView& items = View().ActiveItemView();
+    const QModelIndex maps = View().Model().index(RowOf(QStringLiteral("Maps")), 0);
+    items.setCurrentIndex(maps);
+    const QPoint onRow = items.visualRect(maps).center();
+
+    bool openIsDefault = false;
+    bool cutEnabled = true;
+    WhenMenuOpens([&](QMenu& menu) {
+        QAction* open = Entry(menu, QStringLiteral("&Open"));
+        ASSERT_NE(open, nullptr);
+        openIsDefault = menu.defaultAction() == open;
+        cutEnabled = Entry(menu, QStringLiteral("Cu&t"))->isEnabled();
+        menu.setActiveAction(open);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    emit items.customContextMenuRequested(onRow);
+    EXPECT_TRUE(openIsDefault);
+    EXPECT_FALSE(cutEnabled);
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Maps\\"));
+
+    bool nameChecked = false;
+    WhenMenuOpens([&](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->menu() && action->text() == QStringLiteral("Arrange &Icons By"))
+                nameChecked = Entry(*action->menu(), QStringLiteral("&Name"))->isChecked();
+        }
+        menu.close();
+    });
+    emit items.customContextMenuRequested(QPoint(500, 250));
+    EXPECT_TRUE(nameChecked);
 }
 
 TEST_F(ListViewTest, WithoutADocumentNothingIsShownOrEnabled) {
