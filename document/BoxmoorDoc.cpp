@@ -67,9 +67,10 @@ bool CBoxmoorDoc::OnNewDocument() {
 }
 
 bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
-    ResetState();
+    // A file that cannot even be read leaves the document as the views show it.
     if (!CDocument::OnOpenDocument(path))
         return false;
+    ResetState();
     ArchiveJob job{m_pArchive.get(), disk::ToEngine(path)};
     const HRESULT result = RunProgressDialog(ProgressKind::OneBar, LoadWorker, CancelArchive, &job,
                                              AppBatchState().CallerWindow());

@@ -76,10 +76,14 @@ TEST_F(LoadSaveTest, ACancelledLoadCountsAsAFailedOne) {
 }
 
 TEST_F(LoadSaveTest, AFileThatCannotBeReadIsRefusedBeforeLoading) {
-    AddToArchive(QStringLiteral("\\kept.txt"), "x");
+    AddToArchive(QStringLiteral("\\kept\\file.txt"), "x");
+    m_doc.NavigateTo(QStringLiteral("\\kept\\"));
     EXPECT_FALSE(m_doc.OpenDocumentFile(Scratch(QStringLiteral("missing.Arch00"))));
     EXPECT_FALSE(m_doc.OpenDocumentFile(MakeFolder(QStringLiteral("folder.Arch00"))));
     EXPECT_EQ(AppBatchState().ResultCode(), S_OK);
+    // The document stays as the views show it.
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("kept\\file.txt")}));
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\kept\\"));
     EXPECT_TRUE(m_progress->kinds.empty());
     ASSERT_EQ(m_boxes->shown.size(), 2u);
     EXPECT_TRUE(m_boxes->shown[0].text.startsWith(QStringLiteral("Cannot open file")));
