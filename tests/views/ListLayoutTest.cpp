@@ -63,6 +63,10 @@ struct ModeCase {
     ListMode shown;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.stored.toString().toStdString() << (c.tileSupport ? " with tiles" : " without tiles");
+}
+
 class StoredViewMode : public ListLayoutTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(StoredViewMode, IsShownOrFallsBackToDetails) {

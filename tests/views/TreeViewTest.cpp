@@ -67,6 +67,8 @@ struct TitleCase {
     QString text;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.title.left(20).toStdString(); }
+
 class RootText : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(RootText, DropsTheExtension) { EXPECT_EQ(RootItemText(GetParam().title), GetParam().text); }
