@@ -72,7 +72,6 @@ CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& setting
     ApplyLayout(LoadListLayout(m_settings, kListColumnCount));
     if (m_document)
         m_document->AddView(this);
-    OnInitialUpdate();
 }
 
 CArchiveListView::~CArchiveListView() {

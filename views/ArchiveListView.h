@@ -48,8 +48,8 @@ public:
     // only this view.
     void SetCommandRouter(CommandRouter* router);
 
-    // The first display of a document: after construction and after every
-    // New and Open.
+    // The first display of a document: once the view is set up, and after
+    // every New and Open.
     void OnInitialUpdate() { Refresh(false); }
     void Refresh(bool keepSort);
 

@@ -46,7 +46,6 @@ CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     if (m_document)
         m_document->AddView(this);
-    OnInitialUpdate();
 }
 
 CArchiveTreeView::~CArchiveTreeView() {

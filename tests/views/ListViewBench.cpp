@@ -77,6 +77,7 @@ struct Figures {
 
 Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings) {
     CArchiveListView view(&document, settings);
+    view.OnInitialUpdate();
     view.resize(1000, 700);
     view.show();
     PaintNow(view);

@@ -35,6 +35,7 @@ protected:
         if (!m_view) {
             m_view = std::make_unique<CArchiveListView>(&m_doc, m_settings, m_options);
             m_view->SetStatusPanes(&m_panes);
+            m_view->OnInitialUpdate();
         }
         return *m_view;
     }

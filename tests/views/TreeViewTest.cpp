@@ -42,8 +42,10 @@ protected:
     }
 
     CArchiveTreeView& View() {
-        if (!m_view)
+        if (!m_view) {
             m_view = std::make_unique<CArchiveTreeView>(&m_doc);
+            m_view->OnInitialUpdate();
+        }
         return *m_view;
     }
     QString TreeShape() { return Shape(*View().Model().Root()); }
