@@ -68,6 +68,7 @@ void PaintNow(QWidget& widget) {
 }
 
 struct Figures {
+    qint64 listingMs = 0; // the document's listing alone, which every fill pays
     qint64 fillMs = 0;
     qint64 paintMs = 0;
     qint64 sortMs = 0;
@@ -94,6 +95,9 @@ Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings) {
     view.SortByColumn(kColumnName); // descending
     PaintNow(view.ActiveItemView());
     figures.sortMs = timer.elapsed();
+    timer.restart();
+    document.EnumCurrentFiles([](const DocFileListing&) {});
+    figures.listingMs = timer.elapsed();
     return figures;
 }
 
@@ -177,5 +181,7 @@ int main(int argc, char** argv) {
                 peer ? "QStandardItemModel (peer)" : "CArchiveListView", figures.rows, openMs,
                 figures.fillMs, figures.paintMs, figures.sortMs, PeakRssKb() / 1024,
                 figures.rssBeforeKb / 1024);
+    if (!peer)
+        std::printf("%-26s the document's listing of the folder alone: %lld ms\n", "", figures.listingMs);
     return figures.rows == boxmoor::kBigFolderFiles ? 0 : 1;
 }
