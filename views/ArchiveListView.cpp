@@ -7,9 +7,9 @@
 #include "views/Format.h"
 #include "views/NavigationCommands.h"
 #include "views/StatusPanes.h"
+#include "views/WaitCursor.h"
 #include "views/Watermark.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScopedValueRollback>
@@ -46,14 +46,6 @@ std::optional<int> ArrangeColumn(int id) {
     default: return std::nullopt;
     }
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

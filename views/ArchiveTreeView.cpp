@@ -7,9 +7,9 @@
 #include "views/ContextMenu.h"
 #include "views/ListItemViews.h"
 #include "views/NavigationCommands.h"
+#include "views/WaitCursor.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -62,7 +62,7 @@ QString CArchiveTreeView::RootText() const { return RootItemText(m_document->Get
 void CArchiveTreeView::Rebuild() {
     if (!m_document)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     std::vector<CFolderTreeModel::Folder> folders;
     m_document->EnumAllFolders(
         [&](const QString& path, bool cut) { folders.push_back({path, cut}); });
@@ -70,7 +70,6 @@ void CArchiveTreeView::Rebuild() {
     m_model.Build(RootText(), folders);
     expand(m_model.IndexOf(m_model.Root()));
     Select(m_model.Ensure(m_document->GetCurrentFolder()));
-    QGuiApplication::restoreOverrideCursor();
 }
 
 FolderNode* CArchiveTreeView::CommandTarget() const {

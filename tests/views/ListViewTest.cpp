@@ -92,8 +92,13 @@ TEST_F(ListViewTest, HeaderClicksTurnTheNameSortAroundAndBack) {
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("b.tga"), QStringLiteral("a.txt"),
                                     QStringLiteral("Sounds"), QStringLiteral("Maps")}));
     EXPECT_EQ(View().Header().sortIndicatorOrder(), Qt::AscendingOrder);
-    emit View().Header().sectionClicked(kColumnName);
+    View().resize(600, 300);
+    View().show();
+    QHeaderView& header = View().Header();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      QPoint(header.sectionViewportPosition(kColumnName) + 10, header.height() / 2));
     EXPECT_TRUE(View().SortAscending());
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Names().front(), QStringLiteral("Maps"));
 
     // Another column always starts ascending.
