@@ -72,6 +72,7 @@ struct Figures {
     qint64 fillMs = 0;
     qint64 paintMs = 0;
     qint64 sortMs = 0;
+    qint64 notifiedMs = 0; // rows added one notification at a time, as an import adds them
     long rssBeforeKb = 0;
     int rows = 0;
 };
@@ -98,6 +99,18 @@ Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings) {
     timer.restart();
     document.EnumCurrentFiles([](const DocFileListing&) {});
     figures.listingMs = timer.elapsed();
+
+    document.NavigateTo(QStringLiteral("\\Incoming\\"));
+    timer.restart();
+    DocNotification added;
+    added.message = WM_DOC_FILEADDED;
+    for (int i = 0; i < kBigFolderFiles; ++i) {
+        added.fileInfo.path = QStringLiteral("\\Incoming\\") + FileName(i);
+        added.fileInfo.uncompressedSize = 64;
+        document.NotifyViews(added);
+    }
+    PaintNow(view.ActiveItemView());
+    figures.notifiedMs = timer.elapsed();
     return figures;
 }
 
@@ -182,6 +195,8 @@ int main(int argc, char** argv) {
                 figures.fillMs, figures.paintMs, figures.sortMs, PeakRssKb() / 1024,
                 figures.rssBeforeKb / 1024);
     if (!peer)
-        std::printf("%-26s the document's listing of the folder alone: %lld ms\n", "", figures.listingMs);
+        std::printf("%-26s the document's listing of the folder alone: %lld ms; "
+                    "%d rows added one notification each: %lld ms\n",
+                    "", figures.listingMs, kBigFolderFiles, figures.notifiedMs);
     return figures.rows == boxmoor::kBigFolderFiles ? 0 : 1;
 }
