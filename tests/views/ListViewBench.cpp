@@ -73,6 +73,7 @@ struct Figures {
     qint64 paintMs = 0;
     qint64 sortMs = 0;
     qint64 notifiedMs = 0; // rows added one notification at a time, as an import adds them
+    qint64 removedMs = 0;  // and removed again from the top, as a Delete of them all does
     long rssBeforeKb = 0;
     int rows = 0;
 };
@@ -111,6 +112,16 @@ Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings) {
     }
     PaintNow(view.ActiveItemView());
     figures.notifiedMs = timer.elapsed();
+
+    timer.restart();
+    DocNotification removed;
+    removed.message = WM_DOC_FILEREMOVED;
+    for (int i = 0; i < kBigFolderFiles; ++i) {
+        removed.path = QStringLiteral("\\Incoming\\") + FileName(i);
+        document.NotifyViews(removed);
+    }
+    PaintNow(view.ActiveItemView());
+    figures.removedMs = timer.elapsed();
     return figures;
 }
 
@@ -196,7 +207,7 @@ int main(int argc, char** argv) {
                 figures.rssBeforeKb / 1024);
     if (!peer)
         std::printf("%-26s the document's listing of the folder alone: %lld ms; "
-                    "%d rows added one notification each: %lld ms\n",
-                    "", figures.listingMs, kBigFolderFiles, figures.notifiedMs);
+                    "%d rows added one notification each: %lld ms, removed: %lld ms\n",
+                    "", figures.listingMs, kBigFolderFiles, figures.notifiedMs, figures.removedMs);
     return figures.rows == boxmoor::kBigFolderFiles ? 0 : 1;
 }
