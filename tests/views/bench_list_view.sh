@@ -3,8 +3,7 @@
 # 200,000 files, to its first paint (offscreen), and the peak memory, beside
 # a QStandardItemModel holding the same cells; also the document's listing
 # alone and 100,000 rows added and removed one notification at a time. Each
-# runs in its own process
-# so that the memory figures do not mix.
+# runs in its own process so that the memory figures do not mix.
 #   tests/views/bench_list_view.sh [BUILD_DIR]
 set -eu
 build=${1:-build}
