@@ -78,8 +78,9 @@ struct Figures {
     int rows = 0;
 };
 
-Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings) {
+Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings, ListMode mode) {
     CArchiveListView view(&document, settings);
+    view.SetViewMode(mode);
     view.OnInitialUpdate();
     view.resize(1000, 700);
     view.show();
@@ -172,13 +173,20 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s ARCHIVE [--peer]\n"
-                             "Builds ARCHIVE when it does not exist yet.\n",
+        std::fprintf(stderr, "usage: %s ARCHIVE [--peer | --mode N]\n"
+                             "Builds ARCHIVE when it does not exist yet. N is the list's mode:\n"
+                             "0 icons, 1 details (the default), 2 small icons, 3 list, 4 tiles.\n",
                      argv[0]);
         return 2;
     }
     const QString archivePath = args.at(1);
     const bool peer = args.contains(QStringLiteral("--peer"));
+    const qsizetype modeArgument = args.indexOf(QStringLiteral("--mode"));
+    const int mode = modeArgument > 0 && modeArgument + 1 < args.size() ? args.at(modeArgument + 1).toInt() : 1;
+    if (mode < 0 || mode > static_cast<int>(ListMode::Tile)) {
+        std::fprintf(stderr, "no such mode: %d\n", mode);
+        return 2;
+    }
     if (!QFileInfo::exists(archivePath)) {
         QElapsedTimer timer;
         timer.start();
@@ -199,10 +207,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const qint64 openMs = timer.elapsed();
-    const Figures figures = peer ? MeasureStandardModel(document) : MeasureListView(document, settings);
+    const Figures figures = peer ? MeasureStandardModel(document)
+                                 : MeasureListView(document, settings, static_cast<ListMode>(mode));
     std::printf("%-26s rows %d  open %lld ms  filled %lld ms  first paint %lld ms  sort %lld ms  "
                 "peak RSS %ld MB (%ld MB before the fill)\n",
-                peer ? "QStandardItemModel (peer)" : "CArchiveListView", figures.rows, openMs,
+                peer ? "QStandardItemModel (peer)" : qPrintable(QStringLiteral("CArchiveListView mode %1").arg(mode)),
+                figures.rows, openMs,
                 figures.fillMs, figures.paintMs, figures.sortMs, PeakRssKb() / 1024,
                 figures.rssBeforeKb / 1024);
     if (!peer)

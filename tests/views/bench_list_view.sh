@@ -15,3 +15,7 @@ for run in 1 2 3; do
   "$bench" "$archive"
   "$bench" "$archive" --peer
 done
+# The other modes of the list: icons, small icons, list, tiles.
+for mode in 0 2 3 4; do
+  "$bench" "$archive" --mode "$mode" | head -n 1
+done
