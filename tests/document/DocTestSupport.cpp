@@ -68,15 +68,11 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Applica
 // The bar a surface shows, recorded only as far as the tests look.
 class RecordingSurface final : public IProgressSurface {
 public:
-    RecordingSurface(RecordingProgressRunner& runner, std::function<void()> cancel)
-        : m_runner(runner), m_cancel(std::move(cancel)) {}
+    explicit RecordingSurface(RecordingProgressRunner& runner) : m_runner(runner) {}
 
     void SetControlText(ProgressControl text, const QString& value) override {
-        if (text != ProgressControl::StatusText)
-            return;
-        m_runner.statusTexts.append(value);
-        if (m_runner.cancelWhen && m_runner.cancelWhen(value))
-            m_cancel();
+        if (text == ProgressControl::StatusText)
+            m_runner.statusTexts.append(value);
     }
     void SetBarRange(ProgressControl, std::int32_t, std::int32_t) override {}
     void SetBarPos(ProgressControl, std::int32_t) override {}
@@ -88,13 +84,14 @@ public:
 
 private:
     RecordingProgressRunner& m_runner;
-    std::function<void()> m_cancel;
 };
 
 } // namespace
 
 void RecordingView::OnDocumentNotify(const DocNotification& notification) {
     entries.push_back({notification, OnApplicationThread()});
+    if (onNotify)
+        onNotify(notification);
 }
 
 void RecordingView::OnUpdate(IDocView*, int hint) { updateHints.push_back(hint); }
@@ -151,14 +148,9 @@ bool FakeFileLauncher::OpenWithTextEditor(const QString& path) {
 
 int RecordingProgressRunner::Run(IProgressJob& job, ProgressKind kind, const WindowRef&) {
     kinds.push_back(kind);
-    ProgressSession* running = nullptr;
-    // Cancel is only pressed once the window runs its work.
-    RecordingSurface surface(*this, [&running] {
-        if (running)
-            running->Cancel();
-    });
+    RecordingSurface surface(*this);
     ProgressSession session(job, surface);
-    running = &session;
+    m_running = &session;
     QEventLoop loop;
     int endCode = 0;
     session.Start([&](int code) {
@@ -166,7 +158,13 @@ int RecordingProgressRunner::Run(IProgressJob& job, ProgressKind kind, const Win
         loop.quit();
     });
     loop.exec();
+    m_running = nullptr;
     return endCode;
+}
+
+void RecordingProgressRunner::PressCancel() {
+    if (m_running)
+        m_running->Cancel();
 }
 
 void DocumentTest::SetUp() {

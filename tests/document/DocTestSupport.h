@@ -37,6 +37,8 @@ public:
 
     // "message path [secondPath]" lines, for comparing whole sequences.
     QStringList Lines() const;
+    // Runs on each notification after it was recorded.
+    std::function<void(const DocNotification&)> onNotify;
     std::vector<Entry> entries;
     std::vector<int> updateHints;
 };
@@ -84,14 +86,18 @@ public:
 };
 
 // Runs the work on a worker thread behind a surface that records what the
-// operation showed; can press Cancel when a status text appears.
+// operation showed.
 class RecordingProgressRunner final : public IProgressRunner {
 public:
     int Run(IProgressJob& job, ProgressKind kind, const WindowRef& parent) override;
+    // The Cancel button of the running window; UI thread.
+    void PressCancel();
     std::vector<ProgressKind> kinds;
     QStringList titles;
     QStringList statusTexts;
-    std::function<bool(const QString& status)> cancelWhen;
+
+private:
+    ProgressSession* m_running = nullptr;
 };
 
 // Every test gets fresh doubles of the platform services, a non-silent run

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/IArchiveFile.h"
+#include "platform/UiThread.h"
 
+#include <functional>
 #include <memory>
 
 namespace boxmoor::test {
@@ -129,6 +131,28 @@ public:
 
 private:
     std::unique_ptr<IArchiveFile> m_inner;
+};
+
+// Runs a test's action on the UI thread (while the operation waits) before
+// each Open or ExtractToFile reaches the archive.
+class ArchiveWithHooks final : public ForwardingArchive {
+public:
+    HRESULT Open(std::u16string_view archivePath) override {
+        RunOnUiThread(beforeOpen);
+        return ForwardingArchive::Open(archivePath);
+    }
+    HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override {
+        RunOnUiThread(beforeExtract);
+        return ForwardingArchive::ExtractToFile(filePath, diskPath);
+    }
+    std::function<void()> beforeOpen;
+    std::function<void()> beforeExtract;
+
+private:
+    static void RunOnUiThread(const std::function<void()>& action) {
+        if (action)
+            SendToUiThread(action);
+    }
 };
 
 } // namespace boxmoor::test

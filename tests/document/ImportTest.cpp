@@ -104,7 +104,8 @@ TEST_F(ImportTest, EveryAddedFileIsReportedOnTheUiThreadWithItsSizesAndMarksModi
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")), Source(QStringLiteral("Sounds/Wind.wav")));
     EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
-    EXPECT_TRUE(m_progress->statusTexts.contains(QStringLiteral("Importing: ") + Source(QStringLiteral("Sounds/Wind.wav"))));
+    ASSERT_FALSE(m_progress->statusTexts.isEmpty());
+    EXPECT_EQ(m_progress->statusTexts.last(), QStringLiteral("Importing: ") + Source(QStringLiteral("Sounds/Wind.wav")));
 }
 
 TEST_F(ImportTest, AnEmptyFolderAddsNothing) {
@@ -197,7 +198,11 @@ TEST_F(ImportTest, CancelInASubfolderStopsThatFolderOnlyAndLaterHeldFilesStopThe
 }
 
 TEST_F(ImportTest, CancelInTheProgressWindowStopsAfterTheCurrentFileAndKeepsWhatCameIn) {
-    m_progress->cancelWhen = [](const QString& status) { return status.endsWith(QStringLiteral("Rain.WAV")); };
+    // Cancel is pressed while the views hear of Rain.WAV.
+    m_view.onNotify = [this](const DocNotification& notification) {
+        if (notification.path.endsWith(QStringLiteral("Rain.WAV")))
+            m_progress->PressCancel();
+    };
     AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
     m_request.AddFileEntry(u"loose.txt", true);
     EXPECT_EQ(Import(), E_ABORT);

@@ -1,10 +1,13 @@
 #include "tests/document/DocTestSupport.h"
+#include "tests/document/ForwardingArchive.h"
 
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"
 
 #include <QCoreApplication>
 #include <QFile>
+
+#include <memory>
 
 namespace boxmoor::test {
 namespace {
@@ -67,10 +70,14 @@ TEST_F(LoadSaveTest, ASilentRunRecordsTheLoadFailureWithoutAMessage) {
 
 TEST_F(LoadSaveTest, ACancelledLoadCountsAsAFailedOne) {
     const QString path = SaveSample(QStringLiteral("sample.Arch00"));
-    m_progress->cancelWhen = [](const QString& status) { return status != QStringLiteral("Initializing..."); };
-    EXPECT_TRUE(m_doc.OpenDocumentFile(path));
+    auto archive = std::make_unique<ArchiveWithHooks>();
+    archive->beforeOpen = [this] { m_progress->PressCancel(); };
+    CBoxmoorDoc doc(std::move(archive));
+    EXPECT_TRUE(doc.OpenDocumentFile(path));
     EXPECT_EQ(AppBatchState().ResultCode(), E_ABORT);
-    EXPECT_TRUE(AllFiles().isEmpty());
+    QStringList files;
+    EXPECT_TRUE(doc.CollectAllFiles(files));
+    EXPECT_TRUE(files.isEmpty());
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));
 }
