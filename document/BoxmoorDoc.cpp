@@ -107,8 +107,6 @@ void CBoxmoorDoc::OnCloseDocument() {
 
 void CBoxmoorDoc::OnIdle() { UpdateAllViews(nullptr, kIdleUpdateHint); }
 
-bool CBoxmoorDoc::IsModified() const { return CDocument::IsModified(); }
-
 void CBoxmoorDoc::SetModifiedFlag(bool modified) {
     CDocument::SetModifiedFlag(modified);
     if (IDocFrame* frame = m_frame)

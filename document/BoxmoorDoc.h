@@ -51,7 +51,9 @@ public:
     // (NewDocumentFile, OpenDocumentFile, SaveDocumentFile), which run these.
     // A load that fails shows "Load Error" (not when silent), stores the
     // failure as the application's result code and leaves an empty archive;
-    // OnOpenDocument then still returns true.
+    // OnOpenDocument then still returns true. A file that cannot be read at
+    // all gives false ("Cannot open file", not when silent) and leaves the
+    // document as it was.
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
     bool OnSaveDocument(const QString& path) override;
@@ -61,7 +63,7 @@ public:
     // title, modified flag and views alone.
     HRESULT SaveToPath(const QString& path, const WindowRef& owner);
 
-    bool IsModified() const override;
+    // Also posts WM_DOC_MODIFIED to the frame.
     void SetModifiedFlag(bool modified) override;
 
     // Navigation.
