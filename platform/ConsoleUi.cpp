@@ -79,6 +79,7 @@ public:
     void SetCancelEnabled(bool) override {}
     bool ParentVisible() const override { return false; }
     WindowRef AsOwner() const override { return {}; }
+    bool ShowsProgress() const override { return m_visible; }
 
 private:
     struct Bar {

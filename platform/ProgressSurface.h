@@ -41,6 +41,10 @@ public:
     virtual bool ParentVisible() const = 0;
     // The owner for message boxes asked for while the window is up.
     virtual WindowRef AsOwner() const = 0;
+    // False when nothing the window is told can be seen (a console run
+    // without a terminal, or a silent one): reports may then be dropped
+    // before they cost a call on the UI thread. Fixed for the window's life.
+    virtual bool ShowsProgress() const { return true; }
 };
 
 } // namespace boxmoor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/PendingReports.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressSurface.h"
 
@@ -7,14 +8,23 @@
 #include <QtCore/QStringView>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace boxmoor {
 
 // What a work function receives: the progress window it reports to and the
-// window's cancelled flag. Every report may be made from the worker thread: it
-// is carried out on the UI thread while the worker waits. Reports do nothing
-// while the window is not open (before it opens and after it closed).
+// window's cancelled flag. Every report may be made from any thread: it is
+// carried out on the UI thread while the reporting thread waits. Reports do
+// nothing while the window is not open (before it opens and after it closed)
+// and cost nothing while it shows no progress.
+//
+// Between BeginWork and EndWork, on the work's own thread, the texts and
+// bars are throttled by time: the first report goes at once, later ones at
+// most once a frame, each delivery showing the latest value of every control
+// changed since the last; EndWork, a message box and the other reports
+// deliver what is still held back first.
 class CProgressContext {
 public:
     CProgressContext() = default;
@@ -23,6 +33,10 @@ public:
 
     // UI thread: the window that reports go to, or null once it closed.
     void Attach(IProgressSurface* surface);
+
+    // The work's thread, around the work.
+    void BeginWork();
+    void EndWork();
 
     // The title as given when the window sits over its visible parent;
     // otherwise "Boxmoor - " and the title, as a window standing alone must
@@ -51,10 +65,23 @@ public:
     void SetCancelled() { m_cancelled.store(true, std::memory_order_relaxed); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    bool OnWorkThread() const;
+    // Reports that change with every file and piece; the work's are held back.
+    template <typename Report> void Throttled(Report report);
+    // Reports that change the window itself, rare: delivered at once.
+    template <typename Report> void AtOnce(Report report);
     template <typename Report> void OnSurface(Report report);
+    void DeliverPending();
 
     IProgressSurface* m_surface = nullptr; // UI thread only
+    // A window is open and shows what it is told.
+    std::atomic<bool> m_showing = false;
     std::atomic<bool> m_cancelled = false;
+    // The work's thread only.
+    PendingReports m_pending;
+    std::optional<Clock::time_point> m_lastDelivery;
 };
 
 } // namespace boxmoor

@@ -40,7 +40,14 @@ void CProgressOperation::Open(IProgressSurface& surface) {
     ResetBar(surface, ProgressControl::SubBar);
 }
 
-HRESULT CProgressOperation::Work() { return m_work != nullptr ? m_work(&m_context, m_workData) : S_OK; }
+HRESULT CProgressOperation::Work() {
+    if (m_work == nullptr)
+        return S_OK;
+    m_context.BeginWork();
+    const HRESULT result = m_work(&m_context, m_workData);
+    m_context.EndWork();
+    return result;
+}
 
 int CProgressOperation::Complete(HRESULT workResult) {
     m_result = workResult;

@@ -1,4 +1,5 @@
 #include "platform/UiThread.h"
+#include "tests/platform/UiThreadCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,18 @@ TEST(UiThreadTest, APostedCallWaitsForTheLoopEvenOnTheUiThread) {
     EXPECT_EQ(calls, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(UiThreadTest, TheCallCounterCountsQueuedCallsAndNotDirectOnes) {
+    test::UiThreadCallCounter counter;
+    SendToUiThread(std::function<void()>([] {}));
+    EXPECT_EQ(counter.Count(), 0);
+    OnWorkerWithLoop([] {
+        SendToUiThread(std::function<void()>([] {}));
+        SendToUiThread([] { return 1; });
+    });
+    // The two sent calls and the post that ends the loop.
+    EXPECT_EQ(counter.Count(), 3);
 }
 
 } // namespace

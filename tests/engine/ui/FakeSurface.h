@@ -7,6 +7,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace boxmoor::test {
 
@@ -24,6 +25,7 @@ public:
     void SetBarPos(ProgressControl bar, std::int32_t pos) override {
         Touch();
         positions[bar] = pos;
+        positionLog[bar].push_back(pos);
     }
     void SetMarquee(bool on) override {
         Touch();
@@ -39,16 +41,20 @@ public:
     }
     bool ParentVisible() const override { return parentVisible; }
     WindowRef AsOwner() const override { return owner; }
+    bool ShowsProgress() const override { return showsProgress; }
 
     int calls = 0;
     QThread* lastThread = nullptr;
     std::map<ProgressControl, QString> texts;
     std::map<ProgressControl, std::pair<std::int32_t, std::int32_t>> ranges;
     std::map<ProgressControl, std::int32_t> positions;
+    // Every position shown, in order.
+    std::map<ProgressControl, std::vector<std::int32_t>> positionLog;
     bool marquee = false;
     QString title = QStringLiteral("Dialog");
     bool cancelEnabled = false;
     bool parentVisible = false;
+    bool showsProgress = true;
     WindowRef owner;
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/ConsoleUi.h"
 #include "tests/engine/ui/FakeSurface.h"
 #include "tests/platform/Fakes.h"
+#include "tests/platform/UiThreadCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ostream>
 #include <cstdio>
 #include <string>
 
@@ -233,6 +235,61 @@ TEST(ConsoleProgressRunnerTest, ASilentRunShowsNoProgressEvenOnATerminal) {
     close(slave);
     close(master);
 }
+
+HRESULT ReportEveryKind(CProgressContext* context, void*) {
+    CProgressExDlgSink sink(context);
+    sink.SetTitle(u"Save");
+    context->SetMarquee(false);
+    for (std::int32_t file = 0; file < 100; ++file) {
+        sink.SetStatus(u"Packing: \\a.txt");
+        sink.SetSubStatus(u"Copying...");
+        sink.SetSubPos(100);
+        sink.SetPos(file);
+    }
+    return S_OK;
+}
+
+struct ConsoleCallsCase {
+    const char* name;
+    bool terminal;
+    bool silent;
+    bool uiCalls;
+};
+
+void PrintTo(const ConsoleCallsCase& c, std::ostream* out) { *out << c.name; }
+
+class ConsoleUiCallsTest : public ::testing::TestWithParam<ConsoleCallsCase> {};
+
+// Where the console shows nothing, the work's reports never wait for the UI
+// thread.
+TEST_P(ConsoleUiCallsTest, ReportsReachTheUiThreadOnlyWhenTheLineIsShown) {
+    const ConsoleCallsCase& c = GetParam();
+    InstallServices({});
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    AppBatchState().SetSilent(c.silent);
+    int uiCalls = 0;
+    {
+        const ScopedStderr redirected(c.terminal ? slave : fileno(file));
+        const test::UiThreadCallCounter counter;
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportEveryKind, nullptr, nullptr, WindowRef()), S_OK);
+        uiCalls = counter.Count();
+    }
+    AppBatchState().SetSilent(false);
+    std::fclose(file);
+    close(slave);
+    close(master);
+    EXPECT_EQ(uiCalls > 0, c.uiCalls) << uiCalls;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleUiCallsTest,
+                         ::testing::Values(ConsoleCallsCase{"NotATerminal", false, false, false},
+                                           ConsoleCallsCase{"SilentOnATerminal", true, true, false},
+                                           ConsoleCallsCase{"ShownOnATerminal", true, false, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace boxmoor
