@@ -96,7 +96,9 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
     m_flow.SetAfterLoad([this] { InitialUpdate(); });
     m_document.SetFrame(this);
     SetMainWindow(this);
-    UpdateTitle();
+    // The document may already hold an archive (named on the command line, or
+    // built by a script without an output file): show it from the start.
+    InitialUpdate();
     UpdateCommands();
 
     auto* idle = new QTimer(this);
