@@ -114,6 +114,9 @@ void CBoxmoorDoc::SetModifiedFlag(bool modified) {
 }
 
 void CBoxmoorDoc::NotifyViews(const DocNotification& notification) {
+    // Batch runs have no views: spare the worker a wait on the UI thread per file.
+    if (!HasViews())
+        return;
     SendToUiThread([this, &notification] {
         // A copy: a view may detach itself while it handles the message.
         const std::vector<IDocView*> views = GetViews();

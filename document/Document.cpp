@@ -50,9 +50,13 @@ void CDocument::SetPathName(const QString& path) {
 void CDocument::AddView(IDocView* view) {
     if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
         m_views.push_back(view);
+    m_hasViews.store(!m_views.empty(), std::memory_order_release);
 }
 
-void CDocument::RemoveView(IDocView* view) { std::erase(m_views, view); }
+void CDocument::RemoveView(IDocView* view) {
+    std::erase(m_views, view);
+    m_hasViews.store(!m_views.empty(), std::memory_order_release);
+}
 
 void CDocument::UpdateAllViews(IDocView* sender, int hint) {
     // A copy: a view may detach itself while it handles the update.

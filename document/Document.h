@@ -44,6 +44,8 @@ public:
     void AddView(IDocView* view);
     void RemoveView(IDocView* view);
     const std::vector<IDocView*>& GetViews() const { return m_views; }
+    // Safe to ask from a worker: a document without views has nobody to tell.
+    bool HasViews() const { return m_hasViews.load(std::memory_order_acquire); }
     void UpdateAllViews(IDocView* sender, int hint);
 
     virtual bool OnNewDocument();
@@ -63,6 +65,7 @@ private:
     QString m_pathName;
     std::atomic<bool> m_modified = false;
     std::vector<IDocView*> m_views;
+    std::atomic<bool> m_hasViews = false;
 };
 
 } // namespace boxmoor
