@@ -23,6 +23,25 @@ PosixFile OpenRegular(const std::string& path, int access, std::uint64_t* size) 
     return file;
 }
 
+// Reads until count bytes, the end of the file or an error; a signal does
+// not cut the read short.
+template <typename ReadSome>
+std::int64_t ReadFully(void* buffer, std::size_t count, ReadSome readSome) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = readSome(bytes + done, count - done, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
 } // namespace
 
 PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
@@ -58,36 +77,15 @@ int PosixFile::Release() {
 }
 
 std::int64_t PosixFile::Read(void* buffer, std::size_t count) {
-    auto* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(m_fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
+    return ReadFully(buffer, count, [this](char* at, std::size_t left, std::size_t) {
+        return ::read(m_fd, at, left);
+    });
 }
 
 std::int64_t PosixFile::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const {
-    auto* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
+    return ReadFully(buffer, count, [this, offset](char* at, std::size_t left, std::size_t done) {
+        return ::pread(m_fd, at, left, static_cast<off_t>(offset + done));
+    });
 }
 
 bool PosixFile::WriteAll(const void* buffer, std::size_t count) {
