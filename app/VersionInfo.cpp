@@ -1,25 +1,17 @@
 #include "app/VersionInfo.h"
 
-#include "resources/Strings.h"
+#include "platform/MessageBox.h"
 
 namespace boxmoor {
-namespace {
-
-QString Text(res::StringId id) {
-    const auto text = res::LoadString(id);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 VersionStrings ReadProgramVersion() {
-    return {Text(res::StringId::IDS_APP_TITLE), QStringLiteral(BOXMOOR_FILE_VERSION),
-            Text(res::StringId::IDS_LEGAL_NOTICE), QStringLiteral(BOXMOOR_BUILD_STRING)};
+    return {LoadQString(res::StringId::IDS_APP_TITLE), QStringLiteral(BOXMOOR_FILE_VERSION),
+            LoadQString(res::StringId::IDS_LEGAL_NOTICE), QStringLiteral(BOXMOOR_BUILD_STRING)};
 }
 
 QString FormatVersionLine(const VersionStrings& version) {
     // The table text has two printf-style %s slots, filled in order.
-    const QString format = Text(res::StringId::IDS_VERSION_LINE);
+    const QString format = LoadQString(res::StringId::IDS_VERSION_LINE);
     const QString values[] = {version.fileVersion, version.buildString};
     QString line;
     qsizetype from = 0;
