@@ -3,12 +3,12 @@
 namespace boxmoor {
 namespace {
 
-QString FormatNumber(std::int64_t number, QStringView spec) {
-    if (spec.contains(u'u'))
+QString FormatNumber(std::int64_t number, QStringView conversion) {
+    if (conversion.contains(u'u'))
         return QString::number(static_cast<std::uint64_t>(number));
-    if (spec.contains(u'x'))
+    if (conversion.contains(u'x'))
         return QString::number(static_cast<std::uint64_t>(number), 16);
-    if (spec.contains(u'X'))
+    if (conversion.contains(u'X'))
         return QString::number(static_cast<std::uint64_t>(number), 16).toUpper();
     return QString::number(number);
 }
@@ -37,10 +37,10 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
-QString MessageInsert::Format(QStringView spec) const {
+QString MessageInsert::Format(QStringView conversion) const {
     if (const auto* text = std::get_if<QString>(&m_value))
         return *text;
-    return FormatNumber(std::get<std::int64_t>(m_value), spec);
+    return FormatNumber(std::get<std::int64_t>(m_value), conversion);
 }
 
 QString FormatMessageText(QStringView pattern, std::span<const MessageInsert> inserts) {
@@ -63,21 +63,21 @@ QString FormatMessageText(QStringView pattern, std::span<const MessageInsert> in
             i += 2;
             continue;
         }
-        // %1 .. %99, then an optional !spec!
+        // %1 .. %99, then an optional !conversion!
         qsizetype end = i + 2;
         if (end < pattern.size() && IsDigit(pattern[end]))
             ++end;
         const int number = pattern.mid(i + 1, end - i - 1).toInt();
-        QStringView spec = u"s";
+        QStringView conversion = u"s";
         if (end < pattern.size() && pattern[end] == u'!') {
             const qsizetype close = pattern.indexOf(u'!', end + 1);
             if (close >= 0) {
-                spec = pattern.mid(end + 1, close - end - 1);
+                conversion = pattern.mid(end + 1, close - end - 1);
                 end = close + 1;
             }
         }
         if (number >= 1 && static_cast<std::size_t>(number) <= inserts.size())
-            out += inserts[static_cast<std::size_t>(number - 1)].Format(spec);
+            out += inserts[static_cast<std::size_t>(number - 1)].Format(conversion);
         else
             out += pattern.mid(i, end - i);
         i = end;

@@ -21,7 +21,7 @@ public:
 
     // The insert as its format asks for it ('s' text, 'd'/'i' signed,
     // 'u' unsigned, 'x'/'X' hex); a mismatched kind is shown as it is.
-    QString Format(QStringView spec) const;
+    QString Format(QStringView conversion) const;
 
 private:
     std::variant<QString, std::int64_t> m_value;
