@@ -81,12 +81,19 @@ HRESULT ExtractWorker(CProgressContext* context, void* data) {
     if (FAILED(sink.Result()))
         return sink.Result();
     HRESULT result = S_OK;
+    // Files of one folder come together: make each folder path once.
+    QString lastFolder;
     for (std::size_t i = 0; i < job->pairs.size(); ++i) {
         context->SetPos(static_cast<std::int32_t>(i + 1));
         if (context->IsCancelled())
             break;
         const ExtractPair& pair = job->pairs[i];
-        CBoxmoorDoc::CreateFolderPath(disk::FromEngine(pair.diskPath), nullptr);
+        const QString diskPath = disk::FromEngine(pair.diskPath);
+        const QStringView folder = QStringView(diskPath).left(diskPath.lastIndexOf(u'/') + 1);
+        if (folder != lastFolder) {
+            CBoxmoorDoc::CreateFolderPath(diskPath, nullptr);
+            lastFolder = folder.toString();
+        }
         result = archive->ExtractToFile(pair.archivePath, pair.diskPath);
         if (FAILED(result))
             break;
