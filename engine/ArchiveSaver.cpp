@@ -6,6 +6,7 @@
 #include "engine/OutputFile.h"
 #include "engine/Packer.h"
 #include "engine/PieceProgress.h"
+#include "engine/ProgressPhase.h"
 #include "engine/ProgressTexts.h"
 #include "engine/SaveLayout.h"
 #include "engine/TextCodec.h"
@@ -229,13 +230,7 @@ HRESULT ArchiveSaver::Save(std::u16string_view targetPath) {
 
 HRESULT ArchiveSaver::UpdateHeader(const std::string& target) {
     IArchiveProgress& progress = m_state.progress;
-    progress.SetTitle(texts::kSave);
-    progress.SetStatus(texts::kGeneratingFileHeader);
-    progress.SetSubStatus(texts::kReadingFileHeader);
-    progress.SetRange(0, 100);
-    progress.SetPos(0);
-    progress.SetSubRange(0, 100);
-    progress.SetSubPos(0);
+    BeginSavePhase(progress, texts::kGeneratingFileHeader, texts::kReadingFileHeader);
 
     PosixFile file = PosixFile::OpenForReadWrite(target);
     if (!file.IsOpen())
@@ -280,13 +275,7 @@ HRESULT ArchiveSaver::FullSave(const std::string& target, bool replacing) {
                                    texts::kFileCreateError);
         return E_FAIL;
     }
-    m_state.progress.SetTitle(texts::kSave);
-    m_state.progress.SetStatus(texts::kGeneratingFileHeader);
-    m_state.progress.SetSubStatus(texts::kComputingCounts);
-    m_state.progress.SetRange(0, 100);
-    m_state.progress.SetPos(0);
-    m_state.progress.SetSubRange(0, 100);
-    m_state.progress.SetSubPos(0);
+    BeginSavePhase(m_state.progress, texts::kGeneratingFileHeader, texts::kComputingCounts);
 
     std::optional<CrcDataFile> crcFile;
     if (m_state.writeCrcFile)

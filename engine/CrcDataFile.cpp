@@ -3,6 +3,7 @@
 #include "engine/ArchiveFormat.h"
 #include "engine/ArchivePath.h"
 #include "engine/OutputFile.h"
+#include "engine/ProgressPhase.h"
 #include "engine/ProgressTexts.h"
 #include "engine/TempFolder.h"
 #include "engine/TextCodec.h"
@@ -38,14 +39,7 @@ CrcDataFile::CrcDataFile(ArchiveState& state, std::string name)
 }
 
 HRESULT CrcDataFile::AddNode() {
-    IArchiveProgress& progress = m_state.progress;
-    progress.SetTitle(texts::kSave);
-    progress.SetStatus(texts::kAddingCrcFile);
-    progress.SetSubStatus(texts::kCheckingExistingFile);
-    progress.SetRange(0, 100);
-    progress.SetPos(0);
-    progress.SetSubRange(0, 100);
-    progress.SetSubPos(0);
+    BeginSavePhase(m_state.progress, texts::kAddingCrcFile, texts::kCheckingExistingFile);
 
     CArchiveFolderNode* folder = nullptr;
     if (FAILED(CreateFolders(*m_state.root, {kCrcFolder}, folder)))
@@ -70,14 +64,7 @@ void CrcDataFile::RemoveNode() {
 }
 
 HRESULT CrcDataFile::Write(const SaveLayout& layout) {
-    IArchiveProgress& progress = m_state.progress;
-    progress.SetTitle(texts::kSave);
-    progress.SetStatus(texts::kGeneratingCrcFile);
-    progress.SetSubStatus(texts::kWritingHeader);
-    progress.SetRange(0, 100);
-    progress.SetPos(0);
-    progress.SetSubRange(0, 100);
-    progress.SetSubPos(0);
+    BeginSavePhase(m_state.progress, texts::kGeneratingCrcFile, texts::kWritingHeader);
 
     OutputFile out;
     if (m_diskPath.empty() || !out.Create(m_diskPath))
