@@ -47,8 +47,15 @@ HRESULT CEntryStream::Clone(IEntryStream**) {
     return E_NOTIMPL;
 }
 
-void CEntryStream::ReportReading() {
+HRESULT CEntryStream::BeginRead(const void* buffer, std::uint32_t count) {
+    if (Cancelled())
+        return E_FAIL;
     m_progress.SetStatus(std::u16string(texts::kExtracting) + m_path);
+    if (!buffer)
+        return E_POINTER;
+    if (count == 0)
+        return E_INVALIDARG;
+    return S_OK;
 }
 
 HRESULT CEntryStream::CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read,
@@ -76,13 +83,8 @@ CDiskEntryStream::CDiskEntryStream(const ArchiveState& state, const CArchiveFile
     : CEntryStream(state, path), m_file(PosixFile::OpenForRead(WideToNative(node.diskPath))) {}
 
 HRESULT CDiskEntryStream::Read(void* buffer, std::uint32_t count, std::uint32_t* read) {
-    if (Cancelled())
-        return E_FAIL;
-    ReportReading();
-    if (!buffer)
-        return E_POINTER;
-    if (count == 0)
-        return E_INVALIDARG;
+    if (const HRESULT hr = BeginRead(buffer, count); hr != S_OK)
+        return hr;
     if (!m_file.IsOpen())
         return E_NOTIMPL;
     const std::int64_t got = m_file.Read(buffer, count);
@@ -124,13 +126,8 @@ HRESULT CArchiveEntryStream::Read(void* buffer, std::uint32_t count, std::uint32
         *read = 0;
     if (!m_reader || !m_reader->Started())
         return E_FAIL;
-    if (Cancelled())
-        return E_FAIL;
-    ReportReading();
-    if (!buffer)
-        return E_POINTER;
-    if (count == 0)
-        return E_INVALIDARG;
+    if (const HRESULT hr = BeginRead(buffer, count); hr != S_OK)
+        return hr;
     if (m_reader->Finished())
         return S_OK;
     m_progress.SetSubStatus(m_compressed ? texts::kDecompressing : texts::kCopying);

@@ -31,7 +31,8 @@ public:
 protected:
     CEntryStream(const ArchiveState& state, std::u16string_view path);
     bool Cancelled() const { return m_cancel->load(std::memory_order_relaxed); }
-    void ReportReading();
+    // The checks and the status report every Read starts with: S_OK to go on.
+    HRESULT BeginRead(const void* buffer, std::uint32_t count);
 
     CArchiveProgressBroadcaster m_progress;
     CancelFlag m_cancel;

@@ -30,19 +30,10 @@ public:
                                 std::uint32_t type, std::int32_t* answer) = 0;
 };
 
-// What an operation reports to: the same eight reports plus sink registration.
-class IArchiveProgress {
+// What an operation reports to: the eight reports of a sink, passed on to
+// every registered sink, plus their registration.
+class IArchiveProgress : public IArchiveProgressSink {
 public:
-    virtual ~IArchiveProgress() = default;
-    virtual HRESULT SetTitle(std::u16string_view text) = 0;
-    virtual HRESULT SetStatus(std::u16string_view text) = 0;
-    virtual HRESULT SetSubStatus(std::u16string_view text) = 0;
-    virtual HRESULT SetRange(std::int32_t low, std::int32_t high) = 0;
-    virtual HRESULT SetPos(std::int32_t pos) = 0;
-    virtual HRESULT SetSubRange(std::int32_t low, std::int32_t high) = 0;
-    virtual HRESULT SetSubPos(std::int32_t pos) = 0;
-    virtual HRESULT ShowMessage(std::u16string_view text, std::u16string_view caption,
-                                std::uint32_t type, std::int32_t* answer) = 0;
     // E_POINTER for a null sink or cookie pointer.
     virtual HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) = 0;
     // CONNECT_E_NOCONNECTION for a cookie that is not registered.

@@ -23,6 +23,18 @@ QStringList PathPieces(const QString& path) {
     return normal.split(u'\\', Qt::SkipEmptyParts);
 }
 
+namespace {
+
+// The folders a lookup walks: all pieces, or all but a trailing item name.
+QStringList FolderPieces(const QString& path, bool skipLast) {
+    QStringList pieces = PathPieces(path);
+    if (skipLast && !pieces.isEmpty())
+        pieces.removeLast();
+    return pieces;
+}
+
+} // namespace
+
 QString RootItemText(const QString& title) {
     const QString text = title.left(kMaxRootText);
     const qsizetype dot = text.lastIndexOf(u'.');
@@ -179,9 +191,7 @@ void CFolderTreeModel::Renumber(FolderNode& parent, std::size_t from) {
 FolderNode* CFolderTreeModel::Ensure(const QString& path, bool skipLast) {
     if (!m_root)
         return nullptr;
-    QStringList pieces = PathPieces(path);
-    if (skipLast && !pieces.isEmpty())
-        pieces.removeLast();
+    const QStringList pieces = FolderPieces(path, skipLast);
     FolderNode* node = m_root.get();
     for (const QString& piece : pieces) {
         FolderNode* child = FindChild(*node, piece);
@@ -193,9 +203,7 @@ FolderNode* CFolderTreeModel::Ensure(const QString& path, bool skipLast) {
 FolderNode* CFolderTreeModel::Find(const QString& path, bool skipLast) const {
     if (!m_root)
         return nullptr;
-    QStringList pieces = PathPieces(path);
-    if (skipLast && !pieces.isEmpty())
-        pieces.removeLast();
+    const QStringList pieces = FolderPieces(path, skipLast);
     FolderNode* node = m_root.get();
     for (const QString& piece : pieces) {
         node = FindChild(*node, piece);
