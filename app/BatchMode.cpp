@@ -3,8 +3,8 @@
 #include "app/BatchMessages.h"
 #include "app/CommandLineInfo.h"
 #include "app/ScriptMessageBoxes.h"
-#include "app/script/ArchiveScript.h"
-#include "app/script/ScriptMessages.h"
+#include "script/ArchiveScript.h"
+#include "script/ScriptMessages.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
 

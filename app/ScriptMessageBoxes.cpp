@@ -1,7 +1,7 @@
 #include "app/ScriptMessageBoxes.h"
 
 #include "app/BatchMessages.h"
-#include "app/script/ScriptMessages.h"
+#include "script/ScriptMessages.h"
 
 namespace boxmoor {
 namespace {

@@ -1,11 +1,11 @@
 // Import of disk files and folders into the archive: drops, pastes and
 // builds from archive scripts.
-#include "app/script/ArchiveScript.h"
+#include "script/ArchiveScript.h"
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
-#include "engine/ui/ProgressOperation.h"
+#include "progress/ProgressOperation.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceQuestion.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/IArchiveFile.h"
-#include "engine/ui/ProgressContext.h"
+#include "progress/ProgressContext.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "document/BoxmoorDoc.h"
 #include "engine/IArchiveFile.h"
-#include "engine/ui/ProgressDlg.h"
-#include "engine/ui/ProgressOperation.h"
-#include "engine/ui/ProgressSinks.h"
+#include "progress/gui/ProgressDlg.h"
+#include "progress/ProgressOperation.h"
+#include "progress/ProgressSinks.h"
 #include "resources/Strings.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/gui/DocumentFlow.h"
 
-#include "app/FileDialogs.h"
+#include "app/gui/FileDialogs.h"
 #include "app/gui/RecentFileList.h"
 #include "document/Document.h"
 #include "platform/MessageBox.h"

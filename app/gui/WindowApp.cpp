@@ -1,10 +1,10 @@
 #include "app/gui/WindowApp.h"
 
-#include "app/AboutDlg.h"
+#include "app/gui/AboutDlg.h"
 #include "app/gui/FileAssociations.h"
 #include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
-#include "engine/ui/ProgressDlg.h"
+#include "progress/gui/ProgressDlg.h"
 #include "platform/BatchState.h"
 #include "platform/NativeWindow.h"
 #include "platform/PlatformServices.h"

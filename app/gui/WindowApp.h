@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/BoxmoorApp.h"
-#include "app/MainFrame.h"
+#include "app/gui/MainFrame.h"
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/RecentFileList.h"
 #include "platform/CommandRouter.h"

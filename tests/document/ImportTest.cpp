@@ -1,7 +1,7 @@
 #include "tests/document/DocTestSupport.h"
 #include "tests/document/ScriptFiles.h"
 
-#include "app/script/ArchiveScript.h"
+#include "script/ArchiveScript.h"
 #include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"

@@ -1,7 +1,7 @@
 #include "tests/document/ScriptFiles.h"
 
-#include "app/script/ArchiveScript.h"
-#include "app/script/ScriptMessages.h"
+#include "script/ArchiveScript.h"
+#include "script/ScriptMessages.h"
 
 #include <QFile>
 

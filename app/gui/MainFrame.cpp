@@ -1,0 +1,385 @@
+#include "app/gui/MainFrame.h"
+
+#include "app/gui/AsyncExtractWindow.h"
+#include "app/gui/CommandActions.h"
+#include "app/gui/DocumentFlow.h"
+#include "app/gui/EditorKeys.h"
+#include "app/gui/FrameDropTarget.h"
+#include "app/gui/FramePlacement.h"
+#include "app/gui/RecentFileList.h"
+#include "app/gui/ViewModes.h"
+#include "controls/SimpleSplitter.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/WindowRef.h"
+#include "resources/Commands.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace boxmoor {
+namespace {
+
+using namespace res;
+
+constexpr QStringView kBarStateKey = u"State";
+constexpr QStringView kStatusBarKey = u"StatusBar";
+constexpr int kSplitterFlags =
+    CSimpleSplitter::Vertical | CSimpleSplitter::NoEdge | CSimpleSplitter::NotifyParent;
+constexpr int kSizePaneWidth = 100;
+constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
+constexpr QSize kFirstSize(900, 600);
+
+bool IsArrangeCommand(int id) {
+    return id >= ID_ARRANGE_BY_NAME && id <= ID_ARRANGE_BY_RATIO;
+}
+
+// The list's mode each view-mode command sets.
+std::optional<ListMode> ModeOfCommand(int id) {
+    switch (id) {
+    case ID_VIEW_TILES:
+        return ListMode::Tile;
+    case ID_VIEW_ICONS:
+        return ListMode::Icon;
+    case ID_VIEW_LIST:
+        return ListMode::List;
+    case ID_VIEW_DETAILS:
+        return ListMode::Details;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The client area: lays the panes and the splitter out whenever it resizes.
+class FrameClient : public QWidget {
+public:
+    explicit FrameClient(QWidget* parent, std::function<void()> layout)
+        : QWidget(parent), m_layout(std::move(layout)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_layout();
+    }
+
+private:
+    std::function<void()> m_layout;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore& settings,
+                       ICommandTarget& application, CArchiveListView::Options listOptions)
+    : m_document(document), m_flow(flow), m_settings(settings), m_application(application),
+      m_router([this] { return CommandChain(); }) {
+    setObjectName(QStringLiteral("MainFrame"));
+    // The size of a first start, before any placement was stored.
+    resize(kFirstSize);
+    m_actions = new CommandActions(*this, m_router);
+    CreateBars();
+    CreateClient(listOptions);
+    RestorePlacement();
+    RestoreBarState();
+    new CMainFrameDropTarget(*this, [this](const QString& path) { m_flow.OpenDocument(path); });
+    UpdateViewButtonFace();
+    m_asyncExtract = std::make_unique<AsyncExtractWindow>(*this);
+
+    m_flow.SetOwner(this);
+    m_flow.SetAfterLoad([this] { InitialUpdate(); });
+    m_document.SetFrame(this);
+    SetMainWindow(this);
+    // The document may already hold an archive (named on the command line, or
+    // built by a script without an output file): show it from the start.
+    InitialUpdate();
+    UpdateCommands();
+
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::OnIdle);
+    idle->start(kIdleInterval);
+}
+
+void CMainFrame::OnIdle() {
+    // A modal window (a progress window over a load or a save) has the
+    // program's attention; the document may be busy on its worker.
+    if (QApplication::activeModalWidget())
+        return;
+    UpdateCommands();
+    m_document.OnIdle();
+}
+
+CMainFrame::~CMainFrame() {
+    m_asyncExtract.reset();
+    FramePlacement(m_settings).Store(*this, m_splitter->Ratio());
+    m_document.SetFrame(nullptr);
+    // The document's modified notices are posted calls that hold this frame:
+    // let the ones still queued reach it while it exists.
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    m_flow.SetOwner(nullptr);
+    m_flow.SetAfterLoad({});
+    SetMainWindow(nullptr);
+}
+
+void CMainFrame::CreateBars() {
+    QMenuBar* bar = menuBar();
+    for (const MenuItem& item : LoadMenu(MenuId::Main)) {
+        const QString title =
+            QString::fromUtf16(item.text.data(), static_cast<qsizetype>(item.text.size()));
+        QMenu* menu = m_actions->BuildMenu(item.items, title, bar);
+        bar->addMenu(menu);
+        if (!m_fileMenu)
+            m_fileMenu = menu;
+    }
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentFilesMenu);
+
+    m_standardBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_standardBar->setObjectName(QStringLiteral("Standard"));
+    m_standardBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    m_standardBar->setIconSize({kToolImageSize, kToolImageSize});
+    for (const ToolBarButton& button : LoadToolBar(ToolBarId::Standard)) {
+        if (button.command == 0)
+            m_standardBar->addSeparator();
+        else
+            m_standardBar->addAction(m_actions->Action(button.command));
+    }
+    addToolBar(Qt::TopToolBarArea, m_standardBar);
+
+    // The View button cycles the modes; its arrow opens the mode menu.
+    QMenu* modes = m_actions->BuildMenu(LoadMenu(MenuId::ViewModes), QString(), this);
+    if (auto* viewButton = qobject_cast<QToolButton*>(
+            m_standardBar->widgetForAction(m_actions->Action(ID_VIEW_CYCLE)))) {
+        viewButton->setMenu(modes);
+        viewButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+
+    QStatusBar* status = statusBar();
+    for (QLabel*& pane : m_panes)
+        pane = new QLabel(status);
+    m_panes[0]->setObjectName(QStringLiteral("pane.prompt"));
+    m_panes[1]->setObjectName(QStringLiteral("pane.%1").arg(ID_PANE_UNCOMPRESSED));
+    m_panes[2]->setObjectName(QStringLiteral("pane.%1").arg(ID_PANE_COMPRESSED));
+    status->addWidget(m_panes[0], 1);
+    for (QLabel* pane : {m_panes[1], m_panes[2]}) {
+        pane->setMinimumWidth(kSizePaneWidth);
+        pane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        status->addPermanentWidget(pane);
+    }
+}
+
+void CMainFrame::CreateClient(CArchiveListView::Options listOptions) {
+    m_client = new FrameClient(this, [this] { LayoutClient(); });
+    setCentralWidget(m_client);
+    m_tree = new CArchiveTreeView(&m_document, m_client);
+    m_tree->SetCommandRouter(&m_router);
+    m_list = new CArchiveListView(&m_document, m_settings, listOptions, m_client);
+    m_list->SetStatusPanes(this);
+    m_list->SetCommandRouter(&m_router);
+    m_splitter = CSimpleSplitter::Create(m_tree, m_list, kSplitterFlags);
+    m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
+    new EditorKeys(this, {m_tree, m_list});
+    m_list->setFocus();
+}
+
+void CMainFrame::LayoutClient() {
+    m_splitter->LayoutPanes(m_client->rect());
+}
+
+void CMainFrame::InitialUpdate() {
+    m_tree->OnInitialUpdate();
+    m_list->OnInitialUpdate();
+    UpdateTitle();
+}
+
+void CMainFrame::RestorePlacement() {
+    const FramePlacement placement(m_settings);
+    setGeometry(placement.StoredRect(geometry()));
+    m_startsMaximized = placement.StoredZoomed();
+}
+
+void CMainFrame::RestoreBarState() {
+    restoreState(m_settings.Read(settings::MainBarState, kBarStateKey).toByteArray());
+    statusBar()->setVisible(m_settings.Read(settings::MainBarState, kStatusBarKey, true).toBool());
+}
+
+void CMainFrame::SaveBarState() {
+    m_settings.Write(settings::MainBarState, kBarStateKey, saveState());
+    m_settings.Write(settings::MainBarState, kStatusBarKey, statusBar()->isVisibleTo(this));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveBarState();
+    if (!m_flow.SaveModified()) {
+        event->ignore();
+        return;
+    }
+    m_document.CloseDocument();
+    event->accept();
+}
+
+QString CMainFrame::FrameTitle(const QString& documentTitle, bool modified) {
+    return QStringLiteral("%1 [%2%3]")
+        .arg(LoadQString(res::StringId::IDS_APP_TITLE), documentTitle,
+             modified ? QStringLiteral("*") : QString());
+}
+
+void CMainFrame::UpdateTitle() {
+    const QString title = FrameTitle(m_document.GetTitle(), m_document.IsModified());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void CMainFrame::UpdateCommands() {
+    m_actions->Update();
+    UpdateTitle();
+}
+
+void CMainFrame::OnDocumentModified(CBoxmoorDoc&) {
+    UpdateTitle();
+}
+
+HRESULT CMainFrame::OnAsyncExtractBegin(CBoxmoorDoc* document) {
+    return m_asyncExtract->Begin(document);
+}
+
+void CMainFrame::OnAsyncExtractEnd(CBoxmoorDoc*) {
+    m_asyncExtract->End();
+}
+
+void CMainFrame::SetPaneText(int pane, const QString& text) {
+    if (pane >= 0 && pane < kStatusPaneCount)
+        m_panes[pane]->setText(text);
+}
+
+QString CMainFrame::PaneText(int pane) const {
+    return pane >= 0 && pane < kStatusPaneCount ? m_panes[pane]->text() : QString();
+}
+
+std::vector<ICommandTarget*> CMainFrame::CommandChain() {
+    return {ActiveView(), this, &m_application};
+}
+
+ICommandTarget* CMainFrame::ActiveView() {
+    if (TreeHasFocus())
+        return m_tree;
+    return m_list;
+}
+
+bool CMainFrame::TreeHasFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == m_tree || m_tree->isAncestorOf(focus));
+}
+
+void CMainFrame::FocusOtherPane() {
+    // With two panes, next and previous are the same: the other one.
+    (TreeHasFocus() ? static_cast<QWidget*>(m_list) : m_tree)->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<CommandState> CMainFrame::QueryCommand(int id) {
+    if (const auto mode = ModeOfCommand(id)) {
+        const bool available = *mode != ListMode::Tile || m_list->HasTileSupport();
+        return CommandState{available, m_list->ViewMode() == *mode};
+    }
+    if (IsArrangeCommand(id))
+        return m_list->QueryCommand(id);
+    switch (id) {
+    case ID_FILE_OPEN:
+        return CommandState{true, std::nullopt};
+    case ID_FILE_SAVE_ARCHIVE:
+        return CommandState{m_document.IsModified(), std::nullopt};
+    case ID_FILE_SAVE_ARCHIVE_AS:
+    case ID_FILE_SAVE:
+        return CommandState{true, std::nullopt};
+    case ID_VIEW_CYCLE:
+        return CommandState{true, std::nullopt};
+    case ID_VIEW_TOOLBAR:
+        return CommandState{true, m_standardBar->isVisibleTo(this)};
+    case ID_VIEW_STATUS_BAR:
+        return CommandState{true, statusBar()->isVisibleTo(this)};
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        return CommandState{true, std::nullopt};
+    default:
+        return std::nullopt;
+    }
+}
+
+void CMainFrame::RunCommand(int id) {
+    if (const auto mode = ModeOfCommand(id)) {
+        SetListMode(*mode);
+        return;
+    }
+    if (IsArrangeCommand(id)) {
+        m_list->RunCommand(id);
+        return;
+    }
+    switch (id) {
+    case ID_FILE_OPEN:
+        m_flow.OpenWithDialog();
+        break;
+    case ID_FILE_SAVE_ARCHIVE:
+    case ID_FILE_SAVE:
+        m_flow.Save();
+        break;
+    case ID_FILE_SAVE_ARCHIVE_AS:
+        m_flow.SaveAs();
+        break;
+    case ID_VIEW_CYCLE:
+        SetListMode(NextViewMode(m_list->ViewMode(), m_list->HasTileSupport()));
+        break;
+    case ID_VIEW_TOOLBAR:
+        m_standardBar->setVisible(!m_standardBar->isVisibleTo(this));
+        break;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+        break;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        FocusOtherPane();
+        break;
+    default:
+        break;
+    }
+    UpdateCommands();
+}
+
+void CMainFrame::SetListMode(ListMode mode) {
+    m_list->SaveSettings();
+    if (mode != ListMode::Tile || m_list->HasTileSupport())
+        m_list->SetViewMode(mode);
+    UpdateViewButtonFace();
+}
+
+void CMainFrame::UpdateViewButtonFace() {
+    m_actions->Action(ID_VIEW_CYCLE)
+        ->setIcon(
+            CommandActions::StripImage(kToolBarImagesPath, ViewButtonImage(m_list->ViewMode())));
+}
+
+void CMainFrame::FillRecentFilesMenu() {
+    QAction* placeholder = m_actions->Action(ID_FILE_MRU_FILE1);
+    for (QAction* action : m_fileMenu->actions()) {
+        if (action->property("recentFile").isValid()) {
+            m_fileMenu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const QStringList& entries = m_flow.RecentFiles().Entries();
+    placeholder->setVisible(entries.isEmpty());
+    for (int i = 0; i < entries.size(); ++i) {
+        auto* entry = new QAction(RecentFileList::MenuText(i, entries[i]), m_fileMenu);
+        entry->setProperty("recentFile", i);
+        const int command = ID_FILE_MRU_FILE1 + i;
+        entry->setEnabled(m_router.Query(command).enabled);
+        connect(entry, &QAction::triggered, this, [this, command] { m_router.Run(command); });
+        m_fileMenu->insertAction(placeholder, entry);
+    }
+}
+
+} // namespace boxmoor

@@ -1,0 +1,374 @@
+#include "app/gui/MainFrame.h"
+
+#include "WindowTestSupport.h"
+#include "app/gui/CommandActions.h"
+#include "app/gui/DocumentFlow.h"
+#include "app/gui/RecentFileList.h"
+#include "app/gui/ViewModes.h"
+#include "controls/SimpleSplitter.h"
+#include "document/BoxmoorDoc.h"
+#include "progress/gui/ProgressDlg.h"
+#include "platform/Settings.h"
+#include "resources/Commands.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QToolBar>
+#include <QUrl>
+
+namespace boxmoor {
+namespace {
+
+using namespace res;
+
+class NoApplicationCommands : public ICommandTarget {
+public:
+    std::optional<CommandState> QueryCommand(int) override { return std::nullopt; }
+    void RunCommand(int) override {}
+};
+
+class MainFrameTest : public testing_support::WindowTest {
+protected:
+    void SetUp() override { m_settings = std::make_unique<SettingsStore>(SettingsPath()); }
+
+    std::unique_ptr<CMainFrame> MakeFrame(ListMode mode = ListMode::Icon, bool tiles = true) {
+        m_settings->Write(settings::ListView, u"ViewMode", static_cast<int>(mode));
+        return std::make_unique<CMainFrame>(m_document, m_flow, *m_settings, m_application,
+                                            CArchiveListView::Options{tiles});
+    }
+
+    // The mode the list stored last.
+    int StoredMode() const { return m_settings->Read(settings::ListView, u"ViewMode").toInt(); }
+
+    void Press(CMainFrame& frame, int command) {
+        frame.UpdateCommands();
+        QAction* action = frame.Actions().Action(command);
+        ASSERT_NE(action, nullptr) << command;
+        action->trigger();
+    }
+
+    bool Enabled(CMainFrame& frame, int command) {
+        frame.UpdateCommands();
+        return frame.Actions().Action(command)->isEnabled();
+    }
+
+    CBoxmoorDoc m_document;
+    RecentFileList m_recent;
+    DocumentFlow m_flow{m_document, m_recent};
+    NoApplicationCommands m_application;
+    std::unique_ptr<SettingsStore> m_settings;
+};
+
+TEST_F(MainFrameTest, ViewButtonCyclesIconsListDetailsTilesIcons) {
+    const auto frame = MakeFrame(ListMode::Icon, true);
+    std::vector<ListMode> seen;
+    std::vector<int> storedBefore;
+    for (int i = 0; i < 4; ++i) {
+        Press(*frame, ID_VIEW_CYCLE);
+        seen.push_back(frame->ListView().ViewMode());
+        // The list keeps the mode it had before each change.
+        storedBefore.push_back(StoredMode());
+    }
+    EXPECT_EQ(seen, (std::vector<ListMode>{ListMode::List, ListMode::Details, ListMode::Tile,
+                                           ListMode::Icon}));
+    EXPECT_EQ(storedBefore, (std::vector<int>{0, 3, 1, 4}));
+}
+
+TEST_F(MainFrameTest, WithoutTilesDetailsGoesBackToIconsAndTilesIsDisabled) {
+    const auto frame = MakeFrame(ListMode::Details, false);
+    EXPECT_FALSE(Enabled(*frame, ID_VIEW_TILES));
+    Press(*frame, ID_VIEW_CYCLE);
+    EXPECT_EQ(frame->ListView().ViewMode(), ListMode::Icon);
+}
+
+TEST(ViewModes, SmallIconsGoToListAndFacesFollowTheMode) {
+    EXPECT_EQ(NextViewMode(ListMode::SmallIcon, true), ListMode::List);
+    EXPECT_EQ(ViewButtonImage(ListMode::Icon), kImageViewIcons);
+    EXPECT_EQ(ViewButtonImage(ListMode::Details), kImageViewDetails);
+    EXPECT_EQ(ViewButtonImage(ListMode::SmallIcon), kImageViewList);
+    EXPECT_EQ(ViewButtonImage(ListMode::List), kImageViewList);
+    EXPECT_EQ(ViewButtonImage(ListMode::Tile), kImageViewTiles);
+}
+
+TEST_F(MainFrameTest, ModeCommandsMarkTheCurrentMode) {
+    const auto frame = MakeFrame(ListMode::Icon, true);
+    Press(*frame, ID_VIEW_DETAILS);
+    EXPECT_EQ(frame->ListView().ViewMode(), ListMode::Details);
+    EXPECT_EQ(StoredMode(), 0);
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->Actions().Action(ID_VIEW_DETAILS)->isChecked());
+    EXPECT_FALSE(frame->Actions().Action(ID_VIEW_ICONS)->isChecked());
+    EXPECT_FALSE(frame->Actions().Action(ID_VIEW_TILES)->isChecked());
+}
+
+TEST_F(MainFrameTest, ArrangeCommandsReachTheList) {
+    const auto frame = MakeFrame();
+    EXPECT_TRUE(Enabled(*frame, ID_ARRANGE_BY_RATIO));
+    Press(*frame, ID_ARRANGE_BY_RATIO);
+    EXPECT_EQ(frame->ListView().SortColumn(), 4);
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->Actions().Action(ID_ARRANGE_BY_RATIO)->isChecked());
+}
+
+TEST_F(MainFrameTest, TheListWritesItsTotalsIntoTheStatusPanes) {
+    const auto frame = MakeFrame();
+    frame->ListView().Refresh(false);
+    for (int pane = 0; pane < kStatusPaneCount; ++pane)
+        EXPECT_EQ(frame->PaneText(pane), frame->ListView().StatusText(pane)) << pane;
+    EXPECT_FALSE(frame->PaneText(0).isEmpty());
+}
+
+TEST_F(MainFrameTest, TitleShowsTheDocumentAndItsModifiedMark) {
+    EXPECT_EQ(CMainFrame::FrameTitle(QStringLiteral("game.Arch00"), false),
+              QStringLiteral("Boxmoor [game.Arch00]"));
+    EXPECT_EQ(CMainFrame::FrameTitle(QStringLiteral("game.Arch00"), true),
+              QStringLiteral("Boxmoor [game.Arch00*]"));
+
+    const auto frame = MakeFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
+    m_document.SetModifiedFlag(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled*]"));
+    m_document.SetModifiedFlag(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
+}
+
+TEST_F(MainFrameTest, IdleTimeWaitsWhileAModalWindowIsUp) {
+    const auto frame = MakeFrame();
+    frame->show();
+    frame->ListView().Refresh(false);
+    frame->SetPaneText(0, QStringLiteral("a progress text"));
+    QDialog modal(frame.get());
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    frame->OnIdle();
+    EXPECT_EQ(frame->PaneText(0), QStringLiteral("a progress text"));
+
+    modal.hide();
+    frame->OnIdle();
+    EXPECT_EQ(frame->PaneText(0), frame->ListView().StatusText(0));
+}
+
+TEST_F(MainFrameTest, SaveIsOfferedOnlyWithChangesWhileCtrlSAndSaveAsStayOn) {
+    const auto frame = MakeFrame();
+    EXPECT_FALSE(Enabled(*frame, ID_FILE_SAVE_ARCHIVE));
+    EXPECT_TRUE(Enabled(*frame, ID_FILE_SAVE));
+    EXPECT_TRUE(Enabled(*frame, ID_FILE_SAVE_ARCHIVE_AS));
+    m_document.SetModifiedFlag(true);
+    EXPECT_TRUE(Enabled(*frame, ID_FILE_SAVE_ARCHIVE));
+    m_document.SetModifiedFlag(false);
+
+    // The menu item and the button are the same action; Ctrl+S belongs to
+    // the document's save command, not to it.
+    auto* bar = frame->findChild<QToolBar*>(QStringLiteral("Standard"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->actions().contains(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)));
+    EXPECT_TRUE(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)->shortcuts().isEmpty());
+    EXPECT_EQ(frame->Actions().Action(ID_FILE_SAVE)->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+TEST_F(MainFrameTest, EditingCommandsStayDisabledUntilAViewTakesThem) {
+    const auto frame = MakeFrame();
+    for (const int command :
+         {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_RENAME, ID_EDIT_DELETE,
+          ID_EDIT_NEW_FOLDER, ID_FILE_EXTRACT, ID_FILE_PROPERTIES})
+        EXPECT_FALSE(Enabled(*frame, command)) << command;
+}
+
+TEST_F(MainFrameTest, CopyKeepsBothKeysAndShowsCtrlC) {
+    const auto frame = MakeFrame();
+    const QList<QKeySequence> keys = frame->Actions().Action(ID_EDIT_COPY)->shortcuts();
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[0], QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(keys[1], QKeySequence(QStringLiteral("Ctrl+Ins")));
+}
+
+struct ShareCase {
+    const char* stored;
+    float ratio;
+};
+
+TEST_F(MainFrameTest, SplitterTakesTheStoredShareKeptBetweenZeroAndOne) {
+    for (const ShareCase c : {ShareCase{"1.5", 1.0f}, ShareCase{"abc", 0.3f},
+                              ShareCase{"0.250000", 0.25f}, ShareCase{"-3", 0.0f}}) {
+        m_settings->Write(settings::General, u"Splitter.TreeList", QString::fromLatin1(c.stored));
+        const auto frame = MakeFrame();
+        const auto* splitter = frame->findChild<CSimpleSplitter*>();
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_FLOAT_EQ(splitter->Ratio(), c.ratio) << c.stored;
+    }
+}
+
+TEST_F(MainFrameTest, TreeGetsItsShareOfTheWidthAndTheShareIsKept) {
+    m_settings->Write(settings::General, u"Splitter.TreeList", QStringLiteral("0.4"));
+    {
+        const auto frame = MakeFrame();
+        frame->resize(1000, 600);
+        frame->show();
+        QCoreApplication::processEvents();
+        const int clientWidth = frame->centralWidget()->width();
+        EXPECT_EQ(frame->TreeView().width(),
+                  static_cast<int>(static_cast<float>(clientWidth) * 0.4f));
+        EXPECT_EQ(frame->ListView().geometry().left(), frame->TreeView().width() + 4);
+        frame->findChild<CSimpleSplitter*>()->SetRatio(0.55f);
+    }
+    EXPECT_EQ(m_settings->Read(settings::General, u"Splitter.TreeList").toString(),
+              QStringLiteral("0.550000"));
+}
+
+TEST_F(MainFrameTest, F6MovesTheFocusToTheOtherPaneAndCommandsFollowIt) {
+    const auto frame = MakeFrame();
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->ListView().setFocus();
+    QCoreApplication::processEvents();
+    Press(*frame, ID_NEXT_PANE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->TreeView().hasFocus());
+    Press(*frame, ID_PREV_PANE);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->TreeView().hasFocus());
+}
+
+TEST_F(MainFrameTest, ClosingMaximizedKeepsTheRestoredRectangleAndStartsMaximizedNextTime) {
+    const QRect restored(20, 30, 600, 400);
+    {
+        const auto frame = MakeFrame();
+        frame->setGeometry(restored);
+        frame->show();
+        frame->close();
+    }
+    EXPECT_EQ(m_settings->Read(settings::General, u"Zoomed").toInt(), 0);
+    {
+        const auto frame = MakeFrame();
+        EXPECT_FALSE(frame->StartsMaximized());
+        EXPECT_EQ(frame->geometry(), restored);
+        frame->showMaximized();
+        frame->close();
+    }
+    EXPECT_EQ(m_settings->Read(settings::General, u"Zoomed").toInt(), 1);
+    EXPECT_EQ(m_settings->Read(settings::General, u"Window.Left").toInt(), 20);
+    EXPECT_EQ(m_settings->Read(settings::General, u"Window.Right").toInt(), 620);
+    const auto next = MakeFrame();
+    EXPECT_TRUE(next->StartsMaximized());
+    EXPECT_EQ(next->geometry(), restored);
+}
+
+TEST_F(MainFrameTest, ToolBarVisibilityComesBackFromTheBarState) {
+    {
+        const auto frame = MakeFrame();
+        frame->show();
+        Press(*frame, ID_VIEW_TOOLBAR);
+        frame->close();
+    }
+    const auto frame = MakeFrame();
+    frame->show();
+    EXPECT_FALSE(frame->findChild<QToolBar*>(QStringLiteral("Standard"))->isVisible());
+    frame->UpdateCommands();
+    EXPECT_FALSE(frame->Actions().Action(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+TEST_F(MainFrameTest, ExtractionWindowOpensForADocumentAndClosesAgain) {
+    const auto frame = MakeFrame();
+    frame->show();
+    EXPECT_EQ(frame->OnAsyncExtractBegin(nullptr), E_POINTER);
+
+    ASSERT_EQ(frame->OnAsyncExtractBegin(&m_document), S_OK);
+    auto* window = frame->findChild<CProgressExDlg*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Extract"));
+
+    frame->OnAsyncExtractEnd(&m_document);
+    EXPECT_EQ(frame->findChild<CProgressExDlg*>(), nullptr);
+}
+
+TEST_F(MainFrameTest, ADroppedArchiveOpensAndNamesTheWindow) {
+    const QString path = m_dir.filePath(QStringLiteral("dropped.Arch00"));
+    ASSERT_TRUE(m_document.SaveDocumentFile(path));
+    ASSERT_TRUE(m_document.NewDocumentFile());
+    const auto frame = MakeFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(frame.get(), &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(m_document.GetPathName(), path);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Boxmoor [dropped.Arch00]"));
+    EXPECT_EQ(m_recent.Entries(), QStringList{path});
+}
+
+TEST_F(MainFrameTest, KeysGoToAnInPlaceEditorInsteadOfTheShortcuts) {
+    const auto frame = MakeFrame();
+    auto* editor = new QLineEdit(frame->ListView().ActiveItemView().viewport());
+    auto* elsewhere = new QLineEdit(frame.get());
+    for (const int key : {Qt::Key_Delete, Qt::Key_F2, Qt::Key_F5}) {
+        QKeyEvent inEditor(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        inEditor.ignore();
+        QApplication::sendEvent(editor, &inEditor);
+        EXPECT_TRUE(inEditor.isAccepted()) << key;
+    }
+    QKeyEvent back(QEvent::ShortcutOverride, Qt::Key_Left, Qt::AltModifier);
+    back.ignore();
+    QApplication::sendEvent(editor, &back);
+    EXPECT_TRUE(back.isAccepted());
+
+    QKeyEvent outside(QEvent::ShortcutOverride, Qt::Key_F5, Qt::NoModifier);
+    outside.ignore();
+    QApplication::sendEvent(elsewhere, &outside);
+    EXPECT_FALSE(outside.isAccepted());
+}
+
+TEST_F(MainFrameTest, FileMenuListsTheRecentFilesInPlaceOfItsPlaceholder) {
+    const auto frame = MakeFrame();
+    QMenu* fileMenu = frame->menuBar()->actions().front()->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    QAction* placeholder = frame->Actions().Action(ID_FILE_MRU_FILE1);
+    const auto entryTexts = [&] {
+        QStringList texts;
+        for (const QAction* action : fileMenu->actions()) {
+            if (action->property("recentFile").isValid())
+                texts.push_back(action->text());
+        }
+        return texts;
+    };
+
+    emit fileMenu->aboutToShow();
+    EXPECT_TRUE(entryTexts().isEmpty());
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(placeholder->text(), QStringLiteral("Recent File"));
+
+    m_recent.Add(QStringLiteral("/d/older.Arch00"));
+    m_recent.Add(QStringLiteral("/d/newer.Arch00"));
+    for (int opening = 0; opening < 2; ++opening) {
+        emit fileMenu->aboutToShow();
+        EXPECT_EQ(entryTexts(), (QStringList{QStringLiteral("&1 /d/newer.Arch00"),
+                                             QStringLiteral("&2 /d/older.Arch00")}));
+        EXPECT_FALSE(placeholder->isVisible());
+    }
+}
+
+TEST_F(MainFrameTest, AcceptsDropsAndSetsItselfAsMainWindow) {
+    const auto frame = MakeFrame();
+    EXPECT_TRUE(frame->acceptDrops());
+    EXPECT_EQ(MainWindow().Widget(), frame.get());
+}
+
+} // namespace
+} // namespace boxmoor
