@@ -3,10 +3,10 @@
 #include "app/BatchMessages.h"
 #include "app/CommandLineInfo.h"
 #include "app/ScriptMessageBoxes.h"
-#include "script/ArchiveScript.h"
-#include "script/ScriptMessages.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
+#include "script/ArchiveScript.h"
+#include "script/ScriptMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,17 +18,21 @@ using res::StringId;
 
 const QString kArchiveRoot = QStringLiteral("\\");
 
-const WindowRef& CallerOwner() { return AppBatchState().CallerWindow(); }
+const WindowRef& CallerOwner() {
+    return AppBatchState().CallerWindow();
+}
 
-void Fail(HRESULT result) { AppBatchState().SetResultCode(result); }
+void Fail(HRESULT result) {
+    AppBatchState().SetResultCode(result);
+}
 
 // A missing destination is made, one level only: a typing error in a parent
 // folder should not silently create a tree somewhere unexpected.
 bool PrepareDestination(const QString& folder) {
     QFileInfo info(folder);
     if (!info.exists() && !QDir().mkdir(folder)) {
-        ShowBatchMessage(StringId::IDS_FOLDER_NOT_FOUND_CAPTION, StringId::IDS_FOLDER_NOT_FOUND_TEXT,
-                         {folder});
+        ShowBatchMessage(StringId::IDS_FOLDER_NOT_FOUND_CAPTION,
+                         StringId::IDS_FOLDER_NOT_FOUND_TEXT, {folder});
         return false;
     }
     info.refresh();
@@ -40,7 +44,8 @@ bool PrepareDestination(const QString& folder) {
     return true;
 }
 
-void RunExtractMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document, bool fromCommandLine) {
+void RunExtractMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document,
+                    bool fromCommandLine) {
     if (!fromCommandLine) {
         ShowBatchMessage(StringId::IDS_DECOMPRESSION_FAILED_CAPTION,
                          StringId::IDS_DECOMPRESSION_FAILED_TEXT);
@@ -48,7 +53,7 @@ void RunExtractMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document, 
         return;
     }
     if (AppBatchState().ResultCode() != S_OK)
-        return;  // the archive failed to load and has said so
+        return; // the archive failed to load and has said so
     if (!PrepareDestination(info.m_strDecompress)) {
         Fail(E_INVALIDARG);
         return;
@@ -59,7 +64,8 @@ void RunExtractMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document, 
 
     QStringList files;
     document.CollectAllFiles(files);
-    const HRESULT result = document.ExtractFiles(files, destination, kArchiveRoot, CallerOwner(), true);
+    const HRESULT result =
+        document.ExtractFiles(files, destination, kArchiveRoot, CallerOwner(), true);
     if (FAILED(result))
         Fail(result);
 }
@@ -71,8 +77,8 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
         return true;
     }
     if (!QFileInfo::exists(info.m_strConfig)) {
-        ShowBatchMessage(StringId::IDS_SCRIPT_NOT_FOUND_CAPTION, StringId::IDS_SCRIPT_NOT_FOUND_TEXT,
-                         {info.m_strConfig});
+        ShowBatchMessage(StringId::IDS_SCRIPT_NOT_FOUND_CAPTION,
+                         StringId::IDS_SCRIPT_NOT_FOUND_TEXT, {info.m_strConfig});
         Fail(E_INVALIDARG);
         return true;
     }
@@ -102,7 +108,8 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
 
 } // namespace
 
-bool RunBatchMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document, bool fromCommandLine) {
+bool RunBatchMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document,
+                  bool fromCommandLine) {
     if (!info.m_strDecompress.isEmpty()) {
         RunExtractMode(info, document, fromCommandLine);
         return true;

@@ -43,7 +43,7 @@ protected:
     // Going on as the interactive program; false when that cannot be done.
     virtual bool StartInteractive();
 
-    int m_nFrameworkExitCode = 0;  // what the event loop returned
+    int m_nFrameworkExitCode = 0; // what the event loop returned
 
 private:
     void EndAtStartup();

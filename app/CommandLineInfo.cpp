@@ -64,7 +64,7 @@ void CArchiveCommandLineInfo::PlaceParameter(const QString& param) {
     else if (m_nCurrentSwitch == kPacked && m_strPacked.isEmpty())
         slot = &m_strPacked;
     else if (m_nCurrentSwitch == kWindow && m_strWindow.isEmpty()) {
-        m_strWindow = param;  // a window id, not a path
+        m_strWindow = param; // a window id, not a path
         return;
     } else if (m_strFileName.isEmpty())
         slot = &m_strFileName;
@@ -79,7 +79,8 @@ void ParseCommandLine(const QStringList& arguments, CArchiveCommandLineInfo& inf
         const QString& argument = arguments[i];
         const bool last = i + 1 == arguments.size();
         const bool dashSwitch = argument.startsWith(u'-');
-        const bool slashSwitch = argument.startsWith(u'/') && FindSwitch(QStringView(argument).mid(1));
+        const bool slashSwitch =
+            argument.startsWith(u'/') && FindSwitch(QStringView(argument).mid(1));
         if (dashSwitch || slashSwitch)
             info.ParseParam(argument.mid(1), true, last);
         else

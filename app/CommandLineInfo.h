@@ -31,10 +31,10 @@ public:
 
     std::int32_t m_nCurrentSwitch = kNone;
     QString m_strDecompress;
-    QString m_strTarget;  // accepted and kept; no mode reads it
+    QString m_strTarget; // accepted and kept; no mode reads it
     QString m_strConfig;
-    QString m_strPacked;  // accepted and kept; no mode reads it
-    QString m_strWindow;  // as written
+    QString m_strPacked; // accepted and kept; no mode reads it
+    QString m_strWindow; // as written
     bool m_bSilent = false;
 
 private:

@@ -3,6 +3,11 @@
 
 int main(int argc, char* argv[]) {
     return boxmoor::ProgramMain(argc, argv,
-        {[](int& count, char** values) { return std::make_unique<QCoreApplication>(count, values); },
-         [](QStringList arguments) { return std::make_unique<boxmoor::CBoxmoorApp>(std::move(arguments)); }});
+                                {[](int& count, char** values) {
+                                     return std::make_unique<QCoreApplication>(count, values);
+                                 },
+                                 [](QStringList arguments) {
+                                     return std::make_unique<boxmoor::CBoxmoorApp>(
+                                         std::move(arguments));
+                                 }});
 }

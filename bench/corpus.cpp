@@ -22,8 +22,7 @@ public:
     explicit Random(std::uint64_t seed) : m_state(seed) {}
 
     // splitmix64: fast, and good enough that random blocks do not compress.
-    std::uint64_t Next()
-    {
+    std::uint64_t Next() {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -40,8 +39,7 @@ private:
 // that text compresses roughly like prose or source code does.
 class TextSource {
 public:
-    explicit TextSource(Random& random) : m_random(random)
-    {
+    explicit TextSource(Random& random) : m_random(random) {
         for (auto& word : m_words) {
             const std::size_t length = 2 + m_random.Below(9);
             for (std::size_t i = 0; i < length; ++i)
@@ -49,12 +47,12 @@ public:
         }
     }
 
-    void Append(std::vector<char>& out, std::size_t count)
-    {
+    void Append(std::vector<char>& out, std::size_t count) {
         const std::size_t end = out.size() + count;
         std::size_t column = 0;
         while (out.size() < end) {
-            const std::size_t pick = m_random.Below(kWordCount) * m_random.Below(kWordCount) / kWordCount;
+            const std::size_t pick =
+                m_random.Below(kWordCount) * m_random.Below(kWordCount) / kWordCount;
             const std::string& word = m_words[pick];
             if (column + word.size() > 72) {
                 out.push_back('\n');
@@ -76,8 +74,7 @@ private:
 };
 
 // Table-like binary data: counters and small values, moderately compressible.
-void AppendRecords(std::vector<char>& out, std::size_t count, Random& random)
-{
+void AppendRecords(std::vector<char>& out, std::size_t count, Random& random) {
     const std::size_t end = out.size() + count;
     std::uint32_t id = static_cast<std::uint32_t>(random.Next());
     while (out.size() < end) {
@@ -90,8 +87,7 @@ void AppendRecords(std::vector<char>& out, std::size_t count, Random& random)
     out.resize(end);
 }
 
-void AppendRandom(std::vector<char>& out, std::size_t count, Random& random)
-{
+void AppendRandom(std::vector<char>& out, std::size_t count, Random& random) {
     const std::size_t end = out.size() + count;
     while (out.size() < end) {
         const std::uint64_t value = random.Next();
@@ -101,13 +97,11 @@ void AppendRandom(std::vector<char>& out, std::size_t count, Random& random)
     out.resize(end);
 }
 
-bool WriteAll(std::FILE* file, const std::vector<char>& data)
-{
+bool WriteAll(std::FILE* file, const std::vector<char>& data) {
     return std::fwrite(data.data(), 1, data.size(), file) == data.size();
 }
 
-bool WriteFile(const fs::path& path, const std::vector<char>& data)
-{
+bool WriteFile(const fs::path& path, const std::vector<char>& data) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
@@ -116,8 +110,7 @@ bool WriteFile(const fs::path& path, const std::vector<char>& data)
 }
 
 // One block in four random, one structured, two text.
-int MakeMixedFile(const fs::path& path, std::uint64_t size, std::uint64_t seed)
-{
+int MakeMixedFile(const fs::path& path, std::uint64_t size, std::uint64_t seed) {
     constexpr std::size_t kBlock = 1u << 20;
     Random random(seed);
     TextSource text(random);
@@ -131,11 +124,18 @@ int MakeMixedFile(const fs::path& path, std::uint64_t size, std::uint64_t seed)
     bool ok = true;
     for (std::uint64_t done = 0; ok && done < size; done += block.size()) {
         block.clear();
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size - done));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size - done));
         switch (random.Below(4)) {
-        case 0: AppendRandom(block, count, random); break;
-        case 1: AppendRecords(block, count, random); break;
-        default: text.Append(block, count); break;
+        case 0:
+            AppendRandom(block, count, random);
+            break;
+        case 1:
+            AppendRecords(block, count, random);
+            break;
+        default:
+            text.Append(block, count);
+            break;
         }
         ok = WriteAll(file, block);
     }
@@ -147,8 +147,7 @@ int MakeMixedFile(const fs::path& path, std::uint64_t size, std::uint64_t seed)
 }
 
 // count files of 64 to 4,095 bytes of text, perFolder of them in each folder.
-int MakeTree(const fs::path& root, std::size_t count, std::size_t perFolder, std::uint64_t seed)
-{
+int MakeTree(const fs::path& root, std::size_t count, std::size_t perFolder, std::uint64_t seed) {
     Random random(seed);
     TextSource text(random);
     std::vector<char> content;
@@ -173,21 +172,21 @@ int MakeTree(const fs::path& root, std::size_t count, std::size_t perFolder, std
     return 0;
 }
 
-int Usage()
-{
+int Usage() {
     std::fputs("usage: boxmoor_bench_corpus mixed <file> <bytes> <seed>\n"
                "       boxmoor_bench_corpus tree <folder> <files> <files-per-folder> <seed>\n",
                stderr);
     return 2;
 }
 
-std::uint64_t Number(const char* text) { return std::strtoull(text, nullptr, 10); }
+std::uint64_t Number(const char* text) {
+    return std::strtoull(text, nullptr, 10);
+}
 
 } // namespace
 } // namespace boxmoor::bench
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace boxmoor::bench;
     const std::string_view mode = argc > 1 ? argv[1] : "";
     if (mode == "mixed" && argc == 5)

@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 
 class Stopwatch {
 public:
-    double Seconds() const
-    {
+    double Seconds() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     }
 
@@ -40,19 +39,20 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-bool Check(HRESULT hr, const char* what, std::u16string_view path)
-{
+bool Check(HRESULT hr, const char* what, std::u16string_view path) {
     if (SUCCEEDED(hr))
         return true;
-    std::fprintf(stderr, "%s %s: 0x%08X\n", what, WideToNative(path).c_str(), static_cast<std::uint32_t>(hr));
+    std::fprintf(stderr, "%s %s: 0x%08X\n", what, WideToNative(path).c_str(),
+                 static_cast<std::uint32_t>(hr));
     return false;
 }
 
-std::u16string Wide(const fs::path& path) { return NativeToWide(path.native()); }
+std::u16string Wide(const fs::path& path) {
+    return NativeToWide(path.native());
+}
 
 // "\dir\file" for base/dir/file.
-std::u16string ArchivePathOf(const fs::path& relative)
-{
+std::u16string ArchivePathOf(const fs::path& relative) {
     std::u16string path;
     for (const fs::path& part : relative) {
         path += u'\\';
@@ -66,14 +66,14 @@ public:
     Packer(IArchiveFile& archive, std::int32_t level) : m_archive(archive), m_level(level) {}
 
     // Paths are worked out lexically: the engine, not the walk, is timed.
-    bool AddTree(const fs::path& base, const fs::path& relative)
-    {
+    bool AddTree(const fs::path& base, const fs::path& relative) {
         const fs::path absoluteBase = fs::absolute(base);
         const fs::path start = absoluteBase / relative;
         if (!fs::is_directory(start))
             return AddOne(start, relative);
         for (const auto& entry : fs::recursive_directory_iterator(start)) {
-            if (entry.is_regular_file() && !AddOne(entry.path(), entry.path().lexically_relative(absoluteBase)))
+            if (entry.is_regular_file() &&
+                !AddOne(entry.path(), entry.path().lexically_relative(absoluteBase)))
                 return false;
         }
         return true;
@@ -82,12 +82,11 @@ public:
     std::size_t Files() const { return m_files; }
 
 private:
-    bool AddOne(const fs::path& disk, const fs::path& relative)
-    {
+    bool AddOne(const fs::path& disk, const fs::path& relative) {
         const std::u16string path = ArchivePathOf(relative);
         ++m_files;
-        return Check(m_archive.AddFile(path, Wide(disk)), "AddFile", path)
-            && Check(m_archive.SetCompression(path, m_level), "SetCompression", path);
+        return Check(m_archive.AddFile(path, Wide(disk)), "AddFile", path) &&
+               Check(m_archive.SetCompression(path, m_level), "SetCompression", path);
     }
 
     IArchiveFile& m_archive;
@@ -96,8 +95,7 @@ private:
 };
 
 int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
-         const std::vector<fs::path>& paths)
-{
+         const std::vector<fs::path>& paths) {
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
     Packer packer(*archive, level);
     const Stopwatch adding;
@@ -108,17 +106,16 @@ int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
     const double addSeconds = adding.Seconds();
     const std::u16string target = Wide(fs::absolute(archivePath));
     const Stopwatch saving;
-    if (!Check(archive->SetCrc(ARCHIVE_TRUE), "SetCrc", target) || !Check(archive->Save(target), "Save", target))
+    if (!Check(archive->SetCrc(ARCHIVE_TRUE), "SetCrc", target) ||
+        !Check(archive->Save(target), "Save", target))
         return 1;
-    std::printf("packed %zu files at level %d: adding %.3f s, saving %.3f s\n", packer.Files(), level,
-                addSeconds, saving.Seconds());
+    std::printf("packed %zu files at level %d: adding %.3f s, saving %.3f s\n", packer.Files(),
+                level, addSeconds, saving.Seconds());
     return 0;
 }
 
 // Calls visit(folder path, file name) for every file, folders in list order.
-template <typename Visit>
-bool ForEachFile(IArchiveFile& archive, Visit visit)
-{
+template <typename Visit> bool ForEachFile(IArchiveFile& archive, Visit visit) {
     StringArrayPtr folders;
     archive.GetFolderList(&folders);
     if (!folders)
@@ -137,13 +134,11 @@ bool ForEachFile(IArchiveFile& archive, Visit visit)
     return true;
 }
 
-bool OpenArchive(IArchiveFile& archive, const fs::path& archivePath)
-{
+bool OpenArchive(IArchiveFile& archive, const fs::path& archivePath) {
     return Check(archive.Open(Wide(fs::absolute(archivePath))), "Open", Wide(archivePath));
 }
 
-int Extract(const fs::path& archivePath, const fs::path& destination)
-{
+int Extract(const fs::path& archivePath, const fs::path& destination) {
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
     const Stopwatch opening;
     if (!OpenArchive(*archive, archivePath))
@@ -154,18 +149,21 @@ int Extract(const fs::path& archivePath, const fs::path& destination)
     std::u16string madeFolder;
     std::size_t files = 0;
     const Stopwatch extracting;
-    const bool ok = ForEachFile(*archive, [&](const std::u16string& folder, const std::u16string& name) {
-        fs::path diskFolder = root;
-        for (std::size_t begin = 1, end; (end = folder.find(u'\\', begin)) != std::u16string::npos; begin = end + 1)
-            diskFolder /= WideToNative(std::u16string_view(folder).substr(begin, end - begin));
-        if (folder != madeFolder) {
-            fs::create_directories(diskFolder);
-            madeFolder = folder;
-        }
-        ++files;
-        const std::u16string path = folder + name;
-        return Check(archive->ExtractToFile(path, Wide(diskFolder / WideToNative(name))), "ExtractToFile", path);
-    });
+    const bool ok =
+        ForEachFile(*archive, [&](const std::u16string& folder, const std::u16string& name) {
+            fs::path diskFolder = root;
+            for (std::size_t begin = 1, end;
+                 (end = folder.find(u'\\', begin)) != std::u16string::npos; begin = end + 1)
+                diskFolder /= WideToNative(std::u16string_view(folder).substr(begin, end - begin));
+            if (folder != madeFolder) {
+                fs::create_directories(diskFolder);
+                madeFolder = folder;
+            }
+            ++files;
+            const std::u16string path = folder + name;
+            return Check(archive->ExtractToFile(path, Wide(diskFolder / WideToNative(name))),
+                         "ExtractToFile", path);
+        });
     if (!ok)
         return 1;
     std::printf("extracted %zu files: opening %.3f s, extracting %.3f s\n", files, openSeconds,
@@ -173,8 +171,7 @@ int Extract(const fs::path& archivePath, const fs::path& destination)
     return 0;
 }
 
-int List(const fs::path& archivePath)
-{
+int List(const fs::path& archivePath) {
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
     const Stopwatch opening;
     if (!OpenArchive(*archive, archivePath))
@@ -188,13 +185,12 @@ int List(const fs::path& archivePath)
         nameBytes += folder.size() + name.size();
         return true;
     });
-    std::printf("listed %zu files (%zu name characters): opening %.3f s, listing %.3f s\n", files, nameBytes,
-                openSeconds, listing.Seconds());
+    std::printf("listed %zu files (%zu name characters): opening %.3f s, listing %.3f s\n", files,
+                nameBytes, openSeconds, listing.Seconds());
     return 0;
 }
 
-int Usage()
-{
+int Usage() {
     std::fputs("usage: boxmoor_bench_driver pack <archive> <level> <base> <path>...\n"
                "       boxmoor_bench_driver extract <archive> <folder>\n"
                "       boxmoor_bench_driver open <archive>\n",
@@ -205,8 +201,7 @@ int Usage()
 } // namespace
 } // namespace boxmoor::bench
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace boxmoor::bench;
     const std::string_view mode = argc > 1 ? argv[1] : "";
     try {

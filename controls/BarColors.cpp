@@ -6,11 +6,14 @@ namespace boxmoor {
 namespace {
 
 template <typename Channel> QColor PerChannel(const QColor& colour, Channel channel) {
-    return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()), colour.alpha());
+    return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()),
+                  colour.alpha());
 }
 
 // Rounded to nearest in integers: (a * b + 127) / 255 for a non-negative product.
-int RoundedScale(int value, int numerator) { return (value * numerator + 127) / 255; }
+int RoundedScale(int value, int numerator) {
+    return (value * numerator + 127) / 255;
+}
 
 } // namespace
 
@@ -31,8 +34,9 @@ QColor Tint(const QColor& colour, double fraction) {
 }
 
 BarColors BarColors::From(const QPalette& palette) {
-    return {palette.color(QPalette::Button), palette.color(QPalette::Dark), palette.color(QPalette::Highlight),
-            palette.color(QPalette::Window), palette.color(QPalette::Disabled, QPalette::WindowText)};
+    return {palette.color(QPalette::Button), palette.color(QPalette::Dark),
+            palette.color(QPalette::Highlight), palette.color(QPalette::Window),
+            palette.color(QPalette::Disabled, QPalette::WindowText)};
 }
 
 } // namespace boxmoor

@@ -28,9 +28,11 @@ QPixmap Silhouette(const QPixmap& pixmap, const QColor& colour) {
     return shape;
 }
 
-void DrawIcon(QPainter& painter, const QPixmap& pixmap, const QRect& area, bool raised, const QColor& shadow) {
+void DrawIcon(QPainter& painter, const QPixmap& pixmap, const QRect& area, bool raised,
+              const QColor& shadow) {
     const QSize size = pixmap.deviceIndependentSize().toSize();
-    QPoint at = area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    QPoint at = area.topLeft() +
+                QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
     if (raised) {
         painter.drawPixmap(at + QPoint(1, 1), Silhouette(pixmap, shadow));
         at -= QPoint(1, 1);
@@ -89,8 +91,8 @@ void CBarStyle::drawControl(ControlElement element, const QStyleOption* option, 
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                              const QWidget* widget) const {
+void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
     switch (element) {
     case PE_PanelButtonTool:
     case PE_IndicatorButtonDropDown:
@@ -114,7 +116,8 @@ void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-int CBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+int CBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                           const QWidget* widget) const {
     if (metric == PM_MenuButtonIndicator && qobject_cast<const QToolButton*>(widget))
         return kDropDownWidth;
     return QProxyStyle::pixelMetric(metric, option, widget);
@@ -133,16 +136,19 @@ QSize CBarStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
     const MenuItemTexts texts = SplitMenuItemText(item->text);
     int width = metrics.horizontalAdvance(QString(texts.label).remove(u'&')) + kIconColumn;
     if (!texts.shortcut.isEmpty())
-        width += std::max(item->reservedShortcutWidth, metrics.horizontalAdvance(texts.shortcut)) + 20;
+        width +=
+            std::max(item->reservedShortcutWidth, metrics.horizontalAdvance(texts.shortcut)) + 20;
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
         width += kSubmenuExtra;
     return {width, metrics.height() + 9};
 }
 
-QPixmap CBarStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const {
+QPixmap CBarStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                       const QStyleOption* option) const {
     if (mode == QIcon::Disabled) {
         const QPalette palette = option ? option->palette : QApplication::palette();
-        QPixmap disabled = QPixmap::fromImage(DisabledBarImage(pixmap.toImage(), BarColors::From(palette).shadow));
+        QPixmap disabled =
+            QPixmap::fromImage(DisabledBarImage(pixmap.toImage(), BarColors::From(palette).shadow));
         disabled.setDevicePixelRatio(pixmap.devicePixelRatio());
         return disabled;
     }
@@ -169,16 +175,21 @@ void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter
     const bool selected = enabled && (item.state & State_Selected);
     const bool checked = item.checkType != QStyleOptionMenuItem::NotCheckable && item.checked;
     if (selected)
-        FramedFill(painter, r.adjusted(1, 0, -1, 0), Darken(colors.hilite, 40), Lighten(colors.hilite, 150));
+        FramedFill(painter, r.adjusted(1, 0, -1, 0), Darken(colors.hilite, 40),
+                   Lighten(colors.hilite, 150));
     else if (checked)
         FramedFill(painter, iconColumn.adjusted(1, 1, -1, -1),
                    enabled ? Darken(colors.hilite, 40) : Darken(colors.shadow, 40),
                    enabled ? Lighten(colors.hilite, 200) : Lighten(colors.shadow, 200));
 
     if (!item.icon.isNull()) {
-        const QIcon::Mode mode = !enabled ? QIcon::Disabled : selected ? QIcon::Active : QIcon::Normal;
-        const QPixmap pixmap = item.icon.pixmap(QSize(16, 16), painter.device()->devicePixelRatio(), mode);
-        DrawIcon(painter, pixmap, iconColumn.translated(0, 1), selected && !checked, Darken(colors.shadow, 30));
+        const QIcon::Mode mode = !enabled   ? QIcon::Disabled
+                                 : selected ? QIcon::Active
+                                            : QIcon::Normal;
+        const QPixmap pixmap =
+            item.icon.pixmap(QSize(16, 16), painter.device()->devicePixelRatio(), mode);
+        DrawIcon(painter, pixmap, iconColumn.translated(0, 1), selected && !checked,
+                 Darken(colors.shadow, 30));
     } else if (checked) {
         DrawCheckMark(painter, r, enabled ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
     }
@@ -187,14 +198,15 @@ void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter
     font.setBold(item.menuItemType == QStyleOptionMenuItem::DefaultItem);
     painter.setFont(font);
     painter.setPen(enabled ? item.palette.color(QPalette::WindowText) : colors.grayText);
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs
-                      | (styleHint(SH_UnderlineShortcut, &item) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+    const int flags =
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs |
+        (styleHint(SH_UnderlineShortcut, &item) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
     const MenuItemTexts texts = SplitMenuItemText(item.text);
     const QRect labelRect = r.adjusted(kIconColumn + kLabelGap, 0, 0, 0);
     painter.drawText(labelRect, flags, texts.label);
     if (!texts.shortcut.isEmpty())
-        painter.drawText(r.adjusted(0, 0, -kShortcutGap, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                         texts.shortcut);
+        painter.drawText(r.adjusted(0, 0, -kShortcutGap, 0),
+                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, texts.shortcut);
 
     if (item.menuItemType == QStyleOptionMenuItem::SubMenu) {
         QStyleOption arrow = item;
@@ -225,17 +237,21 @@ bool CBarStyle::DrawToolButtonIcon(const QStyleOption& option, QPainter& painter
     if (!button || button->icon.isNull() || button->toolButtonStyle != Qt::ToolButtonIconOnly)
         return false;
     const bool enabled = option.state & State_Enabled;
-    const bool raised = enabled && (option.state & State_MouseOver) && !(option.state & (State_Sunken | State_On));
+    const bool raised =
+        enabled && (option.state & State_MouseOver) && !(option.state & (State_Sunken | State_On));
     const QIcon::Mode mode = !enabled ? QIcon::Disabled : raised ? QIcon::Active : QIcon::Normal;
-    const QPixmap pixmap = button->icon.pixmap(button->iconSize, painter.device()->devicePixelRatio(), mode);
-    DrawIcon(painter, pixmap, option.rect, raised, Darken(BarColors::From(option.palette).shadow, 30));
+    const QPixmap pixmap =
+        button->icon.pixmap(button->iconSize, painter.device()->devicePixelRatio(), mode);
+    DrawIcon(painter, pixmap, option.rect, raised,
+             Darken(BarColors::From(option.palette).shadow, 30));
     return true;
 }
 
 // Rows of 5, 3 and 1 pixels, centred.
 void CBarStyle::DrawDropDownArrow(const QStyleOption& option, QPainter& painter) const {
     const bool enabled = option.state & State_Enabled;
-    const QColor colour = enabled ? QColor(Qt::black) : Darken(BarColors::From(option.palette).face, 50);
+    const QColor colour =
+        enabled ? QColor(Qt::black) : Darken(BarColors::From(option.palette).face, 50);
     const QPoint centre = option.rect.center();
     painter.save();
     painter.setPen(Qt::NoPen);

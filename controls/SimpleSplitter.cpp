@@ -3,11 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include <qdrawutil.h>
 
 namespace boxmoor {
 namespace {
@@ -28,7 +29,9 @@ private:
     QBrush m_brush;
 };
 
-float ClampedRatio(float ratio) { return std::clamp(ratio, 0.0f, 1.0f); }
+float ClampedRatio(float ratio) {
+    return std::clamp(ratio, 0.0f, 1.0f);
+}
 
 } // namespace
 
@@ -45,12 +48,8 @@ CSimpleSplitter* CSimpleSplitter::Create(QWidget* first, QWidget* second, int fl
 }
 
 CSimpleSplitter::CSimpleSplitter(QWidget* first, QWidget* second, int flags, bool vertical)
-    : QWidget(first->parentWidget()),
-      m_flags(flags),
-      m_alongX(vertical),
-      m_first(first),
-      m_second(second),
-      m_background(palette().brush(QPalette::Button)) {
+    : QWidget(first->parentWidget()), m_flags(flags), m_alongX(vertical), m_first(first),
+      m_second(second), m_background(palette().brush(QPalette::Button)) {
     // The second pane starts right after the first pane and the bar and keeps its far edge.
     const QRect firstRect = first->geometry();
     const QRect secondRect = second->geometry();
@@ -117,22 +116,29 @@ void CSimpleSplitter::ApplyTrackedPosition() {
     update();
     const QRect firstBefore = first->geometry();
     const QRect secondBefore = second->geometry();
-    const QRect firstRect = Span(firstBefore, Start(firstBefore), std::max(0, Start(m_tracked) - Start(firstBefore)));
+    const QRect firstRect =
+        Span(firstBefore, Start(firstBefore), std::max(0, Start(m_tracked) - Start(firstBefore)));
     const int secondStart = End(m_tracked);
-    const QRect secondRect = Span(secondBefore, secondStart, std::max(0, End(secondBefore) - secondStart));
+    const QRect secondRect =
+        Span(secondBefore, secondStart, std::max(0, End(secondBefore) - secondStart));
     first->setGeometry(firstRect);
     second->setGeometry(secondRect);
 
     const int wholeStart = std::min(Start(firstRect), Start(secondRect));
     const int wholeEnd = std::max(End(firstRect), End(secondRect));
     if (wholeEnd > wholeStart)
-        m_ratio = ClampedRatio(static_cast<float>(Length(firstRect)) / static_cast<float>(wholeEnd - wholeStart));
+        m_ratio = ClampedRatio(static_cast<float>(Length(firstRect)) /
+                               static_cast<float>(wholeEnd - wholeStart));
     Notify(&CSimpleSplitter::PositionApplied);
 }
 
-QCursor CSimpleSplitter::GetSplitCursor() const { return cursor(); }
+QCursor CSimpleSplitter::GetSplitCursor() const {
+    return cursor();
+}
 
-void CSimpleSplitter::SetSplitCursor(const QCursor& splitCursor) { setCursor(splitCursor); }
+void CSimpleSplitter::SetSplitCursor(const QCursor& splitCursor) {
+    setCursor(splitCursor);
+}
 
 void CSimpleSplitter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -157,8 +163,9 @@ void CSimpleSplitter::mousePressEvent(QMouseEvent* event) {
     m_tracked = QRect();
     if (!IsLive() && !m_feedback) {
         const bool halftone = m_flags & HalftoneFeedback;
-        m_feedback = new TrackFeedback(parentWidget(), halftone ? QBrush(Qt::black, Qt::Dense4Pattern)
-                                                                : palette().brush(QPalette::WindowText));
+        m_feedback =
+            new TrackFeedback(parentWidget(), halftone ? QBrush(Qt::black, Qt::Dense4Pattern)
+                                                       : palette().brush(QPalette::WindowText));
     }
     // The press grabs the mouse implicitly until the release.
     m_tracking = true;

@@ -21,13 +21,13 @@ class CSimpleSplitter : public QWidget {
 
 public:
     enum Flag : int {
-        Horizontal = 0x01,        // panes above and below
-        Vertical = 0x02,          // panes side by side
+        Horizontal = 0x01, // panes above and below
+        Vertical = 0x02,   // panes side by side
         NoEdge = 0x04,
-        InvertedFeedback = 0x08,  // show the tracked bar, move the panes on release
+        InvertedFeedback = 0x08, // show the tracked bar, move the panes on release
         HalftoneFeedback = 0x10,
-        ClipChildren = 0x20,      // Qt always clips children: accepted, nothing to do
-        NotifyParent = 0x40,      // emit the drag signals
+        ClipChildren = 0x20, // Qt always clips children: accepted, nothing to do
+        NotifyParent = 0x40, // emit the drag signals
     };
 
     // Makes the bar between two panes of the same parent, choosing the

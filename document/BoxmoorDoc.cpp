@@ -5,11 +5,11 @@
 #include "document/DiskPaths.h"
 #include "document/SinkScope.h"
 #include "engine/IArchiveFile.h"
-#include "progress/ProgressOperation.h"
-#include "progress/ProgressSinks.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
 #include "platform/UiThread.h"
+#include "progress/ProgressOperation.h"
+#include "progress/ProgressSinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +77,8 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
     if (SUCCEEDED(result))
         return true;
     if (!AppBatchState().Silent()) {
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR, res::StringId::IDS_DOC_LOAD_ERROR_CAPTION,
+        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                          res::StringId::IDS_DOC_LOAD_ERROR_CAPTION,
                           res::StringId::IDS_DOC_LOAD_ERROR_TEXT, {path});
     }
     AppBatchState().SetResultCode(result);
@@ -93,7 +94,9 @@ bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
     return true;
 }
 
-HRESULT CBoxmoorDoc::SaveToPath(const QString& path, const WindowRef& owner) { return RunSave(path, owner); }
+HRESULT CBoxmoorDoc::SaveToPath(const QString& path, const WindowRef& owner) {
+    return RunSave(path, owner);
+}
 
 HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner) {
     ArchiveJob job{m_pArchive.get(), disk::ToEngine(path)};
@@ -105,7 +108,9 @@ void CBoxmoorDoc::OnCloseDocument() {
     CDocument::OnCloseDocument();
 }
 
-void CBoxmoorDoc::OnIdle() { UpdateAllViews(nullptr, kIdleUpdateHint); }
+void CBoxmoorDoc::OnIdle() {
+    UpdateAllViews(nullptr, kIdleUpdateHint);
+}
 
 void CBoxmoorDoc::SetModifiedFlag(bool modified) {
     CDocument::SetModifiedFlag(modified);

@@ -8,7 +8,8 @@ namespace boxmoor::disk {
 
 std::u16string ToEngine(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    return NativeToWide(std::string_view(native.constData(), static_cast<std::size_t>(native.size())));
+    return NativeToWide(
+        std::string_view(native.constData(), static_cast<std::size_t>(native.size())));
 }
 
 QString FromEngine(const std::u16string& path) {

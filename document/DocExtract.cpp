@@ -4,14 +4,14 @@
 #include "document/DiskPaths.h"
 #include "document/SinkScope.h"
 #include "engine/IArchiveFile.h"
-#include "progress/ProgressOperation.h"
-#include "progress/ProgressSinks.h"
 #include "platform/FileLauncher.h"
 #include "platform/FolderBrowser.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformServices.h"
 #include "platform/TempFolder.h"
 #include "platform/UiThread.h"
+#include "progress/ProgressOperation.h"
+#include "progress/ProgressSinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +43,7 @@ struct OpenJob {
     QString tempPath;
 };
 
-template <typename Job>
-void CancelJob(int, void* data) {
+template <typename Job> void CancelJob(int, void* data) {
     if (IArchiveFile* archive = static_cast<Job*>(data)->document->GetArchive())
         archive->SetCancel(ARCHIVE_TRUE);
 }
@@ -124,12 +123,13 @@ HRESULT OpenWorker(CProgressContext* context, void* data) {
 } // namespace
 
 HRESULT CBoxmoorDoc::ExtractItems(QStringList& relativePaths, const QString& baseFolder) {
-    const std::optional<QString> folder =
-        FolderBrowser().BrowseForFolder(MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
+    const std::optional<QString> folder = FolderBrowser().BrowseForFolder(
+        MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
     if (!folder || folder->isEmpty())
         return E_FAIL;
     ExtractJob job{this, BuildPairs(relativePaths, *folder, baseFolder), false};
-    RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job, WindowRef());
+    RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job,
+                      WindowRef());
     return S_OK;
 }
 
@@ -139,7 +139,8 @@ HRESULT CBoxmoorDoc::ExtractFiles(QStringList& relativePaths, const QString& des
     if (destFolder.isEmpty())
         return E_FAIL;
     ExtractJob job{this, BuildPairs(relativePaths, destFolder, baseFolder), useDocumentTitle};
-    return RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job, owner);
+    return RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job,
+                             owner);
 }
 
 HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
@@ -154,7 +155,8 @@ HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
     const QString inside = GetTitle() + archivePath;
     if (tempFolder.isEmpty() || paths::HasDotComponent(inside))
         return E_FAIL;
-    const QString tempPath = disk::Join(tempFolder, disk::WithSlashes(inside)).left(kMaxTempPathLength);
+    const QString tempPath =
+        disk::Join(tempFolder, disk::WithSlashes(inside)).left(kMaxTempPathLength);
     CreateFolderPath(tempPath, &m_tempFolders);
 
     if (QFileInfo::exists(tempPath)) {
@@ -166,7 +168,8 @@ HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
         if (answer != IDYES)
             return E_FAIL;
         if (!QFile::remove(tempPath)) {
-            MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR, res::StringId::IDS_DOC_DELETE_FAILED_CAPTION,
+            MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                              res::StringId::IDS_DOC_DELETE_FAILED_CAPTION,
                               res::StringId::IDS_DOC_DELETE_FAILED_TEXT, {tempPath});
             return E_FAIL;
         }
@@ -194,7 +197,8 @@ HRESULT CBoxmoorDoc::LaunchFile(const QString& diskPath) {
                                          res::StringId::IDS_DOC_EXECUTE_FAILED_TEXT, {editor});
     if (answer != IDYES)
         return E_FAIL;
-    const bool started = SendToUiThread([&diskPath] { return FileLauncher().OpenWithTextEditor(diskPath); });
+    const bool started =
+        SendToUiThread([&diskPath] { return FileLauncher().OpenWithTextEditor(diskPath); });
     return started ? S_OK : E_FAIL;
 }
 

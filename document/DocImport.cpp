@@ -1,13 +1,13 @@
 // Import of disk files and folders into the archive: drops, pastes and
 // builds from archive scripts.
-#include "script/ArchiveScript.h"
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
-#include "progress/ProgressOperation.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceQuestion.h"
+#include "progress/ProgressOperation.h"
+#include "script/ArchiveScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,9 @@ struct ImportJob {
     CArchiveScript* request;
 };
 
-ArchiveBool ToArchiveBool(bool value) { return value ? ARCHIVE_TRUE : ARCHIVE_FALSE; }
+ArchiveBool ToArchiveBool(bool value) {
+    return value ? ARCHIVE_TRUE : ARCHIVE_FALSE;
+}
 
 std::uint64_t DiskFileSize(const QString& path) {
     QFile file(path);
@@ -45,7 +47,8 @@ public:
         : m_document(document), m_archive(*document.m_pArchive), m_context(context),
           m_request(request) {}
 
-    HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder, std::uint32_t flags);
+    HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder,
+                         std::uint32_t flags);
     void ImportFileEntries(const QString& destFolder, const QString& sourceFolder);
 
 private:
@@ -70,12 +73,15 @@ HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiv
     if (m_context.IsCancelled())
         return E_FAIL;
     m_request.FindFolderFlags(paths::ToWide(diskFolder), flags);
-    const QFileInfoList entries = QDir(diskFolder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList entries =
+        QDir(diskFolder)
+            .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDir::Name);
     if (entries.isEmpty() || IsBeingWalked(diskFolder))
         return S_OK;
     bool folderLevelFound = false;
-    const std::int32_t folderLevel = m_request.GetFolderLevel(paths::ToWide(diskFolder), folderLevelFound);
+    const std::int32_t folderLevel =
+        m_request.GetFolderLevel(paths::ToWide(diskFolder), folderLevelFound);
     m_walking.append(QFileInfo(diskFolder).canonicalFilePath());
 
     HRESULT result = S_OK;
@@ -86,8 +92,9 @@ HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiv
         }
         const QString name = entry.fileName();
         if (entry.isDir()) {
-            std::uint32_t childFlags = (flags & kFolderFolders) ? (flags | kFolderFiles)
-                                                                 : (flags & ~std::uint32_t{kFolderFiles});
+            std::uint32_t childFlags = (flags & kFolderFolders)
+                                           ? (flags | kFolderFiles)
+                                           : (flags & ~std::uint32_t{kFolderFiles});
             const QString childDisk = diskFolder + name + u'/';
             m_request.FindFolderFlags(paths::ToWide(childDisk), childFlags);
             ImportFolder(childDisk, archiveFolder + name + paths::kSeparator, childFlags);
@@ -111,8 +118,8 @@ bool ImportRun::IsBeingWalked(const QString& diskFolder) const {
 }
 
 // E_FAIL when the user cancelled the replace question.
-HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
-                              std::int32_t level) {
+HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePath,
+                              const QString& name, std::int32_t level) {
     m_context.SetStatus(LoadQString(res::StringId::IDS_DOC_IMPORTING) + diskPath);
     if (!m_request.IsFileIncluded(paths::ToWide(diskPath)))
         return S_OK;
@@ -133,7 +140,8 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
     return S_OK;
 }
 
-void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath, std::int32_t level) {
+void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath,
+                             std::int32_t level) {
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
@@ -188,7 +196,8 @@ HRESULT ImportWorker(CProgressContext* context, void* data) {
     ImportRun run(*job->document, *context, request);
     HRESULT result = S_OK;
     for (const ScriptRoot& root : request.Roots()) {
-        const QString archiveFolder = job->destFolder + paths::FromWide(request.RootArchiveFolder(root));
+        const QString archiveFolder =
+            job->destFolder + paths::FromWide(request.RootArchiveFolder(root));
         result = run.ImportFolder(paths::FromWide(root.diskPath), archiveFolder, 0);
         if (FAILED(result))
             return result;
@@ -208,7 +217,8 @@ HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourc
 HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                      const WindowRef& owner) {
     ImportJob job{this, destFolder, paths::FromWide(script.ScriptFolder()), &script};
-    const HRESULT result = RunProgressDialog(ProgressKind::OneBar, ImportWorker, nullptr, &job, owner);
+    const HRESULT result =
+        RunProgressDialog(ProgressKind::OneBar, ImportWorker, nullptr, &job, owner);
     NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return result;
 }

@@ -44,7 +44,8 @@ bool CBoxmoorDoc::EnumAllFolders(const FolderCallback& callback) const {
 
 bool CBoxmoorDoc::EnumCurrentFiles(const FileCallback& callback) const {
     StringArrayPtr names;
-    if (!callback || !m_pArchive || FAILED(m_pArchive->GetFiles(paths::ToWide(m_strFolder), &names)))
+    if (!callback || !m_pArchive ||
+        FAILED(m_pArchive->GetFiles(paths::ToWide(m_strFolder), &names)))
         return false;
     for (const std::u16string& name : Names(names)) {
         DocFileListing file;
@@ -93,7 +94,8 @@ bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QS
     for (const std::u16string& name : Names(subfolders)) {
         if (folderCount)
             ++*folderCount;
-        if (!CollectFiles(out, folder + paths::FromWide(name) + paths::kSeparator, base, folderCount))
+        if (!CollectFiles(out, folder + paths::FromWide(name) + paths::kSeparator, base,
+                          folderCount))
             return false;
     }
     return true;

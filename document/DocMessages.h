@@ -11,26 +11,26 @@ class CBoxmoorDoc;
 // Messages the document sends to its views, and the one it posts to the frame.
 // The numbers stay those of the window messages the views were designed for.
 enum DocMessage : std::uint32_t {
-    WM_DOC_FILEADDED = 0x801E,      // fileInfo
-    WM_DOC_FOLDERADDED = 0x801F,    // path, no trailing backslash
-    WM_DOC_FOLDERCHANGED = 0x8020,  // path: the new current folder, trailing backslash
-    WM_DOC_FILERENAMED = 0x8022,    // path: old, secondPath: new
-    WM_DOC_ITEMCOPIED = 0x8023,     // path: source, secondPath: the copy
-    WM_DOC_FOLDERRENAMED = 0x8024,  // path: old, secondPath: new; no trailing backslashes
-    WM_DOC_FILEREMOVED = 0x8026,    // path
-    WM_DOC_FOLDERREMOVED = 0x8027,  // path, as the remover was given it
-    WM_DOC_RELOAD = 0x8028,         // no payload
-    WM_DOC_FILECUT = 0x8029,        // path
-    WM_DOC_FILEUNCUT = 0x802A,      // path
-    WM_DOC_FOLDERCUT = 0x802B,      // path, trailing backslash
-    WM_DOC_FOLDERUNCUT = 0x802C,    // path, trailing backslash
-    WM_DOC_MODIFIED = 0x8082,       // to the frame only, posted
+    WM_DOC_FILEADDED = 0x801E,     // fileInfo
+    WM_DOC_FOLDERADDED = 0x801F,   // path, no trailing backslash
+    WM_DOC_FOLDERCHANGED = 0x8020, // path: the new current folder, trailing backslash
+    WM_DOC_FILERENAMED = 0x8022,   // path: old, secondPath: new
+    WM_DOC_ITEMCOPIED = 0x8023,    // path: source, secondPath: the copy
+    WM_DOC_FOLDERRENAMED = 0x8024, // path: old, secondPath: new; no trailing backslashes
+    WM_DOC_FILEREMOVED = 0x8026,   // path
+    WM_DOC_FOLDERREMOVED = 0x8027, // path, as the remover was given it
+    WM_DOC_RELOAD = 0x8028,        // no payload
+    WM_DOC_FILECUT = 0x8029,       // path
+    WM_DOC_FILEUNCUT = 0x802A,     // path
+    WM_DOC_FOLDERCUT = 0x802B,     // path, trailing backslash
+    WM_DOC_FOLDERUNCUT = 0x802C,   // path, trailing backslash
+    WM_DOC_MODIFIED = 0x8082,      // to the frame only, posted
 };
 
 // The payload of WM_DOC_FILEADDED.
 struct DOCFILEINFO {
-    QString path;                        // full archive path of the new file
-    std::uint64_t compressedSize = 0;    // stored size; 0 until the archive is saved
+    QString path;                     // full archive path of the new file
+    std::uint64_t compressedSize = 0; // stored size; 0 until the archive is saved
     std::uint64_t uncompressedSize = 0;
     std::int32_t compressionLevel = 0;
 };

@@ -21,9 +21,13 @@ void CBoxmoorDoc::NavigateTo(const QString& folder) {
     ChangeFolder(target);
 }
 
-bool CBoxmoorDoc::GoBack() { return StepThroughHistory(m_backStack, m_forwardStack); }
+bool CBoxmoorDoc::GoBack() {
+    return StepThroughHistory(m_backStack, m_forwardStack);
+}
 
-bool CBoxmoorDoc::GoForward() { return StepThroughHistory(m_forwardStack, m_backStack); }
+bool CBoxmoorDoc::GoForward() {
+    return StepThroughHistory(m_forwardStack, m_backStack);
+}
 
 bool CBoxmoorDoc::StepThroughHistory(QStringList& from, QStringList& to) {
     if (from.isEmpty()) {
@@ -80,7 +84,9 @@ void CBoxmoorDoc::ClearCut(const QStringList& files, const QStringList& folders)
         NotifyViews(DocNotification::ForPath(WM_DOC_FILEUNCUT, file));
 }
 
-bool CBoxmoorDoc::IsFileCut(const QString& path) const { return paths::ContainsPath(m_cutFiles, path); }
+bool CBoxmoorDoc::IsFileCut(const QString& path) const {
+    return paths::ContainsPath(m_cutFiles, path);
+}
 
 bool CBoxmoorDoc::IsFolderCut(const QString& path) const {
     return paths::ContainsPath(m_cutFolders, path);

@@ -36,11 +36,17 @@ bool CDocument::SaveDocumentFile(const QString& path) {
     return true;
 }
 
-void CDocument::CloseDocument() { OnCloseDocument(); }
+void CDocument::CloseDocument() {
+    OnCloseDocument();
+}
 
-bool CDocument::IsModified() const { return m_modified.load(std::memory_order_relaxed); }
+bool CDocument::IsModified() const {
+    return m_modified.load(std::memory_order_relaxed);
+}
 
-void CDocument::SetModifiedFlag(bool modified) { m_modified.store(modified, std::memory_order_relaxed); }
+void CDocument::SetModifiedFlag(bool modified) {
+    m_modified.store(modified, std::memory_order_relaxed);
+}
 
 void CDocument::SetPathName(const QString& path) {
     m_pathName = path;
@@ -83,9 +89,13 @@ bool CDocument::OnOpenDocument(const QString& path) {
     return false;
 }
 
-QString CDocument::UntitledTitle() { return LoadQString(res::StringId::IDS_DOC_UNTITLED); }
+QString CDocument::UntitledTitle() {
+    return LoadQString(res::StringId::IDS_DOC_UNTITLED);
+}
 
-bool CDocument::OnSaveDocument(const QString&) { return false; }
+bool CDocument::OnSaveDocument(const QString&) {
+    return false;
+}
 
 void CDocument::OnCloseDocument() {}
 

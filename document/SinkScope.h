@@ -9,8 +9,7 @@ namespace boxmoor {
 
 // A progress sink over a work function's context, advised to the archive for
 // the life of the scope.
-template <typename Sink>
-class SinkScope {
+template <typename Sink> class SinkScope {
 public:
     SinkScope(IArchiveFile& archive, CProgressContext* context)
         : m_archive(archive), m_sink(context), m_result(archive.Advise(&m_sink, &m_cookie)) {}

@@ -12,9 +12,10 @@
 #include "engine/TextCodec.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <new>
 #include <optional>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace boxmoor {

@@ -1,6 +1,7 @@
 #include "engine/Crc32.h"
 
 #include <algorithm>
+
 #include <zlib.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -9,6 +9,7 @@
 #include "engine/TextCodec.h"
 
 #include <new>
+
 #include <unistd.h>
 
 namespace boxmoor {

@@ -4,6 +4,7 @@
 #include "engine/TextCodec.h"
 
 #include <new>
+
 #include <unistd.h>
 
 namespace boxmoor {

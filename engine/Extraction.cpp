@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+
 #include <unistd.h>
 
 namespace boxmoor {

@@ -1,6 +1,7 @@
 #include "engine/PosixFile.h"
 
 #include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

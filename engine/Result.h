@@ -8,7 +8,9 @@ namespace boxmoor {
 // operations and the exit code. Negative means failure.
 using HRESULT = std::int32_t;
 
-inline constexpr HRESULT MakeResult(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+inline constexpr HRESULT MakeResult(std::uint32_t bits) {
+    return static_cast<HRESULT>(bits);
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -22,7 +24,11 @@ inline constexpr HRESULT E_NOINTERFACE = MakeResult(0x80004002u);
 inline constexpr HRESULT E_ABORT = MakeResult(0x80004004u);
 inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeResult(0x80040200u);
 
-inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+inline constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+inline constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 } // namespace boxmoor

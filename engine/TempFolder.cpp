@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+
 #include <unistd.h>
 
 namespace boxmoor {

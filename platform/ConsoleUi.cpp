@@ -111,7 +111,8 @@ private:
             parts << m_title + u':';
         if (m_marquee)
             parts << Text(ProgressControl::StatusText);
-        else if (m_bars.contains(ProgressControl::MainBar) || m_bars.contains(ProgressControl::SubBar))
+        else if (m_bars.contains(ProgressControl::MainBar) ||
+                 m_bars.contains(ProgressControl::SubBar))
             parts << Part(ProgressControl::StatusText, ProgressControl::MainBar)
                   << Part(ProgressControl::SubStatusText, ProgressControl::SubBar);
         else
@@ -173,7 +174,9 @@ private:
 
 } // namespace
 
-void WriteToConsole(std::FILE* out, const QString& text) { WriteRaw(out, Printable(text)); }
+void WriteToConsole(std::FILE* out, const QString& text) {
+    WriteRaw(out, Printable(text));
+}
 
 // Nobody can answer at a console, so every box takes its declining answer
 // (No, Cancel, Abort; OK when that is the only button) rather than its

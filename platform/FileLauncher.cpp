@@ -108,11 +108,21 @@ QString DesktopEntryValue(const QString& entryFile, QStringView key) {
                 continue;
             }
             switch (raw[++i].unicode()) {
-            case u's': value += u' '; break;
-            case u'n': value += u'\n'; break;
-            case u't': value += u'\t'; break;
-            case u'r': value += u'\r'; break;
-            default: value += raw[i]; break;
+            case u's':
+                value += u' ';
+                break;
+            case u'n':
+                value += u'\n';
+                break;
+            case u't':
+                value += u'\t';
+                break;
+            case u'r':
+                value += u'\r';
+                break;
+            default:
+                value += raw[i];
+                break;
             }
         }
         return value;
@@ -144,7 +154,8 @@ std::optional<QStringList> ExpandDesktopExec(const QString& exec, const QString&
     return tokens ? ExpandFileFields(*tokens, filePath) : std::nullopt;
 }
 
-std::optional<QString> ProcessDesktopCommands::Query(const QString& program, const QStringList& arguments) {
+std::optional<QString> ProcessDesktopCommands::Query(const QString& program,
+                                                     const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForFinished(kQueryTimeoutMs)) {
@@ -165,13 +176,14 @@ DesktopFileLauncher::DesktopFileLauncher(IDesktopCommands& commands, const Setti
     : m_commands(commands), m_settings(settings) {}
 
 std::optional<QString> DesktopFileLauncher::DefaultApplicationFor(const QString& mimeType) {
-    const std::optional<QString> answer =
-        m_commands.Query(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    const std::optional<QString> answer = m_commands.Query(
+        QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
     if (!answer)
         return std::nullopt;
     // The answer may name several entries; the first one that is installed wins.
     for (const QString& id : answer->split(u';', Qt::SkipEmptyParts)) {
-        const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id.trimmed());
+        const QString entry =
+            QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id.trimmed());
         if (!entry.isEmpty())
             return entry;
     }
@@ -192,7 +204,8 @@ LaunchResult DesktopFileLauncher::OpenWithAssociatedProgram(const QString& path)
 
 std::optional<DesktopFileLauncher::Editor> DesktopFileLauncher::FindTextEditor() {
     const QString setting =
-        m_settings ? m_settings->Read(settings::General, settings::TextEditor).toString().trimmed() : QString();
+        m_settings ? m_settings->Read(settings::General, settings::TextEditor).toString().trimmed()
+                   : QString();
     if (!setting.isEmpty()) {
         const QStringList words = QProcess::splitCommand(setting);
         if (words.isEmpty())

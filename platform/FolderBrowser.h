@@ -13,7 +13,8 @@ namespace boxmoor {
 class IFolderBrowser {
 public:
     virtual ~IFolderBrowser() = default;
-    virtual std::optional<QString> BrowseForFolder(const WindowRef& owner, const QString& title) = 0;
+    virtual std::optional<QString> BrowseForFolder(const WindowRef& owner,
+                                                   const QString& title) = 0;
 };
 
 class ConsoleFolderBrowser final : public IFolderBrowser {

@@ -60,17 +60,20 @@ MessageIcon MessageBoxIcon(MessageBoxType type) {
 
 int ShowMessageBox(const WindowRef& owner, const QString& text, const QString& caption,
                    MessageBoxType type) {
-    return SendToUiThread([&] { return MessageBoxes().Show(OwnerOrMainWindow(owner), text, caption, type); });
+    return SendToUiThread(
+        [&] { return MessageBoxes().Show(OwnerOrMainWindow(owner), text, caption, type); });
 }
 
 QString LoadQString(res::StringId id) {
     const std::u16string_view text = res::LoadString(id);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 int MessageBoxFromIds(const WindowRef& owner, MessageBoxType type, res::StringId caption,
                       res::StringId text, std::initializer_list<MessageInsert> inserts) {
-    return ShowMessageBox(owner, FormatMessageText(LoadQString(text), inserts), LoadQString(caption), type);
+    return ShowMessageBox(owner, FormatMessageText(LoadQString(text), inserts),
+                          LoadQString(caption), type);
 }
 
 } // namespace boxmoor

@@ -50,7 +50,7 @@ enum class MessageIcon { None, Error, Question, Warning, Information };
 // What a type means, for every implementation of the boxes alike.
 std::vector<int> MessageBoxButtons(MessageBoxType type); // left to right
 int MessageBoxDefaultAnswer(MessageBoxType type);        // the default button's answer
-int MessageBoxSafeAnswer(MessageBoxType type);           // the declining answer (No, Cancel, Abort, OK)
+int MessageBoxSafeAnswer(MessageBoxType type); // the declining answer (No, Cancel, Abort, OK)
 MessageIcon MessageBoxIcon(MessageBoxType type);
 
 // Shows message boxes. Called on the UI thread only; blocks until answered.

@@ -33,7 +33,9 @@ QChar EscapedChar(QChar c) {
     }
 }
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -86,7 +88,8 @@ QString FormatMessageText(QStringView pattern, std::span<const MessageInsert> in
 }
 
 QString FormatMessageText(QStringView pattern, std::initializer_list<MessageInsert> inserts) {
-    return FormatMessageText(pattern, std::span<const MessageInsert>(inserts.begin(), inserts.size()));
+    return FormatMessageText(pattern,
+                             std::span<const MessageInsert>(inserts.begin(), inserts.size()));
 }
 
 } // namespace boxmoor

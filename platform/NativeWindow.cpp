@@ -156,6 +156,8 @@ bool NativeWindowExists(std::int64_t id) {
            lib->WindowExists(connection.get(), static_cast<::Window>(id));
 }
 
-bool DisplayUsable() { return XServerAnswers() || WaylandSocketExists(); }
+bool DisplayUsable() {
+    return XServerAnswers() || WaylandSocketExists();
+}
 
 } // namespace boxmoor

@@ -21,7 +21,9 @@ Service& OrFallback(std::unique_ptr<Service>& slot, Fallback makeFallback) {
 
 } // namespace
 
-void InstallServices(PlatformServices services) { Current() = std::move(services); }
+void InstallServices(PlatformServices services) {
+    Current() = std::move(services);
+}
 
 IMessageBoxService& MessageBoxes() {
     static ConsoleMessageBoxService console;
@@ -38,17 +40,20 @@ IProgressRunner& ProgressRunner() {
 }
 
 IFolderBrowser& FolderBrowser() {
-    return OrFallback(Current().folderBrowser, [] { return std::make_unique<ConsoleFolderBrowser>(); });
+    return OrFallback(Current().folderBrowser,
+                      [] { return std::make_unique<ConsoleFolderBrowser>(); });
 }
 
 IReplaceQuestion& ReplaceQuestion() {
-    return OrFallback(Current().replaceQuestion, [] { return std::make_unique<ConsoleReplaceQuestion>(); });
+    return OrFallback(Current().replaceQuestion,
+                      [] { return std::make_unique<ConsoleReplaceQuestion>(); });
 }
 
 IFileLauncher& FileLauncher() {
     static ProcessDesktopCommands commands;
-    return OrFallback(Current().fileLauncher,
-                      [] { return std::make_unique<DesktopFileLauncher>(commands, &AppSettings()); });
+    return OrFallback(Current().fileLauncher, [] {
+        return std::make_unique<DesktopFileLauncher>(commands, &AppSettings());
+    });
 }
 
 } // namespace boxmoor

@@ -24,6 +24,8 @@ void ProgressSession::Start(std::function<void(int endCode)> finished) {
     m_worker->start();
 }
 
-void ProgressSession::Cancel() { m_job.Cancel(); }
+void ProgressSession::Cancel() {
+    m_job.Cancel();
+}
 
 } // namespace boxmoor

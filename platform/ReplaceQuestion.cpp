@@ -9,7 +9,9 @@
 namespace boxmoor {
 
 int ConsoleReplaceQuestion::Ask(const QString& name, std::uint64_t, std::uint64_t) {
-    WriteToConsole(m_out, FormatMessageText(LoadQString(res::StringId::IDS_REPLACE_YES_TO_ALL), {name}) + u'\n');
+    WriteToConsole(m_out,
+                   FormatMessageText(LoadQString(res::StringId::IDS_REPLACE_YES_TO_ALL), {name}) +
+                       u'\n');
     return IDYESTOALL;
 }
 

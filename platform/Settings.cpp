@@ -17,14 +17,17 @@ QString SettingsKey(QStringView section, QStringView key) {
 
 } // namespace
 
-SettingsStore::SettingsStore(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
+SettingsStore::SettingsStore(const QString& filePath)
+    : m_settings(filePath, QSettings::IniFormat) {}
 
 QString SettingsStore::DefaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Hollowmere Ruruvivavav/VORN/Boxmoor.conf");
 }
 
-QString SettingsStore::FilePath() const { return m_settings.fileName(); }
+QString SettingsStore::FilePath() const {
+    return m_settings.fileName();
+}
 
 QVariant SettingsStore::Read(QStringView section, QStringView key, const QVariant& fallback) const {
     return m_settings.value(SettingsKey(section, key), fallback);

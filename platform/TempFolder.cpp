@@ -21,7 +21,8 @@ std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Create() {
     // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
     if (mkdtemp(pattern.data()) == nullptr)
         return nullptr;
-    return std::unique_ptr<PrivateTempFolder>(new PrivateTempFolder(QFile::decodeName(pattern), getpid()));
+    return std::unique_ptr<PrivateTempFolder>(
+        new PrivateTempFolder(QFile::decodeName(pattern), getpid()));
 }
 
 PrivateTempFolder::~PrivateTempFolder() {

@@ -19,8 +19,8 @@ void PostToUiThread(std::function<void()> call);
 
 // A sent call that returns a value.
 template <typename Call>
-    requires(!std::is_void_v<std::invoke_result_t<Call>>)
-std::invoke_result_t<Call> SendToUiThread(Call&& call) {
+requires(!std::is_void_v<std::invoke_result_t<Call>>) std::invoke_result_t<Call> SendToUiThread(
+    Call&& call) {
     std::optional<std::invoke_result_t<Call>> result;
     SendToUiThread(std::function<void()>([&] { result.emplace(std::forward<Call>(call)()); }));
     return std::move(*result);

@@ -22,10 +22,16 @@ WindowRef WindowRef::FromNativeId(std::uint64_t id) {
     return ref;
 }
 
-void SetMainWindow(QObject* mainWindow) { MainWindowSlot() = mainWindow; }
+void SetMainWindow(QObject* mainWindow) {
+    MainWindowSlot() = mainWindow;
+}
 
-WindowRef MainWindow() { return WindowRef::FromWidget(MainWindowSlot().data()); }
+WindowRef MainWindow() {
+    return WindowRef::FromWidget(MainWindowSlot().data());
+}
 
-WindowRef OwnerOrMainWindow(const WindowRef& owner) { return owner.IsNull() ? MainWindow() : owner; }
+WindowRef OwnerOrMainWindow(const WindowRef& owner) {
+    return owner.IsNull() ? MainWindow() : owner;
+}
 
 } // namespace boxmoor

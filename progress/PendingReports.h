@@ -3,6 +3,7 @@
 #include "platform/ProgressSurface.h"
 
 #include <QtCore/QString>
+
 #include <cstdint>
 #include <map>
 #include <utility>

@@ -31,7 +31,9 @@ void CProgressContext::EndWork() {
     t_working = nullptr;
 }
 
-bool CProgressContext::OnWorkThread() const { return t_working == this; }
+bool CProgressContext::OnWorkThread() const {
+    return t_working == this;
+}
 
 template <typename Report> void CProgressContext::Throttled(Report report) {
     if (!m_showing.load(std::memory_order_relaxed))
@@ -71,13 +73,16 @@ void CProgressContext::DeliverPending() {
 
 void CProgressContext::SetTitle(QStringView text) {
     AtOnce([&](IProgressSurface& surface) {
-        surface.SetWindowTitle(surface.ParentVisible()
-                                   ? text.toString()
-                                   : FormatMessageText(LoadQString(res::StringId::IDS_PROGRESS_TITLE_ALONE), {text}));
+        surface.SetWindowTitle(
+            surface.ParentVisible()
+                ? text.toString()
+                : FormatMessageText(LoadQString(res::StringId::IDS_PROGRESS_TITLE_ALONE), {text}));
     });
 }
 
-void CProgressContext::SetStatus(QStringView text) { SetControlText(ProgressControl::StatusText, text); }
+void CProgressContext::SetStatus(QStringView text) {
+    SetControlText(ProgressControl::StatusText, text);
+}
 
 void CProgressContext::SetMarquee(bool on) {
     AtOnce([&](IProgressSurface& surface) { surface.SetMarquee(on); });
@@ -87,7 +92,9 @@ void CProgressContext::SetRange(std::int32_t low, std::int32_t high) {
     SetBarRange(ProgressControl::MainBar, low, high);
 }
 
-void CProgressContext::SetPos(std::int32_t pos) { SetBarPos(ProgressControl::MainBar, pos); }
+void CProgressContext::SetPos(std::int32_t pos) {
+    SetBarPos(ProgressControl::MainBar, pos);
+}
 
 void CProgressContext::SetControlText(ProgressControl text, QStringView value) {
     Throttled([&](auto& target) { target.SetControlText(text, value.toString()); });
@@ -105,7 +112,8 @@ void CProgressContext::SetCancelEnabled(bool enabled) {
     AtOnce([&](IProgressSurface& surface) { surface.SetCancelEnabled(enabled); });
 }
 
-int CProgressContext::ShowMessage(const QString& text, const QString& caption, MessageBoxType type) {
+int CProgressContext::ShowMessage(const QString& text, const QString& caption,
+                                  MessageBoxType type) {
     // The window shows what led to the message while it is up.
     DeliverPending();
     return SendToUiThread([&] {

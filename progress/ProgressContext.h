@@ -1,8 +1,8 @@
 #pragma once
 
-#include "progress/PendingReports.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressSurface.h"
+#include "progress/PendingReports.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringView>

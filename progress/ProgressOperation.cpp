@@ -28,7 +28,8 @@ void CProgressOperation::SetCancelHandler(ProgressCancelFunction cancel, void* d
 
 void CProgressOperation::Open(IProgressSurface& surface) {
     m_context.Attach(&surface);
-    surface.SetControlText(ProgressControl::StatusText, LoadQString(res::StringId::IDS_PROGRESS_INITIALIZING));
+    surface.SetControlText(ProgressControl::StatusText,
+                           LoadQString(res::StringId::IDS_PROGRESS_INITIALIZING));
     if (m_kind == ProgressKind::OneBar) {
         ResetBar(surface, ProgressControl::Bar);
         return;
@@ -66,10 +67,12 @@ void CProgressOperation::Cancel() {
         m_context.SetCancelEnabled(false);
 }
 
-void CProgressOperation::Close() { m_context.Attach(nullptr); }
+void CProgressOperation::Close() {
+    m_context.Attach(nullptr);
+}
 
-HRESULT RunProgressDialog(ProgressKind kind, ProgressWorkFunction work, ProgressCancelFunction cancel,
-                          void* data, const WindowRef& parent) {
+HRESULT RunProgressDialog(ProgressKind kind, ProgressWorkFunction work,
+                          ProgressCancelFunction cancel, void* data, const WindowRef& parent) {
     CProgressOperation operation(kind, work, cancel, data);
     ProgressRunner().Run(operation, kind, parent);
     return operation.Result();

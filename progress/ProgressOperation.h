@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Result.h"
-#include "progress/ProgressContext.h"
 #include "platform/ProgressRunner.h"
+#include "progress/ProgressContext.h"
 
 namespace boxmoor {
 
@@ -58,7 +58,7 @@ private:
 // Runs the work behind the installed progress window (one bar or two),
 // modally, owned by `parent` when given, and returns the operation's result:
 // the work's, or E_ABORT after Cancel.
-HRESULT RunProgressDialog(ProgressKind kind, ProgressWorkFunction work, ProgressCancelFunction cancel,
-                          void* data, const WindowRef& parent);
+HRESULT RunProgressDialog(ProgressKind kind, ProgressWorkFunction work,
+                          ProgressCancelFunction cancel, void* data, const WindowRef& parent);
 
 } // namespace boxmoor

@@ -5,7 +5,9 @@
 namespace boxmoor {
 namespace {
 
-QStringView View(std::u16string_view text) { return QStringView(text.data(), static_cast<qsizetype>(text.size())); }
+QStringView View(std::u16string_view text) {
+    return QStringView(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -31,14 +33,16 @@ HRESULT ProgressDialogSink::SetSubStatus(std::u16string_view text) {
 
 HRESULT ProgressDialogSink::SetRange(std::int32_t low, std::int32_t high) {
     if (m_context != nullptr)
-        m_context->SetBarRange(m_kind == ProgressKind::OneBar ? ProgressControl::Bar : ProgressControl::MainBar,
+        m_context->SetBarRange(m_kind == ProgressKind::OneBar ? ProgressControl::Bar
+                                                              : ProgressControl::MainBar,
                                low, high);
     return S_OK;
 }
 
 HRESULT ProgressDialogSink::SetPos(std::int32_t pos) {
     if (m_context != nullptr)
-        m_context->SetBarPos(m_kind == ProgressKind::OneBar ? ProgressControl::Bar : ProgressControl::MainBar, pos);
+        m_context->SetBarPos(
+            m_kind == ProgressKind::OneBar ? ProgressControl::Bar : ProgressControl::MainBar, pos);
     return S_OK;
 }
 
@@ -64,8 +68,9 @@ HRESULT ProgressDialogSink::ShowMessage(std::u16string_view text, std::u16string
         return S_FALSE;
     const QString textString = View(text).toString();
     const QString captionString = View(caption).toString();
-    const int pressed = m_context != nullptr ? m_context->ShowMessage(textString, captionString, type)
-                                             : ShowMessageBox(WindowRef(), textString, captionString, type);
+    const int pressed = m_context != nullptr
+                            ? m_context->ShowMessage(textString, captionString, type)
+                            : ShowMessageBox(WindowRef(), textString, captionString, type);
     if (answer != nullptr)
         *answer = pressed;
     return S_OK;

@@ -21,7 +21,8 @@ public:
                         std::int32_t* answer) override;
 
 protected:
-    ProgressDialogSink(CProgressContext* context, ProgressKind kind) : m_context(context), m_kind(kind) {}
+    ProgressDialogSink(CProgressContext* context, ProgressKind kind)
+        : m_context(context), m_kind(kind) {}
 
 private:
     CProgressContext* m_context;
@@ -32,14 +33,16 @@ private:
 // (E_NOTIMPL); the range and position go to bar 1000.
 class CProgressDlgSink final : public ProgressDialogSink {
 public:
-    explicit CProgressDlgSink(CProgressContext* context) : ProgressDialogSink(context, ProgressKind::OneBar) {}
+    explicit CProgressDlgSink(CProgressContext* context)
+        : ProgressDialogSink(context, ProgressKind::OneBar) {}
 };
 
 // The two-bar window's sink: status 1001 and bar 1004, second status 1003 and
 // bar 1002.
 class CProgressExDlgSink final : public ProgressDialogSink {
 public:
-    explicit CProgressExDlgSink(CProgressContext* context) : ProgressDialogSink(context, ProgressKind::TwoBars) {}
+    explicit CProgressExDlgSink(CProgressContext* context)
+        : ProgressDialogSink(context, ProgressKind::TwoBars) {}
 };
 
 } // namespace boxmoor

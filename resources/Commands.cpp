@@ -67,7 +67,8 @@ std::u16string_view StatusPrompt(int command) {
 std::u16string_view ToolTip(int command) {
     const std::u16string_view prompt = CommandPrompt(command);
     const std::size_t lineFeed = prompt.find(u'\n');
-    return lineFeed == std::u16string_view::npos ? std::u16string_view() : prompt.substr(lineFeed + 1);
+    return lineFeed == std::u16string_view::npos ? std::u16string_view()
+                                                 : prompt.substr(lineFeed + 1);
 }
 
 } // namespace boxmoor::res

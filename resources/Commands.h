@@ -8,7 +8,7 @@ namespace boxmoor::res {
 // command route. The framework-style ids (57600 and up, 59392 and up) keep
 // their numbers so that settings and peers see the same values.
 enum CommandId : int {
-    ID_FILE_SAVE_ARCHIVE = 129,     // the frame's Save (enabled only when modified)
+    ID_FILE_SAVE_ARCHIVE = 129, // the frame's Save (enabled only when modified)
     ID_FILE_SAVE_ARCHIVE_AS = 130,
     ID_TREE_EXPAND = 131,
     ID_VIEW_TILES = 32772,
@@ -34,8 +34,8 @@ enum CommandId : int {
     ID_HELP_REGISTER_ASSOCIATIONS = 32841,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
-    ID_FILE_SAVE = 57603,           // save the document: what Ctrl+S sends
-    ID_FILE_MRU_FILE1 = 57616,      // the recent-file list's place in the File menu
+    ID_FILE_SAVE = 57603,      // save the document: what Ctrl+S sends
+    ID_FILE_MRU_FILE1 = 57616, // the recent-file list's place in the File menu
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,

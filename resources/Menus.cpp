@@ -7,8 +7,12 @@ namespace {
 
 using Kind = MenuItem::Kind;
 
-constexpr MenuItem Cmd(int command, std::u16string_view text) { return {Kind::Command, command, text, {}}; }
-constexpr MenuItem Sep() { return {}; }
+constexpr MenuItem Cmd(int command, std::u16string_view text) {
+    return {Kind::Command, command, text, {}};
+}
+constexpr MenuItem Sep() {
+    return {};
+}
 constexpr MenuItem Sub(std::u16string_view text, std::span<const MenuItem> items) {
     return {Kind::Submenu, 0, text, items};
 }
@@ -137,24 +141,15 @@ constexpr MenuItem kTree[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {kCtrl, 'C', ID_EDIT_COPY},
-    {kCtrl, VK_INSERT, ID_EDIT_COPY},
-    {kCtrl, 'X', ID_EDIT_CUT},
-    {kShift, VK_DELETE, ID_EDIT_CUT},
-    {0, VK_DELETE, ID_EDIT_DELETE},
-    {kCtrl, 'V', ID_EDIT_PASTE},
-    {kShift, VK_INSERT, ID_EDIT_PASTE},
-    {0, VK_F2, ID_EDIT_RENAME},
-    {kCtrl, 'A', ID_EDIT_SELECT_ALL},
-    {kCtrl, 'E', ID_FILE_EXTRACT},
-    {kCtrl, 'N', ID_FILE_NEW},
-    {kCtrl, 'O', ID_FILE_OPEN},
-    {kCtrl, 'S', ID_FILE_SAVE},
-    {0, VK_F6, ID_NEXT_PANE},
-    {kShift, VK_F6, ID_PREV_PANE},
-    {0, VK_F5, ID_VIEW_REFRESH},
-    {kAlt, VK_LEFT, ID_GO_BACK},
-    {kAlt, VK_RIGHT, ID_GO_FORWARD},
+    {kCtrl, 'C', ID_EDIT_COPY},         {kCtrl, VK_INSERT, ID_EDIT_COPY},
+    {kCtrl, 'X', ID_EDIT_CUT},          {kShift, VK_DELETE, ID_EDIT_CUT},
+    {0, VK_DELETE, ID_EDIT_DELETE},     {kCtrl, 'V', ID_EDIT_PASTE},
+    {kShift, VK_INSERT, ID_EDIT_PASTE}, {0, VK_F2, ID_EDIT_RENAME},
+    {kCtrl, 'A', ID_EDIT_SELECT_ALL},   {kCtrl, 'E', ID_FILE_EXTRACT},
+    {kCtrl, 'N', ID_FILE_NEW},          {kCtrl, 'O', ID_FILE_OPEN},
+    {kCtrl, 'S', ID_FILE_SAVE},         {0, VK_F6, ID_NEXT_PANE},
+    {kShift, VK_F6, ID_PREV_PANE},      {0, VK_F5, ID_VIEW_REFRESH},
+    {kAlt, VK_LEFT, ID_GO_BACK},        {kAlt, VK_RIGHT, ID_GO_FORWARD},
 };
 
 constexpr ToolBarButton kSeparator = {0, -1};
@@ -190,21 +185,30 @@ constexpr ToolBarButton kViewBar[] = {
 
 std::span<const MenuItem> LoadMenu(MenuId id) {
     switch (id) {
-    case MenuId::Main: return kMain;
-    case MenuId::ListItem: return kListItem;
-    case MenuId::ListSpace: return kListSpace;
-    case MenuId::Tree: return kTree;
-    case MenuId::ViewModes: return kViewModes;
+    case MenuId::Main:
+        return kMain;
+    case MenuId::ListItem:
+        return kListItem;
+    case MenuId::ListSpace:
+        return kListSpace;
+    case MenuId::Tree:
+        return kTree;
+    case MenuId::ViewModes:
+        return kViewModes;
     }
     return {};
 }
 
-std::span<const Accelerator> MainAccelerators() { return kAccelerators; }
+std::span<const Accelerator> MainAccelerators() {
+    return kAccelerators;
+}
 
 std::span<const ToolBarButton> LoadToolBar(ToolBarId id) {
     switch (id) {
-    case ToolBarId::Standard: return kStandardBar;
-    case ToolBarId::View: return kViewBar;
+    case ToolBarId::Standard:
+        return kStandardBar;
+    case ToolBarId::View:
+        return kViewBar;
     }
     return {};
 }

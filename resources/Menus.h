@@ -93,7 +93,8 @@ struct ToolBarButton {
 
 enum class ToolBarId : int {
     Standard = 128, // images: the 14 of ":/boxmoor/toolbar.png"
-    View = 141,     // never shown; its 4 images (":/boxmoor/viewbar.png") serve the view-mode menu items
+    View =
+        141, // never shown; its 4 images (":/boxmoor/viewbar.png") serve the view-mode menu items
 };
 
 std::span<const ToolBarButton> LoadToolBar(ToolBarId id);

@@ -18,8 +18,7 @@ using script::IsPathSeparator;
 
 constexpr std::u16string_view kGeneral = u"General";
 
-std::u16string_view Trimmed(std::u16string_view text)
-{
+std::u16string_view Trimmed(std::u16string_view text) {
     while (!text.empty() && IsCSpace(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsCSpace(text.back()))
@@ -27,12 +26,13 @@ std::u16string_view Trimmed(std::u16string_view text)
     return text;
 }
 
-bool IsTrue(std::u16string_view value) { return EqualsNoCase(value, u"True"); }
+bool IsTrue(std::u16string_view value) {
+    return EqualsNoCase(value, u"True");
+}
 
 // "Files:True, Folders:True": comma-separated Name:Value items; names and
 // values are compared whole, so "Files : True" sets nothing.
-std::uint32_t ParseFolderFlags(std::u16string_view value)
-{
+std::uint32_t ParseFolderFlags(std::u16string_view value) {
     std::uint32_t flags = 0;
     value = Trimmed(value);
     while (!value.empty()) {
@@ -54,8 +54,7 @@ std::uint32_t ParseFolderFlags(std::u16string_view value)
     return flags;
 }
 
-std::u16string WithForwardSlashes(std::u16string_view path)
-{
+std::u16string WithForwardSlashes(std::u16string_view path) {
     std::u16string converted(path);
     std::replace(converted.begin(), converted.end(), u'\\', u'/');
     return converted;
@@ -63,10 +62,11 @@ std::u16string WithForwardSlashes(std::u16string_view path)
 
 } // namespace
 
-void CArchiveScript::Reset() { *this = CArchiveScript(); }
+void CArchiveScript::Reset() {
+    *this = CArchiveScript();
+}
 
-bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& messages)
-{
+bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& messages) {
     CConfigTextFile config;
     if (!config.Load(scriptPath, 0))
         return false;
@@ -119,18 +119,15 @@ bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& mess
     return true;
 }
 
-void CArchiveScript::AddFolderEntry(std::u16string_view folderPath, std::uint32_t flags)
-{
+void CArchiveScript::AddFolderEntry(std::u16string_view folderPath, std::uint32_t flags) {
     m_folderEntries.push_back({std::u16string(folderPath), flags});
 }
 
-void CArchiveScript::AddFileEntry(std::u16string_view relativePath, bool include)
-{
+void CArchiveScript::AddFileEntry(std::u16string_view relativePath, bool include) {
     m_fileEntries.push_back({std::u16string(relativePath), include});
 }
 
-bool CArchiveScript::FindFolderFlags(std::u16string_view folderPath, std::uint32_t& flags) const
-{
+bool CArchiveScript::FindFolderFlags(std::u16string_view folderPath, std::uint32_t& flags) const {
     const auto found = std::find_if(m_folderEntries.begin(), m_folderEntries.end(),
                                     [folderPath](const ScriptFolderEntry& entry) {
                                         return EqualsNoCase(entry.path, folderPath);
@@ -141,13 +138,13 @@ bool CArchiveScript::FindFolderFlags(std::u16string_view folderPath, std::uint32
     return true;
 }
 
-bool CArchiveScript::IsFileIncluded(std::u16string_view filePath) const
-{
+bool CArchiveScript::IsFileIncluded(std::u16string_view filePath) const {
     const std::size_t dot = filePath.rfind(u'.');
     const bool dotInName = dot != std::u16string_view::npos &&
                            std::none_of(filePath.begin() + static_cast<std::ptrdiff_t>(dot),
                                         filePath.end(), IsPathSeparator);
-    const std::u16string_view extension = dotInName ? filePath.substr(dot + 1) : std::u16string_view{};
+    const std::u16string_view extension =
+        dotInName ? filePath.substr(dot + 1) : std::u16string_view{};
     const auto found = std::find_if(m_extensionEntries.begin(), m_extensionEntries.end(),
                                     [extension](const ScriptExtensionEntry& entry) {
                                         return EqualsNoCase(entry.extension, extension);
@@ -155,28 +152,32 @@ bool CArchiveScript::IsFileIncluded(std::u16string_view filePath) const
     return found == m_extensionEntries.end() ? m_defaultExtensionInclude : found->include;
 }
 
-std::int32_t CArchiveScript::GetFolderLevel(std::u16string_view, bool& found) const
-{
+std::int32_t CArchiveScript::GetFolderLevel(std::u16string_view, bool& found) const {
     found = false;
     return m_defaultLevel;
 }
 
-std::int32_t CArchiveScript::GetFileLevel(std::u16string_view, std::int32_t folderLevel, bool) const
-{
+std::int32_t CArchiveScript::GetFileLevel(std::u16string_view, std::int32_t folderLevel,
+                                          bool) const {
     return folderLevel;
 }
 
-std::int32_t CArchiveScript::GetFileEntryLevel(std::u16string_view) const { return m_defaultLevel; }
+std::int32_t CArchiveScript::GetFileEntryLevel(std::u16string_view) const {
+    return m_defaultLevel;
+}
 
-void CArchiveScript::PrepareRoots()
-{
+void CArchiveScript::PrepareRoots() {
     m_roots.clear();
     for (const ScriptFolderEntry& entry : m_folderEntries)
         m_roots.push_back({entry.path, script::ToLowerAscii(entry.path)});
 
-    const auto byLowered = [](const ScriptRoot& a, const ScriptRoot& b) { return a.lowered < b.lowered; };
+    const auto byLowered = [](const ScriptRoot& a, const ScriptRoot& b) {
+        return a.lowered < b.lowered;
+    };
     std::stable_sort(m_roots.begin(), m_roots.end(), byLowered);
-    const auto sameLowered = [](const ScriptRoot& a, const ScriptRoot& b) { return a.lowered == b.lowered; };
+    const auto sameLowered = [](const ScriptRoot& a, const ScriptRoot& b) {
+        return a.lowered == b.lowered;
+    };
     m_roots.erase(std::unique(m_roots.begin(), m_roots.end(), sameLowered), m_roots.end());
 
     if (m_roots.empty())
@@ -207,9 +208,9 @@ void CArchiveScript::PrepareRoots()
     m_roots = std::move(kept);
 }
 
-std::u16string CArchiveScript::RootArchiveFolder(const ScriptRoot& root) const
-{
-    std::u16string folder = root.lowered.substr(std::min(m_scriptFolder.size(), root.lowered.size()));
+std::u16string CArchiveScript::RootArchiveFolder(const ScriptRoot& root) const {
+    std::u16string folder =
+        root.lowered.substr(std::min(m_scriptFolder.size(), root.lowered.size()));
     std::replace(folder.begin(), folder.end(), u'/', u'\\');
     return folder;
 }

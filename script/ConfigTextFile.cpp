@@ -1,15 +1,16 @@
 #include "script/ConfigTextFile.h"
 
-#include "script/TextRules.h"
 #include "engine/TextCodec.h"
+#include "script/TextRules.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <limits>
-#include <locale.h>
 #include <new>
+
+#include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,7 @@ using script::IsCSpace;
 using script::StartsWithNoCase;
 
 // atoi's reading, clamped to the 32-bit range instead of overflowing.
-std::int32_t ReadCInt(std::u16string_view text)
-{
+std::int32_t ReadCInt(std::u16string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsCSpace(text[i]))
         ++i;
@@ -39,8 +39,7 @@ std::int32_t ReadCInt(std::u16string_view text)
 }
 
 // strtod's reading in the C locale, whatever locale the program runs in.
-double ReadCDouble(std::u16string_view text)
-{
+double ReadCDouble(std::u16string_view text) {
     // Characters beyond ASCII end a number anyway; DEL stands in for them.
     std::string narrow(text.size(), '\0');
     std::transform(text.begin(), text.end(), narrow.begin(),
@@ -51,8 +50,7 @@ double ReadCDouble(std::u16string_view text)
     return strtod_l(narrow.c_str(), nullptr, cLocale);
 }
 
-float NarrowToFloat(double value)
-{
+float NarrowToFloat(double value) {
     constexpr double largest = std::numeric_limits<float>::max();
     if (value > largest)
         return std::numeric_limits<float>::infinity();
@@ -62,8 +60,7 @@ float NarrowToFloat(double value)
 }
 
 template <typename Char>
-void CopyToBuffer(std::basic_string_view<Char> value, Char* buffer, std::size_t capacity)
-{
+void CopyToBuffer(std::basic_string_view<Char> value, Char* buffer, std::size_t capacity) {
     if (buffer == nullptr || capacity == 0)
         return;
     const std::size_t copied = std::min(capacity - 1, value.size());
@@ -73,8 +70,7 @@ void CopyToBuffer(std::basic_string_view<Char> value, Char* buffer, std::size_t 
 
 // Reads a whole regular file; false when it cannot be opened or read.
 // Non-blocking open, so that a FIFO given as a script is refused at once.
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
@@ -107,8 +103,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
 
 } // namespace
 
-bool CConfigTextFile::Load(std::u16string_view path, std::int32_t /*flags*/)
-{
+bool CConfigTextFile::Load(std::u16string_view path, std::int32_t /*flags*/) {
     std::string bytes;
     if (!ReadWholeFile(WideToNative(path), bytes))
         return false;
@@ -133,8 +128,7 @@ bool CConfigTextFile::Load(std::u16string_view path, std::int32_t /*flags*/)
     return true;
 }
 
-void CConfigTextFile::ParseText(std::u16string text)
-{
+void CConfigTextFile::ParseText(std::u16string text) {
     m_sections.clear();
     m_text = std::move(text);
     const std::u16string_view all(m_text);
@@ -144,14 +138,14 @@ void CConfigTextFile::ParseText(std::u16string text)
         ParseLine(all.substr(start, end - start));
         start = end;
         if (start < all.size()) {
-            const bool crLf = all[start] == u'\r' && start + 1 < all.size() && all[start + 1] == u'\n';
+            const bool crLf =
+                all[start] == u'\r' && start + 1 < all.size() && all[start + 1] == u'\n';
             start += crLf ? 2 : 1;
         }
     }
 }
 
-void CConfigTextFile::ParseLine(std::u16string_view line)
-{
+void CConfigTextFile::ParseLine(std::u16string_view line) {
     // A NUL ends a line's text as surely as its line end.
     line = line.substr(0, line.find(u'\0'));
     if (line.empty() || line.front() == u';')
@@ -167,15 +161,15 @@ void CConfigTextFile::ParseLine(std::u16string_view line)
     m_sections.back().pairs.push_back(ConfigPair{line.substr(0, equals), line.substr(equals + 1)});
 }
 
-const ConfigSection* CConfigTextFile::FindSection(std::u16string_view name) const
-{
-    const auto found = std::find_if(m_sections.begin(), m_sections.end(),
-                                    [name](const ConfigSection& s) { return EqualsNoCase(s.name, name); });
+const ConfigSection* CConfigTextFile::FindSection(std::u16string_view name) const {
+    const auto found =
+        std::find_if(m_sections.begin(), m_sections.end(),
+                     [name](const ConfigSection& s) { return EqualsNoCase(s.name, name); });
     return found == m_sections.end() ? nullptr : &*found;
 }
 
-const ConfigPair* CConfigTextFile::FindPair(std::u16string_view section, std::u16string_view key) const
-{
+const ConfigPair* CConfigTextFile::FindPair(std::u16string_view section,
+                                            std::u16string_view key) const {
     const ConfigSection* found = FindSection(section);
     if (found == nullptr)
         return nullptr;
@@ -184,15 +178,20 @@ const ConfigPair* CConfigTextFile::FindPair(std::u16string_view section, std::u1
     return pair == found->pairs.end() ? nullptr : &*pair;
 }
 
-bool CConfigTextFile::Save(std::u16string_view, std::int32_t) { return false; }
+bool CConfigTextFile::Save(std::u16string_view, std::int32_t) {
+    return false;
+}
 
-void CConfigTextFile::Clear() { m_sections.clear(); }
+void CConfigTextFile::Clear() {
+    m_sections.clear();
+}
 
-bool CConfigTextFile::IsEmpty() const { return m_sections.empty(); }
+bool CConfigTextFile::IsEmpty() const {
+    return m_sections.empty();
+}
 
 bool CConfigTextFile::GetStringA(std::string_view section, std::string_view key, char* buffer,
-                                 std::size_t capacity) const
-{
+                                 std::size_t capacity) const {
     const ConfigPair* pair = FindPair(AnsiToWide(section), AnsiToWide(key));
     if (pair == nullptr)
         return false;
@@ -202,8 +201,7 @@ bool CConfigTextFile::GetStringA(std::string_view section, std::string_view key,
 }
 
 bool CConfigTextFile::GetStringW(std::u16string_view section, std::u16string_view key,
-                                 char16_t* buffer, std::size_t capacity) const
-{
+                                 char16_t* buffer, std::size_t capacity) const {
     const ConfigPair* pair = FindPair(section, key);
     if (pair == nullptr)
         return false;
@@ -212,8 +210,7 @@ bool CConfigTextFile::GetStringW(std::u16string_view section, std::u16string_vie
 }
 
 bool CConfigTextFile::GetValueA(std::string_view section, std::string_view key,
-                                std::string& value) const
-{
+                                std::string& value) const {
     const ConfigPair* pair = FindPair(AnsiToWide(section), AnsiToWide(key));
     if (pair == nullptr)
         return false;
@@ -222,8 +219,7 @@ bool CConfigTextFile::GetValueA(std::string_view section, std::string_view key,
 }
 
 bool CConfigTextFile::GetValueW(std::u16string_view section, std::u16string_view key,
-                                std::u16string& value) const
-{
+                                std::u16string& value) const {
     const ConfigPair* pair = FindPair(section, key);
     if (pair == nullptr)
         return false;
@@ -231,80 +227,91 @@ bool CConfigTextFile::GetValueW(std::u16string_view section, std::u16string_view
     return true;
 }
 
-bool CConfigTextFile::SetValueA(std::string_view, std::string_view, std::string_view) { return false; }
-bool CConfigTextFile::SetValueW(std::u16string_view, std::u16string_view, std::u16string_view)
-{
+bool CConfigTextFile::SetValueA(std::string_view, std::string_view, std::string_view) {
+    return false;
+}
+bool CConfigTextFile::SetValueW(std::u16string_view, std::u16string_view, std::u16string_view) {
     return false;
 }
 
-std::int32_t CConfigTextFile::GetIntA(std::string_view section, std::string_view key) const
-{
+std::int32_t CConfigTextFile::GetIntA(std::string_view section, std::string_view key) const {
     return GetIntW(AnsiToWide(section), AnsiToWide(key));
 }
 
-std::int32_t CConfigTextFile::GetIntW(std::u16string_view section, std::u16string_view key) const
-{
+std::int32_t CConfigTextFile::GetIntW(std::u16string_view section, std::u16string_view key) const {
     const ConfigPair* pair = FindPair(section, key);
     return pair == nullptr ? 0 : ReadCInt(pair->value);
 }
 
-bool CConfigTextFile::SetIntA(std::string_view, std::string_view, std::int32_t) { return false; }
-bool CConfigTextFile::SetIntW(std::u16string_view, std::u16string_view, std::int32_t) { return false; }
+bool CConfigTextFile::SetIntA(std::string_view, std::string_view, std::int32_t) {
+    return false;
+}
+bool CConfigTextFile::SetIntW(std::u16string_view, std::u16string_view, std::int32_t) {
+    return false;
+}
 
-float CConfigTextFile::GetFloatA(std::string_view section, std::string_view key) const
-{
+float CConfigTextFile::GetFloatA(std::string_view section, std::string_view key) const {
     return GetFloatW(AnsiToWide(section), AnsiToWide(key));
 }
 
-float CConfigTextFile::GetFloatW(std::u16string_view section, std::u16string_view key) const
-{
+float CConfigTextFile::GetFloatW(std::u16string_view section, std::u16string_view key) const {
     const ConfigPair* pair = FindPair(section, key);
     return pair == nullptr ? 0.0f : NarrowToFloat(ReadCDouble(pair->value));
 }
 
-bool CConfigTextFile::SetFloatA(std::string_view, std::string_view, float) { return false; }
-bool CConfigTextFile::SetFloatW(std::u16string_view, std::u16string_view, float) { return false; }
+bool CConfigTextFile::SetFloatA(std::string_view, std::string_view, float) {
+    return false;
+}
+bool CConfigTextFile::SetFloatW(std::u16string_view, std::u16string_view, float) {
+    return false;
+}
 
-bool CConfigTextFile::GetBoolA(std::string_view section, std::string_view key) const
-{
+bool CConfigTextFile::GetBoolA(std::string_view section, std::string_view key) const {
     return GetBoolW(AnsiToWide(section), AnsiToWide(key));
 }
 
-bool CConfigTextFile::GetBoolW(std::u16string_view section, std::u16string_view key) const
-{
+bool CConfigTextFile::GetBoolW(std::u16string_view section, std::u16string_view key) const {
     const ConfigPair* pair = FindPair(section, key);
     return pair != nullptr && EqualsNoCase(pair->value, u"True");
 }
 
-bool CConfigTextFile::SetBoolA(std::string_view, std::string_view, bool) { return false; }
-bool CConfigTextFile::SetBoolW(std::u16string_view, std::u16string_view, bool) { return false; }
+bool CConfigTextFile::SetBoolA(std::string_view, std::string_view, bool) {
+    return false;
+}
+bool CConfigTextFile::SetBoolW(std::u16string_view, std::u16string_view, bool) {
+    return false;
+}
 
-bool CConfigTextFile::HasSectionA(std::string_view name, bool prefix) const
-{
+bool CConfigTextFile::HasSectionA(std::string_view name, bool prefix) const {
     return HasSectionW(AnsiToWide(name), prefix);
 }
 
-bool CConfigTextFile::HasSectionW(std::u16string_view name, bool prefix) const
-{
+bool CConfigTextFile::HasSectionW(std::u16string_view name, bool prefix) const {
     if (!prefix)
         return FindSection(name) != nullptr;
     return std::any_of(m_sections.begin(), m_sections.end(),
                        [name](const ConfigSection& s) { return StartsWithNoCase(s.name, name); });
 }
 
-bool CConfigTextFile::HasKeyA(std::string_view section, std::string_view key) const
-{
+bool CConfigTextFile::HasKeyA(std::string_view section, std::string_view key) const {
     return HasKeyW(AnsiToWide(section), AnsiToWide(key));
 }
 
-bool CConfigTextFile::HasKeyW(std::u16string_view section, std::u16string_view key) const
-{
+bool CConfigTextFile::HasKeyW(std::u16string_view section, std::u16string_view key) const {
     return FindPair(section, key) != nullptr;
 }
 
-bool CConfigTextFile::RemoveKeyA(std::string_view, std::string_view) { return false; }
-bool CConfigTextFile::RemoveKeyW(std::u16string_view, std::u16string_view) { return false; }
-bool CConfigTextFile::RemoveSectionA(std::string_view) { return false; }
-bool CConfigTextFile::RemoveSectionW(std::u16string_view) { return false; }
+bool CConfigTextFile::RemoveKeyA(std::string_view, std::string_view) {
+    return false;
+}
+bool CConfigTextFile::RemoveKeyW(std::u16string_view, std::u16string_view) {
+    return false;
+}
+bool CConfigTextFile::RemoveSectionA(std::string_view) {
+    return false;
+}
+bool CConfigTextFile::RemoveSectionW(std::u16string_view) {
+    return false;
+}
 
 } // namespace boxmoor

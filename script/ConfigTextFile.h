@@ -52,16 +52,14 @@ public:
                    std::string& value) const override;
     bool GetValueW(std::u16string_view section, std::u16string_view key,
                    std::u16string& value) const override;
-    bool SetValueA(std::string_view section, std::string_view key,
-                   std::string_view value) override;
+    bool SetValueA(std::string_view section, std::string_view key, std::string_view value) override;
     bool SetValueW(std::u16string_view section, std::u16string_view key,
                    std::u16string_view value) override;
 
     std::int32_t GetIntA(std::string_view section, std::string_view key) const override;
     std::int32_t GetIntW(std::u16string_view section, std::u16string_view key) const override;
     bool SetIntA(std::string_view section, std::string_view key, std::int32_t value) override;
-    bool SetIntW(std::u16string_view section, std::u16string_view key,
-                 std::int32_t value) override;
+    bool SetIntW(std::u16string_view section, std::u16string_view key, std::int32_t value) override;
 
     float GetFloatA(std::string_view section, std::string_view key) const override;
     float GetFloatW(std::u16string_view section, std::u16string_view key) const override;

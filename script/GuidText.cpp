@@ -8,8 +8,7 @@ namespace boxmoor::script {
 
 namespace {
 
-std::optional<std::uint8_t> HexDigit(char16_t c)
-{
+std::optional<std::uint8_t> HexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9')
         return static_cast<std::uint8_t>(c - u'0');
     if (c >= u'a' && c <= u'f')
@@ -19,12 +18,13 @@ std::optional<std::uint8_t> HexDigit(char16_t c)
     return std::nullopt;
 }
 
-bool IsDashPlace(std::size_t pos) { return pos == 9 || pos == 14 || pos == 19 || pos == 24; }
+bool IsDashPlace(std::size_t pos) {
+    return pos == 9 || pos == 14 || pos == 19 || pos == 24;
+}
 
 } // namespace
 
-bool GuidFromRegistryText(std::u16string_view text, GUID& guid)
-{
+bool GuidFromRegistryText(std::u16string_view text, GUID& guid) {
     guid = GUID{};
     if (text.size() != 38 || text.front() != u'{' || text.back() != u'}')
         return false;

@@ -29,8 +29,8 @@ public:
     // buffer or a capacity of 0 only reports whether the pair exists.
     virtual bool GetStringA(std::string_view section, std::string_view key, char* buffer,
                             std::size_t capacity) const = 0;
-    virtual bool GetStringW(std::u16string_view section, std::u16string_view key,
-                            char16_t* buffer, std::size_t capacity) const = 0;
+    virtual bool GetStringW(std::u16string_view section, std::u16string_view key, char16_t* buffer,
+                            std::size_t capacity) const = 0;
     virtual bool GetValueA(std::string_view section, std::string_view key,
                            std::string& value) const = 0;
     virtual bool GetValueW(std::u16string_view section, std::u16string_view key,

@@ -7,15 +7,13 @@ namespace boxmoor::script {
 
 namespace {
 
-std::size_t LastSeparator(std::u16string_view path)
-{
+std::size_t LastSeparator(std::u16string_view path) {
     const auto found = std::find_if(path.rbegin(), path.rend(), IsPathSeparator);
     return found == path.rend() ? std::u16string_view::npos
                                 : static_cast<std::size_t>(path.rend() - found) - 1;
 }
 
-std::vector<std::u16string_view> ResolvedComponents(std::u16string_view folderPart)
-{
+std::vector<std::u16string_view> ResolvedComponents(std::u16string_view folderPart) {
     std::vector<std::u16string_view> kept;
     std::size_t start = 0;
     while (start <= folderPart.size()) {
@@ -36,15 +34,13 @@ std::vector<std::u16string_view> ResolvedComponents(std::u16string_view folderPa
 
 } // namespace
 
-std::u16string FolderOf(std::u16string_view path)
-{
+std::u16string FolderOf(std::u16string_view path) {
     const std::size_t last = LastSeparator(path);
     return std::u16string(last == std::u16string_view::npos ? std::u16string_view{}
                                                             : path.substr(0, last + 1));
 }
 
-std::u16string NormalisePath(std::u16string_view path)
-{
+std::u16string NormalisePath(std::u16string_view path) {
     const std::size_t last = LastSeparator(path);
     const std::u16string_view folderPart =
         last == std::u16string_view::npos ? std::u16string_view{} : path.substr(0, last);

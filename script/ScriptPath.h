@@ -6,7 +6,9 @@
 namespace boxmoor::script {
 
 // Scripts written on Windows use '\'; both kinds separate disk paths here.
-constexpr bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+constexpr bool IsPathSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 // The path up to and including its last separator of either kind; empty when
 // it has none.

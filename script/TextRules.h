@@ -8,13 +8,11 @@ namespace boxmoor::script {
 // Names, keys, folder entries and extensions of scripts compare without
 // regard to the case of the ASCII letters only, as the C locale does; other
 // characters compare exactly.
-constexpr char16_t FoldAscii(char16_t c)
-{
+constexpr char16_t FoldAscii(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-constexpr bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
-{
+constexpr bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -24,16 +22,16 @@ constexpr bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-constexpr bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
-{
+constexpr bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The white space the C library skips and trims.
-constexpr bool IsCSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+constexpr bool IsCSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
-inline std::u16string ToLowerAscii(std::u16string_view text)
-{
+inline std::u16string ToLowerAscii(std::u16string_view text) {
     std::u16string lowered(text);
     for (char16_t& c : lowered)
         c = FoldAscii(c);

@@ -25,7 +25,9 @@ constexpr res::StringId kHeaders[kListColumnCount] = {
     res::StringId::IDS_COLUMN_RATIO,        res::StringId::IDS_COLUMN_LEVEL,
 };
 
-bool RightAligned(int column) { return column >= kColumnUncompressed; }
+bool RightAligned(int column) {
+    return column >= kColumnUncompressed;
+}
 
 } // namespace
 
@@ -48,15 +50,19 @@ QString CArchiveListModel::CellText(const ListRow& row, int column) const {
     if (row.kind == ListRow::Folder)
         return {};
     switch (column) {
-    case kColumnUncompressed: return FormatSizeWhole(row.uncompressedSize);
+    case kColumnUncompressed:
+        return FormatSizeWhole(row.uncompressedSize);
     case kColumnCompressed:
         // Not packed yet: the archive knows no stored size.
         if (row.compressedSize == 0 && row.uncompressedSize != 0)
             return Text(res::StringId::IDS_SIZE_UNKNOWN);
         return FormatSizeWhole(row.compressedSize);
-    case kColumnRatio: return FormatRatio(row.uncompressedSize, row.compressedSize).text;
-    case kColumnLevel: return QString::number(row.level);
-    default: return {};
+    case kColumnRatio:
+        return FormatRatio(row.uncompressedSize, row.compressedSize).text;
+    case kColumnLevel:
+        return QString::number(row.level);
+    default:
+        return {};
     }
 }
 
@@ -65,8 +71,10 @@ QVariant CArchiveListModel::data(const QModelIndex& index, int role) const {
         return {};
     const ListRow& row = Row(index.row());
     switch (role) {
-    case Qt::DisplayRole: return CellText(row, index.column());
-    case Qt::EditRole: return index.column() == kColumnName ? QVariant(row.name) : QVariant();
+    case Qt::DisplayRole:
+        return CellText(row, index.column());
+    case Qt::EditRole:
+        return index.column() == kColumnName ? QVariant(row.name) : QVariant();
     case Qt::DecorationRole:
         return index.column() == kColumnName ? QVariant(m_icons.Icon(row.icon)) : QVariant();
     case Qt::TextAlignmentRole:
@@ -76,8 +84,10 @@ QVariant CArchiveListModel::data(const QModelIndex& index, int role) const {
         if (index.column() != m_shadedColumn)
             return {};
         return QGuiApplication::palette().color(QPalette::Base).darker(104);
-    case kCutRole: return row.cut;
-    default: return {};
+    case kCutRole:
+        return row.cut;
+    default:
+        return {};
     }
 }
 
@@ -102,7 +112,8 @@ QHash<QString, CArchiveListModel::Slot>& CArchiveListModel::NamesOf(ListRow::Kin
     return kind == ListRow::Folder ? m_folderNames : m_fileNames;
 }
 
-const QHash<QString, CArchiveListModel::Slot>& CArchiveListModel::NamesOf(ListRow::Kind kind) const {
+const QHash<QString, CArchiveListModel::Slot>&
+CArchiveListModel::NamesOf(ListRow::Kind kind) const {
     return kind == ListRow::Folder ? m_folderNames : m_fileNames;
 }
 
@@ -240,7 +251,8 @@ void CArchiveListModel::SetShadedColumn(int column) {
         return;
     for (const int changed : {previous, column}) {
         if (changed != kNoSortColumn)
-            emit dataChanged(index(0, changed), index(rowCount() - 1, changed), {Qt::BackgroundRole});
+            emit dataChanged(index(0, changed), index(rowCount() - 1, changed),
+                             {Qt::BackgroundRole});
     }
 }
 

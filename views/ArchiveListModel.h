@@ -1,8 +1,7 @@
 #pragma once
 
-#include "views/ListRow.h"
-
 #include "views/ItemRoles.h"
+#include "views/ListRow.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -20,7 +19,6 @@ class ShellIcons;
 // the document stays fast in folders of many thousand items.
 class CArchiveListModel : public QAbstractTableModel {
 public:
-
     explicit CArchiveListModel(const ShellIcons& icons, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -46,7 +44,9 @@ public:
     void SetShadedColumn(int column);
     int ShadedColumn() const { return m_shadedColumn; }
 
-    const ListRow& Row(int position) const { return m_store[m_order[static_cast<std::size_t>(position)]]; }
+    const ListRow& Row(int position) const {
+        return m_store[m_order[static_cast<std::size_t>(position)]];
+    }
     const ListTotals& Totals() const { return m_totals; }
     ListTotals TotalsOf(const QItemSelection& selection) const;
 

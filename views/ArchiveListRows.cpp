@@ -59,7 +59,8 @@ void CArchiveListView::AppendRow(ListRow row) {
 
 std::optional<QString> CArchiveListView::NameInCurrentFolder(const QString& path) const {
     QString name = WithoutTrailingSeparator(paths::WithBackslashes(path));
-    if (!m_document->IsInCurrentFolder(name) || !m_document->StripCurrentFolder(name) || name.isEmpty())
+    if (!m_document->IsInCurrentFolder(name) || !m_document->StripCurrentFolder(name) ||
+        name.isEmpty())
         return std::nullopt;
     return name;
 }
@@ -71,40 +72,61 @@ void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
     case WM_DOC_FILEADDED: {
         const DOCFILEINFO& file = notification.fileInfo;
         if (const auto name = NameInCurrentFolder(file.path))
-            AppendRow(FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
-                              m_document->IsFileCut(file.path)));
+            AppendRow(FileRow(*name, file.uncompressedSize, file.compressedSize,
+                              file.compressionLevel, m_document->IsFileCut(file.path)));
         break;
     }
     case WM_DOC_FOLDERADDED:
         if (const auto name = NameInCurrentFolder(notification.path))
             AppendRow(FolderRow(*name, false));
         break;
-    case WM_DOC_FOLDERCHANGED: Refresh(false); break;
-    case WM_DOC_RELOAD: Refresh(true); break;
+    case WM_DOC_FOLDERCHANGED:
+        Refresh(false);
+        break;
+    case WM_DOC_RELOAD:
+        Refresh(true);
+        break;
     case WM_DOC_FILERENAMED:
         OnItemRenamed(ListRow::File, notification.path, notification.secondPath);
         break;
     case WM_DOC_FOLDERRENAMED:
         OnItemRenamed(ListRow::Folder, notification.path, notification.secondPath);
         break;
-    case WM_DOC_ITEMCOPIED: OnFileCopied(notification.secondPath); break;
-    case WM_DOC_FILEREMOVED: RemoveRow(ListRow::File, notification.path); break;
-    case WM_DOC_FOLDERREMOVED: RemoveRow(ListRow::Folder, notification.path); break;
-    case WM_DOC_FILECUT: SetRowCut(ListRow::File, notification.path, true); break;
-    case WM_DOC_FILEUNCUT: SetRowCut(ListRow::File, notification.path, false); break;
-    case WM_DOC_FOLDERCUT: SetRowCut(ListRow::Folder, notification.path, true); break;
-    case WM_DOC_FOLDERUNCUT: SetRowCut(ListRow::Folder, notification.path, false); break;
-    case WM_DOC_MODIFIED: break;
+    case WM_DOC_ITEMCOPIED:
+        OnFileCopied(notification.secondPath);
+        break;
+    case WM_DOC_FILEREMOVED:
+        RemoveRow(ListRow::File, notification.path);
+        break;
+    case WM_DOC_FOLDERREMOVED:
+        RemoveRow(ListRow::Folder, notification.path);
+        break;
+    case WM_DOC_FILECUT:
+        SetRowCut(ListRow::File, notification.path, true);
+        break;
+    case WM_DOC_FILEUNCUT:
+        SetRowCut(ListRow::File, notification.path, false);
+        break;
+    case WM_DOC_FOLDERCUT:
+        SetRowCut(ListRow::Folder, notification.path, true);
+        break;
+    case WM_DOC_FOLDERUNCUT:
+        SetRowCut(ListRow::Folder, notification.path, false);
+        break;
+    case WM_DOC_MODIFIED:
+        break;
     }
 }
 
-void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath, const QString& newPath) {
+void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath,
+                                     const QString& newPath) {
     const auto oldName = NameInCurrentFolder(oldPath);
     const int row = oldName ? m_model.Find(kind, *oldName) : -1;
     if (row < 0)
         return;
     if (NameInCurrentFolder(newPath))
-        m_model.Rename(row, LastComponent(WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
+        m_model.Rename(row,
+                       LastComponent(WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
     else
         m_model.Remove(row);
 }

@@ -30,20 +30,26 @@ constexpr int kLargeIcon = 32;
 // The commands of the list that editing and data transfer will bring; they
 // show disabled until then.
 constexpr int kLaterCommands[] = {
-    ID_EDIT_CUT,       ID_EDIT_COPY,       ID_EDIT_PASTE,      ID_FILE_EXTRACT,
-    ID_EDIT_DELETE,    ID_EDIT_RENAME,     ID_EDIT_NEW_FOLDER, ID_FILE_PROPERTIES,
+    ID_EDIT_CUT,    ID_EDIT_COPY,   ID_EDIT_PASTE,      ID_FILE_EXTRACT,
+    ID_EDIT_DELETE, ID_EDIT_RENAME, ID_EDIT_NEW_FOLDER, ID_FILE_PROPERTIES,
 };
 
 // The "Arrange Icons By" commands and their columns; the Level column is
 // sorted by its header only.
 std::optional<int> ArrangeColumn(int id) {
     switch (id) {
-    case ID_ARRANGE_BY_NAME: return kColumnName;
-    case ID_ARRANGE_BY_TYPE: return kColumnType;
-    case ID_ARRANGE_BY_UNCOMPRESSED: return kColumnUncompressed;
-    case ID_ARRANGE_BY_COMPRESSED: return kColumnCompressed;
-    case ID_ARRANGE_BY_RATIO: return kColumnRatio;
-    default: return std::nullopt;
+    case ID_ARRANGE_BY_NAME:
+        return kColumnName;
+    case ID_ARRANGE_BY_TYPE:
+        return kColumnType;
+    case ID_ARRANGE_BY_UNCOMPRESSED:
+        return kColumnUncompressed;
+    case ID_ARRANGE_BY_COMPRESSED:
+        return kColumnCompressed;
+    case ID_ARRANGE_BY_RATIO:
+        return kColumnRatio;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -54,12 +60,8 @@ CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& setting
 
 CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& settings, Options options,
                                    QWidget* parent)
-    : QWidget(parent),
-      m_document(document),
-      m_settings(settings),
-      m_options(options),
-      m_model(m_icons),
-      m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
+    : QWidget(parent), m_document(document), m_settings(settings), m_options(options),
+      m_model(m_icons), m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
     CreateItemViews();
     ApplyLayout(LoadListLayout(m_settings, kListColumnCount));
     if (m_document)
@@ -92,7 +94,8 @@ void CArchiveListView::CreateItemViews() {
     header.setSectionsClickable(true);
     header.setStretchLastSection(false);
     header.setSortIndicatorShown(false);
-    connect(&header, &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
+    connect(&header, &QHeaderView::sectionClicked, this,
+            [this](int column) { SortByColumn(column); });
 
     m_items = new IconItemView(m_stack);
     m_items->setModel(&m_model);
@@ -104,8 +107,8 @@ void CArchiveListView::CreateItemViews() {
     m_itemsDelegate = new ListItemDelegate(m_items);
     m_items->setItemDelegate(m_itemsDelegate);
 
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_details),
-                                    static_cast<QAbstractItemView*>(m_items)})
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_items)})
         ConfigureItemView(*view);
     m_stack->addWidget(m_details);
     m_stack->addWidget(m_items);
@@ -139,7 +142,9 @@ void CArchiveListView::ConfigureItemView(QAbstractItemView& view) {
             [this](const QPoint& pos) { ShowContextMenu(pos); });
 }
 
-QItemSelectionModel& CArchiveListView::Selection() const { return *m_details->selectionModel(); }
+QItemSelectionModel& CArchiveListView::Selection() const {
+    return *m_details->selectionModel();
+}
 
 QAbstractItemView& CArchiveListView::ActiveItemView() const {
     if (m_mode == ListMode::Details)
@@ -147,7 +152,9 @@ QAbstractItemView& CArchiveListView::ActiveItemView() const {
     return *m_items;
 }
 
-QHeaderView& CArchiveListView::Header() const { return *m_details->header(); }
+QHeaderView& CArchiveListView::Header() const {
+    return *m_details->header();
+}
 
 void CArchiveListView::SetStatusPanes(IStatusPanes* panes) {
     m_statusPanes = panes;
@@ -289,7 +296,8 @@ void CArchiveListView::UpdateStatus() {
     if (m_statusSuppressed || !m_document)
         return;
     const bool selected = Selection().hasSelection();
-    const ListTotals totals = selected ? m_model.TotalsOf(Selection().selection()) : m_model.Totals();
+    const ListTotals totals =
+        selected ? m_model.TotalsOf(Selection().selection()) : m_model.Totals();
     m_statusTexts = {FormatItemCounts(totals.files, totals.folders, selected),
                      FormatSizeCompact(totals.uncompressedSize),
                      FormatSizeCompact(totals.compressedSize)};
@@ -354,16 +362,21 @@ void CArchiveListView::ActivateRow(int row) {
 std::optional<CommandState> CArchiveListView::QueryCommand(int id) {
     if (const auto navigation = QueryNavigationCommand(m_document, id))
         return navigation;
-    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) != std::end(kLaterCommands))
+    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) !=
+        std::end(kLaterCommands))
         return CommandState{false, std::nullopt};
     if (const auto column = ArrangeColumn(id))
         return CommandState{m_document != nullptr, *column == m_sortColumn};
     const bool haveDocument = m_document != nullptr;
     switch (id) {
-    case ID_ITEM_OPEN: return CommandState{haveDocument && CanOpenSelection(), std::nullopt};
-    case ID_EDIT_SELECT_ALL: return CommandState{haveDocument && m_model.rowCount() > 0, std::nullopt};
-    case ID_VIEW_REFRESH: return CommandState{haveDocument, std::nullopt};
-    default: return std::nullopt;
+    case ID_ITEM_OPEN:
+        return CommandState{haveDocument && CanOpenSelection(), std::nullopt};
+    case ID_EDIT_SELECT_ALL:
+        return CommandState{haveDocument && m_model.rowCount() > 0, std::nullopt};
+    case ID_VIEW_REFRESH:
+        return CommandState{haveDocument, std::nullopt};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -379,10 +392,17 @@ void CArchiveListView::RunCommand(int id) {
         return;
     }
     switch (id) {
-    case ID_ITEM_OPEN: OpenSelection(); break;
-    case ID_EDIT_SELECT_ALL: ActiveItemView().selectAll(); break;
-    case ID_VIEW_REFRESH: Refresh(true); break;
-    default: break;
+    case ID_ITEM_OPEN:
+        OpenSelection();
+        break;
+    case ID_EDIT_SELECT_ALL:
+        ActiveItemView().selectAll();
+        break;
+    case ID_VIEW_REFRESH:
+        Refresh(true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -403,10 +423,17 @@ bool CArchiveListView::RunBrowserCommand(const QEvent& event) {
     if (!m_document)
         return false;
     switch (BrowserCommandOf(event)) {
-    case BrowserCommand::Back: m_document->GoBack(); return true;
-    case BrowserCommand::Forward: m_document->GoForward(); return true;
-    case BrowserCommand::Refresh: Refresh(false); return true;
-    case BrowserCommand::None: return false;
+    case BrowserCommand::Back:
+        m_document->GoBack();
+        return true;
+    case BrowserCommand::Forward:
+        m_document->GoForward();
+        return true;
+    case BrowserCommand::Refresh:
+        Refresh(false);
+        return true;
+    case BrowserCommand::None:
+        return false;
     }
     return false;
 }
@@ -418,7 +445,8 @@ bool CArchiveListView::ShowCutOffLabel(const QHelpEvent& help) {
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect cell = view.visualRect(index);
     const int decoration = index.column() == kColumnName ? view.iconSize().width() + 8 : 8;
-    if (!index.isValid() || view.fontMetrics().horizontalAdvance(text) + decoration <= cell.width()) {
+    if (!index.isValid() ||
+        view.fontMetrics().horizontalAdvance(text) + decoration <= cell.width()) {
         QToolTip::hideText();
         return true;
     }

@@ -64,7 +64,9 @@ public:
     int SortColumn() const { return m_sortColumn; }
     bool SortAscending() const { return m_ascending; }
 
-    const QString& StatusText(int pane) const { return m_statusTexts[static_cast<std::size_t>(pane)]; }
+    const QString& StatusText(int pane) const {
+        return m_statusTexts[static_cast<std::size_t>(pane)];
+    }
 
     CArchiveListModel& Model() { return m_model; }
     QItemSelectionModel& Selection() const;

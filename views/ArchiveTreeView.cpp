@@ -23,17 +23,18 @@ using namespace res;
 // The folder commands that editing and data transfer will bring; they show
 // disabled until then.
 constexpr int kLaterCommands[] = {
-    ID_EDIT_NEW_FOLDER, ID_EDIT_RENAME,  ID_EDIT_DELETE,  ID_EDIT_CUT,
-    ID_EDIT_COPY,       ID_EDIT_PASTE,   ID_FILE_EXTRACT, ID_FILE_PROPERTIES,
+    ID_EDIT_NEW_FOLDER, ID_EDIT_RENAME, ID_EDIT_DELETE,  ID_EDIT_CUT,
+    ID_EDIT_COPY,       ID_EDIT_PASTE,  ID_FILE_EXTRACT, ID_FILE_PROPERTIES,
 };
 
-std::u16string_view Text(StringId id) { return LoadString(id); }
+std::u16string_view Text(StringId id) {
+    return LoadString(id);
+}
 
 } // namespace
 
 CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
-    : QTreeView(parent),
-      m_document(document),
+    : QTreeView(parent), m_document(document),
       m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
     setModel(&m_model);
     setHeaderHidden(true);
@@ -57,15 +58,18 @@ void CArchiveTreeView::SetCommandRouter(CommandRouter* router) {
     m_route = router ? router : &m_ownRoute;
 }
 
-QString CArchiveTreeView::RootText() const { return RootItemText(m_document->GetTitle()); }
+QString CArchiveTreeView::RootText() const {
+    return RootItemText(m_document->GetTitle());
+}
 
 void CArchiveTreeView::Rebuild() {
     if (!m_document)
         return;
     const WaitCursor wait;
     std::vector<CFolderTreeModel::Folder> folders;
-    m_document->EnumAllFolders(
-        [&](const QString& path, bool cut) { folders.push_back({path, cut}); });
+    m_document->EnumAllFolders([&](const QString& path, bool cut) {
+        folders.push_back({path, cut});
+    });
     m_contextItem = nullptr;
     m_model.Build(RootText(), folders);
     expand(m_model.IndexOf(m_model.Root()));
@@ -97,14 +101,20 @@ void CArchiveTreeView::OnDocumentNotify(const DocNotification& notification) {
     if (!m_document)
         return;
     switch (notification.message) {
-    case WM_DOC_FOLDERADDED: m_model.Ensure(notification.path); break;
-    case WM_DOC_FILEADDED: m_model.Ensure(notification.fileInfo.path, true); break;
+    case WM_DOC_FOLDERADDED:
+        m_model.Ensure(notification.path);
+        break;
+    case WM_DOC_FILEADDED:
+        m_model.Ensure(notification.fileInfo.path, true);
+        break;
     case WM_DOC_FILERENAMED:
     case WM_DOC_ITEMCOPIED:
         if (!notification.path.isEmpty() && !notification.secondPath.isEmpty())
             m_model.Ensure(notification.secondPath, true);
         break;
-    case WM_DOC_FOLDERCHANGED: Select(m_model.Ensure(notification.path)); break;
+    case WM_DOC_FOLDERCHANGED:
+        Select(m_model.Ensure(notification.path));
+        break;
     case WM_DOC_FOLDERRENAMED:
         if (!notification.path.isEmpty() && !notification.secondPath.isEmpty())
             m_model.MoveFolder(notification.path, notification.secondPath);
@@ -112,20 +122,28 @@ void CArchiveTreeView::OnDocumentNotify(const DocNotification& notification) {
     case WM_DOC_FOLDERREMOVED: {
         FolderNode* node = m_model.Find(notification.path);
         if (node && node != m_model.Root()) {
-            if (m_contextItem && CFolderTreeModel::PathOf(m_contextItem).startsWith(
-                                     CFolderTreeModel::PathOf(node), Qt::CaseInsensitive))
+            if (m_contextItem &&
+                CFolderTreeModel::PathOf(m_contextItem)
+                    .startsWith(CFolderTreeModel::PathOf(node), Qt::CaseInsensitive))
                 m_contextItem = nullptr;
             m_model.Remove(node);
         }
         break;
     }
-    case WM_DOC_FOLDERCUT: m_model.SetCut(m_model.Ensure(notification.path), true); break;
-    case WM_DOC_FOLDERUNCUT: m_model.SetCut(m_model.Ensure(notification.path), false); break;
-    case WM_DOC_RELOAD: m_model.SetRootText(RootText()); break;
+    case WM_DOC_FOLDERCUT:
+        m_model.SetCut(m_model.Ensure(notification.path), true);
+        break;
+    case WM_DOC_FOLDERUNCUT:
+        m_model.SetCut(m_model.Ensure(notification.path), false);
+        break;
+    case WM_DOC_RELOAD:
+        m_model.SetRootText(RootText());
+        break;
     case WM_DOC_FILEREMOVED:
     case WM_DOC_FILECUT:
     case WM_DOC_FILEUNCUT:
-    case WM_DOC_MODIFIED: break;
+    case WM_DOC_MODIFIED:
+        break;
     }
 }
 
@@ -136,15 +154,20 @@ void CArchiveTreeView::OnUpdate(IDocView*, int) {}
 std::optional<CommandState> CArchiveTreeView::QueryCommand(int id) {
     if (const auto navigation = QueryNavigationCommand(m_document, id))
         return navigation;
-    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) != std::end(kLaterCommands))
+    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) !=
+        std::end(kLaterCommands))
         return CommandState{false, std::nullopt};
     const FolderNode* target = m_document ? CommandTarget() : nullptr;
     switch (id) {
-    case ID_ITEM_OPEN: return CommandState{target != nullptr, std::nullopt};
+    case ID_ITEM_OPEN:
+        return CommandState{target != nullptr, std::nullopt};
     case ID_TREE_EXPAND:
-    case ID_TREE_COLLAPSE: return CommandState{target && !target->children.empty(), std::nullopt};
-    case ID_VIEW_REFRESH: return CommandState{m_document != nullptr, std::nullopt};
-    default: return std::nullopt;
+    case ID_TREE_COLLAPSE:
+        return CommandState{target && !target->children.empty(), std::nullopt};
+    case ID_VIEW_REFRESH:
+        return CommandState{m_document != nullptr, std::nullopt};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -163,10 +186,17 @@ void CArchiveTreeView::RunCommand(int id) {
             Select(target);
         }
         break;
-    case ID_TREE_EXPAND: expand(m_model.IndexOf(target)); break;
-    case ID_TREE_COLLAPSE: collapse(m_model.IndexOf(target)); break;
-    case ID_VIEW_REFRESH: Rebuild(); break;
-    default: break;
+    case ID_TREE_EXPAND:
+        expand(m_model.IndexOf(target));
+        break;
+    case ID_TREE_COLLAPSE:
+        collapse(m_model.IndexOf(target));
+        break;
+    case ID_VIEW_REFRESH:
+        Rebuild();
+        break;
+    default:
+        break;
     }
 }
 
@@ -194,10 +224,17 @@ bool CArchiveTreeView::RunBrowserCommand(const QEvent& event) {
     if (!m_document)
         return false;
     switch (BrowserCommandOf(event)) {
-    case BrowserCommand::Back: m_document->GoBack(); return true;
-    case BrowserCommand::Forward: m_document->GoForward(); return true;
-    case BrowserCommand::Refresh: Rebuild(); return true;
-    case BrowserCommand::None: return false;
+    case BrowserCommand::Back:
+        m_document->GoBack();
+        return true;
+    case BrowserCommand::Forward:
+        m_document->GoForward();
+        return true;
+    case BrowserCommand::Refresh:
+        Rebuild();
+        return true;
+    case BrowserCommand::None:
+        return false;
     }
     return false;
 }
@@ -215,11 +252,13 @@ void CArchiveTreeView::contextMenuEvent(QContextMenuEvent* event) {
     const bool collapses = !item->children.empty() && isExpanded(m_model.IndexOf(item));
     const int first = collapses ? ID_TREE_COLLAPSE : ID_TREE_EXPAND;
     if (!items.empty())
-        items.front() = MenuItem{MenuItem::Kind::Command, first,
-                                 Text(collapses ? StringId::IDS_TREE_COLLAPSE : StringId::IDS_TREE_EXPAND),
-                                 {}};
-    const QPoint where = byMouse ? event->globalPos()
-                                 : viewport()->mapToGlobal(visualRect(currentIndex()).center());
+        items.front() =
+            MenuItem{MenuItem::Kind::Command,
+                     first,
+                     Text(collapses ? StringId::IDS_TREE_COLLAPSE : StringId::IDS_TREE_EXPAND),
+                     {}};
+    const QPoint where =
+        byMouse ? event->globalPos() : viewport()->mapToGlobal(visualRect(currentIndex()).center());
     RunContextMenu(items, *m_route, this, where, first);
     m_contextItem = nullptr;
 }

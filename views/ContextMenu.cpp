@@ -16,7 +16,9 @@ void FillMenu(QMenu& menu, std::span<const res::MenuItem> items, CommandRouter& 
               int defaultCommand) {
     for (const res::MenuItem& item : items) {
         switch (item.kind) {
-        case res::MenuItem::Kind::Separator: menu.addSeparator(); break;
+        case res::MenuItem::Kind::Separator:
+            menu.addSeparator();
+            break;
         case res::MenuItem::Kind::Submenu:
             FillMenu(*menu.addMenu(MenuText(item.text)), item.items, route, defaultCommand);
             break;

@@ -13,7 +13,9 @@ namespace {
 constexpr qsizetype kMaxRootText = 255;
 const QString kSeparator = QStringLiteral("\\");
 
-int CompareNames(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
+int CompareNames(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -76,7 +78,9 @@ int CFolderTreeModel::rowCount(const QModelIndex& parent) const {
     return node ? static_cast<int>(node->children.size()) : 0;
 }
 
-int CFolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
+int CFolderTreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
 QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const {
     const FolderNode* node = NodeOf(index);
@@ -85,8 +89,10 @@ QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const {
     const bool isRoot = node == m_root.get();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return node->name;
-    case Qt::DecorationRole: return isRoot ? m_rootIcon : m_folderIcon;
+    case Qt::EditRole:
+        return node->name;
+    case Qt::DecorationRole:
+        return isRoot ? m_rootIcon : m_folderIcon;
     case Qt::FontRole: {
         if (!isRoot)
             return {};
@@ -94,8 +100,10 @@ QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
     }
-    case kCutRole: return node->cut;
-    default: return {};
+    case kCutRole:
+        return node->cut;
+    default:
+        return {};
     }
 }
 
@@ -152,8 +160,8 @@ int CFolderTreeModel::SortedPosition(const FolderNode& parent, const QString& na
     };
     const auto& children = parent.children;
     if (!skip)
-        return static_cast<int>(std::partition_point(children.begin(), children.end(), comesBefore) -
-                                children.begin());
+        return static_cast<int>(
+            std::partition_point(children.begin(), children.end(), comesBefore) - children.begin());
     return static_cast<int>(std::count_if(children.begin(), children.end(), [&](const auto& child) {
         return child.get() != skip && comesBefore(child);
     }));
@@ -161,11 +169,11 @@ int CFolderTreeModel::SortedPosition(const FolderNode& parent, const QString& na
 
 FolderNode* CFolderTreeModel::FindChild(const FolderNode& parent, const QString& name) const {
     const auto& children = parent.children;
-    const auto found = std::lower_bound(children.begin(), children.end(), name,
-                                        [](const auto& child, const QString& key) {
-                                            return CompareNames(child->name, key) < 0;
-                                        });
-    return found != children.end() && CompareNames((*found)->name, name) == 0 ? found->get() : nullptr;
+    const auto found = std::lower_bound(
+        children.begin(), children.end(), name,
+        [](const auto& child, const QString& key) { return CompareNames(child->name, key) < 0; });
+    return found != children.end() && CompareNames((*found)->name, name) == 0 ? found->get()
+                                                                              : nullptr;
 }
 
 FolderNode* CFolderTreeModel::InsertChild(FolderNode& parent, const QString& name, bool notify) {
@@ -273,7 +281,8 @@ void CFolderTreeModel::MoveNode(FolderNode& node, FolderNode& newParent, int pos
     const int from = node.row;
     const int destination = &oldParent == &newParent && position > from ? position + 1 : position;
     beginMoveRows(IndexOf(&oldParent), from, from, IndexOf(&newParent), destination);
-    std::unique_ptr<FolderNode> owned = std::move(oldParent.children[static_cast<std::size_t>(from)]);
+    std::unique_ptr<FolderNode> owned =
+        std::move(oldParent.children[static_cast<std::size_t>(from)]);
     oldParent.children.erase(oldParent.children.begin() + from);
     Renumber(oldParent, static_cast<std::size_t>(from));
     owned->parent = &newParent;

@@ -24,7 +24,8 @@ QString ThreeDecimals(double value) {
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, 3);
-    return Latin1(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    return Latin1(
+        std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
 
 // Three or more digits before the point keep the integer part only; otherwise
@@ -93,21 +94,23 @@ QString FormatSizeWithBytes(std::uint64_t size) {
 
 RatioText FormatRatio(std::uint64_t uncompressed, std::uint64_t compressed) {
     if (uncompressed == 0)
-        return compressed == 0 ? RatioText{u"0%"_s, 0} : RatioText{u"-oo%"_s, kInfiniteRatioSortKey};
+        return compressed == 0 ? RatioText{u"0%"_s, 0}
+                               : RatioText{u"-oo%"_s, kInfiniteRatioSortKey};
     if (compressed == 0)
         return {u"?"_s, 0};
     // Wide arithmetic so that sizes read from a damaged archive cannot
     // overflow; a saving beyond the 32-bit range is pinned to its end.
     __extension__ using Wide = __int128;
-    const Wide saving = (static_cast<Wide>(uncompressed) - static_cast<Wide>(compressed)) * 100
-                        / static_cast<Wide>(uncompressed);
+    const Wide saving = (static_cast<Wide>(uncompressed) - static_cast<Wide>(compressed)) * 100 /
+                        static_cast<Wide>(uncompressed);
     constexpr Wide kLowest = std::numeric_limits<std::int32_t>::min();
     const auto ratio = static_cast<std::int32_t>(saving < kLowest ? kLowest : saving);
     return {QString::number(ratio) + u'%', ratio};
 }
 
 QString FormatItemCounts(int files, int folders, bool selected) {
-    QString text = QString::number(files) + u" Files, "_s + QString::number(folders) + u" Folders"_s;
+    QString text =
+        QString::number(files) + u" Files, "_s + QString::number(folders) + u" Folders"_s;
     if (selected)
         text += u" selected"_s;
     return text;

@@ -18,18 +18,21 @@ QSize ListItemDelegate::TileSize(const QFontMetrics& metrics) {
     return {kTileWidth, std::max(kTileIcon, 3 * metrics.height()) + 2 * kTileMargin};
 }
 
-void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.data(kCutRole).toBool())
         option->state &= ~QStyle::State_Enabled;
 }
 
-void ListItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void ListItemDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                       const QModelIndex& index) const {
     CutDimmingDelegate::initStyleOption(option, index);
     option->backgroundBrush = Qt::NoBrush;
 }
 
-QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
     if (m_tiles)
         return TileSize(option.fontMetrics);
     return QStyledItemDelegate::sizeHint(option, index);
@@ -67,9 +70,9 @@ void ListItemDelegate::PaintTile(QPainter* painter, const QStyleOptionViewItem& 
         index.siblingAtColumn(kColumnCompressed).data().toString(),
     };
     const QPalette::ColorGroup group = enabled ? QPalette::Normal : QPalette::Disabled;
-    const QColor first = item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor others =
-        selected ? first : item.palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor first =
+        item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor others = selected ? first : item.palette.color(QPalette::Disabled, QPalette::Text);
     const int lineHeight = item.fontMetrics.height();
     const int textLeft = iconRect.right() + 1 + kTileMargin;
     const int textWidth = area.right() - textLeft;
@@ -78,7 +81,8 @@ void ListItemDelegate::PaintTile(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(item.font);
     for (const QString& line : lines) {
         painter->setPen(&line == &lines[0] ? first : others);
-        painter->drawText(QRect(textLeft, top, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(textLeft, top, textWidth, lineHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           item.fontMetrics.elidedText(line, Qt::ElideRight, textWidth));
         top += lineHeight;
     }

@@ -42,8 +42,7 @@ private:
 
 // An item view whose background carries the list's watermark in its lower
 // right corner, fixed while the items scroll.
-template <typename View>
-class WatermarkedView : public View {
+template <typename View> class WatermarkedView : public View {
 public:
     using View::View;
 
@@ -57,8 +56,8 @@ protected:
         if (!m_watermark.isNull()) {
             QPainter painter(this->viewport());
             const QRect area = this->viewport()->rect();
-            painter.drawImage(area.bottomRight() - QPoint(m_watermark.width(), m_watermark.height()) +
-                                  QPoint(1, 1),
+            painter.drawImage(area.bottomRight() -
+                                  QPoint(m_watermark.width(), m_watermark.height()) + QPoint(1, 1),
                               m_watermark);
         }
         View::paintEvent(event);

@@ -3,20 +3,26 @@
 namespace boxmoor {
 namespace {
 
-template <typename T>
-int CompareValues(T a, T b) {
+template <typename T> int CompareValues(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 int CompareSameKind(const ListRow& a, const ListRow& b, int column) {
     switch (column) {
-    case kColumnName: return a.name.compare(b.name, Qt::CaseInsensitive);
-    case kColumnType: return a.typeName.compare(b.typeName, Qt::CaseInsensitive);
-    case kColumnUncompressed: return CompareValues(a.uncompressedSize, b.uncompressedSize);
-    case kColumnCompressed: return CompareValues(a.compressedSize, b.compressedSize);
-    case kColumnRatio: return CompareValues(a.ratioKey, b.ratioKey);
-    case kColumnLevel: return CompareValues(a.level, b.level);
-    default: return 0;
+    case kColumnName:
+        return a.name.compare(b.name, Qt::CaseInsensitive);
+    case kColumnType:
+        return a.typeName.compare(b.typeName, Qt::CaseInsensitive);
+    case kColumnUncompressed:
+        return CompareValues(a.uncompressedSize, b.uncompressedSize);
+    case kColumnCompressed:
+        return CompareValues(a.compressedSize, b.compressedSize);
+    case kColumnRatio:
+        return CompareValues(a.ratioKey, b.ratioKey);
+    case kColumnLevel:
+        return CompareValues(a.level, b.level);
+    default:
+        return 0;
     }
 }
 

@@ -13,7 +13,9 @@ namespace {
 constexpr QStringView kViewMode = u"ViewMode";
 constexpr QStringView kColumnOrder = u"ColumnOrder";
 
-QString WidthKey(int column) { return QStringLiteral("ColumnWidth%1").arg(column); }
+QString WidthKey(int column) {
+    return QStringLiteral("ColumnWidth%1").arg(column);
+}
 
 std::optional<std::vector<int>> ReadColumnOrder(const SettingsStore& settings, int columnCount) {
     const QVariant value = settings.Read(settings::ListView, kColumnOrder);

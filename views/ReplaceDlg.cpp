@@ -43,11 +43,13 @@ QLabel* IconLabel(const QIcon& icon, QWidget* parent, int id) {
 }
 
 // One side of the comparison: the icon, then the type and size lines.
-QLayout* FileRow(const CReplaceDlg::Question& question, std::uint64_t size, QWidget* parent, int iconId,
-                 int typeId, int sizeId) {
+QLayout* FileRow(const CReplaceDlg::Question& question, std::uint64_t size, QWidget* parent,
+                 int iconId, int typeId, int sizeId) {
     auto* lines = new QVBoxLayout;
-    lines->addWidget(TextLabel(Filled(res::StringId::IDS_REPLACE_TYPE, question.typeName), parent, typeId));
-    lines->addWidget(TextLabel(Filled(res::StringId::IDS_REPLACE_SIZE, FormatSizeWithBytes(size)), parent, sizeId));
+    lines->addWidget(
+        TextLabel(Filled(res::StringId::IDS_REPLACE_TYPE, question.typeName), parent, typeId));
+    lines->addWidget(TextLabel(Filled(res::StringId::IDS_REPLACE_SIZE, FormatSizeWithBytes(size)),
+                               parent, sizeId));
     auto* row = new QHBoxLayout;
     row->addSpacing(kIconSize + 12);
     row->addWidget(IconLabel(question.fileIcon, parent, iconId), 0, Qt::AlignTop);
@@ -63,7 +65,8 @@ CReplaceDlg::CReplaceDlg(const Question& question, QWidget* parent) : QDialog(pa
 
     auto* heading = new QHBoxLayout;
     heading->addWidget(IconLabel(warning, this, kWarningIcon), 0, Qt::AlignTop);
-    heading->addWidget(TextLabel(Filled(res::StringId::IDS_REPLACE_MESSAGE, question.name), this, kMessage), 1);
+    heading->addWidget(
+        TextLabel(Filled(res::StringId::IDS_REPLACE_MESSAGE, question.name), this, kMessage), 1);
 
     auto* buttons = new QDialogButtonBox(this);
     struct Button {
@@ -71,10 +74,11 @@ CReplaceDlg::CReplaceDlg(const Question& question, QWidget* parent) : QDialog(pa
         int id;
         int answer;
     };
-    for (const Button& b : {Button{res::StringId::IDS_REPLACE_BUTTON_YES, kYes, IDYES},
-                            Button{res::StringId::IDS_REPLACE_BUTTON_YES_TO_ALL, kYesToAll, IDYESTOALL},
-                            Button{res::StringId::IDS_REPLACE_BUTTON_NO, kNo, IDNO},
-                            Button{res::StringId::IDS_BUTTON_CANCEL, kCancel, IDCANCEL}}) {
+    for (const Button& b :
+         {Button{res::StringId::IDS_REPLACE_BUTTON_YES, kYes, IDYES},
+          Button{res::StringId::IDS_REPLACE_BUTTON_YES_TO_ALL, kYesToAll, IDYESTOALL},
+          Button{res::StringId::IDS_REPLACE_BUTTON_NO, kNo, IDNO},
+          Button{res::StringId::IDS_BUTTON_CANCEL, kCancel, IDCANCEL}}) {
         QPushButton* button = buttons->addButton(LoadQString(b.text), QDialogButtonBox::ActionRole);
         button->setObjectName(ControlName(static_cast<Control>(b.id)));
         button->setDefault(b.id == kYes);
@@ -85,14 +89,17 @@ CReplaceDlg::CReplaceDlg(const Question& question, QWidget* parent) : QDialog(pa
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(heading);
     layout->addWidget(TextLabel(LoadQString(res::StringId::IDS_REPLACE_QUESTION), this));
-    layout->addLayout(FileRow(question, question.existingSize, this, kExistingIcon, kExistingType, kExistingSize));
+    layout->addLayout(FileRow(question, question.existingSize, this, kExistingIcon, kExistingType,
+                              kExistingSize));
     layout->addWidget(TextLabel(LoadQString(res::StringId::IDS_REPLACE_WITH), this));
     layout->addLayout(FileRow(question, question.newSize, this, kNewIcon, kNewType, kNewSize));
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void CReplaceDlg::reject() { done(IDCANCEL); }
+void CReplaceDlg::reject() {
+    done(IDCANCEL);
+}
 
 int CReplaceQuestion::Ask(const QString& name, std::uint64_t archiveSize, std::uint64_t diskSize) {
     // Shown the way the list shows the file.

@@ -21,8 +21,10 @@ QIcon StyleIcon(QStyle::StandardPixmap pixmap) {
 
 QIcon FolderTreeIcon() {
     constexpr int kSize = 16;
-    const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"), StyleIcon(QStyle::SP_DirClosedIcon));
-    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"), StyleIcon(QStyle::SP_DirOpenIcon));
+    const QIcon closed =
+        QIcon::fromTheme(QStringLiteral("folder"), StyleIcon(QStyle::SP_DirClosedIcon));
+    const QIcon open =
+        QIcon::fromTheme(QStringLiteral("folder-open"), StyleIcon(QStyle::SP_DirOpenIcon));
     QIcon icon;
     icon.addPixmap(closed.pixmap(kSize), QIcon::Normal);
     icon.addPixmap(open.pixmap(kSize), QIcon::Selected);
@@ -51,8 +53,8 @@ ShellIcons::Entry ShellIcons::File(const QString& name) {
         return found.value();
     // A made-up name with only the extension, so that the answer is the
     // same for every file that shares it.
-    const QMimeType type =
-        m_mimeTypes.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    const QMimeType type = m_mimeTypes.mimeTypeForFile(QStringLiteral("x.") + extension,
+                                                       QMimeDatabase::MatchExtension);
     const QString typeName = extension.isEmpty() || !type.isValid() || type.isDefault()
                                  ? UnknownTypeName(NameExtension(name))
                                  : type.comment();

@@ -5,7 +5,9 @@
 namespace boxmoor {
 namespace {
 
-int Rounded(double value) { return static_cast<int>(std::lround(value)); }
+int Rounded(double value) {
+    return static_cast<int>(std::lround(value));
+}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "app/gui/AboutDlg.h"
 
-#include "progress/gui/DialogUnits.h"
 #include "platform/MessageBox.h"
+#include "progress/gui/DialogUnits.h"
 #include "resources/Strings.h"
 
 #include <QApplication>

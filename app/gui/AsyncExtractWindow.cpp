@@ -2,9 +2,9 @@
 
 #include "document/BoxmoorDoc.h"
 #include "engine/IArchiveFile.h"
-#include "progress/gui/ProgressDlg.h"
 #include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
+#include "progress/gui/ProgressDlg.h"
 #include "resources/Strings.h"
 
 #include <QWidget>

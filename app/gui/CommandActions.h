@@ -3,6 +3,7 @@
 #include "resources/Menus.h"
 
 #include <QObject>
+
 #include <map>
 #include <span>
 

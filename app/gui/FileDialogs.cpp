@@ -1,6 +1,7 @@
 #include "app/gui/FileDialogs.h"
 
 #include <QFileDialog>
+
 #include <array>
 #include <memory>
 #include <vector>

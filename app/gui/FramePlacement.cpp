@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 
 #include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 

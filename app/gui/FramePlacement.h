@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QVariant>
+
 #include <optional>
 
 class QWidget;

@@ -9,6 +9,7 @@
 #include "views/StatusPanes.h"
 
 #include <QMainWindow>
+
 #include <memory>
 
 class QLabel;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/BoxmoorApp.h"
-#include "app/gui/MainFrame.h"
 #include "app/gui/DocumentFlow.h"
+#include "app/gui/MainFrame.h"
 #include "app/gui/RecentFileList.h"
 #include "platform/CommandRouter.h"
 
 #include <QCoreApplication>
+
 #include <memory>
 
 namespace boxmoor {

@@ -4,5 +4,6 @@
 #include "app/gui/WindowApp.h"
 
 int main(int argc, char* argv[]) {
-    return boxmoor::ProgramMain(argc, argv, {&boxmoor::MakeQtApplication, &boxmoor::MakeBoxmoorApp});
+    return boxmoor::ProgramMain(argc, argv,
+                                {&boxmoor::MakeQtApplication, &boxmoor::MakeBoxmoorApp});
 }

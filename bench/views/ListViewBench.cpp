@@ -18,10 +18,10 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace boxmoor {
 namespace {
@@ -36,7 +36,9 @@ long PeakRssKb() {
     return usage.ru_maxrss;
 }
 
-QString FileName(int i) { return QStringLiteral("texture%1.tga").arg(i, 6, 10, QLatin1Char('0')); }
+QString FileName(int i) {
+    return QStringLiteral("texture%1.tga").arg(i, 6, 10, QLatin1Char('0'));
+}
 
 // Every entry refers to one small disk file; the archive is saved once.
 bool BuildArchive(const QString& path) {
@@ -53,7 +55,8 @@ bool BuildArchive(const QString& path) {
             return false;
     }
     for (int folder = 0; folder < kOtherFolders; ++folder) {
-        const QString prefix = QStringLiteral("\\Other\\d%1\\").arg(folder, 3, 10, QLatin1Char('0'));
+        const QString prefix =
+            QStringLiteral("\\Other\\d%1\\").arg(folder, 3, 10, QLatin1Char('0'));
         for (int i = 0; i < kFilesPerOtherFolder; ++i) {
             if (FAILED(archive->AddFile(paths::ToWide(prefix + FileName(i)), disk)))
                 return false;
@@ -145,11 +148,12 @@ Figures MeasureStandardModel(CBoxmoorDoc& document) {
     // this size.
     auto* model = new QStandardItemModel(0, kListColumnCount);
     document.EnumCurrentFiles([&](const DocFileListing& file) {
-        model->appendRow({new QStandardItem(file.name), new QStandardItem(QStringLiteral("TGA File")),
-                         new QStandardItem(FormatSizeWhole(file.size)),
-                         new QStandardItem(FormatSizeWhole(file.storedSize)),
-                         new QStandardItem(FormatRatio(file.size, file.storedSize).text),
-                         new QStandardItem(QString::number(file.level))});
+        model->appendRow({new QStandardItem(file.name),
+                          new QStandardItem(QStringLiteral("TGA File")),
+                          new QStandardItem(FormatSizeWhole(file.size)),
+                          new QStandardItem(FormatSizeWhole(file.storedSize)),
+                          new QStandardItem(FormatRatio(file.size, file.storedSize).text),
+                          new QStandardItem(QString::number(file.level))});
     });
     view.setModel(model);
     figures.fillMs = timer.elapsed();
@@ -173,16 +177,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s ARCHIVE [--peer | --mode N]\n"
-                             "Builds ARCHIVE when it does not exist yet. N is the list's mode:\n"
-                             "0 icons, 1 details (the default), 2 small icons, 3 list, 4 tiles.\n",
+        std::fprintf(stderr,
+                     "usage: %s ARCHIVE [--peer | --mode N]\n"
+                     "Builds ARCHIVE when it does not exist yet. N is the list's mode:\n"
+                     "0 icons, 1 details (the default), 2 small icons, 3 list, 4 tiles.\n",
                      argv[0]);
         return 2;
     }
     const QString archivePath = args.at(1);
     const bool peer = args.contains(QStringLiteral("--peer"));
     const qsizetype modeArgument = args.indexOf(QStringLiteral("--mode"));
-    const int mode = modeArgument > 0 && modeArgument + 1 < args.size() ? args.at(modeArgument + 1).toInt() : 1;
+    const int mode =
+        modeArgument > 0 && modeArgument + 1 < args.size() ? args.at(modeArgument + 1).toInt() : 1;
     if (mode < 0 || mode > static_cast<int>(ListMode::Tile)) {
         std::fprintf(stderr, "no such mode: %d\n", mode);
         return 2;
@@ -211,10 +217,10 @@ int main(int argc, char** argv) {
                                  : MeasureListView(document, settings, static_cast<ListMode>(mode));
     std::printf("%-26s rows %d  open %lld ms  filled %lld ms  first paint %lld ms  sort %lld ms  "
                 "peak RSS %ld MB (%ld MB before the fill)\n",
-                peer ? "QStandardItemModel (peer)" : qPrintable(QStringLiteral("CArchiveListView mode %1").arg(mode)),
-                figures.rows, openMs,
-                figures.fillMs, figures.paintMs, figures.sortMs, PeakRssKb() / 1024,
-                figures.rssBeforeKb / 1024);
+                peer ? "QStandardItemModel (peer)"
+                     : qPrintable(QStringLiteral("CArchiveListView mode %1").arg(mode)),
+                figures.rows, openMs, figures.fillMs, figures.paintMs, figures.sortMs,
+                PeakRssKb() / 1024, figures.rssBeforeKb / 1024);
     if (!peer)
         std::printf("%-26s the document's listing of the folder alone: %lld ms; "
                     "%d rows added one notification each: %lld ms, removed: %lld ms\n",

@@ -6,7 +6,8 @@
 
 namespace boxmoor {
 
-std::optional<QString> GuiFolderBrowser::BrowseForFolder(const WindowRef& owner, const QString& title) {
+std::optional<QString> GuiFolderBrowser::BrowseForFolder(const WindowRef& owner,
+                                                         const QString& title) {
     const OwnerWindow window(owner);
     QFileDialog dialog(window.Parent(), title);
     dialog.setFileMode(QFileDialog::Directory);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-
 #include <utility>
 #include <vector>
 
@@ -16,23 +15,35 @@ namespace {
 
 QMessageBox::StandardButton ButtonOf(int answer) {
     switch (answer) {
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
-    default: return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
 QMessageBox::Icon IconOf(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Error: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::None: break;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -42,7 +53,8 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
 int GuiMessageBoxService::Show(const WindowRef& owner, const QString& text, const QString& caption,
                                MessageBoxType type) {
     const OwnerWindow window(owner);
-    QMessageBox box(IconOf(MessageBoxIcon(type)), caption, text, QMessageBox::NoButton, window.Parent());
+    QMessageBox box(IconOf(MessageBoxIcon(type)), caption, text, QMessageBox::NoButton,
+                    window.Parent());
     // The text is ours or a path: never markup.
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, int>> answers;

@@ -10,7 +10,8 @@ namespace boxmoor {
 // declining answer.
 class GuiMessageBoxService final : public IMessageBoxService {
 public:
-    int Show(const WindowRef& owner, const QString& text, const QString& caption, MessageBoxType type) override;
+    int Show(const WindowRef& owner, const QString& text, const QString& caption,
+             MessageBoxType type) override;
 };
 
 } // namespace boxmoor

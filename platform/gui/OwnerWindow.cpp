@@ -5,7 +5,8 @@
 
 namespace boxmoor {
 
-OwnerWindow::OwnerWindow(const WindowRef& owner) : m_parent(qobject_cast<QWidget*>(owner.Widget())) {
+OwnerWindow::OwnerWindow(const WindowRef& owner)
+    : m_parent(qobject_cast<QWidget*>(owner.Widget())) {
     if (!m_parent && owner.NativeId() != 0)
         m_foreign.reset(QWindow::fromWinId(static_cast<WId>(owner.NativeId())));
 }

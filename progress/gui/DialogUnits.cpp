@@ -16,14 +16,19 @@ int Scaled(int units, int base, int divisor) {
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int alphabet = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (alphabet / 26 + 1) / 2);
     m_baseY = std::max(1, metrics.height());
 }
 
-int DialogUnits::X(int units) const { return Scaled(units, m_baseX, 4); }
+int DialogUnits::X(int units) const {
+    return Scaled(units, m_baseX, 4);
+}
 
-int DialogUnits::Y(int units) const { return Scaled(units, m_baseY, 8); }
+int DialogUnits::Y(int units) const {
+    return Scaled(units, m_baseY, 8);
+}
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {
     return QRect(X(x), Y(y), X(width), Y(height));

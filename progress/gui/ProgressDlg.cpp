@@ -1,9 +1,9 @@
 #include "progress/gui/ProgressDlg.h"
 
-#include "progress/gui/DialogUnits.h"
-#include "progress/gui/PathEdit.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
+#include "progress/gui/DialogUnits.h"
+#include "progress/gui/PathEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +20,8 @@ QWidget* VisibleParentWidget(const WindowRef& parent) {
 }
 
 template <typename Control>
-Control* Find(const std::vector<std::pair<ProgressControl, Control*>>& controls, ProgressControl id) {
+Control* Find(const std::vector<std::pair<ProgressControl, Control*>>& controls,
+              ProgressControl id) {
     for (const auto& [controlId, control] : controls)
         if (controlId == id)
             return control;
@@ -34,7 +35,9 @@ ProgressDialog::ProgressDialog(const WindowRef& parent, const Layout& layout)
     setWindowTitle(QStringLiteral("Dialog"));
     setFont(QApplication::font("QDialog"));
     const DialogUnits units(font());
-    const auto pixels = [&units](const Place& p) { return units.Rect(p.x, p.y, p.width, p.height); };
+    const auto pixels = [&units](const Place& p) {
+        return units.Rect(p.x, p.y, p.width, p.height);
+    };
     for (const ControlPlace& control : layout.texts) {
         auto* text = new CPathEdit(this);
         text->setGeometry(pixels(control.place));
@@ -66,7 +69,9 @@ ProgressDialog::ProgressDialog(const WindowRef& parent, const Layout& layout)
     }
 }
 
-ProgressDialog::~ProgressDialog() { m_session.reset(); }
+ProgressDialog::~ProgressDialog() {
+    m_session.reset();
+}
 
 int ProgressDialog::Run(IProgressJob& job) {
     m_session = std::make_unique<ProgressSession>(job, *this);
@@ -99,7 +104,9 @@ void ProgressDialog::OnCancel() {
         m_session->Cancel();
 }
 
-void ProgressDialog::reject() { OnCancel(); }
+void ProgressDialog::reject() {
+    OnCancel();
+}
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
@@ -112,9 +119,13 @@ void ProgressDialog::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-CPathEdit* ProgressDialog::Text(ProgressControl id) const { return Find(m_texts, id); }
+CPathEdit* ProgressDialog::Text(ProgressControl id) const {
+    return Find(m_texts, id);
+}
 
-QProgressBar* ProgressDialog::Bar(ProgressControl id) const { return Find(m_bars, id); }
+QProgressBar* ProgressDialog::Bar(ProgressControl id) const {
+    return Find(m_bars, id);
+}
 
 void ProgressDialog::SetControlText(ProgressControl id, const QString& value) {
     if (CPathEdit* text = Text(id))
@@ -151,19 +162,26 @@ void ProgressDialog::SetMarquee(bool on) {
         bar->setRange(m_low, m_high);
 }
 
-void ProgressDialog::SetWindowTitle(const QString& title) { setWindowTitle(title); }
+void ProgressDialog::SetWindowTitle(const QString& title) {
+    setWindowTitle(title);
+}
 
-void ProgressDialog::SetCancelEnabled(bool enabled) { m_cancel->setEnabled(enabled); }
+void ProgressDialog::SetCancelEnabled(bool enabled) {
+    m_cancel->setEnabled(enabled);
+}
 
 bool ProgressDialog::ParentVisible() const {
     return (m_parent && m_parent->isVisible()) || m_nativeParent != nullptr;
 }
 
-WindowRef ProgressDialog::AsOwner() const { return WindowRef::FromWidget(const_cast<ProgressDialog*>(this)); }
+WindowRef ProgressDialog::AsOwner() const {
+    return WindowRef::FromWidget(const_cast<ProgressDialog*>(this));
+}
 
 namespace {
 
-constexpr ProgressDialog::ControlPlace kOneBarTexts[] = {{ProgressControl::StatusText, {7, 7, 219, 10}}};
+constexpr ProgressDialog::ControlPlace kOneBarTexts[] = {
+    {ProgressControl::StatusText, {7, 7, 219, 10}}};
 constexpr ProgressDialog::ControlPlace kOneBarBars[] = {{ProgressControl::Bar, {7, 20, 219, 11}}};
 
 constexpr ProgressDialog::ControlPlace kTwoBarTexts[] = {

@@ -10,7 +10,8 @@ namespace boxmoor::test {
 namespace {
 
 bool IsEmptyFolder(const QString& path) {
-    return QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                              QDir::NoDotAndDotDot);
 }
 
 QByteArray DataBytes() {
@@ -59,8 +60,8 @@ RunResult BatchRunFixture::Run(const QStringList& args, const QString& workDir) 
 
     EXPECT_TRUE(IsEmptyFolder(m_tmp)) << "left in TMPDIR after: " << args.join(u' ').toStdString();
     if (workDir.isEmpty()) {
-        EXPECT_TRUE(IsEmptyFolder(m_cwd)) << "left in the working directory after: "
-                                          << args.join(u' ').toStdString();
+        EXPECT_TRUE(IsEmptyFolder(m_cwd))
+            << "left in the working directory after: " << args.join(u' ').toStdString();
     }
     return result;
 }
@@ -107,18 +108,17 @@ void BatchRunFixture::WriteSampleTree() const {
     WriteFile(QStringLiteral("Tree/Sub/skip.log"), "excluded by its extension\n");
     WriteFile(QStringLiteral("extra.txt"), "added as a single file\n");
     ASSERT_TRUE(QDir().mkpath(Data(QStringLiteral("Tree/empty"))));
-    WriteScript(QStringLiteral("build.Arch00s"),
-                "; test build\n"
-                "[General]\n"
-                "Version=2\n"
-                "Packed=build.Arch00\n"
-                "NoCRCFile=\n"
-                "[Folder Include]\n"
-                "Tree\\=Files:True, Folders:True\n"
-                "[File Include]\n"
-                "extra.txt=True\n"
-                "[Extension Include]\n"
-                "log=False\n");
+    WriteScript(QStringLiteral("build.Arch00s"), "; test build\n"
+                                                 "[General]\n"
+                                                 "Version=2\n"
+                                                 "Packed=build.Arch00\n"
+                                                 "NoCRCFile=\n"
+                                                 "[Folder Include]\n"
+                                                 "Tree\\=Files:True, Folders:True\n"
+                                                 "[File Include]\n"
+                                                 "extra.txt=True\n"
+                                                 "[Extension Include]\n"
+                                                 "log=False\n");
 }
 
 std::map<QString, QByteArray> BatchRunFixture::SampleArchiveContents() {

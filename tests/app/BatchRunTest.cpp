@@ -8,7 +8,8 @@
 namespace boxmoor::test {
 namespace {
 
-const QString kInvalidArgLine = QStringLiteral("boxmoor: the run failed with result code 0x80070057\n");
+const QString kInvalidArgLine =
+    QStringLiteral("boxmoor: the run failed with result code 0x80070057\n");
 const QString kFailLine = QStringLiteral("boxmoor: the run failed with result code 0x80004005\n");
 
 class BatchRunTest : public BatchRunFixture {};
@@ -24,7 +25,8 @@ TEST_F(BatchRunTest, BuildModeThenExtractModeGiveBackTheTree) {
 
 TEST_F(BatchRunTest, ExtractModeReplacesFilesAndDropsOneTrailingSlash) {
     const QString archive = BuildSampleArchive();
-    WriteFile(QStringLiteral("out/extra.txt"), "an older file of the same name, longer than the new one\n");
+    WriteFile(QStringLiteral("out/extra.txt"),
+              "an older file of the same name, longer than the new one\n");
     WriteFile(QStringLiteral("out/tree/readme.txt"), "old");
     const RunResult extracted =
         Run({QStringLiteral("-Decompress"), Data(QStringLiteral("out")) + u'/', archive});
@@ -35,7 +37,8 @@ TEST_F(BatchRunTest, ExtractModeReplacesFilesAndDropsOneTrailingSlash) {
 TEST_F(BatchRunTest, BuildModeReplacesAnExistingArchive) {
     WriteFile(QStringLiteral("build.Arch00"), "not an archive at all");
     const QString archive = BuildSampleArchive();
-    const RunResult extracted = Run({QStringLiteral("-Decompress"), Data(QStringLiteral("out")), archive});
+    const RunResult extracted =
+        Run({QStringLiteral("-Decompress"), Data(QStringLiteral("out")), archive});
     EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
     EXPECT_EQ(ReadTree(Data(QStringLiteral("out"))), SampleArchiveContents());
 }
@@ -46,7 +49,8 @@ TEST_F(BatchRunTest, SavedArchiveCarriesItsCrcFileUnlessTheScriptSaysNo) {
                 "[General]\nVersion=2\nPacked=crc.Arch00\n[File Include]\nextra.txt=True\n");
     ASSERT_EQ(Run({QStringLiteral("-Config"), Data(QStringLiteral("crc.Arch00s"))}).exitCode, 0);
     const QString out = Data(QStringLiteral("out"));
-    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("crc.Arch00"))}).exitCode, 0);
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("crc.Arch00"))}).exitCode, 0);
     const auto files = ReadTree(out);
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files.begin()->first.section(u'/', 0, 0), QStringLiteral("CRC"));
@@ -59,9 +63,10 @@ TEST_F(BatchRunTest, SavedArchiveCarriesItsCrcFileUnlessTheScriptSaysNo) {
 TEST_F(BatchRunTest, ReplaceQuestionNeverWaitsForAnAnswer) {
     WriteFile(QStringLiteral("a/b/x.txt"), "x\n");
     WriteFile(QStringLiteral("a/c/twice.txt"), "met twice\n");
-    WriteScript(QStringLiteral("twice.Arch00s"),
-                "[General]\nVersion=2\nPacked=twice.Arch00\nNoCRCFile=\n"
-                "[Folder Include]\na\\=Files:True, Folders:True\na\\b\\=Files:True\na\\c\\=Files:True\n");
+    WriteScript(
+        QStringLiteral("twice.Arch00s"),
+        "[General]\nVersion=2\nPacked=twice.Arch00\nNoCRCFile=\n"
+        "[Folder Include]\na\\=Files:True, Folders:True\na\\b\\=Files:True\na\\c\\=Files:True\n");
     for (const bool silent : {false, true}) {
         QStringList args{QStringLiteral("-Config"), Data(QStringLiteral("twice.Arch00s"))};
         if (silent)
@@ -75,7 +80,9 @@ TEST_F(BatchRunTest, ReplaceQuestionNeverWaitsForAnAnswer) {
         }
     }
     const QString out = Data(QStringLiteral("out"));
-    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("twice.Arch00"))}).exitCode, 0);
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("twice.Arch00"))}).exitCode,
+        0);
     const std::map<QString, QByteArray> expected = {
         {QStringLiteral("a/b/x.txt"), "x\n"},
         {QStringLiteral("a/c/twice.txt"), "met twice\n"},
@@ -86,15 +93,17 @@ TEST_F(BatchRunTest, ReplaceQuestionNeverWaitsForAnAnswer) {
 TEST_F(BatchRunTest, RelativePathsResolveAgainstTheCurrentDirectory) {
     BuildSampleArchive();
     const RunResult extracted =
-        Run({QStringLiteral("build.Arch00"), QStringLiteral("/decompress"), QStringLiteral("rel")}, m_data);
+        Run({QStringLiteral("build.Arch00"), QStringLiteral("/decompress"), QStringLiteral("rel")},
+            m_data);
     EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
     EXPECT_EQ(ReadTree(Data(QStringLiteral("rel"))), SampleArchiveContents());
 }
 
 TEST_F(BatchRunTest, ExtractModeWinsOverBuildMode) {
     const QString archive = BuildSampleArchive();
-    const RunResult run = Run({QStringLiteral("-Config"), Data(QStringLiteral("none.Arch00s")),
-                               QStringLiteral("-Decompress"), Data(QStringLiteral("out")), archive});
+    const RunResult run =
+        Run({QStringLiteral("-Config"), Data(QStringLiteral("none.Arch00s")),
+             QStringLiteral("-Decompress"), Data(QStringLiteral("out")), archive});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QString());
     EXPECT_EQ(ReadTree(Data(QStringLiteral("out"))), SampleArchiveContents());
@@ -115,23 +124,27 @@ TEST_F(BatchRunTest, DamagedArchiveStopsExtractModeWithTheLoadFailure) {
             EXPECT_EQ(run.err, QString());
         } else {
             EXPECT_TRUE(run.err.startsWith(
-                QStringLiteral("Load Error: Failed to load the following file.  The file may be corrupt "
-                               "or the file is not of the correct version.\n\n") +
+                QStringLiteral(
+                    "Load Error: Failed to load the following file.  The file may be corrupt "
+                    "or the file is not of the correct version.\n\n") +
                 archive + u'\n'))
                 << run.err.toStdString();
             EXPECT_FALSE(run.err.contains(QStringLiteral("Decompression Failed")))
                 << "the load has said what went wrong";
-            EXPECT_TRUE(run.err.contains(QStringLiteral("result code 0x8"))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("result code 0x8")))
+                << run.err.toStdString();
         }
     }
 }
 
 TEST_F(BatchRunTest, ScriptWithoutOutputGoesOnToTheWindow) {
     WriteSampleTree();
-    WriteScript(QStringLiteral("nosave.Arch00s"), "[General]\nVersion=2\n[File Include]\nextra.txt=True\n");
+    WriteScript(QStringLiteral("nosave.Arch00s"),
+                "[General]\nVersion=2\n[File Include]\nextra.txt=True\n");
     const RunResult run = Run({QStringLiteral("-Config"), Data(QStringLiteral("nosave.Arch00s"))});
     EXPECT_NE(run.exitCode, 0) << "the window cannot open without a display";
-    EXPECT_TRUE(run.err.contains(QStringLiteral("the window cannot be opened"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("the window cannot be opened")))
+        << run.err.toStdString();
 }
 
 TEST_F(BatchRunTest, InteractiveStartWithoutDisplayFails) {
@@ -143,7 +156,8 @@ TEST_F(BatchRunTest, InteractiveStartWithoutDisplayFails) {
 }
 
 TEST_F(BatchRunTest, HelpAndVersionPrintAndSucceed) {
-    const RunResult help = Run({QStringLiteral("-Config"), QStringLiteral("x"), QStringLiteral("--help")});
+    const RunResult help =
+        Run({QStringLiteral("-Config"), QStringLiteral("x"), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: boxmoor"))) << help.out.toStdString();
     EXPECT_EQ(help.err, QString()) << "no build was attempted";
@@ -151,7 +165,8 @@ TEST_F(BatchRunTest, HelpAndVersionPrintAndSucceed) {
 
     const RunResult version = Run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.out.startsWith(QStringLiteral("Boxmoor\nVersion: 1.0.0 - "))) << version.out.toStdString();
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("Boxmoor\nVersion: 1.0.0 - ")))
+        << version.out.toStdString();
 }
 
 // One batch failure: the arguments ({data} and {archive} stand for the data
@@ -173,41 +188,60 @@ const char* const kDecompressionFailed =
     "Decompression Failed: The decompression switch was detected on the command line but there is "
     "no valid document to extract.  The document either failed to load or was not specified at the "
     "command line.\n";
-const char* const kParseError =
-    "Parse Error: Failed to parse the following configuration script.  Please make sure the file is "
-    "a Unicode text file.\n\n{data}/%s\n";
+const char* const kParseError = "Parse Error: Failed to parse the following configuration script.  "
+                                "Please make sure the file is "
+                                "a Unicode text file.\n\n{data}/%s\n";
 
 const FailureCase kFailureCases[] = {
     {"DecompressWithoutArchive", {"-Decompress", "{data}/out"}, 5, {{kDecompressionFailed}}},
     {"SlashSwitchAnyCase", {"/DECOMPRESS", "{data}/out"}, 5, {{kDecompressionFailed}}},
-    {"DestinationTwoLevelsMissing", {"-Decompress", "{data}/missing/out", "{archive}"}, 87,
+    {"DestinationTwoLevelsMissing",
+     {"-Decompress", "{data}/missing/out", "{archive}"},
+     87,
      {{"Folder Not Found: Failed to locate or create the following folder that was specified for "
        "decompression:\n\n{data}/missing/out \n"}}},
-    {"DestinationIsAFile", {"-Decompress", "{data}/extra.txt", "{archive}"}, 87,
+    {"DestinationIsAFile",
+     {"-Decompress", "{data}/extra.txt", "{archive}"},
+     87,
      {{"Invalid Destination Folder: The following destination folder for decompression is not a "
        "folder:\n\n{data}/extra.txt\n"}}},
-    {"ArchiveCannotBeOpened", {"-Decompress", "{data}/out", "{data}/absent.Arch00"}, 87,
+    {"ArchiveCannotBeOpened",
+     {"-Decompress", "{data}/out", "{data}/absent.Arch00"},
+     87,
      {{"Boxmoor: Cannot open file.\n\n{data}/absent.Arch00\n"}}},
-    {"ScriptMissing", {"-Config", "{data}/absent.Arch00s"}, 87,
-     {{"File Not Found: The following configuration script was not found.\n\n{data}/absent.Arch00s\n"}}},
+    {"ScriptMissing",
+     {"-Config", "{data}/absent.Arch00s"},
+     87,
+     {{"File Not Found: The following configuration script was not "
+       "found.\n\n{data}/absent.Arch00s\n"}}},
     {"ScriptNotUtf16", {"-Config", "{data}/utf8.Arch00s"}, 87, {{kParseError, true}}},
-    {"ScriptOfOtherVersion", {"-Config", "{data}/version3.Arch00s"}, 87,
+    {"ScriptOfOtherVersion",
+     {"-Config", "{data}/version3.Arch00s"},
+     87,
      {{"Incompatible Script Version: The script is of an incompatible version.  This version of "
        "Boxmoor can only process scripts version 2.\n",
        true},
       {kParseError, true}}},
-    {"SaveFails", {"-Config", "{data}/badsave.Arch00s"}, 5,
+    {"SaveFails",
+     {"-Config", "{data}/badsave.Arch00s"},
+     5,
      {{"File Create Error: Failed to create the following file.\n\n{data}/absent/out.Arch00\n"}}},
     {"ScriptWithDocumentNamed", {"-Config", "{data}/build.Arch00s", "{archive}"}, 87, {}},
-    {"WindowNotFound", {"-Window", "12345", "-Decompress", "{data}/out"}, 5,
+    {"WindowNotFound",
+     {"-Window", "12345", "-Decompress", "{data}/out"},
+     5,
      {{"Cannot Find Window: The window handle '12345' was specified at the command line but the "
        "window could not be found.\n"},
       {kDecompressionFailed}}},
-    {"HexWindowNotFound", {"-window", "0x1F", "-Decompress", "{data}/out"}, 5,
+    {"HexWindowNotFound",
+     {"-window", "0x1F", "-Decompress", "{data}/out"},
+     5,
      {{"Cannot Find Window: The window handle '0x1F' was specified at the command line but the "
        "window could not be found.\n"},
       {kDecompressionFailed}}},
-    {"WindowTextIsNoNumber", {"-Window", "abc", "-Decompress", "{data}/out"}, 5,
+    {"WindowTextIsNoNumber",
+     {"-Window", "abc", "-Decompress", "{data}/out"},
+     5,
      {{kDecompressionFailed}}},
 };
 
@@ -218,7 +252,8 @@ protected:
         BatchRunFixture::SetUp();
         WriteFile(QStringLiteral("utf8.Arch00s"), "[General]\r\nVersion=2\r\n");
         WriteScript(QStringLiteral("version3.Arch00s"), "[General]\nVersion=3\n");
-        WriteScript(QStringLiteral("badsave.Arch00s"), "[General]\nVersion=2\nPacked=absent/out.Arch00\n");
+        WriteScript(QStringLiteral("badsave.Arch00s"),
+                    "[General]\nVersion=2\nPacked=absent/out.Arch00\n");
     }
 
     QString Expand(const char* text, const QString& archive, const QString& script = {}) const {

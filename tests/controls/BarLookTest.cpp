@@ -20,8 +20,8 @@ namespace {
 using namespace Qt::StringLiterals;
 
 std::string Describe(const QColor& c) {
-    return std::to_string(c.red()) + ',' + std::to_string(c.green()) + ',' + std::to_string(c.blue()) + ','
-           + std::to_string(c.alpha());
+    return std::to_string(c.red()) + ',' + std::to_string(c.green()) + ',' +
+           std::to_string(c.blue()) + ',' + std::to_string(c.alpha());
 }
 
 TEST(BarColorBlends, FollowTheirRoundingRules) {
@@ -30,15 +30,16 @@ TEST(BarColorBlends, FollowTheirRoundingRules) {
         QColor expected;
     };
     const Case cases[] = {
-        {Lighten(QColor(0, 200, 255), 100), QColor(0 + 100, 200 + 22, 255)},   // 55*100/255 = 21.6 -> 22
+        {Lighten(QColor(0, 200, 255), 100),
+         QColor(0 + 100, 200 + 22, 255)}, // 55*100/255 = 21.6 -> 22
         {Lighten(QColor(10, 10, 10), 0), QColor(10, 10, 10)},
-        {Darken(QColor(200, 255, 0), 50), QColor(161, 205, 0)},                // 200*205/255 = 160.8 -> 161
+        {Darken(QColor(200, 255, 0), 50), QColor(161, 205, 0)}, // 200*205/255 = 160.8 -> 161
         {Darken(QColor(255, 255, 255), 255), QColor(0, 0, 0)},
-        {Tint(QColor(100, 0, 255), 0.3), QColor(146, 76, 255)},                // rounded down: 46.5 -> 46
+        {Tint(QColor(100, 0, 255), 0.3), QColor(146, 76, 255)}, // rounded down: 46.5 -> 46
         {Tint(QColor(100, 0, 255), 1.0), QColor(255, 255, 255)},
-        {Tint(QColor(100, 0, 255), 0.0), QColor(100, 0, 255)},                 // outside (0, 1]: unchanged
+        {Tint(QColor(100, 0, 255), 0.0), QColor(100, 0, 255)}, // outside (0, 1]: unchanged
         {Tint(QColor(100, 0, 255), 1.5), QColor(100, 0, 255)},
-        {Tint(QColor(100, 0, 255, 40), 0.3), QColor(146, 76, 255, 40)},        // alpha kept
+        {Tint(QColor(100, 0, 255, 40), 0.3), QColor(146, 76, 255, 40)}, // alpha kept
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, c.expected) << Describe(c.result) << " vs " << Describe(c.expected);
@@ -59,9 +60,9 @@ TEST(BarImageSets, NormalIsLighterAndDisabledMapsGreyOntoTheShadow) {
     EXPECT_EQ(normal.pixelColor(3, 0).alpha(), 0);
 
     const QImage disabled = DisabledBarImage(loaded, shadow);
-    EXPECT_EQ(disabled.pixelColor(0, 0), shadow);                    // black becomes the shadow
-    EXPECT_EQ(disabled.pixelColor(1, 0), QColor(255, 255, 255));     // white stays white
-    EXPECT_EQ(disabled.pixelColor(2, 0), QColor(165, 165, 165));     // grey 76: 128 + 37
+    EXPECT_EQ(disabled.pixelColor(0, 0), shadow);                // black becomes the shadow
+    EXPECT_EQ(disabled.pixelColor(1, 0), QColor(255, 255, 255)); // white stays white
+    EXPECT_EQ(disabled.pixelColor(2, 0), QColor(165, 165, 165)); // grey 76: 128 + 37
     EXPECT_EQ(disabled.pixelColor(3, 0).alpha(), 0);
 }
 
@@ -73,7 +74,8 @@ TEST(BarImageSets, StyleGreysDisabledIconsWithTheShadow) {
     option.palette.setColor(QPalette::Dark, QColor(90, 80, 70));
     const QImage disabled = style.generatedIconPixmap(QIcon::Disabled, black, &option).toImage();
     EXPECT_EQ(disabled.pixelColor(1, 1), QColor(90, 80, 70));
-    EXPECT_EQ(style.generatedIconPixmap(QIcon::Active, black, &option).toImage().pixelColor(1, 1), QColor(Qt::black));
+    EXPECT_EQ(style.generatedIconPixmap(QIcon::Active, black, &option).toImage().pixelColor(1, 1),
+              QColor(Qt::black));
 }
 
 TEST(Shortcuts, NameKeysInTheProgramsWords) {
@@ -96,14 +98,17 @@ TEST(Shortcuts, NameKeysInTheProgramsWords) {
         {QKeySequence(), u""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShortcutText(c.keys), QString::fromUtf16(c.text)) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(ShortcutText(c.keys), QString::fromUtf16(c.text))
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(Shortcuts, MenuTextSplitsAtTheTab) {
-    const MenuItemTexts copy = SplitMenuItemText(u"&Copy\t"_s + QKeySequence(Qt::CTRL | Qt::Key_C).toString(QKeySequence::NativeText));
+    const MenuItemTexts copy = SplitMenuItemText(
+        u"&Copy\t"_s + QKeySequence(Qt::CTRL | Qt::Key_C).toString(QKeySequence::NativeText));
     EXPECT_EQ(copy.label, u"&Copy"_s);
     EXPECT_EQ(copy.shortcut, u"Ctrl+C"_s);
-    const MenuItemTexts del = SplitMenuItemText(u"&Delete\t"_s + QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText));
+    const MenuItemTexts del = SplitMenuItemText(
+        u"&Delete\t"_s + QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText));
     EXPECT_EQ(del.shortcut, u"Delete"_s);
     const MenuItemTexts plain = SplitMenuItemText(u"Save &As..."_s);
     EXPECT_EQ(plain.label, u"Save &As..."_s);
@@ -191,7 +196,8 @@ TEST(ToolPanel, BackgroundAndFrameFollowTheButtonState) {
         {"hot", on | QStyle::State_MouseOver, Lighten(colors.hilite, 150), frame},
         {"pressed", on | QStyle::State_Sunken, Lighten(colors.hilite, 150), frame},
         {"checked", on | QStyle::State_On, Lighten(colors.hilite, 200), frame},
-        {"checked and hot", on | QStyle::State_On | QStyle::State_MouseOver, Lighten(colors.hilite, 150), frame},
+        {"checked and hot", on | QStyle::State_On | QStyle::State_MouseOver,
+         Lighten(colors.hilite, 150), frame},
         {"disabled under the mouse", QStyle::State_MouseOver, flat, flat},
     };
     for (const Case& c : cases) {
@@ -210,7 +216,8 @@ TEST(ToolPanel, BackgroundAndFrameFollowTheButtonState) {
 }
 
 // Draws one element of a 24 x 22 tool button into an image.
-QImage DrawToolElement(QStyle::State state, const std::function<void(QPainter&, QStyleOptionToolButton&)>& draw) {
+QImage DrawToolElement(QStyle::State state,
+                       const std::function<void(QPainter&, QStyleOptionToolButton&)>& draw) {
     QImage image(24, 22, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QStyleOptionToolButton option;
@@ -236,12 +243,14 @@ TEST(ToolButtonIcon, RaisedOnlyWhileHot) {
         bool raised;
     };
     const QStyle::State on = QStyle::State_Enabled;
-    for (const Case& c : {Case{"normal", on, false}, Case{"hot", on | QStyle::State_MouseOver, true},
-                          Case{"hot and pressed", on | QStyle::State_MouseOver | QStyle::State_Sunken, false},
-                          Case{"hot and checked", on | QStyle::State_MouseOver | QStyle::State_On, false}}) {
-        const QImage image = DrawToolElement(c.flags, [&](QPainter& painter, QStyleOptionToolButton& option) {
-            style.drawControl(QStyle::CE_ToolButtonLabel, &option, &painter);
-        });
+    for (const Case& c :
+         {Case{"normal", on, false}, Case{"hot", on | QStyle::State_MouseOver, true},
+          Case{"hot and pressed", on | QStyle::State_MouseOver | QStyle::State_Sunken, false},
+          Case{"hot and checked", on | QStyle::State_MouseOver | QStyle::State_On, false}}) {
+        const QImage image =
+            DrawToolElement(c.flags, [&](QPainter& painter, QStyleOptionToolButton& option) {
+                style.drawControl(QStyle::CE_ToolButtonLabel, &option, &painter);
+            });
         // Centred, the icon covers 4..19 x 3..18; raised, it moves up and left
         // and its shadow shows along the bottom and right.
         EXPECT_EQ(image.pixelColor(3, 2) == QColor(Qt::red), c.raised) << c.state;
@@ -254,11 +263,13 @@ TEST(ToolButtonIcon, DropDownArrowIsATriangleOfFiveThreeAndOne) {
     CBarStyle style;
     QToolButton button;
     for (bool enabled : {true, false}) {
-        const QImage image = DrawToolElement(enabled ? QStyle::State_Enabled : QStyle::State_None,
-                                             [&](QPainter& painter, QStyleOptionToolButton& option) {
-                                                 style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &button);
-                                             });
-        const QColor ink = enabled ? QColor(Qt::black) : Darken(BarColors::From(QApplication::palette()).face, 50);
+        const QImage image = DrawToolElement(
+            enabled ? QStyle::State_Enabled : QStyle::State_None,
+            [&](QPainter& painter, QStyleOptionToolButton& option) {
+                style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &button);
+            });
+        const QColor ink =
+            enabled ? QColor(Qt::black) : Darken(BarColors::From(QApplication::palette()).face, 50);
         const QPoint centre = image.rect().center();
         for (int row = 0; row < 3; ++row) {
             int inked = 0;
@@ -268,7 +279,8 @@ TEST(ToolButtonIcon, DropDownArrowIsATriangleOfFiveThreeAndOne) {
         }
         EXPECT_EQ(image.pixelColor(centre.x(), centre.y() + 1), ink);
     }
-    EXPECT_EQ(style.pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button), CBarStyle::kDropDownWidth);
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button),
+              CBarStyle::kDropDownWidth);
 }
 
 } // namespace

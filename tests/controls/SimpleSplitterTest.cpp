@@ -1,4 +1,5 @@
 #include "controls/SimpleSplitter.h"
+
 #include "tests/controls/TestApplication.h"
 
 #include <QImage>
@@ -202,7 +203,8 @@ TEST_F(SplitterFixture, OnlyTheLeftButtonDrags) {
 TEST_F(SplitterFixture, NotifiesTheDragOnlyWhenAsked) {
     for (bool notify : {false, true}) {
         SetUp();
-        CSimpleSplitter* bar = SideBySide(CSimpleSplitter::Vertical | (notify ? CSimpleSplitter::NotifyParent : 0));
+        CSimpleSplitter* bar =
+            SideBySide(CSimpleSplitter::Vertical | (notify ? CSimpleSplitter::NotifyParent : 0));
         QSignalSpy begun(bar, &CSimpleSplitter::DragBegun);
         QSignalSpy applied(bar, &CSimpleSplitter::PositionApplied);
         QSignalSpy ended(bar, &CSimpleSplitter::DragEnded);
@@ -222,7 +224,8 @@ TEST_F(SplitterFixture, NotifiesTheDragOnlyWhenAsked) {
 TEST_F(SplitterFixture, PaintsTheEdgeUnlessToldNot) {
     for (bool noEdge : {false, true}) {
         SetUp();
-        CSimpleSplitter* bar = SideBySide(CSimpleSplitter::Vertical | (noEdge ? CSimpleSplitter::NoEdge : 0));
+        CSimpleSplitter* bar =
+            SideBySide(CSimpleSplitter::Vertical | (noEdge ? CSimpleSplitter::NoEdge : 0));
         bar->SetBackground(QColor(10, 20, 30));
         const QImage image = bar->grab().toImage();
         const QColor corner = image.pixelColor(1, 1);

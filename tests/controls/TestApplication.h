@@ -27,8 +27,12 @@ private:
 inline const bool kApplicationEnvironment =
     (testing::AddGlobalTestEnvironment(new ApplicationEnvironment), true);
 
-inline QApplication& TestApplication() { return *qApp; }
+inline QApplication& TestApplication() {
+    return *qApp;
+}
 
 } // namespace boxmoor::test
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

@@ -1,6 +1,5 @@
-#include "tests/document/DocTestSupport.h"
-
 #include "engine/IArchiveFile.h"
+#include "tests/document/DocTestSupport.h"
 
 #include <utility>
 
@@ -14,8 +13,10 @@ TEST_F(CutMarksTest, MarkingSendsFoldersFirstAndReplacesEarlierMarks) {
     m_view.entries.clear();
     m_doc.MarkCut({QStringLiteral("\\a\\x.txt"), QStringLiteral("\\y.txt")},
                   {QStringLiteral("\\b\\"), QStringLiteral("\\c\\")});
-    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FOLDERCUT \\b\\"), QStringLiteral("FOLDERCUT \\c\\"),
-                                           QStringLiteral("FILECUT \\a\\x.txt"), QStringLiteral("FILECUT \\y.txt")}));
+    EXPECT_EQ(
+        m_view.Lines(),
+        QStringList({QStringLiteral("FOLDERCUT \\b\\"), QStringLiteral("FOLDERCUT \\c\\"),
+                     QStringLiteral("FILECUT \\a\\x.txt"), QStringLiteral("FILECUT \\y.txt")}));
     EXPECT_FALSE(m_doc.IsFileCut(QStringLiteral("\\old.txt")));
     EXPECT_FALSE(m_doc.IsFolderCut(QStringLiteral("\\old\\")));
     EXPECT_TRUE(m_doc.IsFileCut(QStringLiteral("\\A\\X.TXT")));
@@ -24,10 +25,12 @@ TEST_F(CutMarksTest, MarkingSendsFoldersFirstAndReplacesEarlierMarks) {
 }
 
 TEST_F(CutMarksTest, ClearingForgetsEveryMarkButReportsOnlyTheGivenItems) {
-    m_doc.MarkCut({QStringLiteral("\\x.txt"), QStringLiteral("\\y.txt")}, {QStringLiteral("\\b\\")});
+    m_doc.MarkCut({QStringLiteral("\\x.txt"), QStringLiteral("\\y.txt")},
+                  {QStringLiteral("\\b\\")});
     m_view.entries.clear();
     m_doc.ClearCut({QStringLiteral("\\x.txt")}, {QStringLiteral("\\b\\")});
-    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FOLDERUNCUT \\b\\"), QStringLiteral("FILEUNCUT \\x.txt")}));
+    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FOLDERUNCUT \\b\\"),
+                                           QStringLiteral("FILEUNCUT \\x.txt")}));
     EXPECT_FALSE(m_doc.IsFileCut(QStringLiteral("\\y.txt")));
     EXPECT_FALSE(m_doc.IsFolderCut(QStringLiteral("\\b\\")));
 }
@@ -73,15 +76,17 @@ TEST_F(ListingTest, FolderListingsGiveNamesAndFullPathsWithCutMarks) {
     m_doc.MarkCut({}, {QStringLiteral("\\a\\b\\")});
     m_doc.NavigateTo(QStringLiteral("\\a\\"));
     std::vector<std::pair<QString, bool>> subfolders;
-    ASSERT_TRUE(m_doc.EnumCurrentSubfolders([&](const QString& name, bool cut) { subfolders.emplace_back(name, cut); }));
+    ASSERT_TRUE(m_doc.EnumCurrentSubfolders(
+        [&](const QString& name, bool cut) { subfolders.emplace_back(name, cut); }));
     EXPECT_EQ(subfolders, (std::vector<std::pair<QString, bool>>{{QStringLiteral("b"), true}}));
 
     QStringList all;
     ASSERT_TRUE(m_doc.EnumAllFolders([&](const QString& path, bool cut) {
         all.append(cut ? path + QStringLiteral(" cut") : path);
     }));
-    EXPECT_EQ(all, QStringList({QStringLiteral("\\"), QStringLiteral("\\a\\"), QStringLiteral("\\a\\b\\ cut"),
-                                QStringLiteral("\\c\\"), QStringLiteral("\\c\\d\\"), QStringLiteral("\\c\\d\\e\\")}));
+    EXPECT_EQ(all, QStringList({QStringLiteral("\\"), QStringLiteral("\\a\\"),
+                                QStringLiteral("\\a\\b\\ cut"), QStringLiteral("\\c\\"),
+                                QStringLiteral("\\c\\d\\"), QStringLiteral("\\c\\d\\e\\")}));
 }
 
 TEST_F(ListingTest, ListingsRefuseAMissingCallbackOrFolder) {
@@ -105,20 +110,23 @@ TEST_F(ListingTest, CollectFilesWalksDepthFirstRelativeToTheBase) {
 
     QStringList fromC;
     folders = 0;
-    ASSERT_TRUE(m_doc.CollectFiles(fromC, QStringLiteral("\\c\\"), QStringLiteral("\\c\\"), &folders));
+    ASSERT_TRUE(
+        m_doc.CollectFiles(fromC, QStringLiteral("\\c\\"), QStringLiteral("\\c\\"), &folders));
     EXPECT_EQ(fromC, QStringList({QStringLiteral("d\\e\\leaf.txt")}));
     EXPECT_EQ(folders, 2);
 
     QStringList none;
-    EXPECT_FALSE(m_doc.CollectFiles(none, QStringLiteral("\\nothere\\"), QStringLiteral("\\"), nullptr));
+    EXPECT_FALSE(
+        m_doc.CollectFiles(none, QStringLiteral("\\nothere\\"), QStringLiteral("\\"), nullptr));
     EXPECT_FALSE(m_doc.CollectFiles(none, QString(), QStringLiteral("\\"), nullptr));
 }
 
 TEST_F(ListingTest, CollectAllFilesListsEveryFileOnceWithoutLeadingSeparator) {
     QStringList files;
     ASSERT_TRUE(m_doc.CollectAllFiles(files));
-    EXPECT_EQ(files, QStringList({QStringLiteral("top.txt"), QStringLiteral("a\\one.txt"), QStringLiteral("a\\two.bin"),
-                                  QStringLiteral("a\\b\\deep.txt"), QStringLiteral("c\\d\\e\\leaf.txt")}));
+    EXPECT_EQ(files, QStringList({QStringLiteral("top.txt"), QStringLiteral("a\\one.txt"),
+                                  QStringLiteral("a\\two.bin"), QStringLiteral("a\\b\\deep.txt"),
+                                  QStringLiteral("c\\d\\e\\leaf.txt")}));
 }
 
 TEST_F(ListingTest, IdleAsksEveryViewForTheStatusUpdate) {

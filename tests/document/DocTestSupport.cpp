@@ -22,25 +22,41 @@ namespace {
 
 QString MessageName(DocMessage message) {
     switch (message) {
-    case WM_DOC_FILEADDED: return QStringLiteral("FILEADDED");
-    case WM_DOC_FOLDERADDED: return QStringLiteral("FOLDERADDED");
-    case WM_DOC_FOLDERCHANGED: return QStringLiteral("FOLDERCHANGED");
-    case WM_DOC_FILERENAMED: return QStringLiteral("FILERENAMED");
-    case WM_DOC_ITEMCOPIED: return QStringLiteral("ITEMCOPIED");
-    case WM_DOC_FOLDERRENAMED: return QStringLiteral("FOLDERRENAMED");
-    case WM_DOC_FILEREMOVED: return QStringLiteral("FILEREMOVED");
-    case WM_DOC_FOLDERREMOVED: return QStringLiteral("FOLDERREMOVED");
-    case WM_DOC_RELOAD: return QStringLiteral("RELOAD");
-    case WM_DOC_FILECUT: return QStringLiteral("FILECUT");
-    case WM_DOC_FILEUNCUT: return QStringLiteral("FILEUNCUT");
-    case WM_DOC_FOLDERCUT: return QStringLiteral("FOLDERCUT");
-    case WM_DOC_FOLDERUNCUT: return QStringLiteral("FOLDERUNCUT");
-    case WM_DOC_MODIFIED: return QStringLiteral("MODIFIED");
+    case WM_DOC_FILEADDED:
+        return QStringLiteral("FILEADDED");
+    case WM_DOC_FOLDERADDED:
+        return QStringLiteral("FOLDERADDED");
+    case WM_DOC_FOLDERCHANGED:
+        return QStringLiteral("FOLDERCHANGED");
+    case WM_DOC_FILERENAMED:
+        return QStringLiteral("FILERENAMED");
+    case WM_DOC_ITEMCOPIED:
+        return QStringLiteral("ITEMCOPIED");
+    case WM_DOC_FOLDERRENAMED:
+        return QStringLiteral("FOLDERRENAMED");
+    case WM_DOC_FILEREMOVED:
+        return QStringLiteral("FILEREMOVED");
+    case WM_DOC_FOLDERREMOVED:
+        return QStringLiteral("FOLDERREMOVED");
+    case WM_DOC_RELOAD:
+        return QStringLiteral("RELOAD");
+    case WM_DOC_FILECUT:
+        return QStringLiteral("FILECUT");
+    case WM_DOC_FILEUNCUT:
+        return QStringLiteral("FILEUNCUT");
+    case WM_DOC_FOLDERCUT:
+        return QStringLiteral("FOLDERCUT");
+    case WM_DOC_FOLDERUNCUT:
+        return QStringLiteral("FOLDERUNCUT");
+    case WM_DOC_MODIFIED:
+        return QStringLiteral("MODIFIED");
     }
     return QString::number(message, 16);
 }
 
-bool OnApplicationThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+bool OnApplicationThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 // The application object the UI-thread calls and the progress runner need,
 // and a private TMPDIR so that the test run leaves nothing in the shared one.
@@ -94,7 +110,9 @@ void RecordingView::OnDocumentNotify(const DocNotification& notification) {
         onNotify(notification);
 }
 
-void RecordingView::OnUpdate(IDocView*, int hint) { updateHints.push_back(hint); }
+void RecordingView::OnUpdate(IDocView*, int hint) {
+    updateHints.push_back(hint);
+}
 
 QStringList RecordingView::Lines() const {
     QStringList lines;
@@ -195,8 +213,10 @@ void DocumentTest::TearDown() {
     m_doc.RemoveView(&m_view);
     m_doc.CloseDocument();
     // What a test put into the shared temporary folder itself goes too.
-    for (const QFileInfo& entry : QDir(AppTempFolderPath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
+    for (const QFileInfo& entry :
+         QDir(AppTempFolderPath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        entry.isDir() ? QDir(entry.filePath()).removeRecursively()
+                      : QFile::remove(entry.filePath());
     InstallServices({});
     AppBatchState().SetSilent(false);
     AppBatchState().SetResultCode(S_OK);

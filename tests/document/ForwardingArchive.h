@@ -17,21 +17,13 @@ public:
     HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) override {
         return m_inner->Advise(sink, cookie);
     }
-    HRESULT Unadvise(std::uint32_t cookie) override {
-        return m_inner->Unadvise(cookie);
-    }
-    HRESULT New() override {
-        return m_inner->New();
-    }
-    HRESULT Open(std::u16string_view archivePath) override {
-        return m_inner->Open(archivePath);
-    }
+    HRESULT Unadvise(std::uint32_t cookie) override { return m_inner->Unadvise(cookie); }
+    HRESULT New() override { return m_inner->New(); }
+    HRESULT Open(std::u16string_view archivePath) override { return m_inner->Open(archivePath); }
     HRESULT Close(std::intptr_t a0, std::intptr_t a1, std::intptr_t a2) override {
         return m_inner->Close(a0, a1, a2);
     }
-    HRESULT Save(std::u16string_view archivePath) override {
-        return m_inner->Save(archivePath);
-    }
+    HRESULT Save(std::u16string_view archivePath) override { return m_inner->Save(archivePath); }
     HRESULT CreateFolder(std::u16string_view folderPath) override {
         return m_inner->CreateFolder(folderPath);
     }
@@ -53,12 +45,8 @@ public:
     HRESULT MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) override {
         return m_inner->MoveFolder(oldPath, newPath);
     }
-    HRESULT Reserved1(std::intptr_t a0) override {
-        return m_inner->Reserved1(a0);
-    }
-    HRESULT Reserved2(std::intptr_t a0) override {
-        return m_inner->Reserved2(a0);
-    }
+    HRESULT Reserved1(std::intptr_t a0) override { return m_inner->Reserved1(a0); }
+    HRESULT Reserved2(std::intptr_t a0) override { return m_inner->Reserved2(a0); }
     HRESULT GetCompression(std::u16string_view filePath, std::int32_t* level) override {
         return m_inner->GetCompression(filePath, level);
     }
@@ -74,7 +62,8 @@ public:
     HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) override {
         return m_inner->GetFiles(folderPath, names);
     }
-    HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer, std::uint32_t bufferSize, std::uint32_t* count) override {
+    HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
+                            std::uint32_t* count) override {
         return m_inner->ExtractToBuffer(filePath, buffer, bufferSize, count);
     }
     HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override {
@@ -83,18 +72,16 @@ public:
     HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) override {
         return m_inner->OpenFileStream(filePath, stream);
     }
-    HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) override {
+    HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
+                          std::uint32_t* low) override {
         return m_inner->GetStoredSize(filePath, high, low);
     }
-    HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) override {
+    HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
+                    std::uint32_t* low) override {
         return m_inner->GetSize(filePath, high, low);
     }
-    HRESULT SetCancel(ArchiveBool cancel) override {
-        return m_inner->SetCancel(cancel);
-    }
-    HRESULT ClearCancel() override {
-        return m_inner->ClearCancel();
-    }
+    HRESULT SetCancel(ArchiveBool cancel) override { return m_inner->SetCancel(cancel); }
+    HRESULT ClearCancel() override { return m_inner->ClearCancel(); }
     HRESULT GetSourcePath(std::u16string_view filePath, std::u16string* path) override {
         return m_inner->GetSourcePath(filePath, path);
     }
@@ -104,30 +91,14 @@ public:
     HRESULT FileExists(std::u16string_view filePath) override {
         return m_inner->FileExists(filePath);
     }
-    HRESULT GetRetail() override {
-        return m_inner->GetRetail();
-    }
-    HRESULT GetDownload() override {
-        return m_inner->GetDownload();
-    }
-    HRESULT GetCrc() override {
-        return m_inner->GetCrc();
-    }
-    HRESULT SetRetail(ArchiveBool on) override {
-        return m_inner->SetRetail(on);
-    }
-    HRESULT SetDownload(ArchiveBool on) override {
-        return m_inner->SetDownload(on);
-    }
-    HRESULT SetCrc(ArchiveBool on) override {
-        return m_inner->SetCrc(on);
-    }
-    HRESULT SetGuid(GUID guid) override {
-        return m_inner->SetGuid(guid);
-    }
-    HRESULT SetWriteCrcFile(ArchiveBool on) override {
-        return m_inner->SetWriteCrcFile(on);
-    }
+    HRESULT GetRetail() override { return m_inner->GetRetail(); }
+    HRESULT GetDownload() override { return m_inner->GetDownload(); }
+    HRESULT GetCrc() override { return m_inner->GetCrc(); }
+    HRESULT SetRetail(ArchiveBool on) override { return m_inner->SetRetail(on); }
+    HRESULT SetDownload(ArchiveBool on) override { return m_inner->SetDownload(on); }
+    HRESULT SetCrc(ArchiveBool on) override { return m_inner->SetCrc(on); }
+    HRESULT SetGuid(GUID guid) override { return m_inner->SetGuid(guid); }
+    HRESULT SetWriteCrcFile(ArchiveBool on) override { return m_inner->SetWriteCrcFile(on); }
 
 private:
     std::unique_ptr<IArchiveFile> m_inner;

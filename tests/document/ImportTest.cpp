@@ -1,11 +1,10 @@
-#include "tests/document/DocTestSupport.h"
-#include "tests/document/ScriptFiles.h"
-
-#include "script/ArchiveScript.h"
 #include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"
 #include "platform/PlatformServices.h"
+#include "script/ArchiveScript.h"
+#include "tests/document/DocTestSupport.h"
+#include "tests/document/ScriptFiles.h"
 
 #include <QFile>
 
@@ -37,7 +36,9 @@ protected:
         m_request.SetScriptFolder(Source().toStdU16String());
     }
 
-    QString Source(const QString& relative = {}) const { return Scratch(QStringLiteral("src/")) + relative; }
+    QString Source(const QString& relative = {}) const {
+        return Scratch(QStringLiteral("src/")) + relative;
+    }
     void AddFolder(const QString& relative, std::uint32_t flags) {
         m_request.AddFolderEntry(Source(relative).toStdU16String(), flags);
     }
@@ -69,7 +70,8 @@ TEST_F(ImportTest, FolderFlagsChooseTheFilesOfTheFolderAndOfItsSubfolders) {
         {kFolderFiles, {QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav")}},
         {kFolderFolders, {QStringLiteral("sounds\\Deep\\Echo.wav")}},
         {kFolderFiles | kFolderFolders,
-         {QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav"), QStringLiteral("sounds\\Deep\\Echo.wav")}},
+         {QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav"),
+          QStringLiteral("sounds\\Deep\\Echo.wav")}},
     };
     for (const FlagCase& c : cases) {
         ASSERT_TRUE(m_doc.NewDocumentFile());
@@ -87,7 +89,8 @@ TEST_F(ImportTest, AListedFolderInsideAFlaglessOneIsStillFound) {
     AddFolder(QString(), 0);
     AddFolder(QStringLiteral("Textures/"), kFolderFiles);
     EXPECT_EQ(Import(), S_OK);
-    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("Textures\\Brick.dds"), QStringLiteral("Textures\\readme.txt")}));
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("Textures\\Brick.dds"),
+                                       QStringLiteral("Textures\\readme.txt")}));
 }
 
 TEST_F(ImportTest, EveryAddedFileIsReportedOnTheUiThreadWithItsSizesAndMarksModified) {
@@ -102,10 +105,12 @@ TEST_F(ImportTest, EveryAddedFileIsReportedOnTheUiThreadWithItsSizesAndMarksModi
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressedSize, 0u);
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressionLevel, 0);
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")), Source(QStringLiteral("Sounds/Wind.wav")));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")),
+              Source(QStringLiteral("Sounds/Wind.wav")));
     EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
     ASSERT_FALSE(m_progress->statusTexts.isEmpty());
-    EXPECT_EQ(m_progress->statusTexts.last(), QStringLiteral("Importing: ") + Source(QStringLiteral("Sounds/Wind.wav")));
+    EXPECT_EQ(m_progress->statusTexts.last(),
+              QStringLiteral("Importing: ") + Source(QStringLiteral("Sounds/Wind.wav")));
 }
 
 TEST_F(ImportTest, AnEmptyFolderAddsNothing) {
@@ -142,8 +147,18 @@ struct ReplaceCase {
 
 TEST_F(ImportTest, TheReplaceQuestionDecidesForEachFileTheArchiveHolds) {
     const ReplaceCase cases[] = {
-        {"yes", {IDYES, IDYES}, S_OK, {QStringLiteral("Rain.WAV"), QStringLiteral("Wind.wav")}, true, true},
-        {"no then yes", {IDNO, IDYES}, S_OK, {QStringLiteral("Rain.WAV"), QStringLiteral("Wind.wav")}, false, true},
+        {"yes",
+         {IDYES, IDYES},
+         S_OK,
+         {QStringLiteral("Rain.WAV"), QStringLiteral("Wind.wav")},
+         true,
+         true},
+        {"no then yes",
+         {IDNO, IDYES},
+         S_OK,
+         {QStringLiteral("Rain.WAV"), QStringLiteral("Wind.wav")},
+         false,
+         true},
         {"yes to all", {IDYESTOALL}, S_OK, {QStringLiteral("Rain.WAV")}, true, true},
         {"cancel", {IDCANCEL}, E_FAIL, {QStringLiteral("Rain.WAV")}, false, false},
     };
@@ -162,9 +177,11 @@ TEST_F(ImportTest, TheReplaceQuestionDecidesForEachFileTheArchiveHolds) {
 
         EXPECT_EQ(Import(), c.result);
         EXPECT_EQ(m_replace->asked, c.asked);
-        EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")) == Source(QStringLiteral("Sounds/Rain.WAV")),
+        EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")) ==
+                      Source(QStringLiteral("Sounds/Rain.WAV")),
                   c.rainReplaced);
-        EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")) == Source(QStringLiteral("Sounds/Wind.wav")),
+        EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")) ==
+                      Source(QStringLiteral("Sounds/Wind.wav")),
                   c.windReplaced);
         // A cancelled root ends the import before the file entries.
         EXPECT_EQ(SUCCEEDED(m_doc.GetArchive()->FileExists(u"\\loose.txt")), SUCCEEDED(c.result));
@@ -191,10 +208,12 @@ TEST_F(ImportTest, CancelInASubfolderStopsThatFolderOnlyAndLaterHeldFilesStopThe
     EXPECT_EQ(Import(), S_OK);
     EXPECT_EQ(m_replace->asked, QStringList({QStringLiteral("Rain.WAV")}));
     const QStringList files = AllFiles();
-    EXPECT_FALSE(files.contains(QStringLiteral("Sounds\\Wind.wav")));   // after the cancel in its folder
+    EXPECT_FALSE(
+        files.contains(QStringLiteral("Sounds\\Wind.wav"))); // after the cancel in its folder
     EXPECT_TRUE(files.contains(QStringLiteral("Sounds\\Deep\\Echo.wav"))); // walked before it
-    EXPECT_FALSE(files.contains(QStringLiteral("Textures\\readme.txt"))); // its folder stopped at Brick.dds
-    EXPECT_TRUE(files.contains(QStringLiteral("loose.txt")));             // new files still come in
+    EXPECT_FALSE(
+        files.contains(QStringLiteral("Textures\\readme.txt"))); // its folder stopped at Brick.dds
+    EXPECT_TRUE(files.contains(QStringLiteral("loose.txt")));    // new files still come in
 }
 
 TEST_F(ImportTest, CancelInTheProgressWindowStopsAfterTheCurrentFileAndKeepsWhatCameIn) {
@@ -206,7 +225,8 @@ TEST_F(ImportTest, CancelInTheProgressWindowStopsAfterTheCurrentFileAndKeepsWhat
     AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
     m_request.AddFileEntry(u"loose.txt", true);
     EXPECT_EQ(Import(), E_ABORT);
-    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Deep\\Echo.wav")}));
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("sounds\\Rain.WAV"),
+                                       QStringLiteral("sounds\\Deep\\Echo.wav")}));
 }
 
 TEST_F(ImportTest, ANameTheArchiveCannotHoldIsNotShownAsAdded) {
@@ -222,7 +242,8 @@ TEST_F(ImportTest, ALinkBackUpTheTreeAndSpecialFilesDoNotStopTheWalk) {
     ASSERT_EQ(::symlink(QFile::encodeName(Source()).constData(),
                         QFile::encodeName(Source(QStringLiteral("Sounds/back"))).constData()),
               0);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Source(QStringLiteral("Sounds/pipe"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Source(QStringLiteral("Sounds/pipe"))).constData(), 0600),
+              0);
     AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
     EXPECT_EQ(Import(), S_OK);
     const QStringList files = AllFiles();
@@ -240,8 +261,10 @@ TEST_F(ImportTest, UnattendedRunsReplaceEverythingWithoutAsking) {
     AppBatchState().SetSilent(true);
     EXPECT_EQ(Import(), S_OK);
     EXPECT_TRUE(m_replace->asked.isEmpty());
-    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")), Source(QStringLiteral("Sounds/Rain.WAV")));
-    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")), Source(QStringLiteral("Sounds/Wind.wav")));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")),
+              Source(QStringLiteral("Sounds/Rain.WAV")));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")),
+              Source(QStringLiteral("Sounds/Wind.wav")));
 
     // At a console nobody is asked either.
     AppBatchState().SetSilent(false);
@@ -254,8 +277,10 @@ TEST_F(ImportTest, UnattendedRunsReplaceEverythingWithoutAsking) {
     console.replaceQuestion = std::make_unique<ConsoleReplaceQuestion>(said);
     InstallServices(std::move(console));
     EXPECT_EQ(Import(), S_OK);
-    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")), Source(QStringLiteral("Sounds/Rain.WAV")));
-    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")), Source(QStringLiteral("Sounds/Wind.wav")));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Rain.WAV")),
+              Source(QStringLiteral("Sounds/Rain.WAV")));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")),
+              Source(QStringLiteral("Sounds/Wind.wav")));
     EXPECT_GT(std::ftell(said), 0);
     std::fclose(said);
 }
@@ -264,7 +289,8 @@ class BuildTest : public ImportTest {};
 
 TEST_F(BuildTest, AScriptBuildAppliesSettingsExtensionRulesAndFileEntriesThenReloads) {
     const QString script = QStringLiteral(
-        "[General]\r\nVersion=2\r\nDefault Extension Include=False\r\nDownload=False\r\nCRC=False\r\n"
+        "[General]\r\nVersion=2\r\nDefault Extension "
+        "Include=False\r\nDownload=False\r\nCRC=False\r\n"
         "[Folder Include]\r\nSounds=Files:True, Folders:True\r\nTextures=Files:True\r\n"
         "[Extension Include]\r\nwav=True\r\nWAV=False\r\n"
         "[File Include]\r\nTextures/readme.txt=True\r\nSounds/Deep/Echo.wav=No\r\n");
@@ -287,8 +313,9 @@ TEST_F(BuildTest, AScriptBuildAppliesSettingsExtensionRulesAndFileEntriesThenRel
     // Extensions compare without case: the first entry, wav, takes Rain.WAV too;
     // readme.txt comes by its file entry, whatever its extension; the file
     // entry with include clear takes Echo.wav out again.
-    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav"),
-                                       QStringLiteral("Textures\\readme.txt")}));
+    EXPECT_EQ(AllFiles(),
+              QStringList({QStringLiteral("sounds\\Rain.WAV"), QStringLiteral("sounds\\Wind.wav"),
+                           QStringLiteral("Textures\\readme.txt")}));
     ASSERT_FALSE(m_view.entries.empty());
     EXPECT_EQ(m_view.entries.back().notification.message, WM_DOC_RELOAD);
     EXPECT_FALSE(m_view.Lines().contains(QStringLiteral("FILEREMOVED \\sounds\\Deep\\Echo.wav")));

@@ -1,8 +1,7 @@
-#include "tests/document/DocTestSupport.h"
-#include "tests/document/ForwardingArchive.h"
-
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"
+#include "tests/document/DocTestSupport.h"
+#include "tests/document/ForwardingArchive.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,7 +40,8 @@ protected:
 TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyDocumentNamedAfterItWithTheFailureKept) {
     AddToArchive(QStringLiteral("\\left\\over.txt"), "x");
     m_doc.NavigateTo(QStringLiteral("\\left\\"));
-    const QString path = WriteFile(QStringLiteral("broken.Arch00"), QByteArray("KVAR\x03\x00\x00\x00 not really", 20));
+    const QString path = WriteFile(QStringLiteral("broken.Arch00"),
+                                   QByteArray("KVAR\x03\x00\x00\x00 not really", 20));
 
     EXPECT_TRUE(m_doc.OpenDocumentFile(path));
 
@@ -53,9 +53,12 @@ TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyDocumentNamedAfterItWithTheFail
     EXPECT_FALSE(m_doc.IsModified());
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));
-    EXPECT_EQ(m_boxes->shown[0].text,
-              QStringLiteral("Failed to load the following file.  The file may be corrupt or the file is not of "
-                             "the correct version.\n\n") + path);
+    EXPECT_EQ(
+        m_boxes->shown[0].text,
+        QStringLiteral(
+            "Failed to load the following file.  The file may be corrupt or the file is not of "
+            "the correct version.\n\n") +
+            path);
     EXPECT_EQ(m_boxes->shown[0].type, MB_OK | MB_ICONERROR);
     EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
 }

@@ -104,18 +104,16 @@ struct InFolderCase {
 
 TEST_F(NavigationTest, IsInCurrentFolderLooksAtTheDirectParentOnly) {
     const InFolderCase cases[] = {
-        {u"\\", u"\\x.txt", true},
-        {u"\\", u"\\a\\x.txt", false},
-        {u"\\a\\", u"\\a\\x.txt", true},
-        {u"\\a\\", u"/A/x.txt", true},
-        {u"\\a\\", u"\\a\\b\\x.txt", false},
-        {u"\\a\\", u"\\x.txt", false},
+        {u"\\", u"\\x.txt", true},           {u"\\", u"\\a\\x.txt", false},
+        {u"\\a\\", u"\\a\\x.txt", true},     {u"\\a\\", u"/A/x.txt", true},
+        {u"\\a\\", u"\\a\\b\\x.txt", false}, {u"\\a\\", u"\\x.txt", false},
         {u"\\a\\", u"\\ab\\x.txt", false},
     };
     for (const InFolderCase& c : cases) {
         m_doc.NavigateTo(QString::fromUtf16(c.current));
         EXPECT_EQ(m_doc.IsInCurrentFolder(QString::fromUtf16(c.path)), c.inside)
-            << QString::fromUtf16(c.current).toStdString() << " " << QString::fromUtf16(c.path).toStdString();
+            << QString::fromUtf16(c.current).toStdString() << " "
+            << QString::fromUtf16(c.path).toStdString();
     }
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 class IgnoredMessages final : public IScriptMessages {
 public:
-    void ShowError(res::StringId, res::StringId, const std::vector<ScriptMessageInsert>&) override {}
+    void ShowError(res::StringId, res::StringId, const std::vector<ScriptMessageInsert>&) override {
+    }
 };
 
 } // namespace

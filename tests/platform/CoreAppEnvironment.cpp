@@ -1,8 +1,8 @@
 // Gives every test of the binary a QCoreApplication on the main thread, the
 // program's UI thread, so that calls from workers have a loop to go to.
-#include <gtest/gtest.h>
-
 #include <QtCore/QCoreApplication>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -20,6 +20,7 @@ private:
     std::unique_ptr<QCoreApplication> m_app;
 };
 
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CoreAppEnvironment);
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CoreAppEnvironment);
 
 } // namespace

@@ -25,7 +25,8 @@ public:
 
     explicit RecordingMessageBoxes(int answer) : m_answer(answer) {}
 
-    int Show(const WindowRef& owner, const QString& text, const QString& caption, MessageBoxType type) override {
+    int Show(const WindowRef& owner, const QString& text, const QString& caption,
+             MessageBoxType type) override {
         boxes.push_back({owner, text, caption, type, QThread::currentThread()});
         return m_answer;
     }

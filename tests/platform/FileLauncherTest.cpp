@@ -1,13 +1,14 @@
 #include "platform/FileLauncher.h"
+
 #include "platform/Settings.h"
 #include "tests/platform/Fakes.h"
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+
+#include <gtest/gtest.h>
 
 #include <map>
 
@@ -57,7 +58,8 @@ protected:
     }
 
     QTemporaryDir m_home;
-    test::ScopedEnv m_dataHome{"XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data")))};
+    test::ScopedEnv m_dataHome{"XDG_DATA_HOME",
+                               QFile::encodeName(m_home.filePath(QStringLiteral("data")))};
     FakeDesktop m_desktop;
     SettingsStore m_settings{m_home.filePath(QStringLiteral("Boxmoor.conf"))};
     DesktopFileLauncher m_launcher{m_desktop, &m_settings};
@@ -81,45 +83,53 @@ TEST_F(DesktopFileLauncherTest, AProgramNamedButNotInstalledCountsAsNone) {
 }
 
 TEST_F(DesktopFileLauncherTest, OpensWithTheDesktopHandlerAsOneAbsoluteArgument) {
-    InstallDesktopEntry(QStringLiteral("viewer.desktop"), "[Desktop Entry]\nName=Viewer\nExec=viewer %f\n");
-    m_desktop.defaults[QStringLiteral("text/plain")] = QStringLiteral("missing.desktop;viewer.desktop");
+    InstallDesktopEntry(QStringLiteral("viewer.desktop"),
+                        "[Desktop Entry]\nName=Viewer\nExec=viewer %f\n");
+    m_desktop.defaults[QStringLiteral("text/plain")] =
+        QStringLiteral("missing.desktop;viewer.desktop");
     const QString path = MakeFile(QStringLiteral("-rf $(x).txt"), "hello");
 
     EXPECT_EQ(m_launcher.OpenWithAssociatedProgram(path), LaunchResult::Launched);
     ASSERT_EQ(m_desktop.started.size(), 1u);
-    EXPECT_EQ(m_desktop.started[0], (QStringList{QStringLiteral("xdg-open"), QFileInfo(path).absoluteFilePath()}));
+    EXPECT_EQ(m_desktop.started[0],
+              (QStringList{QStringLiteral("xdg-open"), QFileInfo(path).absoluteFilePath()}));
 
     m_desktop.startWorks = false;
     EXPECT_EQ(m_launcher.OpenWithAssociatedProgram(path), LaunchResult::Failed);
 }
 
 TEST_F(DesktopFileLauncherTest, AMissingFileFailsWithoutAsking) {
-    EXPECT_EQ(m_launcher.OpenWithAssociatedProgram(m_home.filePath(QStringLiteral("nothing"))), LaunchResult::Failed);
+    EXPECT_EQ(m_launcher.OpenWithAssociatedProgram(m_home.filePath(QStringLiteral("nothing"))),
+              LaunchResult::Failed);
     EXPECT_TRUE(m_desktop.queries.isEmpty());
 }
 
 TEST_F(DesktopFileLauncherTest, TheTextEditorIsTheDesktopsTextHandler) {
-    InstallDesktopEntry(QStringLiteral("org.example.Edit.desktop"),
-                        "[Desktop Entry]\nName=Text Editor\nName[de]=Texteditor\nExec=\"ex edit\" --new-window %U\n"
-                        "[Desktop Action New]\nName=Other\nExec=wrong\n");
+    InstallDesktopEntry(
+        QStringLiteral("org.example.Edit.desktop"),
+        "[Desktop Entry]\nName=Text Editor\nName[de]=Texteditor\nExec=\"ex edit\" --new-window %U\n"
+        "[Desktop Action New]\nName=Other\nExec=wrong\n");
     m_desktop.defaults[QStringLiteral("text/plain")] = QStringLiteral("org.example.Edit.desktop");
     const QString path = MakeFile(QStringLiteral("a b.dat"), "\x01\x02");
 
     EXPECT_EQ(m_launcher.TextEditorName(), QStringLiteral("Text Editor"));
     ASSERT_TRUE(m_launcher.OpenWithTextEditor(path));
     ASSERT_EQ(m_desktop.started.size(), 1u);
-    EXPECT_EQ(m_desktop.started[0], (QStringList{QStringLiteral("ex edit"), QStringLiteral("--new-window"),
-                                                 QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
+    EXPECT_EQ(m_desktop.started[0],
+              (QStringList{QStringLiteral("ex edit"), QStringLiteral("--new-window"),
+                           QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
 }
 
 TEST_F(DesktopFileLauncherTest, TheTextEditorSettingComesFirst) {
-    m_settings.Write(settings::General, settings::TextEditor, QStringLiteral("/opt/ed/myedit --line 1"));
+    m_settings.Write(settings::General, settings::TextEditor,
+                     QStringLiteral("/opt/ed/myedit --line 1"));
     const QString path = MakeFile(QStringLiteral("x.dat"), "x");
 
     EXPECT_EQ(m_launcher.TextEditorName(), QStringLiteral("myedit"));
     ASSERT_TRUE(m_launcher.OpenWithTextEditor(path));
     EXPECT_EQ(m_desktop.started.at(0),
-              (QStringList{QStringLiteral("/opt/ed/myedit"), QStringLiteral("--line"), QStringLiteral("1"), path}));
+              (QStringList{QStringLiteral("/opt/ed/myedit"), QStringLiteral("--line"),
+                           QStringLiteral("1"), path}));
     EXPECT_TRUE(m_desktop.queries.isEmpty());
 }
 
@@ -137,7 +147,8 @@ struct ExecCase {
 class ExpandDesktopExecTest : public ::testing::TestWithParam<ExecCase> {};
 
 TEST_P(ExpandDesktopExecTest, PutsTheFileInItsField) {
-    EXPECT_EQ(ExpandDesktopExec(QString::fromUtf16(GetParam().exec), QStringLiteral("/t/a b.txt")), GetParam().command);
+    EXPECT_EQ(ExpandDesktopExec(QString::fromUtf16(GetParam().exec), QStringLiteral("/t/a b.txt")),
+              GetParam().command);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,11 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{u"edit %f", QStringList{u"edit"_qs, u"/t/a b.txt"_qs}},
         ExecCase{u"edit %F --x", QStringList{u"edit"_qs, u"/t/a b.txt"_qs, u"--x"_qs}},
         ExecCase{u"edit", QStringList{u"edit"_qs, u"/t/a b.txt"_qs}},
-        ExecCase{u"edit %i %c --title=100%% %k", QStringList{u"edit"_qs, u"--title=100%"_qs, u"/t/a b.txt"_qs}},
+        ExecCase{u"edit %i %c --title=100%% %k",
+                 QStringList{u"edit"_qs, u"--title=100%"_qs, u"/t/a b.txt"_qs}},
         ExecCase{u"\"/opt/my edit/bin\" \"say \\\"hi\\\"\" %f",
                  QStringList{u"/opt/my edit/bin"_qs, u"say \"hi\""_qs, u"/t/a b.txt"_qs}},
         ExecCase{u"  edit   %f  ", QStringList{u"edit"_qs, u"/t/a b.txt"_qs}},
-        ExecCase{u"\"broken %f", std::nullopt}, ExecCase{u"", std::nullopt}, ExecCase{u"%f", std::nullopt}));
+        ExecCase{u"\"broken %f", std::nullopt}, ExecCase{u"", std::nullopt},
+        ExecCase{u"%f", std::nullopt}));
 
 } // namespace
 } // namespace boxmoor

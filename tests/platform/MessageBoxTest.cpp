@@ -1,12 +1,13 @@
+#include "platform/MessageBox.h"
+
 #include "platform/BatchState.h"
 #include "platform/ConsoleUi.h"
-#include "platform/MessageBox.h"
 #include "tests/platform/Fakes.h"
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,20 +39,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What the engine passes: 16.
         StyleCase{16, {IDOK}, IDOK, IDOK, MessageIcon::Error},
-        StyleCase{MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, IDNO, MessageIcon::Warning},
+        StyleCase{MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+                  {IDYES, IDNO},
+                  IDNO,
+                  IDNO,
+                  MessageIcon::Warning},
         StyleCase{MB_YESNO | MB_ICONEXCLAMATION, {IDYES, IDNO}, IDYES, IDNO, MessageIcon::Warning},
-        StyleCase{MB_RETRYCANCEL | MB_ICONERROR, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL, MessageIcon::Error},
-        StyleCase{MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL,
+        StyleCase{MB_RETRYCANCEL | MB_ICONERROR,
+                  {IDRETRY, IDCANCEL},
+                  IDRETRY,
+                  IDCANCEL,
+                  MessageIcon::Error},
+        StyleCase{MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3,
+                  {IDYES, IDNO, IDCANCEL},
+                  IDCANCEL,
+                  IDCANCEL,
                   MessageIcon::Question},
-        StyleCase{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, {IDABORT, IDRETRY, IDIGNORE}, IDRETRY, IDABORT, MessageIcon::None},
-        StyleCase{MB_OKCANCEL | MB_ICONINFORMATION, {IDOK, IDCANCEL}, IDOK, IDCANCEL, MessageIcon::Information},
+        StyleCase{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2,
+                  {IDABORT, IDRETRY, IDIGNORE},
+                  IDRETRY,
+                  IDABORT,
+                  MessageIcon::None},
+        StyleCase{MB_OKCANCEL | MB_ICONINFORMATION,
+                  {IDOK, IDCANCEL},
+                  IDOK,
+                  IDCANCEL,
+                  MessageIcon::Information},
         // A default button beyond the set falls back to the first.
         StyleCase{MB_OK | MB_DEFBUTTON3, {IDOK}, IDOK, IDOK, MessageIcon::None}));
 
 TEST(MessageBoxFromIdsTest, TakesCaptionAndTextFromTheTableAndFillsInserts) {
     test::ScopedMessageBoxes boxes(IDNO);
-    const int answer = MessageBoxFromIds(WindowRef(), MB_YESNO, res::StringId::IDS_APP_TITLE,
-                                         res::StringId::IDS_PROGRESS_TITLE_ALONE, {QStringLiteral("Save")});
+    const int answer =
+        MessageBoxFromIds(WindowRef(), MB_YESNO, res::StringId::IDS_APP_TITLE,
+                          res::StringId::IDS_PROGRESS_TITLE_ALONE, {QStringLiteral("Save")});
     EXPECT_EQ(answer, IDNO);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].caption, QStringLiteral("Boxmoor"));
@@ -123,25 +144,31 @@ protected:
 
 TEST_F(ConsoleMessageBoxTest, PrintsOneCaptionAndTextBlockAndAnswersWithoutWaiting) {
     ConsoleMessageBoxService console(m_stream);
-    const int answer = console.Show(WindowRef(), QStringLiteral("The following configuration script was not found.\n\n/s/\u00e9.Arch00s"),
-                                    QStringLiteral("File Not Found"), MB_OK | MB_ICONERROR);
+    const int answer = console.Show(
+        WindowRef(),
+        QStringLiteral("The following configuration script was not found.\n\n/s/\u00e9.Arch00s"),
+        QStringLiteral("File Not Found"), MB_OK | MB_ICONERROR);
     EXPECT_EQ(answer, IDOK);
-    EXPECT_EQ(Written(), "File Not Found: The following configuration script was not found.\n\n/s/\xc3\xa9.Arch00s\n");
+    EXPECT_EQ(Written(), "File Not Found: The following configuration script was not "
+                         "found.\n\n/s/\xc3\xa9.Arch00s\n");
 }
 
 TEST_F(ConsoleMessageBoxTest, AFileNameCannotSendTheTerminalCommands) {
     ConsoleMessageBoxService console(m_stream);
-    console.Show(WindowRef(), QStringLiteral("Failed:\n\n/x/\x1b]0;owned\x07\u009b2J.txt\tend"), QStringLiteral("Error"), MB_OK);
+    console.Show(WindowRef(), QStringLiteral("Failed:\n\n/x/\x1b]0;owned\x07\u009b2J.txt\tend"),
+                 QStringLiteral("Error"), MB_OK);
     EXPECT_EQ(Written(), "Error: Failed:\n\n/x/?]0;owned??2J.txt\tend\n");
 }
 
 TEST_F(ConsoleMessageBoxTest, AnswersQuestionsWithTheDecliningButtonNotTheDefault) {
     ConsoleMessageBoxService console(m_stream);
     // Yes is the default of "File Exists": the console must not overwrite.
-    EXPECT_EQ(console.Show(WindowRef(), QStringLiteral("t"), QStringLiteral("File Exists"), MB_YESNO | MB_ICONEXCLAMATION),
+    EXPECT_EQ(console.Show(WindowRef(), QStringLiteral("t"), QStringLiteral("File Exists"),
+                           MB_YESNO | MB_ICONEXCLAMATION),
               IDNO);
     // Retry is the default of "Delete Failed": answering it would ask forever.
-    EXPECT_EQ(console.Show(WindowRef(), QStringLiteral("t"), QStringLiteral("Delete Failed"), MB_RETRYCANCEL | MB_ICONERROR),
+    EXPECT_EQ(console.Show(WindowRef(), QStringLiteral("t"), QStringLiteral("Delete Failed"),
+                           MB_RETRYCANCEL | MB_ICONERROR),
               IDCANCEL);
     EXPECT_EQ(Written(), "File Exists: t\nDelete Failed: t\n");
 }

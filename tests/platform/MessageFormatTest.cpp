@@ -24,21 +24,24 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, MessageFormatTest,
     ::testing::Values(
         // Double spaces, line breaks and the space after the insert stay.
-        FormatCase{u"Failed to locate or create the following folder that was specified for decompression:\n\n%1!s! ",
+        FormatCase{u"Failed to locate or create the following folder that was specified for "
+                   u"decompression:\n\n%1!s! ",
                    {QStringLiteral("/tmp/out")},
-                   u"Failed to locate or create the following folder that was specified for decompression:\n\n/tmp/out "},
-        FormatCase{u"Failed to load.  The file may be corrupt.\n\n%1!s!", {QStringLiteral("a.Arch00")},
+                   u"Failed to locate or create the following folder that was specified for "
+                   u"decompression:\n\n/tmp/out "},
+        FormatCase{u"Failed to load.  The file may be corrupt.\n\n%1!s!",
+                   {QStringLiteral("a.Arch00")},
                    u"Failed to load.  The file may be corrupt.\n\na.Arch00"},
         FormatCase{u"only scripts version %1!d!.", {2}, u"only scripts version 2."},
         FormatCase{u"%1!d! and %1!d!", {-7}, u"-7 and -7"},
-        FormatCase{u"%2!s!, then %1!s!", {QStringLiteral("one"), QStringLiteral("two")}, u"two, then one"},
+        FormatCase{
+            u"%2!s!, then %1!s!", {QStringLiteral("one"), QStringLiteral("two")}, u"two, then one"},
         FormatCase{u"%1 without a format", {QStringLiteral("text")}, u"text without a format"},
         FormatCase{u"hex %1!x!, unsigned %1!u!", {255}, u"hex ff, unsigned 255"},
         // An inserted text is not scanned again.
         FormatCase{u"path: %1!s!", {QStringLiteral("/a/100%2!s!%%")}, u"path: /a/100%2!s!%%"},
         FormatCase{u"100%% done%n%tnext%bword", {}, u"100% done\n\tnext word"},
-        FormatCase{u"kept%0 cut here", {}, u"kept"},
-        FormatCase{u"%! and %.", {}, u"! and ."},
+        FormatCase{u"kept%0 cut here", {}, u"kept"}, FormatCase{u"%! and %.", {}, u"! and ."},
         // Missing inserts and odd escapes stay visible instead of vanishing.
         FormatCase{u"one %1!s! two %2!s!", {QStringLiteral("x")}, u"one x two %2!s!"},
         FormatCase{u"%10 is the tenth", {QStringLiteral("first")}, u"%10 is the tenth"},

@@ -1,12 +1,13 @@
 #include "platform/NativeWindow.h"
-#include "tests/platform/Fakes.h"
 
-#include <gtest/gtest.h>
+#include "tests/platform/Fakes.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <limits>
 
@@ -28,10 +29,11 @@ TEST_P(ParseWindowIdTest, ReadsDecimalAndZeroXHex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseWindowIdTest,
-    ::testing::Values(IdCase{u"4194311", 4194311}, IdCase{u"0x400007", 0x400007}, IdCase{u"0X1a", 26},
-                      IdCase{u"0xZZ", 0}, IdCase{u"0x", 0}, IdCase{u"window", 0}, IdCase{u"", 0},
-                      IdCase{u"0", 0}, IdCase{u"12abc", 12}, IdCase{u" 42", 42}, IdCase{u"-5", -5},
-                      IdCase{u"x10", 0}, IdCase{u"99999999999999999999999", std::numeric_limits<std::int64_t>::max()},
+    ::testing::Values(IdCase{u"4194311", 4194311}, IdCase{u"0x400007", 0x400007},
+                      IdCase{u"0X1a", 26}, IdCase{u"0xZZ", 0}, IdCase{u"0x", 0},
+                      IdCase{u"window", 0}, IdCase{u"", 0}, IdCase{u"0", 0}, IdCase{u"12abc", 12},
+                      IdCase{u" 42", 42}, IdCase{u"-5", -5}, IdCase{u"x10", 0},
+                      IdCase{u"99999999999999999999999", std::numeric_limits<std::int64_t>::max()},
                       IdCase{u"0xFFFFFFFFFFFFFFFFFFFF", std::numeric_limits<std::int64_t>::max()}));
 
 TEST(NativeWindowTest, WithoutAnXServerNoWindowIsFound) {
@@ -62,8 +64,9 @@ protected:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             GTEST_SKIP() << "Xvfb is not installed";
-        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                              QStringLiteral("-screen"), QStringLiteral("0"),
                               QStringLiteral("64x64x24")});
         ASSERT_TRUE(m_server.waitForStarted());
         while (!m_server.canReadLine())

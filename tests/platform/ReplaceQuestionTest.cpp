@@ -1,11 +1,12 @@
-#include "platform/BatchState.h"
-#include "platform/PlatformServices.h"
 #include "platform/ReplaceQuestion.h"
 
-#include <gtest/gtest.h>
+#include "platform/BatchState.h"
+#include "platform/PlatformServices.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,12 +1,13 @@
 #include "platform/Settings.h"
-#include "tests/platform/Fakes.h"
 
-#include <gtest/gtest.h>
+#include "tests/platform/Fakes.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace boxmoor {
 namespace {
@@ -42,7 +43,8 @@ TEST_F(SettingsStoreTest, KeepsValuesOfEverySectionAcrossRuns) {
     EXPECT_TRUE(again.Read(settings::General, u"Zoomed").toBool());
     EXPECT_EQ(again.Read(settings::ListView, u"ColumnWidth3").toInt(), 80);
     EXPECT_EQ(again.Read(settings::MainBarState, u"BarCount").toInt(), 2);
-    EXPECT_EQ(again.Read(settings::RecentFileList, u"File1").toString(), QStringLiteral("/data/Game.Arch00"));
+    EXPECT_EQ(again.Read(settings::RecentFileList, u"File1").toString(),
+              QStringLiteral("/data/Game.Arch00"));
     EXPECT_EQ(again.Read(settings::ListView, u"ViewMode", 4).toInt(), 4);
 
     // The sections carry their own names in the file.
@@ -61,7 +63,8 @@ TEST_F(SettingsStoreTest, ReadsAGeneralSectionWrittenByHand) {
     file.close();
 
     const SettingsStore store(path);
-    EXPECT_EQ(store.Read(settings::General, settings::TextEditor).toString(), QStringLiteral("kate --new"));
+    EXPECT_EQ(store.Read(settings::General, settings::TextEditor).toString(),
+              QStringLiteral("kate --new"));
 }
 
 TEST_F(SettingsStoreTest, RemovedValuesFallBack) {

@@ -1,4 +1,5 @@
 #include "platform/ShellTypes.h"
+
 #include "tests/platform/QtPrinters.h"
 
 #include <gtest/gtest.h>

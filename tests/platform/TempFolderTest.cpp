@@ -1,13 +1,14 @@
 #include "engine/TempFolder.h"
+
 #include "platform/TempFolder.h"
 #include "tests/platform/Fakes.h"
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -29,7 +30,8 @@ protected:
 TEST_F(PrivateTempFolderTest, IsMadeUnderTmpdirForThisUserOnly) {
     auto folder = PrivateTempFolder::Create();
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(QFileInfo(folder->Path()).absolutePath(), QFileInfo(m_tmpdir.path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(folder->Path()).absolutePath(),
+              QFileInfo(m_tmpdir.path()).absoluteFilePath());
     struct stat info {};
     ASSERT_EQ(stat(QFile::encodeName(folder->Path()).constData(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -58,7 +60,8 @@ TEST_F(PrivateTempFolderTest, GoesAwayWithItsContentsButNotWhatLinksPointTo) {
 }
 
 TEST_F(PrivateTempFolderTest, IsNullWhereTheFolderCannotBeMade) {
-    test::ScopedEnv missing("TMPDIR", QFile::encodeName(m_tmpdir.filePath(QStringLiteral("missing/deeper"))));
+    test::ScopedEnv missing("TMPDIR",
+                            QFile::encodeName(m_tmpdir.filePath(QStringLiteral("missing/deeper"))));
     EXPECT_EQ(PrivateTempFolder::Create(), nullptr);
 }
 

@@ -1,10 +1,11 @@
 #include "platform/UiThread.h"
-#include "tests/platform/UiThreadCalls.h"
 
-#include <gtest/gtest.h>
+#include "tests/platform/UiThreadCalls.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>

@@ -2,13 +2,15 @@
 // thread, never queued to the UI thread for a window that shows nothing.
 #include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
-#include "tests/progress/FakeSurface.h"
 #include "tests/platform/Fakes.h"
 #include "tests/platform/UiThreadCalls.h"
+#include "tests/progress/FakeSurface.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace boxmoor {

@@ -1,13 +1,14 @@
 #include "progress/ProgressOperation.h"
-#include "platform/BatchState.h"
-#include "tests/progress/FakeSurface.h"
-#include "tests/platform/Fakes.h"
 
-#include <gtest/gtest.h>
+#include "platform/BatchState.h"
+#include "tests/platform/Fakes.h"
+#include "tests/progress/FakeSurface.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 
@@ -53,13 +54,16 @@ struct ResultCase {
 
 class ProgressResultTest : public ::testing::TestWithParam<ResultCase> {};
 
-HRESULT ReturnGiven(CProgressContext*, void* data) { return *static_cast<HRESULT*>(data); }
+HRESULT ReturnGiven(CProgressContext*, void* data) {
+    return *static_cast<HRESULT*>(data);
+}
 
 TEST_P(ProgressResultTest, EndsWithTheWorksResultOrAbortAfterCancel) {
     const ResultCase& c = GetParam();
     HRESULT given = c.workResult;
     FakeSurface surface;
-    CProgressOperation operation(ProgressKind::TwoBars, c.hasWork ? &ReturnGiven : nullptr, nullptr, &given);
+    CProgressOperation operation(ProgressKind::TwoBars, c.hasWork ? &ReturnGiven : nullptr, nullptr,
+                                 &given);
     operation.Open(surface);
     if (c.cancelled)
         operation.Cancel();
@@ -220,14 +224,16 @@ HRESULT WorkUntilStopped(CProgressContext* context, void* data) {
     return S_OK;
 }
 
-void RequestStop(int, void* data) { static_cast<WorkState*>(data)->stopRequested = true; }
+void RequestStop(int, void* data) {
+    static_cast<WorkState*>(data)->stopRequested = true;
+}
 
 TEST_F(RunProgressDialogTest, CancelMadeWhileTheWorkRunsEndsInAbortThoughTheWorkSucceeded) {
     m_runner->pressCancel = true;
     WorkState state;
     QObject caller;
-    const HRESULT result = RunProgressDialog(ProgressKind::TwoBars, &WorkUntilStopped, &RequestStop, &state,
-                                             WindowRef::FromWidget(&caller));
+    const HRESULT result = RunProgressDialog(ProgressKind::TwoBars, &WorkUntilStopped, &RequestStop,
+                                             &state, WindowRef::FromWidget(&caller));
     EXPECT_EQ(result, E_ABORT);
     EXPECT_EQ(m_runner->runs, 1);
     EXPECT_EQ(m_runner->lastParent.Widget(), &caller);
@@ -245,21 +251,25 @@ HRESULT FailAfterReporting(CProgressContext* context, void*) {
 }
 
 TEST_F(RunProgressDialogTest, AFailingWorkLeavesItsFailureForTheCaller) {
-    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, nullptr, WindowRef()), E_FAIL);
+    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, nullptr,
+                                WindowRef()),
+              E_FAIL);
     EXPECT_EQ(m_runner->surface.ranges[ProgressControl::MainBar], std::make_pair(0, 4));
     EXPECT_EQ(m_runner->surface.positions[ProgressControl::MainBar], 4);
 }
 
 TEST_F(RunProgressDialogTest, ASilentRunOpensNoWindowButStillRunsTheWork) {
     AppBatchState().SetSilent(true);
-    const HRESULT result = RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, nullptr, WindowRef());
+    const HRESULT result = RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr,
+                                             nullptr, WindowRef());
     AppBatchState().SetSilent(false);
     EXPECT_EQ(result, E_FAIL);
     EXPECT_EQ(m_runner->runs, 0);
 }
 
 TEST_F(RunProgressDialogTest, WithoutAWorkFunctionTheOneBarWindowEndsWithZero) {
-    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()), S_OK);
+    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()),
+              S_OK);
     EXPECT_EQ(m_runner->runs, 1);
 }
 

@@ -1,19 +1,20 @@
-#include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
+
 #include "platform/BatchState.h"
 #include "platform/ConsoleUi.h"
-#include "tests/progress/FakeSurface.h"
+#include "progress/ProgressOperation.h"
 #include "tests/platform/Fakes.h"
 #include "tests/platform/UiThreadCalls.h"
-
-#include <gtest/gtest.h>
+#include "tests/progress/FakeSurface.h"
 
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <csignal>
-#include <ostream>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include <fcntl.h>
@@ -45,7 +46,8 @@ TEST_F(ProgressSinksTest, TheOneBarSinkHasNoSecondLineOrBar) {
     EXPECT_EQ(sink.SetSubPos(50), E_NOTIMPL);
 
     EXPECT_EQ(m_surface.title, QStringLiteral("Boxmoor - Import"));
-    EXPECT_EQ(m_surface.texts[ProgressControl::StatusText], QStringLiteral("Imporing: /data/a.txt"));
+    EXPECT_EQ(m_surface.texts[ProgressControl::StatusText],
+              QStringLiteral("Imporing: /data/a.txt"));
     EXPECT_EQ(m_surface.ranges[ProgressControl::Bar], std::make_pair(0, 7));
     EXPECT_EQ(m_surface.positions[ProgressControl::Bar], 3);
     EXPECT_FALSE(m_surface.texts.contains(ProgressControl::SubStatusText));
@@ -65,7 +67,8 @@ TEST_F(ProgressSinksTest, TheTwoBarSinkDrivesBothLinesAndBars) {
     EXPECT_EQ(sink.SetSubPos(42), S_OK);
 
     EXPECT_EQ(m_surface.title, QStringLiteral("Save"));
-    EXPECT_EQ(m_surface.texts[ProgressControl::StatusText], QStringLiteral("Packing: \\Sounds\\Wind.wav"));
+    EXPECT_EQ(m_surface.texts[ProgressControl::StatusText],
+              QStringLiteral("Packing: \\Sounds\\Wind.wav"));
     EXPECT_EQ(m_surface.texts[ProgressControl::SubStatusText], QStringLiteral("Compressing..."));
     EXPECT_EQ(m_surface.ranges[ProgressControl::MainBar], std::make_pair(-5, 2000000000));
     EXPECT_EQ(m_surface.positions[ProgressControl::MainBar], 1999999999);
@@ -80,7 +83,8 @@ TEST_F(ProgressSinksTest, AMessageIsOwnedByTheWindowAndGivesTheButtonPressed) {
     m_surface.owner = WindowRef::FromWidget(&dialog);
     CProgressExDlgSink sink(&m_context);
     std::int32_t answer = -1;
-    EXPECT_EQ(sink.ShowMessage(u"Failed to create the file.", u"File Create Failed", 16, &answer), S_OK);
+    EXPECT_EQ(sink.ShowMessage(u"Failed to create the file.", u"File Create Failed", 16, &answer),
+              S_OK);
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(sink.ShowMessage(u"again", u"File Open Failed", 16, nullptr), S_OK);
 
@@ -157,8 +161,11 @@ HRESULT ReportSlowly(CProgressContext* context, void*) {
 
 TEST(ConsoleProgressRunnerTest, RunsTheWorkAndEndsWithItsResult) {
     InstallServices({});
-    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportAndFail, nullptr, nullptr, WindowRef()), E_INVALIDARG);
-    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()), S_OK);
+    EXPECT_EQ(
+        RunProgressDialog(ProgressKind::TwoBars, &ReportAndFail, nullptr, nullptr, WindowRef()),
+        E_INVALIDARG);
+    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()),
+              S_OK);
 }
 
 struct InterruptedWork {
@@ -175,13 +182,15 @@ HRESULT InterruptThenWaitForCancel(CProgressContext*, void* data) {
     return S_OK;
 }
 
-void StopInterruptedWork(int, void* data) { static_cast<InterruptedWork*>(data)->stopRequested = true; }
+void StopInterruptedWork(int, void* data) {
+    static_cast<InterruptedWork*>(data)->stopRequested = true;
+}
 
 TEST(ConsoleProgressRunnerTest, CtrlCIsCancelAndOnlyForTheRunningOperation) {
     InstallServices({});
     InterruptedWork work;
-    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &InterruptThenWaitForCancel, &StopInterruptedWork, &work,
-                                WindowRef()),
+    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &InterruptThenWaitForCancel,
+                                &StopInterruptedWork, &work, WindowRef()),
               E_ABORT);
     EXPECT_TRUE(work.sawStop);
     // Afterwards Ctrl-C has its usual meaning again.
@@ -196,7 +205,9 @@ TEST(ConsoleProgressRunnerTest, ShowsProgressOnlyOnATerminal) {
     ASSERT_NE(file, nullptr);
     {
         const ScopedStderr toFile(fileno(file));
-        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()), S_OK);
+        EXPECT_EQ(
+            RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()),
+            S_OK);
     }
     EXPECT_EQ(std::ftell(file), 0L);
     EXPECT_EQ(std::fseek(file, 0, SEEK_END), 0);
@@ -208,7 +219,9 @@ TEST(ConsoleProgressRunnerTest, ShowsProgressOnlyOnATerminal) {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     {
         const ScopedStderr toTerminal(slave);
-        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()), S_OK);
+        EXPECT_EQ(
+            RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()),
+            S_OK);
     }
     const std::string shown = ReadAvailable(master);
     close(slave);
@@ -228,7 +241,9 @@ TEST(ConsoleProgressRunnerTest, ASilentRunShowsNoProgressEvenOnATerminal) {
     AppBatchState().SetSilent(true);
     {
         const ScopedStderr toTerminal(slave);
-        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()), S_OK);
+        EXPECT_EQ(
+            RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()),
+            S_OK);
     }
     AppBatchState().SetSilent(false);
     EXPECT_EQ(ReadAvailable(master), "");
@@ -256,7 +271,9 @@ struct ConsoleCallsCase {
     bool uiCalls;
 };
 
-void PrintTo(const ConsoleCallsCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ConsoleCallsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConsoleUiCallsTest : public ::testing::TestWithParam<ConsoleCallsCase> {};
 
@@ -275,7 +292,9 @@ TEST_P(ConsoleUiCallsTest, ReportsReachTheUiThreadOnlyWhenTheLineIsShown) {
     {
         const ScopedStderr redirected(c.terminal ? slave : fileno(file));
         const test::UiThreadCallCounter counter;
-        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportEveryKind, nullptr, nullptr, WindowRef()), S_OK);
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportEveryKind, nullptr, nullptr,
+                                    WindowRef()),
+                  S_OK);
         uiCalls = counter.Count();
     }
     AppBatchState().SetSilent(false);

@@ -26,7 +26,8 @@ void CollectCommands(std::span<const MenuItem> items, std::vector<int>& commands
 
 std::vector<int> EveryShownCommand() {
     std::vector<int> commands;
-    for (MenuId menu : {MenuId::Main, MenuId::ListItem, MenuId::ListSpace, MenuId::Tree, MenuId::ViewModes})
+    for (MenuId menu :
+         {MenuId::Main, MenuId::ListItem, MenuId::ListSpace, MenuId::Tree, MenuId::ViewModes})
         CollectCommands(LoadMenu(menu), commands);
     for (ToolBarId bar : {ToolBarId::Standard, ToolBarId::View})
         for (const ToolBarButton& button : LoadToolBar(bar))
@@ -38,10 +39,13 @@ std::vector<int> EveryShownCommand() {
 }
 
 TEST(CommandPrompts, SplitIntoStatusPromptAndToolTip) {
-    EXPECT_EQ(Q(StatusPrompt(ID_FILE_EXTRACT)), QStringLiteral("Extract the selected items to disk."));
+    EXPECT_EQ(Q(StatusPrompt(ID_FILE_EXTRACT)),
+              QStringLiteral("Extract the selected items to disk."));
     EXPECT_EQ(Q(ToolTip(ID_FILE_EXTRACT)), QStringLiteral("Extract To"));
-    EXPECT_EQ(Q(CommandPrompt(ID_HELP_REGISTER_ASSOCIATIONS)),
-              QStringLiteral("Associate Boxmoor with Boxmoor archive and script files\nRegister File Associations"));
+    EXPECT_EQ(
+        Q(CommandPrompt(ID_HELP_REGISTER_ASSOCIATIONS)),
+        QStringLiteral(
+            "Associate Boxmoor with Boxmoor archive and script files\nRegister File Associations"));
     // A prompt without a tool tip, and an id without a prompt.
     EXPECT_EQ(Q(StatusPrompt(ID_FILE_MRU_FILE1)), QStringLiteral("Open this archive"));
     EXPECT_TRUE(ToolTip(ID_FILE_MRU_FILE1).empty());

@@ -23,7 +23,8 @@ TEST(ToolBars, ImagesExistForEveryButton) {
         EXPECT_LT(button.image, kToolImageCount);
     EXPECT_EQ(view.width(), kToolImageSize * static_cast<int>(LoadToolBar(ToolBarId::View).size()));
     // The view bar's faces are the standard strip's last four.
-    EXPECT_EQ(view, standard.copy(kImageViewTiles * kToolImageSize, 0, view.width(), kToolImageSize));
+    EXPECT_EQ(view,
+              standard.copy(kImageViewTiles * kToolImageSize, 0, view.width(), kToolImageSize));
     for (std::u16string_view path : {kProgramIconPath, kWatermarkPath})
         EXPECT_FALSE(QImage(Q(path)).isNull()) << Q(path).toStdString();
 }

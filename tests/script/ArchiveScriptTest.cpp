@@ -1,7 +1,7 @@
 #include "script/ArchiveScript.h"
-#include "script/ScriptMessages.h"
 
 #include "ScriptTestFiles.h"
+#include "script/ScriptMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,30 +22,30 @@ struct RecordedMessage {
 class RecordingMessages final : public IScriptMessages {
 public:
     void ShowError(res::StringId caption, res::StringId text,
-                   const std::vector<ScriptMessageInsert>& inserts) override
-    {
+                   const std::vector<ScriptMessageInsert>& inserts) override {
         shown.push_back({caption, text, inserts});
     }
 
     std::vector<RecordedMessage> shown;
 };
 
-std::string Narrow(std::u16string_view s) { return std::string(s.begin(), s.end()); }
+std::string Narrow(std::u16string_view s) {
+    return std::string(s.begin(), s.end());
+}
 
 // A script file beside the fixture's project folder.
 class ScriptFixture : public ::testing::Test {
 protected:
     std::u16string ProjectFolder() const { return m_dir.WidePath() + u"proj/"; }
 
-    std::u16string WriteScript(std::u16string_view text, const std::string& name = "build.Arch00s")
-    {
+    std::u16string WriteScript(std::u16string_view text,
+                               const std::string& name = "build.Arch00s") {
         test::WriteBytes(m_dir.Path() + "proj/" + name, test::Utf16LeBytes(text));
         return ProjectFolder() + Wide(name);
     }
 
     // Parses "[General] Version=2" followed by the given lines.
-    CArchiveScript ParseVersion2(std::u16string_view rest)
-    {
+    CArchiveScript ParseVersion2(std::u16string_view rest) {
         CArchiveScript script;
         EXPECT_TRUE(script.Parse(WriteScript(u"[General]\r\nVersion=2\r\n" + std::u16string(rest)),
                                  m_messages));
@@ -56,8 +56,7 @@ protected:
     RecordingMessages m_messages;
 };
 
-TEST_F(ScriptFixture, AMinimalScriptKeepsEveryDefault)
-{
+TEST_F(ScriptFixture, AMinimalScriptKeepsEveryDefault) {
     const CArchiveScript script = ParseVersion2(u"");
     EXPECT_EQ(script.ScriptFolder(), ProjectFolder());
     EXPECT_EQ(script.OutputPath(), u"");
@@ -77,8 +76,7 @@ TEST_F(ScriptFixture, AMinimalScriptKeepsEveryDefault)
     EXPECT_TRUE(m_messages.shown.empty());
 }
 
-TEST_F(ScriptFixture, GeneralKeysSetTheArchiveSettings)
-{
+TEST_F(ScriptFixture, GeneralKeysSetTheArchiveSettings) {
     const CArchiveScript script = ParseVersion2(u"Packed=out\\game.Arch00\r\n"
                                                 u"Default Extension Include=false\r\n"
                                                 u"Compression Priority=FOLDER\r\n"
@@ -93,30 +91,28 @@ TEST_F(ScriptFixture, GeneralKeysSetTheArchiveSettings)
     EXPECT_FALSE(script.Crc()) << "anything but True is false";
     EXPECT_FALSE(script.Retail());
     EXPECT_TRUE(script.HasGuid());
-    const GUID expected{0x01234567u, 0x89ABu, 0xCDEFu, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+    const GUID expected{
+        0x01234567u, 0x89ABu, 0xCDEFu, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
     EXPECT_EQ(script.Guid(), expected);
     EXPECT_FALSE(script.WriteCrcFile()) << "NoCRCFile counts by its presence, even empty";
 }
 
-TEST_F(ScriptFixture, OtherCompressionPriorityValuesKeepOne)
-{
+TEST_F(ScriptFixture, OtherCompressionPriorityValuesKeepOne) {
     EXPECT_EQ(ParseVersion2(u"Compression Priority=File\r\n").CompressionPriority(), 1);
     EXPECT_EQ(ParseVersion2(u"Compression Priority=\r\n").CompressionPriority(), 1);
 }
 
-TEST_F(ScriptFixture, AGuidThatIsNoGuidStillCountsAsGivenWithZeros)
-{
-    for (const char16_t* text : {u"{0123456789AB-CDEF-0123-456789ABCDEF}", u"not a guid", u"",
-                                 u"{01234567-89AB-CDEF-0123-456789ABCDEG}",
-                                 u"01234567-89AB-CDEF-0123-456789ABCDEF"}) {
+TEST_F(ScriptFixture, AGuidThatIsNoGuidStillCountsAsGivenWithZeros) {
+    for (const char16_t* text :
+         {u"{0123456789AB-CDEF-0123-456789ABCDEF}", u"not a guid", u"",
+          u"{01234567-89AB-CDEF-0123-456789ABCDEG}", u"01234567-89AB-CDEF-0123-456789ABCDEF"}) {
         const CArchiveScript script = ParseVersion2(u"GUID=" + std::u16string(text) + u"\r\n");
         EXPECT_TRUE(script.HasGuid()) << Narrow(text);
         EXPECT_EQ(script.Guid(), GUID{}) << Narrow(text);
     }
 }
 
-TEST_F(ScriptFixture, OnlyTheFirstSectionOfANameIsRead)
-{
+TEST_F(ScriptFixture, OnlyTheFirstSectionOfANameIsRead) {
     const CArchiveScript script = ParseVersion2(u"[Folder Include]\r\na=Files:True\r\n"
                                                 u"[General]\r\nPacked=x.Arch00\r\n"
                                                 u"[folder include]\r\nb=Files:True\r\n");
@@ -134,8 +130,7 @@ struct VersionCase {
 
 class VersionCheck : public ScriptFixture, public ::testing::WithParamInterface<VersionCase> {};
 
-TEST_P(VersionCheck, OnlyVersionTwoIsAccepted)
-{
+TEST_P(VersionCheck, OnlyVersionTwoIsAccepted) {
     CArchiveScript script;
     const bool parsed = script.Parse(WriteScript(GetParam().general), m_messages);
     EXPECT_EQ(parsed, GetParam().accepted) << Narrow(GetParam().general);
@@ -151,30 +146,29 @@ TEST_P(VersionCheck, OnlyVersionTwoIsAccepted)
     EXPECT_EQ(message.inserts[0], ScriptMessageInsert{std::int32_t{2}});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Script, VersionCheck,
-    ::testing::Values(VersionCase{u"[General]\r\nVersion=2", true},
-                      VersionCase{u"[general]\r\nVERSION=2abc", true},
-                      VersionCase{u"[General]\r\nVersion= 2", true},
-                      VersionCase{u"[General]\r\nVersion=1", false},
-                      VersionCase{u"[General]\r\nVersion=3", false},
-                      VersionCase{u"[General]\r\nPacked=a.Arch00", false},
-                      VersionCase{u"[General]\r\nVersion =2", false},
-                      VersionCase{u"[General]\r\nVersion=4294967298", false},
-                      VersionCase{u"[General] \r\nVersion=2", false},
-                      VersionCase{u"Version=2\r\n[General]", false},
-                      VersionCase{u"", false}));
+INSTANTIATE_TEST_SUITE_P(Script, VersionCheck,
+                         ::testing::Values(VersionCase{u"[General]\r\nVersion=2", true},
+                                           VersionCase{u"[general]\r\nVERSION=2abc", true},
+                                           VersionCase{u"[General]\r\nVersion= 2", true},
+                                           VersionCase{u"[General]\r\nVersion=1", false},
+                                           VersionCase{u"[General]\r\nVersion=3", false},
+                                           VersionCase{u"[General]\r\nPacked=a.Arch00", false},
+                                           VersionCase{u"[General]\r\nVersion =2", false},
+                                           VersionCase{u"[General]\r\nVersion=4294967298", false},
+                                           VersionCase{u"[General] \r\nVersion=2", false},
+                                           VersionCase{u"Version=2\r\n[General]", false},
+                                           VersionCase{u"", false}));
 
-TEST(ScriptStrings, TheVersionMessageKeepsItsWording)
-{
-    EXPECT_EQ(res::LoadString(res::StringId::IDS_SCRIPT_VERSION_CAPTION), u"Incompatible Script Version");
-    EXPECT_EQ(res::LoadString(res::StringId::IDS_SCRIPT_VERSION_TEXT),
-              u"The script is of an incompatible version.  This version of Boxmoor can only process "
-              u"scripts version %1!d!.");
+TEST(ScriptStrings, TheVersionMessageKeepsItsWording) {
+    EXPECT_EQ(res::LoadString(res::StringId::IDS_SCRIPT_VERSION_CAPTION),
+              u"Incompatible Script Version");
+    EXPECT_EQ(
+        res::LoadString(res::StringId::IDS_SCRIPT_VERSION_TEXT),
+        u"The script is of an incompatible version.  This version of Boxmoor can only process "
+        u"scripts version %1!d!.");
 }
 
-TEST_F(ScriptFixture, UnreadableScriptsFailWithoutAMessage)
-{
+TEST_F(ScriptFixture, UnreadableScriptsFailWithoutAMessage) {
     CArchiveScript missing;
     EXPECT_FALSE(missing.Parse(ProjectFolder() + u"missing.Arch00s", m_messages));
     test::WriteBytes(m_dir.Path() + "proj/utf8.Arch00s", "[General]\r\nVersion=2\r\n");
@@ -192,8 +186,7 @@ struct FlagsCase {
 
 class FolderItems : public ScriptFixture, public ::testing::WithParamInterface<FlagsCase> {};
 
-TEST_P(FolderItems, ValueGivesFlags)
-{
+TEST_P(FolderItems, ValueGivesFlags) {
     const CArchiveScript script =
         ParseVersion2(u"[Folder Include]\r\ndata=" + std::u16string(GetParam().value) + u"\r\n");
     ASSERT_EQ(script.FolderEntries().size(), 1u);
@@ -202,7 +195,8 @@ TEST_P(FolderItems, ValueGivesFlags)
 
 INSTANTIATE_TEST_SUITE_P(
     Script, FolderItems,
-    ::testing::Values(FlagsCase{u"Files:True", kFolderFiles}, FlagsCase{u"Folders:True", kFolderFolders},
+    ::testing::Values(FlagsCase{u"Files:True", kFolderFiles},
+                      FlagsCase{u"Folders:True", kFolderFolders},
                       FlagsCase{u"Files:True,Folders:True", kFolderFiles | kFolderFolders},
                       FlagsCase{u"  files:TRUE ,\tfolders:true  ", kFolderFiles | kFolderFolders},
                       FlagsCase{u"Files:True,,,Folders:True", kFolderFiles | kFolderFolders},
@@ -211,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagsCase{u"Files:True:x", 0}, FlagsCase{u"Other:True, ,", 0},
                       FlagsCase{u"Folders:true,Files", kFolderFolders}, FlagsCase{u"", 0}));
 
-TEST_F(ScriptFixture, FolderEntriesAreAbsoluteCanonicalFoldersInFileOrder)
-{
+TEST_F(ScriptFixture, FolderEntriesAreAbsoluteCanonicalFoldersInFileOrder) {
     const CArchiveScript script = ParseVersion2(u"[Folder Include]\r\n"
                                                 u"Data=Files:True\r\n"
                                                 u"Art\\Sub\\=Files:True\r\n"
@@ -222,15 +215,14 @@ TEST_F(ScriptFixture, FolderEntriesAreAbsoluteCanonicalFoldersInFileOrder)
                                                 u"=Files:True\r\n");
     const std::u16string base = ProjectFolder();
     const std::u16string parent = m_dir.WidePath();
-    const std::vector<std::u16string> expected{base + u"Data/", base + u"Art/Sub/", base + u"b/",
-                                               base + u"x/y/", parent + u"shared/", base};
+    const std::vector<std::u16string> expected{base + u"Data/", base + u"Art/Sub/",  base + u"b/",
+                                               base + u"x/y/",  parent + u"shared/", base};
     ASSERT_EQ(script.FolderEntries().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(Narrow(script.FolderEntries()[i].path), Narrow(expected[i])) << i;
 }
 
-TEST_F(ScriptFixture, FileAndExtensionEntriesKeepOrderAndTheirTruth)
-{
+TEST_F(ScriptFixture, FileAndExtensionEntriesKeepOrderAndTheirTruth) {
     const CArchiveScript script = ParseVersion2(u"[File Include]\r\n"
                                                 u"maps\\one.map=True\r\n"
                                                 u"two.txt=false\r\n"
@@ -261,9 +253,9 @@ struct PackedCase {
 
 class OutputPath : public ScriptFixture, public ::testing::WithParamInterface<PackedCase> {};
 
-TEST_P(OutputPath, IsNormalisedBelowTheScriptFolder)
-{
-    const CArchiveScript script = ParseVersion2(u"Packed=" + std::u16string(GetParam().packed) + u"\r\n");
+TEST_P(OutputPath, IsNormalisedBelowTheScriptFolder) {
+    const CArchiveScript script =
+        ParseVersion2(u"Packed=" + std::u16string(GetParam().packed) + u"\r\n");
     EXPECT_EQ(Narrow(script.OutputPath()), Narrow(m_dir.WidePath() + GetParam().expected))
         << Narrow(GetParam().packed);
 }
@@ -279,8 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RootsFixture : public ::testing::Test {
 protected:
-    std::vector<std::u16string> Lowered() const
-    {
+    std::vector<std::u16string> Lowered() const {
         std::vector<std::u16string> out;
         for (const ScriptRoot& root : m_script.Roots())
             out.push_back(root.lowered);
@@ -300,8 +291,7 @@ struct RootsCase {
 
 class Roots : public RootsFixture, public ::testing::WithParamInterface<RootsCase> {};
 
-TEST_P(Roots, AreSortedDeduplicatedAndNested)
-{
+TEST_P(Roots, AreSortedDeduplicatedAndNested) {
     for (const std::u16string& entry : GetParam().entries)
         m_script.AddFolderEntry(entry, kFolderFiles);
     m_script.PrepareRoots();
@@ -314,18 +304,22 @@ INSTANTIATE_TEST_SUITE_P(
     Script, Roots,
     ::testing::Values(
         RootsCase{"none", {}, {}},
-        RootsCase{"sorted by plain codes", {u"/s/b/", u"/s/_/", u"/s/A/"}, {u"/s/_/", u"/s/a/", u"/s/b/"}},
-        RootsCase{"one folder in two letter cases", {u"/s/Data/", u"/s/data/", u"/s/DATA/"}, {u"/s/data/"}},
+        RootsCase{"sorted by plain codes",
+                  {u"/s/b/", u"/s/_/", u"/s/A/"},
+                  {u"/s/_/", u"/s/a/", u"/s/b/"}},
+        RootsCase{"one folder in two letter cases",
+                  {u"/s/Data/", u"/s/data/", u"/s/DATA/"},
+                  {u"/s/data/"}},
         RootsCase{"a subfolder goes", {u"/s/f/a/", u"/s/f/"}, {u"/s/f/"}},
         RootsCase{"a second subfolder stays a root",
                   {u"/s/f/", u"/s/f/a/", u"/s/f/b/"},
                   {u"/s/f/", u"/s/f/b/"}},
         RootsCase{"a chain folds into its top", {u"/s/f/a/b/", u"/s/f/a/", u"/s/f/"}, {u"/s/f/"}},
-        RootsCase{"a name that only begins alike is no subfolder", {u"/s/a/", u"/s/ab/"},
+        RootsCase{"a name that only begins alike is no subfolder",
+                  {u"/s/a/", u"/s/ab/"},
                   {u"/s/a/", u"/s/ab/"}}));
 
-TEST_F(RootsFixture, TheDiskSideKeepsTheFirstWrittenCase)
-{
+TEST_F(RootsFixture, TheDiskSideKeepsTheFirstWrittenCase) {
     m_script.AddFolderEntry(u"/s/Sounds/", 3);
     m_script.AddFolderEntry(u"/s/sounds/", 3);
     m_script.AddFolderEntry(u"/s/Sounds/Voice/", 3);
@@ -335,8 +329,7 @@ TEST_F(RootsFixture, TheDiskSideKeepsTheFirstWrittenCase)
     EXPECT_EQ(m_script.Roots()[0].lowered, u"/s/sounds/");
 }
 
-TEST_F(RootsFixture, ARootBelowTheScriptFolderNamesALowerCaseArchiveFolder)
-{
+TEST_F(RootsFixture, ARootBelowTheScriptFolderNamesALowerCaseArchiveFolder) {
     m_script.SetScriptFolder(u"/Home/Proj/");
     const ScriptRoot root{u"/Home/Proj/Sounds/Voice/", u"/home/proj/sounds/voice/"};
     EXPECT_EQ(m_script.RootArchiveFolder(root), u"sounds\\voice\\");
@@ -344,8 +337,7 @@ TEST_F(RootsFixture, ARootBelowTheScriptFolderNamesALowerCaseArchiveFolder)
     EXPECT_EQ(m_script.RootArchiveFolder(root), u"") << "cut no further than the text";
 }
 
-TEST(FolderFlags, FirstEntryMatchesWithoutRegardToCase)
-{
+TEST(FolderFlags, FirstEntryMatchesWithoutRegardToCase) {
     CArchiveScript script;
     script.AddFolderEntry(u"/s/Data/", kFolderFiles);
     script.AddFolderEntry(u"/s/data/", kFolderFolders);
@@ -353,7 +345,8 @@ TEST(FolderFlags, FirstEntryMatchesWithoutRegardToCase)
     EXPECT_TRUE(script.FindFolderFlags(u"/S/DATA/", flags));
     EXPECT_EQ(flags, kFolderFiles);
     flags = 99;
-    EXPECT_FALSE(script.FindFolderFlags(u"/s/data", flags)) << "the trailing separator is part of it";
+    EXPECT_FALSE(script.FindFolderFlags(u"/s/data", flags))
+        << "the trailing separator is part of it";
     EXPECT_FALSE(script.FindFolderFlags(u"/s/data/sub/", flags));
     EXPECT_EQ(flags, 99u);
 }
@@ -365,36 +358,35 @@ struct IncludeCase {
 
 class Extensions : public ScriptFixture {};
 
-TEST_F(Extensions, EntriesDecideAndTheDefaultCoversTheRest)
-{
+TEST_F(Extensions, EntriesDecideAndTheDefaultCoversTheRest) {
     const CArchiveScript script = ParseVersion2(u"Default Extension Include=False\r\n"
                                                 u"[Extension Include]\r\n"
                                                 u"txt=True\r\n"
                                                 u"TXT=False\r\n"
                                                 u"=True\r\n"
                                                 u"dat=False\r\n");
-    for (const IncludeCase& c : {IncludeCase{u"/s/a/readme.TXT", true}, IncludeCase{u"/s/a/b.dat", false},
-                                 IncludeCase{u"/s/a/b.png", false}, IncludeCase{u"/s/a/Makefile", true},
-                                 IncludeCase{u"/s/a.d/Makefile", true}, IncludeCase{u"/s/a\\b.d\\file", true},
-                                 IncludeCase{u"/s/a/trailing.", true}, IncludeCase{u"/s/a/x.tar.txt", true}}) {
+    for (const IncludeCase& c :
+         {IncludeCase{u"/s/a/readme.TXT", true}, IncludeCase{u"/s/a/b.dat", false},
+          IncludeCase{u"/s/a/b.png", false}, IncludeCase{u"/s/a/Makefile", true},
+          IncludeCase{u"/s/a.d/Makefile", true}, IncludeCase{u"/s/a\\b.d\\file", true},
+          IncludeCase{u"/s/a/trailing.", true}, IncludeCase{u"/s/a/x.tar.txt", true}}) {
         EXPECT_EQ(script.IsFileIncluded(c.path), c.included) << Narrow(c.path);
     }
 }
 
-TEST(ExtensionDefaults, WithoutEntriesEveryFileIsIncluded)
-{
+TEST(ExtensionDefaults, WithoutEntriesEveryFileIsIncluded) {
     const CArchiveScript script;
     EXPECT_TRUE(script.IsFileIncluded(u"/s/a/b.anything"));
     EXPECT_TRUE(script.IsFileIncluded(u"/s/a/noextension"));
 }
 
-TEST_F(ScriptFixture, ResetReturnsEveryMemberToItsStart)
-{
-    CArchiveScript script = ParseVersion2(u"Packed=x.Arch00\r\nDownload=True\r\nCRC=False\r\n"
-                                          u"GUID={01234567-89AB-CDEF-0123-456789ABCDEF}\r\nNoCRCFile=1\r\n"
-                                          u"Default Extension Include=False\r\nCompression Priority=Folder\r\n"
-                                          u"[Folder Include]\r\na=Files:True\r\n"
-                                          u"[File Include]\r\nb=True\r\n[Extension Include]\r\nc=True\r\n");
+TEST_F(ScriptFixture, ResetReturnsEveryMemberToItsStart) {
+    CArchiveScript script =
+        ParseVersion2(u"Packed=x.Arch00\r\nDownload=True\r\nCRC=False\r\n"
+                      u"GUID={01234567-89AB-CDEF-0123-456789ABCDEF}\r\nNoCRCFile=1\r\n"
+                      u"Default Extension Include=False\r\nCompression Priority=Folder\r\n"
+                      u"[Folder Include]\r\na=Files:True\r\n"
+                      u"[File Include]\r\nb=True\r\n[Extension Include]\r\nc=True\r\n");
     script.SetApplyArchiveSettings(true);
     script.PrepareRoots();
     script.Reset();

@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace boxmoor {
 namespace {
@@ -24,8 +25,7 @@ struct Expected {
     std::vector<std::pair<std::u16string, std::u16string>> pairs;
 };
 
-std::vector<Expected> Flatten(const CConfigTextFile& reader)
-{
+std::vector<Expected> Flatten(const CConfigTextFile& reader) {
     std::vector<Expected> out;
     for (const ConfigSection& section : reader.Sections()) {
         Expected e{std::u16string(section.name), {}};
@@ -36,10 +36,11 @@ std::vector<Expected> Flatten(const CConfigTextFile& reader)
     return out;
 }
 
-bool operator==(const Expected& a, const Expected& b) { return a.name == b.name && a.pairs == b.pairs; }
+bool operator==(const Expected& a, const Expected& b) {
+    return a.name == b.name && a.pairs == b.pairs;
+}
 
-void PrintTo(const Expected& e, std::ostream* os)
-{
+void PrintTo(const Expected& e, std::ostream* os) {
     const auto narrow = [](const std::u16string& s) {
         std::string n;
         for (char16_t c : s)
@@ -61,8 +62,7 @@ struct LineCase {
 
 class LineRules : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(LineRules, SplitIntoSectionsAndPairs)
-{
+TEST_P(LineRules, SplitIntoSectionsAndPairs) {
     CConfigTextFile reader;
     reader.ParseText(GetParam().text);
     EXPECT_EQ(Flatten(reader), GetParam().sections) << GetParam().what;
@@ -71,42 +71,53 @@ TEST_P(LineRules, SplitIntoSectionsAndPairs)
 INSTANTIATE_TEST_SUITE_P(
     Reader, LineRules,
     ::testing::Values(
-        LineCase{"CR LF line ends", u"[General]\r\nVersion=2\r\nPacked=a.Arch00\r\n",
+        LineCase{"CR LF line ends",
+                 u"[General]\r\nVersion=2\r\nPacked=a.Arch00\r\n",
                  {{u"General", {{u"Version", u"2"}, {u"Packed", u"a.Arch00"}}}}},
-        LineCase{"LF, lone CR and CR LF mixed", u"[A]\nk=1\rl=2\r\nm=3\n\rn=4",
+        LineCase{"LF, lone CR and CR LF mixed",
+                 u"[A]\nk=1\rl=2\r\nm=3\n\rn=4",
                  {{u"A", {{u"k", u"1"}, {u"l", u"2"}, {u"m", u"3"}, {u"n", u"4"}}}}},
         LineCase{"last line without a line end is read", u"[A]\r\nk=v", {{u"A", {{u"k", u"v"}}}}},
         LineCase{"a lone CR at the end adds nothing", u"[A]\r\nk=v\r", {{u"A", {{u"k", u"v"}}}}},
-        LineCase{"spaces around '=' are kept", u"[General]\nVersion = 2",
+        LineCase{"spaces around '=' are kept",
+                 u"[General]\nVersion = 2",
                  {{u"General", {{u"Version ", u" 2"}}}}},
-        LineCase{"tabs and spaces are never trimmed", u"[ S ]\n\t k\t= v \t",
+        LineCase{"tabs and spaces are never trimmed",
+                 u"[ S ]\n\t k\t= v \t",
                  {{u" S ", {{u"\t k\t", u" v \t"}}}}},
         LineCase{"a second '=' stays in the value", u"[A]\nk=a=b==", {{u"A", {{u"k", u"a=b=="}}}}},
-        LineCase{"a line starting with '=' has an empty key", u"[A]\n=True",
-                 {{u"A", {{u"", u"True"}}}}},
+        LineCase{
+            "a line starting with '=' has an empty key", u"[A]\n=True", {{u"A", {{u"", u"True"}}}}},
         LineCase{"an empty value is a pair", u"[A]\nNoCRCFile=", {{u"A", {{u"NoCRCFile", u""}}}}},
-        LineCase{"comments and lines without '=' are skipped", u"[A]\n;k=1\nplain\n\n\r\nk=2",
+        LineCase{"comments and lines without '=' are skipped",
+                 u"[A]\n;k=1\nplain\n\n\r\nk=2",
                  {{u"A", {{u"k", u"2"}}}}},
-        LineCase{"leading space makes ';' and '[' ordinary", u"[A]\n ;k=1\n [B]\n [C]=x",
+        LineCase{"leading space makes ';' and '[' ordinary",
+                 u"[A]\n ;k=1\n [B]\n [C]=x",
                  {{u"A", {{u" ;k", u"1"}, {u" [C]", u"x"}}}}},
-        LineCase{"a header without its bracket loses its last letter", u"[General\nk=v",
+        LineCase{"a header without its bracket loses its last letter",
+                 u"[General\nk=v",
                  {{u"Genera", {{u"k", u"v"}}}}},
-        LineCase{"a space after the bracket keeps the bracket", u"[General] \nk=v",
+        LineCase{"a space after the bracket keeps the bracket",
+                 u"[General] \nk=v",
                  {{u"General]", {{u"k", u"v"}}}}},
-        LineCase{"a lone bracket is a section without a name", u"[\nk=v\n[]\nl=w",
+        LineCase{"a lone bracket is a section without a name",
+                 u"[\nk=v\n[]\nl=w",
                  {{u"", {{u"k", u"v"}}}, {u"", {{u"l", u"w"}}}}},
-        LineCase{"pairs before the first header are ignored", u"k=v\r\n[A]\r\nl=w",
+        LineCase{"pairs before the first header are ignored",
+                 u"k=v\r\n[A]\r\nl=w",
                  {{u"A", {{u"l", u"w"}}}}},
-        LineCase{"duplicate sections and keys are all kept", u"[A]\nk=1\nk=2\n[a]\nk=3",
+        LineCase{"duplicate sections and keys are all kept",
+                 u"[A]\nk=1\nk=2\n[a]\nk=3",
                  {{u"A", {{u"k", u"1"}, {u"k", u"2"}}}, {u"a", {{u"k", u"3"}}}}},
-        LineCase{"a NUL ends the line's text", std::u16string(u"[A]\nab\0=1\nk=a\0b", 14),
+        LineCase{"a NUL ends the line's text",
+                 std::u16string(u"[A]\nab\0=1\nk=a\0b", 14),
                  {{u"A", {{u"k", u"a"}}}}},
         LineCase{"nothing but line ends", u"\r\n\n\r\r\n", {}}));
 
 class ReaderLookups : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_reader.ParseText(u"[General]\n"
                            u"Version=2\n"
                            u"Empty=\n"
@@ -123,8 +134,7 @@ protected:
     CConfigTextFile m_reader;
 };
 
-TEST_F(ReaderLookups, NamesIgnoreCaseAndTheFirstMatchWins)
-{
+TEST_F(ReaderLookups, NamesIgnoreCaseAndTheFirstMatchWins) {
     EXPECT_EQ(m_reader.GetIntW(u"GENERAL", u"version"), 2);
     EXPECT_FALSE(m_reader.HasKeyW(u"General", u"Only")) << "the second General is never looked at";
     std::u16string value = u"untouched";
@@ -138,8 +148,7 @@ TEST_F(ReaderLookups, NamesIgnoreCaseAndTheFirstMatchWins)
     EXPECT_EQ(m_reader.FindSection(u"Folder"), nullptr);
 }
 
-TEST_F(ReaderLookups, MissingLookupsGiveNeutralValuesAndTouchNothing)
-{
+TEST_F(ReaderLookups, MissingLookupsGiveNeutralValuesAndTouchNothing) {
     for (const auto& [section, key] : std::array<std::pair<const char16_t*, const char16_t*>, 2>{
              {{u"General", u"Nope"}, {u"Nope", u"Version"}}}) {
         std::u16string value = u"untouched";
@@ -155,16 +164,14 @@ TEST_F(ReaderLookups, MissingLookupsGiveNeutralValuesAndTouchNothing)
     }
 }
 
-TEST_F(ReaderLookups, EmptyValueCountsAsPresent)
-{
+TEST_F(ReaderLookups, EmptyValueCountsAsPresent) {
     EXPECT_TRUE(m_reader.HasKeyW(u"General", u"Empty"));
     std::u16string value = u"untouched";
     EXPECT_TRUE(m_reader.GetValueW(u"General", u"Empty", value));
     EXPECT_EQ(value, u"");
 }
 
-TEST_F(ReaderLookups, HasSectionByWholeNameOrPrefix)
-{
+TEST_F(ReaderLookups, HasSectionByWholeNameOrPrefix) {
     EXPECT_TRUE(m_reader.HasSectionW(u"folder include", false));
     EXPECT_FALSE(m_reader.HasSectionW(u"Folder", false));
     EXPECT_TRUE(m_reader.HasSectionW(u"FOLDER", true));
@@ -174,8 +181,7 @@ TEST_F(ReaderLookups, HasSectionByWholeNameOrPrefix)
 
 // The capacity rules of the fixed-size copy: at most capacity - 1
 // characters, NUL padding to the end, nothing written beyond capacity.
-TEST_F(ReaderLookups, GetStringWCapacityRules)
-{
+TEST_F(ReaderLookups, GetStringWCapacityRules) {
     struct Case {
         std::size_t capacity;
         std::u16string expected; // the first capacity places
@@ -195,8 +201,7 @@ TEST_F(ReaderLookups, GetStringWCapacityRules)
     EXPECT_TRUE(m_reader.GetStringW(u"General", u"Text", nullptr, 8)) << "presence only";
 }
 
-TEST_F(ReaderLookups, AnsiFormsConvertNamesAndValues)
-{
+TEST_F(ReaderLookups, AnsiFormsConvertNamesAndValues) {
     std::string value;
     EXPECT_TRUE(m_reader.GetValueA("GENERAL", "ansi", value));
     EXPECT_EQ(value, "\xE9\x80x?") << "Windows-1252 bytes, '?' for what it cannot hold";
@@ -208,15 +213,24 @@ TEST_F(ReaderLookups, AnsiFormsConvertNamesAndValues)
     EXPECT_TRUE(m_reader.HasKeyA("General", "Empty"));
 }
 
-TEST(ValueReadingTable, IntegersAreReadTheCLibraryWay)
-{
+TEST(ValueReadingTable, IntegersAreReadTheCLibraryWay) {
     constexpr auto max = std::numeric_limits<std::int32_t>::max();
     constexpr auto min = std::numeric_limits<std::int32_t>::min();
     const std::vector<std::pair<std::u16string, std::int32_t>> cases{
-        {u"2", 2},         {u" 2", 2},     {u"\t\v\f 12", 12},   {u"+3", 3},
-        {u"-7", -7},       {u"2abc", 2},   {u"abc", 0},          {u"", 0},
-        {u"- 1", 0},       {u"0x10", 0},   {u"2147483647", max}, {u"-2147483648", min},
-        {u"99999999999", max}, {u"-99999999999", min},
+        {u"2", 2},
+        {u" 2", 2},
+        {u"\t\v\f 12", 12},
+        {u"+3", 3},
+        {u"-7", -7},
+        {u"2abc", 2},
+        {u"abc", 0},
+        {u"", 0},
+        {u"- 1", 0},
+        {u"0x10", 0},
+        {u"2147483647", max},
+        {u"-2147483648", min},
+        {u"99999999999", max},
+        {u"-99999999999", min},
         // Wrapping would turn this into 2 and pass a version check.
         {u"4294967298", max}};
     for (const auto& [text, expected] : cases) {
@@ -226,11 +240,14 @@ TEST(ValueReadingTable, IntegersAreReadTheCLibraryWay)
     }
 }
 
-TEST(ValueReadingTable, FloatsAreReadInTheCLocale)
-{
+TEST(ValueReadingTable, FloatsAreReadInTheCLocale) {
     const std::vector<std::pair<std::u16string, float>> cases{
-        {u"1.5", 1.5f},  {u" -2.25e1", -22.5f}, {u"1,5", 1.0f}, {u"x", 0.0f},
-        {u".25x", 0.25f}, {u"1e400", std::numeric_limits<float>::infinity()},
+        {u"1.5", 1.5f},
+        {u" -2.25e1", -22.5f},
+        {u"1,5", 1.0f},
+        {u"x", 0.0f},
+        {u".25x", 0.25f},
+        {u"1e400", std::numeric_limits<float>::infinity()},
         {u"-1e300", -std::numeric_limits<float>::infinity()}};
     for (const auto& [text, expected] : cases) {
         CConfigTextFile reader;
@@ -239,11 +256,10 @@ TEST(ValueReadingTable, FloatsAreReadInTheCLocale)
     }
 }
 
-TEST(ValueReadingTable, OnlyTheWordTrueIsTrue)
-{
+TEST(ValueReadingTable, OnlyTheWordTrueIsTrue) {
     const std::vector<std::pair<std::u16string, bool>> cases{
-        {u"True", true},  {u"TRUE", true},  {u"true", true}, {u" True", false}, {u"True ", false},
-        {u"1", false},    {u"Yes", false},  {u"", false},    {u"Truest", false}};
+        {u"True", true}, {u"TRUE", true}, {u"true", true}, {u" True", false}, {u"True ", false},
+        {u"1", false},   {u"Yes", false}, {u"", false},    {u"Truest", false}};
     for (const auto& [text, expected] : cases) {
         CConfigTextFile reader;
         reader.ParseText(u"[S]\nk=" + text);
@@ -252,8 +268,7 @@ TEST(ValueReadingTable, OnlyTheWordTrueIsTrue)
     }
 }
 
-TEST(ReaderRefusals, WritingOperationsChangeNothing)
-{
+TEST(ReaderRefusals, WritingOperationsChangeNothing) {
     CConfigTextFile reader;
     reader.ParseText(u"[S]\nk=v\n");
     IConfigFile& config = reader;
@@ -277,8 +292,7 @@ TEST(ReaderRefusals, WritingOperationsChangeNothing)
     EXPECT_NE(::stat("/tmp/never-written", &info), 0);
 }
 
-TEST(ReaderClear, EmptiesTheSections)
-{
+TEST(ReaderClear, EmptiesTheSections) {
     CConfigTextFile reader;
     EXPECT_TRUE(reader.IsEmpty());
     reader.ParseText(u"[S]\nk=v\n");
@@ -290,8 +304,7 @@ TEST(ReaderClear, EmptiesTheSections)
 
 class ReaderFiles : public ::testing::Test {
 protected:
-    std::u16string Write(const std::string& name, std::string_view bytes)
-    {
+    std::u16string Write(const std::string& name, std::string_view bytes) {
         WriteBytes(m_dir.Path() + name, bytes);
         return m_dir.WidePath() + test::Wide(name);
     }
@@ -299,15 +312,13 @@ protected:
     test::TempDir m_dir;
 };
 
-TEST_F(ReaderFiles, LoadsUtf16WithItsMark)
-{
+TEST_F(ReaderFiles, LoadsUtf16WithItsMark) {
     CConfigTextFile reader;
     ASSERT_TRUE(reader.Load(Write("a.ini", Utf16LeBytes(u"[General]\r\nVersion=2\r\n")), 0));
     EXPECT_EQ(reader.GetIntW(u"General", u"Version"), 2);
 }
 
-TEST_F(ReaderFiles, AnOddLastByteIsIgnored)
-{
+TEST_F(ReaderFiles, AnOddLastByteIsIgnored) {
     CConfigTextFile reader;
     ASSERT_TRUE(reader.Load(Write("odd.ini", Utf16LeBytes(u"[S]\nk=ab") + "c"), 0));
     std::u16string value;
@@ -315,8 +326,7 @@ TEST_F(ReaderFiles, AnOddLastByteIsIgnored)
     EXPECT_EQ(value, u"ab");
 }
 
-TEST_F(ReaderFiles, FilesWithoutTheMarkAreRefusedAsInvalidData)
-{
+TEST_F(ReaderFiles, FilesWithoutTheMarkAreRefusedAsInvalidData) {
     const std::vector<std::pair<const char*, std::string>> cases{
         {"UTF-8", "[General]\r\nVersion=2\r\n"},
         {"UTF-8 with its mark", "\xEF\xBB\xBF[General]\r\nVersion=2\r\n"},
@@ -330,19 +340,18 @@ TEST_F(ReaderFiles, FilesWithoutTheMarkAreRefusedAsInvalidData)
         errno = 0;
         EXPECT_FALSE(reader.Load(Write("bad.ini", bytes), 0)) << what;
         EXPECT_EQ(errno, EILSEQ) << what;
-        EXPECT_TRUE(reader.HasKeyW(u"Earlier", u"k")) << what << ": a failed load keeps the old text";
+        EXPECT_TRUE(reader.HasKeyW(u"Earlier", u"k"))
+            << what << ": a failed load keeps the old text";
     }
 }
 
-TEST_F(ReaderFiles, TheMarkAloneIsAnEmptyFile)
-{
+TEST_F(ReaderFiles, TheMarkAloneIsAnEmptyFile) {
     CConfigTextFile reader;
     EXPECT_TRUE(reader.Load(Write("mark.ini", "\xFF\xFE"), 0));
     EXPECT_TRUE(reader.IsEmpty());
 }
 
-TEST_F(ReaderFiles, WhatIsNotARegularFileIsRefused)
-{
+TEST_F(ReaderFiles, WhatIsNotARegularFileIsRefused) {
     CConfigTextFile reader;
     EXPECT_FALSE(reader.Load(m_dir.WidePath() + u"missing.ini", 0));
     EXPECT_FALSE(reader.Load(m_dir.WidePath(), 0)) << "a folder";

@@ -1,5 +1,6 @@
-#include "script/GuidText.h"
 #include "script/ScriptPath.h"
+
+#include "script/GuidText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,11 @@
 namespace boxmoor::script {
 namespace {
 
-std::string Narrow(std::u16string_view s) { return std::string(s.begin(), s.end()); }
+std::string Narrow(std::u16string_view s) {
+    return std::string(s.begin(), s.end());
+}
 
-TEST(ScriptPath, FolderOfEndsAtTheLastSeparatorOfEitherKind)
-{
+TEST(ScriptPath, FolderOfEndsAtTheLastSeparatorOfEitherKind) {
     const std::vector<std::pair<std::u16string, std::u16string>> cases{
         {u"/home/p/build.Arch00s", u"/home/p/"},
         {u"C:\\games\\vorn\\build.Arch00s", u"C:\\games\\vorn\\"},
@@ -24,8 +26,7 @@ TEST(ScriptPath, FolderOfEndsAtTheLastSeparatorOfEitherKind)
         EXPECT_EQ(FolderOf(path), folder) << Narrow(path);
 }
 
-TEST(ScriptPath, NormaliseResolvesDotsAndUsesNativeSeparators)
-{
+TEST(ScriptPath, NormaliseResolvesDotsAndUsesNativeSeparators) {
     const std::vector<std::pair<std::u16string, std::u16string>> cases{
         {u"/p/out.Arch00", u"/p/out.Arch00"},
         {u"/p/./out.Arch00", u"/p/out.Arch00"},
@@ -47,18 +48,18 @@ TEST(ScriptPath, NormaliseResolvesDotsAndUsesNativeSeparators)
         EXPECT_EQ(Narrow(NormalisePath(path)), Narrow(normal)) << Narrow(path);
 }
 
-TEST(GuidText, ReadsTheRegistryFormOnly)
-{
+TEST(GuidText, ReadsTheRegistryFormOnly) {
     GUID guid;
     ASSERT_TRUE(GuidFromRegistryText(u"{00112233-4455-6677-8899-aAbBcCdDeEfF}", guid));
-    const GUID expected{0x00112233u, 0x4455u, 0x6677u, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
+    const GUID expected{
+        0x00112233u, 0x4455u, 0x6677u, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
     EXPECT_EQ(guid, expected);
 
     for (const char16_t* bad :
-         {u"", u"{}", u"{00112233-4455-6677-8899-AABBCCDDEEF}", u"{00112233-4455-6677-8899-AABBCCDDEEFF",
-          u"{00112233-4455-6677-8899-AABBCCDDEEFF}x", u"{00112233+4455-6677-8899-AABBCCDDEEFF}",
-          u"{0011223-34455-6677-8899-AABBCCDDEEFF}", u"{ 0112233-4455-6677-8899-AABBCCDDEEFF}",
-          u"(00112233-4455-6677-8899-AABBCCDDEEFF)"}) {
+         {u"", u"{}", u"{00112233-4455-6677-8899-AABBCCDDEEF}",
+          u"{00112233-4455-6677-8899-AABBCCDDEEFF", u"{00112233-4455-6677-8899-AABBCCDDEEFF}x",
+          u"{00112233+4455-6677-8899-AABBCCDDEEFF}", u"{0011223-34455-6677-8899-AABBCCDDEEFF}",
+          u"{ 0112233-4455-6677-8899-AABBCCDDEEFF}", u"(00112233-4455-6677-8899-AABBCCDDEEFF)"}) {
         guid = expected;
         EXPECT_FALSE(GuidFromRegistryText(bad, guid)) << Narrow(bad);
         EXPECT_EQ(guid, GUID{}) << Narrow(bad);

@@ -1,5 +1,4 @@
 #include "tests/views/ViewTestSupport.h"
-
 #include "views/ArchiveListView.h"
 #include "views/Watermark.h"
 
@@ -19,7 +18,9 @@ protected:
                                                   CArchiveListView::Options{tileSupport});
     }
     QVariant Stored(const QString& key) { return m_settings.Read(settings::ListView, key); }
-    void Store(const QString& key, const QVariant& value) { m_settings.Write(settings::ListView, key, value); }
+    void Store(const QString& key, const QVariant& value) {
+        m_settings.Write(settings::ListView, key, value);
+    }
 
     static QByteArray OrderBytes(const std::vector<qint32>& order) {
         QByteArray bytes(static_cast<qsizetype>(order.size()) * 4, '\0');
@@ -73,19 +74,18 @@ TEST_P(StoredViewMode, IsShownOrFallsBackToDetails) {
     Store(QStringLiteral("ViewMode"), GetParam().stored);
     const auto view = MakeView(GetParam().tileSupport);
     EXPECT_EQ(view->ViewMode(), GetParam().shown);
-    EXPECT_EQ(&view->ActiveItemView() == static_cast<QAbstractItemView*>(view->Header().parentWidget()),
+    EXPECT_EQ(&view->ActiveItemView() ==
+                  static_cast<QAbstractItemView*>(view->Header().parentWidget()),
               GetParam().shown == ListMode::Details);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, StoredViewMode,
-                         ::testing::Values(ModeCase{4, true, ListMode::Tile},
-                                           ModeCase{4, false, ListMode::Details},
-                                           ModeCase{3, false, ListMode::List},
-                                           ModeCase{2, true, ListMode::SmallIcon},
-                                           ModeCase{0, true, ListMode::Icon},
-                                           ModeCase{9, true, ListMode::Details},
-                                           ModeCase{-1, true, ListMode::Details},
-                                           ModeCase{QStringLiteral("tiles"), true, ListMode::Details}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StoredViewMode,
+    ::testing::Values(ModeCase{4, true, ListMode::Tile}, ModeCase{4, false, ListMode::Details},
+                      ModeCase{3, false, ListMode::List}, ModeCase{2, true, ListMode::SmallIcon},
+                      ModeCase{0, true, ListMode::Icon}, ModeCase{9, true, ListMode::Details},
+                      ModeCase{-1, true, ListMode::Details},
+                      ModeCase{QStringLiteral("tiles"), true, ListMode::Details}));
 
 TEST_F(ListLayoutTest, TilesCannotBeChosenWithoutTileSupport) {
     const auto view = MakeView(false);
@@ -101,7 +101,8 @@ TEST_F(ListLayoutTest, DamagedLayoutValuesAreIgnoredOrCut) {
         Store(QStringLiteral("ColumnOrder"), order);
         const auto view = MakeView();
         for (int position = 0; position < kListColumnCount; ++position)
-            EXPECT_EQ(view->Header().logicalIndex(position), position) << order.toHex().toStdString();
+            EXPECT_EQ(view->Header().logicalIndex(position), position)
+                << order.toHex().toStdString();
     }
     Store(QStringLiteral("ColumnWidth0"), 0x10000 + 150);
     Store(QStringLiteral("ColumnWidth1"), QStringLiteral("wide"));

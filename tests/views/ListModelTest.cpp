@@ -1,5 +1,4 @@
 #include "tests/views/ViewTestSupport.h"
-
 #include "views/ArchiveListModel.h"
 #include "views/Format.h"
 #include "views/ShellIcons.h"
@@ -77,9 +76,9 @@ std::vector<ListRow> MixedRows() {
     return {
         Folder(QStringLiteral("Zeta")),
         Folder(QStringLiteral("eta")),
-        File(QStringLiteral("c.bin"), QStringLiteral("Beta"), 0, 5, 9),               // -oo%
-        File(QStringLiteral("a.txt"), QStringLiteral("Gamma"), 4 * kGB, 0, 5),        // ?, like 0%
-        File(QStringLiteral("B.dat"), QStringLiteral("alpha"), 3 * kGB, 1 * kGB, 1),  // 66%
+        File(QStringLiteral("c.bin"), QStringLiteral("Beta"), 0, 5, 9),              // -oo%
+        File(QStringLiteral("a.txt"), QStringLiteral("Gamma"), 4 * kGB, 0, 5),       // ?, like 0%
+        File(QStringLiteral("B.dat"), QStringLiteral("alpha"), 3 * kGB, 1 * kGB, 1), // 66%
     };
 }
 
@@ -138,15 +137,17 @@ TEST_F(ListModelTest, CellsOfFoldersAndOfFilesNotPackedYet) {
     EXPECT_EQ(Cell(m_model, 2, kColumnCompressed), QStringLiteral("0 B"));
     EXPECT_EQ(Cell(m_model, 2, kColumnRatio), QStringLiteral("0%"));
     EXPECT_EQ(Cell(m_model, 3, kColumnRatio), QStringLiteral("-3%"));
-    EXPECT_EQ(m_model.data(m_model.index(1, kColumnLevel), Qt::TextAlignmentRole).value<Qt::Alignment>() &
-                  Qt::AlignRight,
-              Qt::AlignRight);
+    EXPECT_EQ(
+        m_model.data(m_model.index(1, kColumnLevel), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+            Qt::AlignRight,
+        Qt::AlignRight);
 }
 
 TEST_F(ListModelTest, RowsAreFoundByKindAndNameAfterRemovalsAnywhere) {
     std::vector<ListRow> rows;
     for (int i = 0; i < 200; ++i)
-        rows.push_back(File(QStringLiteral("File%1.dat").arg(i, 3, 10, QLatin1Char('0')), {}, 1, 1, 0));
+        rows.push_back(
+            File(QStringLiteral("File%1.dat").arg(i, 3, 10, QLatin1Char('0')), {}, 1, 1, 0));
     rows.push_back(Folder(QStringLiteral("File000.dat"))); // same name, other kind
     m_model.Reset(std::move(rows));
 
@@ -157,7 +158,8 @@ TEST_F(ListModelTest, RowsAreFoundByKindAndNameAfterRemovalsAnywhere) {
 
     for (int row = 0; row < m_model.rowCount(); ++row) {
         const ListRow& record = m_model.Row(row);
-        EXPECT_EQ(m_model.Find(record.kind, record.name.toUpper()), row) << record.name.toStdString();
+        EXPECT_EQ(m_model.Find(record.kind, record.name.toUpper()), row)
+            << record.name.toStdString();
     }
     EXPECT_EQ(m_model.Find(ListRow::File, QStringLiteral("file000.dat")), -1);
     EXPECT_EQ(m_model.Find(ListRow::Folder, QStringLiteral("file000.dat")), m_model.rowCount() - 2);
@@ -165,7 +167,8 @@ TEST_F(ListModelTest, RowsAreFoundByKindAndNameAfterRemovalsAnywhere) {
 }
 
 TEST_F(ListModelTest, AppendingAnExistingNameUpdatesTheRowInPlace) {
-    m_model.Reset({File(QStringLiteral("a.txt"), {}, 10, 0, 0), File(QStringLiteral("b.txt"), {}, 5, 0, 0)});
+    m_model.Reset(
+        {File(QStringLiteral("a.txt"), {}, 10, 0, 0), File(QStringLiteral("b.txt"), {}, 5, 0, 0)});
     EXPECT_EQ(m_model.Append(File(QStringLiteral("A.TXT"), {}, 99, 50, 3)), 0);
     EXPECT_EQ(m_model.rowCount(), 2);
     EXPECT_EQ(m_model.Row(0).uncompressedSize, 99u);
@@ -175,7 +178,8 @@ TEST_F(ListModelTest, AppendingAnExistingNameUpdatesTheRowInPlace) {
 
 TEST_F(ListModelTest, TotalsCountOverlappingSelectionRangesOnce) {
     m_model.Reset({Folder(QStringLiteral("f")), File(QStringLiteral("a"), {}, 10, 4, 0),
-                   File(QStringLiteral("b"), {}, 20, 8, 0), File(QStringLiteral("c"), {}, 40, 16, 0)});
+                   File(QStringLiteral("b"), {}, 20, 8, 0),
+                   File(QStringLiteral("c"), {}, 40, 16, 0)});
     QItemSelection selection;
     selection.select(m_model.index(0, 0), m_model.index(2, kListColumnCount - 1));
     selection.append(QItemSelectionRange(m_model.index(1, 0), m_model.index(3, 0)));
@@ -194,8 +198,9 @@ TEST_F(ListModelTest, TotalsCountOverlappingSelectionRangesOnce) {
 TEST_F(ListModelTest, SortingKeepsTheSelectionOnItsRows) {
     m_model.Reset(MixedRows());
     QItemSelectionModel selection(&m_model);
-    selection.select(m_model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows); // c.bin
-    selection.setCurrentIndex(m_model.index(3, 0), QItemSelectionModel::NoUpdate);                 // a.txt
+    selection.select(m_model.index(2, 0),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);     // c.bin
+    selection.setCurrentIndex(m_model.index(3, 0), QItemSelectionModel::NoUpdate); // a.txt
     m_model.Sort(kColumnLevel, false); // c.bin, a.txt, B.dat, ...
     const QModelIndexList selected = selection.selectedRows();
     ASSERT_EQ(selected.size(), 1);
@@ -206,7 +211,8 @@ TEST_F(ListModelTest, SortingKeepsTheSelectionOnItsRows) {
 TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
     const ModelComplaints complaints;
     ModelComplaints::Messages().clear();
-    QAbstractItemModelTester tester(&m_model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&m_model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     m_model.Reset(MixedRows());
     m_model.Append(File(QStringLiteral("d.wav"), QStringLiteral("Wave"), 7, 3, 2));
     m_model.Sort(kColumnRatio, true);
@@ -218,7 +224,8 @@ TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
     m_model.Sort(kColumnName, false);
     m_model.Reset({});
     m_model.Append(Folder(QStringLiteral("only")));
-    EXPECT_TRUE(ModelComplaints::Messages().isEmpty()) << ModelComplaints::Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(ModelComplaints::Messages().isEmpty())
+        << ModelComplaints::Messages().join(u'\n').toStdString();
 }
 
 TEST_F(ListModelTest, FilesSharingAnExtensionShareTypeAndIcon) {

@@ -1,15 +1,14 @@
-#include "tests/views/ViewTestSupport.h"
-
 #include "engine/IArchiveFile.h"
 #include "resources/Commands.h"
+#include "tests/views/ViewTestSupport.h"
 #include "views/ArchiveListView.h"
 #include "views/Format.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QMenu>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +62,9 @@ protected:
         }
     }
 
-    bool Enabled(int command) { return View().QueryCommand(command).value_or(CommandState{}).enabled; }
+    bool Enabled(int command) {
+        return View().QueryCommand(command).value_or(CommandState{}).enabled;
+    }
 
     CArchiveListView::Options m_options;
     RecordingPanes m_panes;
@@ -95,8 +96,9 @@ TEST_F(ListViewTest, HeaderClicksTurnTheNameSortAroundAndBack) {
     View().resize(600, 300);
     View().show();
     QHeaderView& header = View().Header();
-    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
-                      QPoint(header.sectionViewportPosition(kColumnName) + 10, header.height() / 2));
+    QTest::mouseClick(
+        header.viewport(), Qt::LeftButton, {},
+        QPoint(header.sectionViewportPosition(kColumnName) + 10, header.height() / 2));
     EXPECT_TRUE(View().SortAscending());
     EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Names().front(), QStringLiteral("Maps"));
@@ -211,7 +213,8 @@ TEST_F(ListViewTest, CopiedFilesShowTheirArchiveSizesOrTheirTopFolder) {
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\Data\\Sub\\a.txt"));
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\b.tga"), QStringLiteral("\\data\\b.tga"));
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\Maps\\Sub\\a.txt"));
-    EXPECT_EQ(Names().mid(4), (QStringList{QStringLiteral("Copy of b.tga"), QStringLiteral("Data")}));
+    EXPECT_EQ(Names().mid(4),
+              (QStringList{QStringLiteral("Copy of b.tga"), QStringLiteral("Data")}));
     EXPECT_EQ(View().Model().Row(5).kind, ListRow::Folder);
     // A copy the archive does not know shows zeros.
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\ghost.txt"));
@@ -220,9 +223,13 @@ TEST_F(ListViewTest, CopiedFilesShowTheirArchiveSizesOrTheirTopFolder) {
 
 TEST_F(ListViewTest, CutMarksFollowTheDocument) {
     View();
-    m_doc.MarkCut({QStringLiteral("\\a.txt"), QStringLiteral("\\Maps\\m1.map")}, {QStringLiteral("\\Maps\\")});
+    m_doc.MarkCut({QStringLiteral("\\a.txt"), QStringLiteral("\\Maps\\m1.map")},
+                  {QStringLiteral("\\Maps\\")});
     const auto cut = [&](const char* name) {
-        return View().Model().data(View().Model().index(RowOf(QString::fromUtf8(name)), 0), kCutRole).toBool();
+        return View()
+            .Model()
+            .data(View().Model().index(RowOf(QString::fromUtf8(name)), 0), kCutRole)
+            .toBool();
     };
     EXPECT_TRUE(cut("a.txt"));
     EXPECT_TRUE(cut("Maps"));
@@ -245,8 +252,9 @@ TEST_F(ListViewTest, ReloadAfterSaveKeepsTheSortAndShowsStoredSizes) {
     EXPECT_FALSE(View().SortAscending());
     EXPECT_EQ(Names().front(), QStringLiteral("b.tga"));
     EXPECT_GT(View().Model().Row(0).compressedSize, 0u);
-    EXPECT_NE(View().Model().data(View().Model().index(0, kColumnCompressed), Qt::DisplayRole).toString(),
-              QStringLiteral("?"));
+    EXPECT_NE(
+        View().Model().data(View().Model().index(0, kColumnCompressed), Qt::DisplayRole).toString(),
+        QStringLiteral("?"));
 }
 
 TEST_F(ListViewTest, OpenIsOfferedForOneFolderOrForFilesOnly) {
@@ -276,9 +284,9 @@ TEST_F(ListViewTest, CommandStatesFollowTheFolderAndTheHistory) {
     EXPECT_FALSE(Enabled(res::ID_GO_BACK));
     EXPECT_TRUE(Enabled(res::ID_EDIT_SELECT_ALL));
     // What editing and transfers bring is shown, but disabled.
-    for (const int later : {res::ID_EDIT_CUT, res::ID_EDIT_COPY, res::ID_EDIT_PASTE, res::ID_EDIT_DELETE,
-                            res::ID_EDIT_RENAME, res::ID_EDIT_NEW_FOLDER, res::ID_FILE_EXTRACT,
-                            res::ID_FILE_PROPERTIES}) {
+    for (const int later : {res::ID_EDIT_CUT, res::ID_EDIT_COPY, res::ID_EDIT_PASTE,
+                            res::ID_EDIT_DELETE, res::ID_EDIT_RENAME, res::ID_EDIT_NEW_FOLDER,
+                            res::ID_FILE_EXTRACT, res::ID_FILE_PROPERTIES}) {
         SelectRows({"a.txt"});
         const std::optional<CommandState> state = View().QueryCommand(later);
         ASSERT_TRUE(state.has_value()) << later;
@@ -364,9 +372,10 @@ TEST_F(ListViewTest, WithoutADocumentNothingIsShownOrEnabled) {
     CArchiveListView view(nullptr, m_settings);
     view.SetStatusPanes(&m_panes);
     EXPECT_EQ(view.Model().rowCount(), 0);
-    for (const int command : {res::ID_ITEM_OPEN, res::ID_VIEW_REFRESH, res::ID_GO_UP, res::ID_GO_BACK,
-                              res::ID_EDIT_SELECT_ALL, res::ID_ARRANGE_BY_NAME})
-        EXPECT_FALSE(view.QueryCommand(command).value_or(CommandState{true, {}}).enabled) << command;
+    for (const int command : {res::ID_ITEM_OPEN, res::ID_VIEW_REFRESH, res::ID_GO_UP,
+                              res::ID_GO_BACK, res::ID_EDIT_SELECT_ALL, res::ID_ARRANGE_BY_NAME})
+        EXPECT_FALSE(view.QueryCommand(command).value_or(CommandState{true, {}}).enabled)
+            << command;
     DocNotification added;
     added.message = WM_DOC_FOLDERADDED;
     added.path = QStringLiteral("\\X");

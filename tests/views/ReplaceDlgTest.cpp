@@ -1,4 +1,5 @@
 #include "views/ReplaceDlg.h"
+
 #include "platform/MessageBox.h"
 #include "tests/controls/TestApplication.h"
 
@@ -34,7 +35,8 @@ class ReplaceDialog : public testing::Test {
 protected:
     void SetUp() override { test::TestApplication(); }
 
-    CReplaceDlg::Question m_question{u"maps\\<b>level1</b>.dat"_s, 1047552, 0, QIcon(), u"DAT File"_s};
+    CReplaceDlg::Question m_question{u"maps\\<b>level1</b>.dat"_s, 1047552, 0, QIcon(),
+                                     u"DAT File"_s};
 };
 
 TEST_F(ReplaceDialog, EachButtonGivesItsAnswer) {
@@ -77,9 +79,11 @@ TEST_F(ReplaceDialog, ShowsNameTypesAndSizes) {
     EXPECT_EQ(dialog.windowTitle(), u"Confirm File Replace"_s);
     QLabel* message = Control<QLabel>(dialog, CReplaceDlg::kMessage);
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->text(), u"This folder already contains a file named 'maps\\<b>level1</b>.dat'."_s);
+    EXPECT_EQ(message->text(),
+              u"This folder already contains a file named 'maps\\<b>level1</b>.dat'."_s);
     EXPECT_EQ(message->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Control<QLabel>(dialog, CReplaceDlg::kExistingSize)->text(), u"Size: 1023 KB (1,047,552 bytes)"_s);
+    EXPECT_EQ(Control<QLabel>(dialog, CReplaceDlg::kExistingSize)->text(),
+              u"Size: 1023 KB (1,047,552 bytes)"_s);
     EXPECT_EQ(Control<QLabel>(dialog, CReplaceDlg::kNewSize)->text(), u"Size: 0 B (0 bytes)"_s);
     for (CReplaceDlg::Control type : {CReplaceDlg::kExistingType, CReplaceDlg::kNewType})
         EXPECT_EQ(Control<QLabel>(dialog, type)->text(), u"Type: DAT File"_s);

@@ -1,6 +1,5 @@
-#include "tests/views/ViewTestSupport.h"
-
 #include "resources/Commands.h"
+#include "tests/views/ViewTestSupport.h"
 #include "views/ArchiveTreeView.h"
 
 #include <QAbstractItemModelTester>
@@ -69,11 +68,15 @@ struct TitleCase {
     QString text;
 };
 
-void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.title.left(20).toStdString(); }
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.title.left(20).toStdString();
+}
 
 class RootText : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(RootText, DropsTheExtension) { EXPECT_EQ(RootItemText(GetParam().title), GetParam().text); }
+TEST_P(RootText, DropsTheExtension) {
+    EXPECT_EQ(RootItemText(GetParam().title), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, RootText,
@@ -84,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{QStringLiteral("odd.dir/name"), QStringLiteral("odd.dir/name")},
                       // Cut to 255 first: the '.' at 298 is gone by then.
                       TitleCase{QString(298, u'x') + QStringLiteral(".ab"), QString(255, u'x')},
-                      TitleCase{QString(250, u'x') + QStringLiteral(".abcdefgh"), QString(250, u'x')}));
+                      TitleCase{QString(250, u'x') + QStringLiteral(".abcdefgh"),
+                                QString(250, u'x')}));
 
 TEST_F(TreeViewTest, AddedItemsCreateTheMissingFoldersOnTheirWay) {
     View();
@@ -128,7 +132,9 @@ struct MoveCase {
     QString shape;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MovingFolders : public TreeViewTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -140,25 +146,26 @@ TEST_P(MovingFolders, TakeTheItemWithItsSubtree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Renames, MovingFolders,
-    ::testing::Values(
-        MoveCase{"rename sorts the level again", QStringLiteral("\\Zed"), QStringLiteral("\\0ne"),
-                 QStringLiteral("Game(0ne,A(B(C)),b)")},
-        MoveCase{"rename to the end", QStringLiteral("\\A"), QStringLiteral("\\zz"),
-                 QStringLiteral("Game(b,Zed,zz(B(C)))")},
-        MoveCase{"move to another parent", QStringLiteral("\\A\\B"), QStringLiteral("\\Zed\\B"),
-                 QStringLiteral("Game(A,b,Zed(B(C)))")},
-        MoveCase{"move up to the root", QStringLiteral("\\A\\B\\C"), QStringLiteral("\\C"),
-                 QStringLiteral("Game(A(B),b,C,Zed)")},
-        MoveCase{"into its own subfolder", QStringLiteral("\\A"), QStringLiteral("\\A\\B\\A"),
-                 QStringLiteral("Game(A(B(C)),b,Zed)")},
-        MoveCase{"into itself", QStringLiteral("\\A"), QStringLiteral("\\A\\A"),
-                 QStringLiteral("Game(A(B(C)),b,Zed)")},
-        MoveCase{"new parent missing", QStringLiteral("\\A"), QStringLiteral("\\Nowhere\\A"),
-                 QStringLiteral("Game(A(B(C)),b,Zed)")},
-        MoveCase{"old item missing is made first", QStringLiteral("\\Old"), QStringLiteral("\\b\\Old"),
-                 QStringLiteral("Game(A(B(C)),b(Old),Zed)")},
-        MoveCase{"the root stays", QStringLiteral("\\"), QStringLiteral("\\b\\Root"),
-                 QStringLiteral("Game(A(B(C)),b,Zed)")}));
+    ::testing::Values(MoveCase{"rename sorts the level again", QStringLiteral("\\Zed"),
+                               QStringLiteral("\\0ne"), QStringLiteral("Game(0ne,A(B(C)),b)")},
+                      MoveCase{"rename to the end", QStringLiteral("\\A"), QStringLiteral("\\zz"),
+                               QStringLiteral("Game(b,Zed,zz(B(C)))")},
+                      MoveCase{"move to another parent", QStringLiteral("\\A\\B"),
+                               QStringLiteral("\\Zed\\B"), QStringLiteral("Game(A,b,Zed(B(C)))")},
+                      MoveCase{"move up to the root", QStringLiteral("\\A\\B\\C"),
+                               QStringLiteral("\\C"), QStringLiteral("Game(A(B),b,C,Zed)")},
+                      MoveCase{"into its own subfolder", QStringLiteral("\\A"),
+                               QStringLiteral("\\A\\B\\A"), QStringLiteral("Game(A(B(C)),b,Zed)")},
+                      MoveCase{"into itself", QStringLiteral("\\A"), QStringLiteral("\\A\\A"),
+                               QStringLiteral("Game(A(B(C)),b,Zed)")},
+                      MoveCase{"new parent missing", QStringLiteral("\\A"),
+                               QStringLiteral("\\Nowhere\\A"),
+                               QStringLiteral("Game(A(B(C)),b,Zed)")},
+                      MoveCase{"old item missing is made first", QStringLiteral("\\Old"),
+                               QStringLiteral("\\b\\Old"),
+                               QStringLiteral("Game(A(B(C)),b(Old),Zed)")},
+                      MoveCase{"the root stays", QStringLiteral("\\"), QStringLiteral("\\b\\Root"),
+                               QStringLiteral("Game(A(B(C)),b,Zed)")}));
 
 TEST_F(TreeViewTest, AMovedItemKeepsBeingSelected) {
     View();
@@ -209,9 +216,9 @@ TEST_F(TreeViewTest, CommandsActOnTheSelectedItem) {
     View().setCurrentIndex(View().Model().IndexOf(Node("\\Zed")));
     EXPECT_FALSE(enabled(res::ID_TREE_EXPAND));
     EXPECT_FALSE(enabled(res::ID_TREE_COLLAPSE));
-    for (const int later : {res::ID_EDIT_NEW_FOLDER, res::ID_EDIT_RENAME, res::ID_EDIT_DELETE,
-                            res::ID_EDIT_CUT, res::ID_EDIT_COPY, res::ID_EDIT_PASTE,
-                            res::ID_FILE_EXTRACT, res::ID_FILE_PROPERTIES}) {
+    for (const int later :
+         {res::ID_EDIT_NEW_FOLDER, res::ID_EDIT_RENAME, res::ID_EDIT_DELETE, res::ID_EDIT_CUT,
+          res::ID_EDIT_COPY, res::ID_EDIT_PASTE, res::ID_FILE_EXTRACT, res::ID_FILE_PROPERTIES}) {
         ASSERT_TRUE(View().QueryCommand(later).has_value()) << later;
         EXPECT_FALSE(enabled(later)) << later;
     }
@@ -264,7 +271,8 @@ TEST_F(TreeViewTest, TheContextMenuActsOnTheClickedItemAndLeavesTheSelection) {
 }
 
 TEST_F(TreeViewTest, ModelTesterFindsNothingThroughTheNotifications) {
-    QAbstractItemModelTester tester(&View().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&View().Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     Notify(WM_DOC_FOLDERADDED, QStringLiteral("\\b\\x\\y"));
     Notify(WM_DOC_FOLDERRENAMED, QStringLiteral("\\A\\B"), QStringLiteral("\\b\\x\\B"));
     Notify(WM_DOC_FOLDERRENAMED, QStringLiteral("\\b\\x"), QStringLiteral("\\b\\a"));

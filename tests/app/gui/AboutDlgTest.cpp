@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 
 #include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace boxmoor {

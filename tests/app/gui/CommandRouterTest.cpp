@@ -1,6 +1,7 @@
 #include "platform/CommandRouter.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>

@@ -4,7 +4,9 @@
 
 #include <QFileDialog>
 #include <QTimer>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace boxmoor {

@@ -7,8 +7,8 @@
 #include "app/gui/ViewModes.h"
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
-#include "progress/gui/ProgressDlg.h"
 #include "platform/Settings.h"
+#include "progress/gui/ProgressDlg.h"
 #include "resources/Commands.h"
 
 #include <QAction>

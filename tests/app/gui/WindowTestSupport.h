@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace boxmoor::testing_support {

@@ -44,14 +44,22 @@ protected:
 
 int AnswerOf(QMessageBox::StandardButton button) {
     switch (button) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Abort: return IDABORT;
-    case QMessageBox::Retry: return IDRETRY;
-    case QMessageBox::Ignore: return IDIGNORE;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return -1;
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Abort:
+        return IDABORT;
+    case QMessageBox::Retry:
+        return IDRETRY;
+    case QMessageBox::Ignore:
+        return IDIGNORE;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return -1;
     }
 }
 
@@ -71,7 +79,8 @@ TEST_P(MessageBoxes, ShowTheTypesButtonsAndAnswerTheOnePressed) {
             box.button(pressed)->click();
         });
         GuiMessageBoxService service;
-        const int answer = service.Show({}, u"Line one.  Line two <b>not bold</b>"_s, u"Caption"_s, c.type);
+        const int answer =
+            service.Show({}, u"Line one.  Line two <b>not bold</b>"_s, u"Caption"_s, c.type);
         EXPECT_EQ(answer, AnswerOf(pressed));
         EXPECT_EQ(shown, c.buttons);
         EXPECT_EQ(defaultShown, c.defaultButton);
@@ -80,18 +89,30 @@ TEST_P(MessageBoxes, ShowTheTypesButtonsAndAnswerTheOnePressed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, MessageBoxes, testing::Values(
-    BoxCase{MB_OK | MB_ICONERROR, {QMessageBox::Ok}, QMessageBox::Ok, QMessageBox::Critical},
-    BoxCase{MB_OKCANCEL | MB_ICONINFORMATION, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Ok,
-            QMessageBox::Information},
-    BoxCase{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::No,
-            QMessageBox::Question},
-    BoxCase{MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3,
-            {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::Cancel, QMessageBox::Warning},
-    BoxCase{MB_ABORTRETRYIGNORE, {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, QMessageBox::Abort,
-            QMessageBox::NoIcon},
-    BoxCase{MB_RETRYCANCEL | MB_ICONERROR, {QMessageBox::Retry, QMessageBox::Cancel}, QMessageBox::Retry,
-            QMessageBox::Critical}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, MessageBoxes,
+    testing::Values(
+        BoxCase{MB_OK | MB_ICONERROR, {QMessageBox::Ok}, QMessageBox::Ok, QMessageBox::Critical},
+        BoxCase{MB_OKCANCEL | MB_ICONINFORMATION,
+                {QMessageBox::Ok, QMessageBox::Cancel},
+                QMessageBox::Ok,
+                QMessageBox::Information},
+        BoxCase{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                {QMessageBox::Yes, QMessageBox::No},
+                QMessageBox::No,
+                QMessageBox::Question},
+        BoxCase{MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3,
+                {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+                QMessageBox::Cancel,
+                QMessageBox::Warning},
+        BoxCase{MB_ABORTRETRYIGNORE,
+                {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
+                QMessageBox::Abort,
+                QMessageBox::NoIcon},
+        BoxCase{MB_RETRYCANCEL | MB_ICONERROR,
+                {QMessageBox::Retry, QMessageBox::Cancel},
+                QMessageBox::Retry,
+                QMessageBox::Critical}));
 
 TEST(MessageBoxEscape, AnswersCancelOrTheOnlyButton) {
     test::TestApplication();
@@ -99,9 +120,11 @@ TEST(MessageBoxEscape, AnswersCancelOrTheOnlyButton) {
         MessageBoxType type;
         int answer;
     };
-    for (const Case& c : {Case{MB_OK, IDOK}, Case{MB_YESNOCANCEL, IDCANCEL}, Case{MB_OKCANCEL, IDCANCEL}}) {
+    for (const Case& c :
+         {Case{MB_OK, IDOK}, Case{MB_YESNOCANCEL, IDCANCEL}, Case{MB_OKCANCEL, IDCANCEL}}) {
         WhenShown<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-        EXPECT_EQ(GuiMessageBoxService().Show({}, u"text"_s, u"caption"_s, c.type), c.answer) << c.type;
+        EXPECT_EQ(GuiMessageBoxService().Show({}, u"text"_s, u"caption"_s, c.type), c.answer)
+            << c.type;
     }
 }
 
@@ -130,7 +153,8 @@ TEST(FolderBrowser, GivesTheChosenFolderOrNothing) {
         dialog.selectFile(folder.path());
         QMetaObject::invokeMethod(&dialog, "accept");
     });
-    const std::optional<QString> chosen = GuiFolderBrowser().BrowseForFolder({}, u"Select the folder"_s);
+    const std::optional<QString> chosen =
+        GuiFolderBrowser().BrowseForFolder({}, u"Select the folder"_s);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QDir(*chosen).canonicalPath(), QDir(folder.path()).canonicalPath());
     EXPECT_EQ(title, u"Select the folder"_s);

@@ -1,8 +1,9 @@
-#include "progress/gui/PathEdit.h"
 #include "progress/gui/ProgressDlg.h"
-#include "progress/ProgressOperation.h"
+
 #include "platform/BatchState.h"
 #include "platform/UiThread.h"
+#include "progress/ProgressOperation.h"
+#include "progress/gui/PathEdit.h"
 #include "tests/controls/TestApplication.h"
 
 #include <QProgressBar>
@@ -28,7 +29,9 @@ struct WorkRun {
     std::atomic<int> cancelFlag = 0;
 };
 
-HRESULT Work(CProgressContext* context, void* data) { return static_cast<WorkRun*>(data)->work(*context); }
+HRESULT Work(CProgressContext* context, void* data) {
+    return static_cast<WorkRun*>(data)->work(*context);
+}
 
 void Cancel(int flag, void* data) {
     auto* run = static_cast<WorkRun*>(data);
@@ -54,7 +57,8 @@ protected:
 
     // Clicks Cancel once the dialog is up and running its loop.
     static void ClickCancelSoon(ProgressDialog& dialog) {
-        QTimer::singleShot(20, &dialog, [&dialog] { QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton); });
+        QTimer::singleShot(20, &dialog,
+                           [&dialog] { QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton); });
     }
 };
 
@@ -63,7 +67,8 @@ TEST_F(ProgressDialogs, WorkResultDecidesTheEndCode) {
         HRESULT result;
         int endCode;
     };
-    for (const Case& c : {Case{S_OK, IDOK}, Case{S_FALSE, IDOK}, Case{E_FAIL, IDABORT}, Case{E_INVALIDARG, IDABORT}}) {
+    for (const Case& c : {Case{S_OK, IDOK}, Case{S_FALSE, IDOK}, Case{E_FAIL, IDABORT},
+                          Case{E_INVALIDARG, IDABORT}}) {
         WorkRun run;
         run.work = [&](CProgressContext&) { return c.result; };
         CProgressOperation operation(ProgressKind::OneBar, Work, Cancel, &run);
@@ -201,7 +206,8 @@ TEST_F(ProgressDialogs, MarqueeEmptiesTheRangeAndGivesItBack) {
     run.work = [&](CProgressContext& context) {
         context.SetBarRange(ProgressControl::Bar, 0, 50);
         context.SetMarquee(true);
-        maximumDuringMarquee = SendToUiThread([&] { return dialog.Bar(ProgressControl::Bar)->maximum(); });
+        maximumDuringMarquee =
+            SendToUiThread([&] { return dialog.Bar(ProgressControl::Bar)->maximum(); });
         // A range set meanwhile takes effect once the marquee stops.
         context.SetBarRange(ProgressControl::Bar, 0, 80);
         context.SetMarquee(false);
@@ -247,7 +253,8 @@ TEST(PathElision, KeepsTheStartAnEllipsisAndTheFileName) {
 
     // Disk paths split at '/'.
     const QString disk = u"/home/user/games/vorn/data/sound.wav"_s;
-    const QString diskShort = ElidePathMiddle(disk, metrics, metrics.horizontalAdvance(u"/home...sound.wav"_s) + 2);
+    const QString diskShort =
+        ElidePathMiddle(disk, metrics, metrics.horizontalAdvance(u"/home...sound.wav"_s) + 2);
     EXPECT_TRUE(diskShort.endsWith(u".../sound.wav"_s)) << diskShort.toStdString();
 
     // Too narrow even for the name: what fits of "..." and the name.
