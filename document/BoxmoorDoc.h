@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/InProcTransfer.h"
 #include "engine/Result.h"
 #include "platform/WindowRef.h"
 
@@ -105,6 +106,38 @@ public:
                                     const WindowRef& owner);
     virtual void ApplyScriptSettings(const CArchiveScript& script);
 
+    // Editing. Each accepted change is reported to the views at once and
+    // marks the document modified; what the archive refuses changes nothing.
+    //
+    // Creates a folder under parent (a folder path) with name made free
+    // first; name comes back as the folder got it. False when the archive
+    // refused it (nothing reported then).
+    bool CreateNewFolder(QString& name, const QString& parent);
+    // name, or "name (2)", "name (3)", ...: the first that no subfolder of
+    // parent bears. Always true.
+    bool MakeUniqueFolderName(QString& name, const QString& parent) const;
+    // The file path, or its "Copy of", "Copy (2) of", ... form: the first
+    // name free in its folder, starting from the copy number the name already
+    // carries. Always true.
+    bool MakeUniqueFileName(QString& path) const;
+    // Paths without trailing backslashes. RenameFile passes the new path
+    // through MakeUniqueFileName first; the notification carries the result.
+    bool RenameFolder(const QString& oldPath, const QString& newPath);
+    bool RenameFile(const QString& oldPath, const QString& newPath);
+    // Files first, then folders, each in the order given; an item the archive
+    // refuses is skipped. No question is asked. False without an archive.
+    bool DeleteItems(const QStringList& files, const QStringList& folders);
+    // The target side of an in-process paste or drop: copies the first
+    // info.count files of packedPaths (full archive paths below sourceFolder)
+    // into destFolder, keeping their paths relative to sourceFolder. A move
+    // copies as well; the data source removes the originals when it learns
+    // the move happened. Refuses, with a message, a move onto the source
+    // folder and any copy or move into a folder the files lie in or below.
+    // A file never overwrites another: clashes get "Copy of" names, and a
+    // folder copied onto its own parent gets a free folder name.
+    bool CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
+                   const QString& destFolder, const QStringList& packedPaths, DropEffect effect);
+
     // Extract and open. relativePaths get their '/' turned into '\'.
     // Entries with a "." or ".." component are left out: nothing is ever
     // written outside the destination folder.
@@ -125,6 +158,10 @@ private:
     void ChangeFolder(const QString& folder);
     bool StepThroughHistory(QStringList& from, QStringList& to);
     DOCFILEINFO ReadFileInfo(const QString& path) const;
+    // Every accepted change of the tree goes through here: the views hear of
+    // it and the document becomes modified.
+    void ReportChange(const DocNotification& change);
+    friend class CopyRun;
     friend class ImportRun;
 
     IDocFrame* m_frame = nullptr;

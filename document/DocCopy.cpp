@@ -1,0 +1,141 @@
+// Copies and moves inside the archive: the target side of the program's own
+// paste and drop.
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "document/FreeNames.h"
+#include "engine/IArchiveFile.h"
+#include "platform/MessageBox.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace boxmoor {
+
+namespace {
+
+void ShowMoveError(res::StringId text) {
+    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR, res::StringId::IDS_DOC_MOVE_ERROR_CAPTION,
+                      text);
+}
+
+// True when destination is one of the folders the files lie in, or below one.
+bool LiesInSourceFolders(const QStringList& files, const QString& destination) {
+    QSet<QString> parents;
+    for (const QString& file : files) {
+        const QString parent = paths::ParentFolder(file);
+        if (!parents.contains(parent.toCaseFolded()) &&
+            destination.startsWith(parent, Qt::CaseInsensitive))
+            return true;
+        parents.insert(parent.toCaseFolded());
+    }
+    return false;
+}
+
+} // namespace
+
+// One CopyItems call: where each file goes, with the free names the copies
+// before it in the same call have left.
+class CopyRun {
+public:
+    CopyRun(CBoxmoorDoc& document, const QString& sourceFolder, const QString& destFolder)
+        : m_document(document), m_archive(*document.m_pArchive), m_source(sourceFolder),
+          m_destination(destFolder), m_sameFolder(paths::SamePath(sourceFolder, destFolder)) {}
+
+    bool Copy(const QString& file);
+
+private:
+    QString TargetOf(const QString& file);
+    QString FreeFolderFor(const QString& component);
+    TakenNames& FilesIn(const QString& folder);
+
+    CBoxmoorDoc& m_document;
+    IArchiveFile& m_archive;
+    const QString m_source;
+    const QString m_destination;
+    const bool m_sameFolder;
+    // Folders copied onto their own parent: the name each one got there.
+    QHash<QString, QString> m_copiedFolders;
+    // The file names of every target folder met so far, kept up to date with
+    // the copies, so that a folder is listed once per call, not once per file.
+    QHash<QString, TakenNames> m_takenFiles;
+};
+
+bool CopyRun::Copy(const QString& file) {
+    const QString target = TargetOf(file);
+    const QString folder = paths::ParentFolder(target);
+    TakenNames& taken = FilesIn(folder);
+    const QString name = FreeFileName(target.mid(folder.size()), taken);
+    const QString copy = folder + name;
+    if (FAILED(m_archive.CopyFile(paths::ToWide(file), paths::ToWide(copy))))
+        return false;
+    // A folder that had no files before lists this one from now on.
+    if (!taken.Listed())
+        taken = TakenNames(true, {});
+    taken.Add(name);
+    DocNotification copied = DocNotification::ForPath(WM_DOC_ITEMCOPIED, file);
+    copied.secondPath = copy;
+    m_document.ReportChange(copied);
+    return true;
+}
+
+QString CopyRun::TargetOf(const QString& file) {
+    const QString relative = paths::WithBackslashes(file.mid(m_source.size()));
+    if (!m_sameFolder)
+        return m_destination + relative;
+    // Only whole folders get here: a loose file of the source folder is
+    // refused before, since the destination is its own folder.
+    QStringList components = relative.split(paths::kSeparator, Qt::SkipEmptyParts);
+    if (!components.isEmpty())
+        components.first() = FreeFolderFor(components.first());
+    QString target = m_source.chopped(1);
+    for (const QString& component : std::as_const(components))
+        target += paths::kSeparator + component;
+    return target;
+}
+
+QString CopyRun::FreeFolderFor(const QString& component) {
+    const QString key = component.toCaseFolded();
+    auto found = m_copiedFolders.constFind(key);
+    if (found != m_copiedFolders.constEnd())
+        return *found;
+    QString name = component;
+    m_document.MakeUniqueFolderName(name, m_source);
+    m_copiedFolders.insert(key, name);
+    return name;
+}
+
+TakenNames& CopyRun::FilesIn(const QString& folder) {
+    const QString key = folder.toCaseFolded();
+    auto found = m_takenFiles.find(key);
+    if (found == m_takenFiles.end())
+        found = m_takenFiles.insert(key, TakenFileNames(m_archive, folder));
+    return *found;
+}
+
+bool CBoxmoorDoc::CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
+                            const QString& destFolder, const QStringList& packedPaths,
+                            DropEffect effect) {
+    if (!m_pArchive || sourceFolder.isEmpty() || destFolder.isEmpty())
+        return false;
+    const QString source = paths::NormalizedFolder(sourceFolder);
+    const QString destination = paths::NormalizedFolder(destFolder);
+    if (effect == DROPEFFECT_MOVE && paths::SamePath(source, destination)) {
+        ShowMoveError(res::StringId::IDS_DOC_MOVE_SAME_FOLDER_TEXT);
+        return false;
+    }
+    const QStringList files =
+        packedPaths.mid(0, std::min<qsizetype>(info.count, packedPaths.size()));
+    if (LiesInSourceFolders(files, destination)) {
+        ShowMoveError(res::StringId::IDS_DOC_MOVE_INTO_SOURCE_TEXT);
+        return false;
+    }
+    CopyRun run(*this, source, destination);
+    for (const QString& file : files) {
+        // Copies made before a refusal stay.
+        if (!run.Copy(file))
+            return false;
+    }
+    return true;
+}
+
+} // namespace boxmoor
