@@ -21,6 +21,34 @@
 namespace boxmoor {
 namespace {
 
+// Where the main bar of a full save stands once each step is done, in percent;
+// the files share the span from kTablesWritten to kFilesPacked.
+namespace full_save_pos {
+constexpr std::int32_t kCounted = 1;
+constexpr std::int32_t kAllocated = 2;
+constexpr std::int32_t kSorted = 3;
+constexpr std::int32_t kConnected = 4;
+constexpr std::int32_t kHeaderWritten = 5;
+constexpr std::int32_t kStringTableWritten = 6;
+constexpr std::int32_t kTablesWritten = 7;
+constexpr std::int32_t kFilesPacked = 98;
+constexpr std::int32_t kDone = 100;
+
+// After file index of count.
+std::int32_t AfterFile(std::uint64_t index, std::uint64_t count) {
+    return static_cast<std::int32_t>((kFilesPacked - kTablesWritten) * (index + 1) / count +
+                                     kTablesWritten);
+}
+} // namespace full_save_pos
+
+// The same for a save that rewrites the header alone.
+namespace header_save_pos {
+constexpr std::int32_t kRead = 10;
+constexpr std::int32_t kParsed = 33;
+constexpr std::int32_t kUpdated = 66;
+constexpr std::int32_t kDone = 100;
+} // namespace header_save_pos
+
 // Makes a finished rename durable: the folder entry is flushed too.
 void SyncFolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -77,25 +105,25 @@ HRESULT FullSaveWriter::Run() {
             return hr;
     }
     m_progress.SetStatus(texts::kSavingUpdatedCoreHeader);
-    m_progress.SetPos(98);
+    m_progress.SetPos(full_save_pos::kFilesPacked);
     m_progress.SetSubStatus({});
     m_progress.SetSubRange(0, 100);
     if (!m_out.WriteAt(m_coreStart, m_layout.CoreHeader().data(), m_layout.CoreHeader().size()))
         return E_OUTOFMEMORY;
-    m_progress.SetPos(100);
+    m_progress.SetPos(full_save_pos::kDone);
     return S_OK;
 }
 
 HRESULT FullSaveWriter::BuildTables() {
     m_layout.Count(*m_state.root);
     m_progress.SetSubPos(100);
-    m_progress.SetPos(1);
+    m_progress.SetPos(full_save_pos::kCounted);
     m_progress.SetSubStatus(texts::kAllocatingHeader);
     if (!m_layout.Allocate() || Cancelled())
         return E_FAIL;
 
     m_progress.SetSubPos(100);
-    m_progress.SetPos(2);
+    m_progress.SetPos(full_save_pos::kAllocated);
     m_progress.SetSubStatus(texts::kSortingFolders);
     m_progress.SetSubRange(
         0, static_cast<std::int32_t>(m_layout.FileCount() + m_layout.FolderCount()));
@@ -103,7 +131,7 @@ HRESULT FullSaveWriter::BuildTables() {
 
     m_progress.SetSubStatus(texts::kConnectingFolders);
     m_progress.SetSubRange(0, 100);
-    m_progress.SetPos(3);
+    m_progress.SetPos(full_save_pos::kSorted);
     if (Cancelled())
         return E_FAIL;
     m_layout.Connect();
@@ -112,7 +140,7 @@ HRESULT FullSaveWriter::BuildTables() {
 
 HRESULT FullSaveWriter::WriteHeaderAndTables() {
     m_progress.SetSubPos(100);
-    m_progress.SetPos(4);
+    m_progress.SetPos(full_save_pos::kConnected);
     m_progress.SetSubPos(0);
     m_progress.SetStatus(texts::kSavingFileHeader);
     m_progress.SetSubStatus({});
@@ -131,14 +159,14 @@ HRESULT FullSaveWriter::WriteHeaderAndTables() {
     if (!m_out.Write(bytes, sizeof bytes))
         return E_OUTOFMEMORY;
 
-    m_progress.SetPos(5);
+    m_progress.SetPos(full_save_pos::kHeaderWritten);
     m_progress.SetStatus(texts::kSavingStringTable);
     m_progress.SetSubStatus({});
     if (!m_out.Write(m_layout.StringTable().data(), m_layout.StringTable().size()))
         return E_OUTOFMEMORY;
 
     m_coreStart = m_out.Position();
-    m_progress.SetPos(6);
+    m_progress.SetPos(full_save_pos::kStringTableWritten);
     m_progress.SetStatus(texts::kSavingCoreHeader);
     m_progress.SetSubStatus({});
     if (Cancelled())
@@ -165,7 +193,7 @@ HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool 
 HRESULT FullSaveWriter::PackFiles() {
     if (Cancelled())
         return E_FAIL;
-    m_progress.SetPos(7);
+    m_progress.SetPos(full_save_pos::kTablesWritten);
     m_progress.SetStatus(texts::kSavingFiles);
     m_progress.SetSubStatus({});
     m_progress.SetSubRange(0, 100);
@@ -181,7 +209,7 @@ HRESULT FullSaveWriter::PackFiles() {
         if (const HRESULT hr = PackOne(i, node, false); FAILED(hr))
             return hr;
         m_progress.SetSubPos(100);
-        m_progress.SetPos(static_cast<std::int32_t>(91 * (i + 1) / count + 7));
+        m_progress.SetPos(full_save_pos::AfterFile(i, count));
     }
     return S_OK;
 }
@@ -216,6 +244,105 @@ void AdoptSavedRecords(ArchiveState& state, const SaveLayout& layout) {
     }
 }
 
+// A complete new file: written beside the target (or as it when there is
+// none), committed under the target's name, then adopted as the open archive.
+class CompleteSave {
+public:
+    CompleteSave(ArchiveState& state, const std::string& target, bool replacing)
+        : m_state(state), m_target(target), m_replacing(replacing),
+          m_outputPath(replacing ? target + ".tmp" : target),
+          m_saveGuid(state.guidGiven ? state.givenGuid : GenerateRandomGuid()) {}
+
+    HRESULT Run() {
+        RemoveCrcFile(*m_state.root, CrcDataFileName(m_state.headerGuid));
+        if (!CreateOutput())
+            return E_FAIL;
+        if (const HRESULT hr = Commit(Write()); FAILED(hr))
+            return hr;
+        return Adopt();
+    }
+
+private:
+    bool CreateOutput() {
+        if (m_out.Create(m_outputPath))
+            return true;
+        m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
+                                       NativeToWide(m_outputPath),
+                                   texts::kFileCreateError);
+        return false;
+    }
+
+    // Everything into the output file, which is closed afterwards.
+    HRESULT Write() {
+        BeginSavePhase(m_state.progress, texts::kGeneratingFileHeader, texts::kComputingCounts);
+        if (m_state.writeCrcFile)
+            m_crcFile.emplace(m_state, CrcDataFileName(m_saveGuid));
+        m_writer.emplace(m_state, m_out, m_saveGuid, m_crcFile ? &*m_crcFile : nullptr);
+        HRESULT hr = S_OK;
+        try {
+            hr = m_writer->Run();
+        } catch (const std::bad_alloc&) {
+            hr = E_OUTOFMEMORY;
+        }
+        if (SUCCEEDED(hr)) {
+            m_state.headerGuid = m_saveGuid;
+            m_state.givenGuid = m_saveGuid;
+            // Replacing: the bytes reach the disk before the new name does, so a
+            // crash leaves the old archive or the new one, never neither.
+            if (!(m_replacing ? m_out.Sync() : m_out.Flush()))
+                hr = E_OUTOFMEMORY;
+        }
+        m_out.Close();
+        return hr;
+    }
+
+    // The written file takes the target's name; a failed one goes, unless the
+    // rename failed, which leaves it for the user.
+    HRESULT Commit(HRESULT hr) {
+        bool keepOutput = false;
+        if (SUCCEEDED(hr) && m_replacing) {
+            if (std::rename(m_outputPath.c_str(), m_target.c_str()) != 0) {
+                hr = E_FAIL;
+                keepOutput = true;
+            } else {
+                SyncFolderOf(m_target);
+            }
+        }
+        if (m_crcFile) {
+            if (FAILED(hr))
+                m_crcFile->RemoveNode();
+            m_crcFile->DeleteDiskFile();
+        }
+        if (FAILED(hr) && !keepOutput)
+            ::unlink(m_outputPath.c_str());
+        return hr;
+    }
+
+    // The saved file becomes the archive the entries are read from.
+    HRESULT Adopt() {
+        OpenArchiveFile& archive = m_state.archive;
+        archive.Close();
+        archive.file = PosixFile::OpenForRead(m_target, &archive.size);
+        if (!archive.file.IsOpen()) {
+            archive.Close();
+            return E_INVALIDARG;
+        }
+        archive.path = m_target;
+        AdoptSavedRecords(m_state, m_writer->Layout());
+        m_state.modified = false;
+        return S_OK;
+    }
+
+    ArchiveState& m_state;
+    const std::string& m_target;
+    bool m_replacing;
+    std::string m_outputPath;
+    GUID m_saveGuid;
+    OutputFile m_out;
+    std::optional<CrcDataFile> m_crcFile;
+    std::optional<FullSaveWriter> m_writer;
+};
+
 } // namespace
 
 HRESULT ArchiveSaver::Save(std::u16string_view targetPath) {
@@ -226,7 +353,7 @@ HRESULT ArchiveSaver::Save(std::u16string_view targetPath) {
         return E_INVALIDARG;
     if (!m_state.modified && SameFile(m_state.archive.file, target))
         return UpdateHeader(target);
-    return FullSave(target, kind != PathKind::Missing);
+    return CompleteSave(m_state, target, kind != PathKind::Missing).Run();
 }
 
 HRESULT ArchiveSaver::UpdateHeader(const std::string& target) {
@@ -241,12 +368,12 @@ HRESULT ArchiveSaver::UpdateHeader(const std::string& target) {
     if (got < 0)
         return E_FAIL;
     progress.SetSubPos(100);
-    progress.SetPos(10);
+    progress.SetPos(header_save_pos::kRead);
     format::ArchiveHeader header;
     if (got != static_cast<std::int64_t>(sizeof bytes) || !format::ParseHeader(bytes, header))
         return E_FAIL;
 
-    progress.SetPos(33);
+    progress.SetPos(header_save_pos::kParsed);
     progress.SetSubPos(0);
     progress.SetSubStatus(texts::kUpdatingFileHeader);
     header.retail = m_state.retail ? 1 : 0;
@@ -254,79 +381,13 @@ HRESULT ArchiveSaver::UpdateHeader(const std::string& target) {
     header.crc = m_state.crc ? 1 : 0;
     header.guid = m_state.headerGuid;
     format::WriteHeader(bytes, header);
-    progress.SetPos(66);
+    progress.SetPos(header_save_pos::kUpdated);
     progress.SetSubPos(50);
 
     if (!file.WriteAllAt(bytes, sizeof bytes, 0))
         return E_OUTOFMEMORY;
-    progress.SetPos(100);
+    progress.SetPos(header_save_pos::kDone);
     progress.SetSubPos(100);
-    return S_OK;
-}
-
-HRESULT ArchiveSaver::FullSave(const std::string& target, bool replacing) {
-    const GUID saveGuid = m_state.guidGiven ? m_state.givenGuid : GenerateRandomGuid();
-    RemoveCrcFile(*m_state.root, CrcDataFileName(m_state.headerGuid));
-
-    const std::string outputPath = replacing ? target + ".tmp" : target;
-    OutputFile out;
-    if (!out.Create(outputPath)) {
-        m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
-                                       NativeToWide(outputPath),
-                                   texts::kFileCreateError);
-        return E_FAIL;
-    }
-    BeginSavePhase(m_state.progress, texts::kGeneratingFileHeader, texts::kComputingCounts);
-
-    std::optional<CrcDataFile> crcFile;
-    if (m_state.writeCrcFile)
-        crcFile.emplace(m_state, CrcDataFileName(saveGuid));
-    FullSaveWriter writer(m_state, out, saveGuid, crcFile ? &*crcFile : nullptr);
-    HRESULT hr = S_OK;
-    try {
-        hr = writer.Run();
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    }
-    if (SUCCEEDED(hr)) {
-        m_state.headerGuid = saveGuid;
-        m_state.givenGuid = saveGuid;
-        // Replacing: the bytes reach the disk before the new name does, so a
-        // crash leaves the old archive or the new one, never neither.
-        if (!(replacing ? out.Sync() : out.Flush()))
-            hr = E_OUTOFMEMORY;
-    }
-    out.Close();
-
-    bool keepOutput = false;
-    if (SUCCEEDED(hr) && replacing) {
-        if (std::rename(outputPath.c_str(), target.c_str()) != 0) {
-            hr = E_FAIL;
-            keepOutput = true;
-        } else {
-            SyncFolderOf(target);
-        }
-    }
-    if (crcFile) {
-        if (FAILED(hr))
-            crcFile->RemoveNode();
-        crcFile->DeleteDiskFile();
-    }
-    if (FAILED(hr)) {
-        if (!keepOutput)
-            ::unlink(outputPath.c_str());
-        return hr;
-    }
-
-    m_state.archive.Close();
-    m_state.archive.file = PosixFile::OpenForRead(target, &m_state.archive.size);
-    if (!m_state.archive.file.IsOpen()) {
-        m_state.archive.Close();
-        return E_INVALIDARG;
-    }
-    m_state.archive.path = target;
-    AdoptSavedRecords(m_state, writer.Layout());
-    m_state.modified = false;
     return S_OK;
 }
 

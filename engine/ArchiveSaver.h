@@ -17,7 +17,6 @@ public:
 
 private:
     HRESULT UpdateHeader(const std::string& target);
-    HRESULT FullSave(const std::string& target, bool replacing);
 
     ArchiveState& m_state;
 };

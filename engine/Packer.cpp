@@ -162,58 +162,71 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     }
     StartFile(archivePath);
 
-    using Mode = ArchiveContentReader::Mode;
-    SubPosReporter report(m_state.progress);
-    const auto reader = [&](Mode mode) {
-        return ArchiveContentReader(archive.file, node.dataOffset, node.storedSize, mode,
-                                    m_state.input.data(), *m_state.cancel, report);
-    };
-    FileCrc crc;
-    FileCrc* crcOrNull = m_state.crc ? &crc : nullptr;
-    bool crcComplete = true;
-    std::uint64_t written = 0;
+    ArchiveEntry entry{node, SubPosReporter(m_state.progress), {}, m_state.crc};
     HRESULT hr = S_OK;
-
-    if (node.level == node.storedLevel) {
-        m_state.progress.SetSubStatus(texts::kCopying);
-        ArchiveContentReader stored = reader(Mode::Stored);
-        if (node.storedLevel == 0) {
-            hr = Copy(stored, m_state.input.data(), crcOrNull, nullptr, written);
-        } else if (crcOrNull) {
-            CompressedContentCrc sideCrc(m_state.intermediate.data(), crc);
-            hr = Copy(stored, m_state.output.data(), nullptr, &sideCrc, written);
-            crcComplete = sideCrc.Complete();
-        } else {
-            hr = Copy(stored, m_state.output.data(), nullptr, nullptr, written);
-        }
-    } else if (node.level != 0 && node.storedLevel != 0) {
-        m_state.progress.SetSubStatus(texts::kRecompressing);
-        ArchiveContentReader inflating = reader(Mode::Inflate);
-        hr = inflating.Started()
-                 ? Deflate(inflating, m_state.intermediate.data(), node.level, crcOrNull, written)
-                 : E_FAIL;
-    } else if (node.level != 0) {
-        m_state.progress.SetSubStatus(texts::kCompressing);
-        ArchiveContentReader stored = reader(Mode::Stored);
-        hr = Deflate(stored, m_state.input.data(), node.level, crcOrNull, written);
-    } else {
-        m_state.progress.SetSubStatus(texts::kDecompressing);
-        ArchiveContentReader inflating = reader(Mode::Inflate);
-        hr = inflating.Started()
-                 ? Copy(inflating, m_state.output.data(), crcOrNull, nullptr, written)
-                 : E_FAIL;
-        // Stored data must be exactly as long as the content it claims.
-        if (SUCCEEDED(hr) && written != node.size)
-            hr = E_FAIL;
-    }
+    if (node.level == node.storedLevel)
+        hr = CopyStored(entry);
+    else if (node.level != 0 && node.storedLevel != 0)
+        hr = Recompress(entry);
+    else if (node.level != 0)
+        hr = Compress(entry);
+    else
+        hr = Decompress(entry);
     if (FAILED(hr))
         return hr;
-    storedSize = written;
+    storedSize = entry.written;
     if (!m_state.crc)
         node.crcValue = 0;
-    else if (crcComplete)
-        node.crcValue = crc.Finish(node.name);
+    else if (entry.crcComplete)
+        node.crcValue = entry.crc.Finish(node.name);
     return S_OK;
+}
+
+ArchiveContentReader Packer::Reader(ArchiveEntry& entry, ArchiveContentReader::Mode mode) {
+    return ArchiveContentReader(m_state.archive.file, entry.node.dataOffset, entry.node.storedSize,
+                                mode, m_state.input.data(), *m_state.cancel, entry.report);
+}
+
+HRESULT Packer::CopyStored(ArchiveEntry& entry) {
+    m_state.progress.SetSubStatus(texts::kCopying);
+    ArchiveContentReader stored = Reader(entry, ArchiveContentReader::Mode::Stored);
+    if (entry.node.storedLevel == 0)
+        return Copy(stored, m_state.input.data(), entry.CrcOrNull(), nullptr, entry.written);
+    if (!entry.wantCrc)
+        return Copy(stored, m_state.output.data(), nullptr, nullptr, entry.written);
+    CompressedContentCrc sideCrc(m_state.intermediate.data(), entry.crc);
+    const HRESULT hr = Copy(stored, m_state.output.data(), nullptr, &sideCrc, entry.written);
+    entry.crcComplete = sideCrc.Complete();
+    return hr;
+}
+
+HRESULT Packer::Recompress(ArchiveEntry& entry) {
+    m_state.progress.SetSubStatus(texts::kRecompressing);
+    ArchiveContentReader inflating = Reader(entry, ArchiveContentReader::Mode::Inflate);
+    if (!inflating.Started())
+        return E_FAIL;
+    return Deflate(inflating, m_state.intermediate.data(), entry.node.level, entry.CrcOrNull(),
+                   entry.written);
+}
+
+HRESULT Packer::Compress(ArchiveEntry& entry) {
+    m_state.progress.SetSubStatus(texts::kCompressing);
+    ArchiveContentReader stored = Reader(entry, ArchiveContentReader::Mode::Stored);
+    return Deflate(stored, m_state.input.data(), entry.node.level, entry.CrcOrNull(),
+                   entry.written);
+}
+
+HRESULT Packer::Decompress(ArchiveEntry& entry) {
+    m_state.progress.SetSubStatus(texts::kDecompressing);
+    ArchiveContentReader inflating = Reader(entry, ArchiveContentReader::Mode::Inflate);
+    if (!inflating.Started())
+        return E_FAIL;
+    const HRESULT hr =
+        Copy(inflating, m_state.output.data(), entry.CrcOrNull(), nullptr, entry.written);
+    // Stored data must be exactly as long as the content it claims.
+    if (SUCCEEDED(hr) && entry.written != entry.node.size)
+        return E_FAIL;
+    return hr;
 }
 
 } // namespace boxmoor

@@ -27,6 +27,23 @@ public:
                         std::uint64_t& storedSize);
 
 private:
+    // One entry carried over from the archive being replaced.
+    struct ArchiveEntry {
+        CArchiveFileNode& node;
+        SubPosReporter report;
+        FileCrc crc;
+        bool wantCrc;
+        bool crcComplete = true;
+        std::uint64_t written = 0;
+        FileCrc* CrcOrNull() { return wantCrc ? &crc : nullptr; }
+    };
+    ArchiveContentReader Reader(ArchiveEntry& entry, ArchiveContentReader::Mode mode);
+    // The four ways an entry's wanted level meets its stored one.
+    HRESULT CopyStored(ArchiveEntry& entry);
+    HRESULT Recompress(ArchiveEntry& entry);
+    HRESULT Compress(ArchiveEntry& entry);
+    HRESULT Decompress(ArchiveEntry& entry);
+
     HRESULT Copy(IContentReader& source, std::byte* piece, FileCrc* crc,
                  class CompressedContentCrc* sideCrc, std::uint64_t& written);
     HRESULT Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc,
