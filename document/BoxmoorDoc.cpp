@@ -45,7 +45,8 @@ HRESULT SaveWorker(CProgressContext* context, void* data) {
 CBoxmoorDoc::CBoxmoorDoc() : CBoxmoorDoc(CreateArchiveFile()) {}
 
 CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
-    : m_pArchive(std::move(archive)), m_strFolder(paths::kSeparator) {}
+    : m_pArchive(std::move(archive)), m_session(std::make_shared<ArchiveSession>()),
+      m_strFolder(paths::kSeparator) {}
 
 CBoxmoorDoc::~CBoxmoorDoc() = default;
 
@@ -53,6 +54,8 @@ void CBoxmoorDoc::ResetState() {
     m_strFolder = QString(paths::kSeparator);
     m_cutFiles.clear();
     m_cutFolders.clear();
+    // Clipboard data and drags of the archive before this one end here.
+    m_session = std::make_shared<ArchiveSession>();
     m_backStack.clear();
     m_forwardStack.clear();
     DeleteTempFiles();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/ArchiveSession.h"
 #include "document/Document.h"
 #include "document/InProcTransfer.h"
 #include "engine/Result.h"
@@ -42,9 +43,12 @@ public:
     ~CBoxmoorDoc() override;
 
     IArchiveFile* GetArchive() const { return m_pArchive.get(); }
+    // A new session begins with every New and Open (see ArchiveSession).
+    std::weak_ptr<ArchiveSession> GetArchiveSession() const { return m_session; }
 
     // Posted WM_DOC_MODIFIED goes here; none by default (batch runs).
     void SetFrame(IDocFrame* frame) { m_frame = frame; }
+    IDocFrame* GetFrame() const { return m_frame; }
     // Back or Next with nowhere to go sounds this; nothing by default.
     void SetBeepHandler(std::function<void()> beep) { m_beep = std::move(beep); }
 
@@ -168,6 +172,7 @@ private:
     std::function<void()> m_beep;
 
     std::unique_ptr<IArchiveFile> m_pArchive;
+    std::shared_ptr<ArchiveSession> m_session;
     QString m_strFolder;
     QStringList m_cutFiles;
     QStringList m_cutFolders;

@@ -63,12 +63,17 @@ public:
     virtual void OnUpdate(IDocView* sender, int hint) = 0;
 };
 
-// The main frame's side: told, by a posted (queued) call, whenever the
-// modified flag is set or cleared, so that it refreshes its title.
+// The main frame's side, told by posted (queued) calls: whenever the
+// modified flag is set or cleared, so that it refreshes its title; and when
+// a receiver starts and ends taking archive items in the background, so
+// that it shows the progress of the extraction meanwhile (effect: the drop
+// effect the receiver performed, a move for items that were cut).
 class IDocFrame {
 public:
     virtual ~IDocFrame() = default;
     virtual void OnDocumentModified(CBoxmoorDoc& document) = 0;
+    virtual void OnAsyncExtractBegin(CBoxmoorDoc&) {}
+    virtual void OnAsyncExtractEnd(CBoxmoorDoc&, std::uint32_t /*effect*/) {}
 };
 
 inline constexpr int kIdleUpdateHint = 3;

@@ -252,6 +252,14 @@ void CMainFrame::OnAsyncExtractEnd(CBoxmoorDoc*) {
     m_asyncExtract->End();
 }
 
+void CMainFrame::OnAsyncExtractBegin(CBoxmoorDoc& document) {
+    static_cast<void>(OnAsyncExtractBegin(&document));
+}
+
+void CMainFrame::OnAsyncExtractEnd(CBoxmoorDoc& document, std::uint32_t) {
+    OnAsyncExtractEnd(&document);
+}
+
 void CMainFrame::SetPaneText(int pane, const QString& text) {
     if (pane >= 0 && pane < kStatusPaneCount)
         m_panes[pane]->setText(text);

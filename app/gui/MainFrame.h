@@ -72,6 +72,10 @@ public:
     // an archive); End closes it and ends the subscription.
     HRESULT OnAsyncExtractBegin(CBoxmoorDoc* document);
     void OnAsyncExtractEnd(CBoxmoorDoc* document);
+    // The posted calls of a data object whose receiver works in the
+    // background: they run the two above.
+    void OnAsyncExtractBegin(CBoxmoorDoc& document) override;
+    void OnAsyncExtractEnd(CBoxmoorDoc& document, std::uint32_t effect) override;
 
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;

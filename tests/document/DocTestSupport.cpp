@@ -67,7 +67,7 @@ public:
         static int argc = 1;
         static char name[] = "boxmoor_document_tests";
         static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QCoreApplication>(argc, argv);
+        m_app = MakeTestApplication(argc, argv);
     }
     void TearDown() override {
         InstallServices({});

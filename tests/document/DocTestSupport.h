@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -25,7 +26,13 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
+class QCoreApplication;
+
 namespace boxmoor::test {
+
+// The application object of the test binary: a QCoreApplication for the
+// document alone, a QGuiApplication where a test needs the clipboard.
+std::unique_ptr<QCoreApplication> MakeTestApplication(int& argc, char** argv);
 
 // A view that keeps every notification, and whether it came on the UI thread.
 class RecordingView final : public IDocView {

@@ -1,0 +1,10 @@
+#include "document/ArchiveSession.h"
+
+namespace boxmoor {
+
+ArchiveSession::~ArchiveSession() {
+    for (const std::function<void()>& call : m_whenEnded)
+        call();
+}
+
+} // namespace boxmoor

@@ -1,0 +1,158 @@
+#include "document/transfer/ArchiveDataSource.h"
+
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/UiThread.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace boxmoor {
+
+using namespace transfer;
+
+namespace {
+
+// Empties the clipboard when it still holds the object (the object goes
+// with it); other data stays.
+void ClearClipboardOf(const QPointer<COleArchiveDataSource>& object) {
+    if (!object || !QGuiApplication::instance())
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->mimeData() == object.data())
+        clipboard->clear();
+}
+
+} // namespace
+
+COleArchiveDataSource::COleArchiveDataSource() {
+    SetAsyncMode(true);
+}
+
+COleArchiveDataSource::~COleArchiveDataSource() {
+    ReleaseNow();
+}
+
+CBoxmoorDoc* COleArchiveDataSource::Document() const {
+    return m_session.expired() ? nullptr : m_document;
+}
+
+bool COleArchiveDataSource::Prepare(CBoxmoorDoc* document, QStringList& relativePaths,
+                                    const QString& sourceFolder, bool cut) {
+    m_cut = cut;
+    m_document = document;
+    m_session = document ? document->GetArchiveSession() : std::weak_ptr<ArchiveSession>();
+    m_sourceFolder = sourceFolder;
+    if (!document || !document->GetArchive() || relativePaths.isEmpty())
+        return false;
+    for (QString& relative : relativePaths) {
+        relative = paths::WithBackslashes(relative);
+        m_entries.push_back({sourceFolder + relative, relative});
+    }
+    DelayRenderData(kPreferredDropEffectFormat);
+    DelayRenderData(kInProcDataFormat);
+    CacheData(kInProcInfoFormat, RenderInProcInfo());
+    if (cut) {
+        const QByteArray move = RenderDropEffect();
+        CacheData(kPreferredDropEffectFormat, move);
+        CacheData(kPerformedDropEffectFormat, move);
+        CacheData(kPasteSucceededFormat, move);
+    }
+    return true;
+}
+
+void COleArchiveDataSource::SetItemPaths(QStringList filePaths, QStringList folderPaths) {
+    m_filePaths = std::move(filePaths);
+    m_folderPaths = std::move(folderPaths);
+}
+
+void COleArchiveDataSource::PutOnClipboard(bool cut) {
+    m_cut = cut;
+    // Releases the object that was there: its pending cut is cleared before
+    // the new marks are set.
+    QGuiApplication::clipboard()->setMimeData(this);
+    if (const auto session = m_session.lock())
+        session->WhenEnded([object = QPointer(this)] { ClearClipboardOf(object); });
+    if (cut) {
+        if (CBoxmoorDoc* document = Document())
+            document->MarkCut(m_filePaths, m_folderPaths);
+    }
+}
+
+void COleArchiveDataSource::ReleaseNow() {
+    if (m_released)
+        return;
+    m_released = true;
+    CBoxmoorDoc* document = Document();
+    if (!document)
+        return;
+    if (m_performedEffect == DROPEFFECT_MOVE)
+        static_cast<void>(document->DeleteItems(m_filePaths, m_folderPaths));
+    // Moved items take their marks with them: a later item of the same name
+    // is not cut.
+    if (m_cut)
+        document->ClearCut(m_filePaths, m_folderPaths);
+}
+
+std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format) const {
+    // Private data of an archive that is no longer open names nothing.
+    if (format == kInProcDataFormat)
+        return Document() ? std::optional(RenderInProcData()) : std::nullopt;
+    if (format == kPreferredDropEffectFormat)
+        return RenderDropEffect();
+    return std::nullopt;
+}
+
+void COleArchiveDataSource::OnSetData(QStringView format, const QByteArray& data) {
+    if (format == kPasteSucceededFormat) {
+        m_pasteSucceeded = true;
+    } else if (format == kPerformedDropEffectFormat) {
+        if (const std::optional<std::uint32_t> effect = DecodeDropEffect(data))
+            m_performedEffect = *effect;
+    }
+}
+
+QByteArray COleArchiveDataSource::RenderInProcInfo() const {
+    return EncodeInProcInfo(
+        {CurrentProcessId(), static_cast<std::uint32_t>(m_entries.size()), m_sourceFolder});
+}
+
+QByteArray COleArchiveDataSource::RenderInProcData() const {
+    QStringList fullPaths;
+    fullPaths.reserve(static_cast<qsizetype>(m_entries.size()));
+    for (const Entry& entry : m_entries)
+        fullPaths.append(entry.fullPath);
+    return EncodePathList(fullPaths);
+}
+
+QByteArray COleArchiveDataSource::RenderDropEffect() const {
+    return EncodeDropEffect(m_cut ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+}
+
+HRESULT COleArchiveDataSource::OnStartOperation() {
+    if (CBoxmoorDoc* document = Document()) {
+        if (IDocFrame* frame = document->GetFrame())
+            PostToUiThread([frame, document] { frame->OnAsyncExtractBegin(*document); });
+    }
+    return S_OK;
+}
+
+HRESULT COleArchiveDataSource::OnEndOperation(HRESULT, std::uint32_t effects) {
+    const bool cut = m_cut;
+    if (CBoxmoorDoc* document = Document()) {
+        if (IDocFrame* frame = document->GetFrame()) {
+            const std::uint32_t effect = cut ? DROPEFFECT_MOVE : effects;
+            PostToUiThread(
+                [frame, document, effect] { frame->OnAsyncExtractEnd(*document, effect); });
+        }
+    }
+    if (effects == DROPEFFECT_MOVE)
+        m_cut = true;
+    // Last: emptying the clipboard may release this very object.
+    if (cut)
+        ClearClipboardOf(this);
+    return S_OK;
+}
+
+} // namespace boxmoor

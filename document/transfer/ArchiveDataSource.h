@@ -1,0 +1,104 @@
+#pragma once
+
+#include "document/transfer/AsyncDataSource.h"
+#include "document/transfer/TransferFormats.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace boxmoor {
+
+class ArchiveSession;
+class CBoxmoorDoc;
+
+// The picture a view hands to a drag of its items, and where the cursor
+// holds it.
+struct DragImage {
+    QPixmap pixmap;
+    QPoint hotSpot;
+};
+
+// Archive items on the clipboard or in a drag: the files of a selection
+// (folders expanded into their files) named relative to the folder they
+// were taken from. Another view of this program reads the two private
+// formats and copies the items inside the archive; a move is completed
+// when the object is released and has learnt that the receiver moved the
+// data: the items then leave their old place. A cut that is released
+// without a move loses its cut marks instead.
+//
+// The object acts on its document only while the archive it was made for
+// is still open: after New or Open, or once the document is gone, it
+// renders no private data and its release does nothing.
+class COleArchiveDataSource : public COleAsyncDataSource {
+public:
+    struct Entry {
+        QString fullPath;
+        QString relativePath;
+    };
+
+    COleArchiveDataSource();
+    // The release (see above).
+    ~COleArchiveDataSource() override;
+
+    // Takes the document's items: relativePaths (their '/' turned into '\'
+    // in the caller's list too) below sourceFolder. False, offering
+    // nothing, without an archive or without items.
+    bool Prepare(CBoxmoorDoc* document, QStringList& relativePaths, const QString& sourceFolder,
+                 bool cut);
+    // Full paths of every file and of the selected folders, as the cut
+    // marks and the removal after a move name them.
+    void SetItemPaths(QStringList filePaths, QStringList folderPaths);
+
+    // Puts the object on the clipboard, which takes it over; the object that
+    // was there is released first. A cut marks the items in the document.
+    void PutOnClipboard(bool cut);
+
+    void InitDragImage(DragImage image) { m_dragImage = std::move(image); }
+    const DragImage& GetDragImage() const { return m_dragImage; }
+    void SetPerformedEffect(std::uint32_t effect) { m_performedEffect = effect; }
+    std::uint32_t PerformedEffect() const { return m_performedEffect; }
+    bool IsCut() const { return m_cut; }
+    bool PasteSucceeded() const { return m_pasteSucceeded; }
+
+    // The document while the archive the items came from is still open;
+    // null otherwise.
+    CBoxmoorDoc* Document() const;
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    const QString& SourceFolder() const { return m_sourceFolder; }
+
+    // Runs the release now, when nobody else will read the object any more
+    // (a drop into this program has ended); the destructor then does
+    // nothing more.
+    void ReleaseNow();
+
+    HRESULT OnEndOperation(HRESULT result, std::uint32_t effects) override;
+    HRESULT OnStartOperation() override;
+
+protected:
+    std::optional<QByteArray> OnRenderData(QStringView format) const override;
+    void OnSetData(QStringView format, const QByteArray& data) override;
+
+private:
+    QByteArray RenderInProcInfo() const;
+    QByteArray RenderInProcData() const;
+    QByteArray RenderDropEffect() const;
+
+    CBoxmoorDoc* m_document = nullptr;
+    std::weak_ptr<ArchiveSession> m_session;
+    DragImage m_dragImage;
+    QString m_sourceFolder;
+    bool m_cut = false;
+    bool m_pasteSucceeded = false;
+    std::uint32_t m_performedEffect = DROPEFFECT_COPY;
+    bool m_released = false;
+    QStringList m_filePaths;
+    QStringList m_folderPaths;
+    std::vector<Entry> m_entries;
+};
+
+} // namespace boxmoor

@@ -1,0 +1,160 @@
+#include "document/transfer/Transfer.h"
+
+#include "document/BoxmoorDoc.h"
+
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <memory>
+
+namespace boxmoor {
+
+using namespace transfer;
+
+namespace {
+
+QStringList FullPaths(const QString& sourceFolder, const QStringList& relativeFiles) {
+    QStringList full;
+    full.reserve(relativeFiles.size());
+    for (const QString& relative : relativeFiles)
+        full.append(sourceFolder + relative);
+    return full;
+}
+
+// The data object made for the items, or nothing when there are none.
+std::unique_ptr<COleArchiveDataSource> PreparedSource(CBoxmoorDoc* document,
+                                                      QStringList& relativeFiles,
+                                                      const QStringList& folders,
+                                                      const QString& sourceFolder, bool cut) {
+    auto source = std::make_unique<COleArchiveDataSource>();
+    if (!source->Prepare(document, relativeFiles, sourceFolder, cut))
+        return nullptr;
+    source->SetItemPaths(FullPaths(sourceFolder, relativeFiles), folders);
+    return source;
+}
+
+QByteArray Read(const QMimeData& data, QStringView format) {
+    return data.data(format.toString());
+}
+
+bool Offers(const QMimeData& data, QStringView format) {
+    return data.hasFormat(format.toString());
+}
+
+} // namespace
+
+void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
+                         const QStringList& folders, const QString& sourceFolder, bool cut) {
+    if (auto source = PreparedSource(document, relativeFiles, folders, sourceFolder, cut))
+        source.release()->PutOnClipboard(cut); // the clipboard owns it now
+}
+
+std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
+                        const QStringList& folders, const QString& sourceFolder,
+                        QObject* dragSource, std::optional<DragImage> image) {
+    auto prepared = PreparedSource(document, relativeFiles, folders, sourceFolder, false);
+    if (!prepared)
+        return DROPEFFECT_NONE;
+    auto* drag = new QDrag(dragSource);
+    if (image && !image->pixmap.isNull()) {
+        drag->setPixmap(image->pixmap);
+        drag->setHotSpot(image->hotSpot);
+        prepared->InitDragImage(std::move(*image));
+    }
+    const QPointer<COleArchiveDataSource> source = prepared.get();
+    const QPointer<QDrag> running = drag;
+    drag->setMimeData(prepared.release()); // the drag owns it now
+    const auto effect =
+        static_cast<std::uint32_t>(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction));
+    // Qt deletes the drag and its data later; a receiver outside the program
+    // may still read them until then, and their release completes a move.
+    COleArchiveDataSource* const live = source.data();
+    if (!live)
+        return effect;
+    if (!live->IsInOperation())
+        live->SetPerformedEffect(effect);
+    // A view of this program took the drop and has read everything.
+    if (const QDrag* ended = running.data(); ended && ended->target())
+        live->ReleaseNow();
+    return effect;
+}
+
+std::uint32_t GetClipboardDropEffect() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data && Offers(*data, kPreferredDropEffectFormat)) {
+        if (const std::optional<std::uint32_t> effect =
+                DecodeDropEffect(Read(*data, kPreferredDropEffectFormat)))
+            return *effect;
+    }
+    return DROPEFFECT_COPY;
+}
+
+void CompletePaste() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The clipboard hands its data out read-only; a data object of this
+    // program takes the receiver's reports.
+    auto* source = const_cast<COleAsyncDataSource*>(
+        dynamic_cast<const COleAsyncDataSource*>(clipboard->mimeData()));
+    if (!source)
+        return;
+    const QByteArray pasteSucceeded = Read(*source, kPasteSucceededFormat);
+    if (!pasteSucceeded.isEmpty())
+        source->SetData(kPasteSucceededFormat, pasteSucceeded);
+    std::uint32_t effect = DROPEFFECT_COPY;
+    const QByteArray preferred = Read(*source, kPreferredDropEffectFormat);
+    if (!preferred.isEmpty() && !Read(*source, kPerformedDropEffectFormat).isEmpty()) {
+        effect = DecodeDropEffect(preferred).value_or(DROPEFFECT_COPY);
+        source->SetData(kPerformedDropEffectFormat, EncodeDropEffect(effect));
+    }
+    if (effect == DROPEFFECT_MOVE)
+        clipboard->clear();
+}
+
+std::optional<BoxmoorInProcInfo> InProcInfoOf(const QMimeData* data, const CBoxmoorDoc& document) {
+    // Only a data object of this program for the archive open now: a record
+    // that merely names this process may have been forged by another one.
+    const auto* source = dynamic_cast<const COleArchiveDataSource*>(data);
+    if (!source || source->Document() != &document || !Offers(*source, kInProcInfoFormat) ||
+        !Offers(*source, kInProcDataFormat))
+        return std::nullopt;
+    std::optional<BoxmoorInProcInfo> info = DecodeInProcInfo(Read(*source, kInProcInfoFormat));
+    if (!info || info->processId != CurrentProcessId())
+        return std::nullopt;
+    return info;
+}
+
+std::optional<InProcItems> InProcItemsOf(const QMimeData* data, const CBoxmoorDoc& document) {
+    std::optional<BoxmoorInProcInfo> info = InProcInfoOf(data, document);
+    if (!info)
+        return std::nullopt;
+    std::optional<QStringList> paths = DecodePathList(Read(*data, kInProcDataFormat), info->count);
+    if (!paths)
+        return std::nullopt;
+    return InProcItems{std::move(*info), std::move(*paths)};
+}
+
+bool ClipboardOffersInProcItems(const CBoxmoorDoc& document) {
+    return InProcInfoOf(QGuiApplication::clipboard()->mimeData(), document).has_value();
+}
+
+bool PasteInProcItems(CBoxmoorDoc& document, const QString& destFolder) {
+    const std::optional<InProcItems> items =
+        InProcItemsOf(QGuiApplication::clipboard()->mimeData(), document);
+    if (!items ||
+        !document.CopyItems(items->info, items->info.sourceFolder, destFolder, items->paths,
+                            static_cast<DropEffect>(GetClipboardDropEffect())))
+        return false;
+    CompletePaste();
+    return true;
+}
+
+bool DropInProcItems(CBoxmoorDoc& document, const QMimeData* data, const QString& destFolder,
+                     std::uint32_t effect) {
+    const std::optional<InProcItems> items = InProcItemsOf(data, document);
+    return items && document.CopyItems(items->info, items->info.sourceFolder, destFolder,
+                                       items->paths, static_cast<DropEffect>(effect));
+}
+
+} // namespace boxmoor

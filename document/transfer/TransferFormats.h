@@ -1,0 +1,46 @@
+#pragma once
+
+#include "document/InProcTransfer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace boxmoor::transfer {
+
+// The formats archive items travel in. The two private ones name the items
+// by their archive paths and serve only this same process; the drop-effect
+// ones let a receiver of the same process report a paste and a move back.
+inline constexpr QStringView kInProcInfoFormat = u"application/x-boxmoor-inprocinfo";
+inline constexpr QStringView kInProcDataFormat = u"application/x-boxmoor-inprocdata";
+inline constexpr QStringView kPreferredDropEffectFormat =
+    u"application/x-boxmoor-preferred-dropeffect";
+inline constexpr QStringView kPerformedDropEffectFormat =
+    u"application/x-boxmoor-performed-dropeffect";
+inline constexpr QStringView kPasteSucceededFormat = u"application/x-boxmoor-paste-succeeded";
+
+// The in-process info record (BoxmoorInProcInfo): process id, number of
+// files in the packed path list, and the folder the items were taken from
+// (trailing backslash), little-endian, the folder as UTF-16 with its NUL.
+
+std::uint32_t CurrentProcessId();
+
+QByteArray EncodeInProcInfo(const BoxmoorInProcInfo& info);
+// Nothing for a record that is too short or whose folder has no NUL.
+std::optional<BoxmoorInProcInfo> DecodeInProcInfo(const QByteArray& bytes);
+
+// The packed path list: each path as UTF-16 with its NUL, zero-padded to a
+// multiple of 4 bytes; no count of its own.
+QByteArray EncodePathList(const QStringList& paths);
+// Exactly count paths, or nothing when the bytes do not hold them (a count
+// that lies, a path without its NUL).
+std::optional<QStringList> DecodePathList(const QByteArray& bytes, std::uint32_t count);
+
+QByteArray EncodeDropEffect(std::uint32_t effect);
+// Nothing unless the bytes hold at least the 32-bit value.
+std::optional<std::uint32_t> DecodeDropEffect(const QByteArray& bytes);
+
+} // namespace boxmoor::transfer

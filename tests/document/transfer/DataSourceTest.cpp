@@ -1,0 +1,170 @@
+#include "document/transfer/TransferFormats.h"
+#include "tests/document/transfer/TransferTestSupport.h"
+
+#include <memory>
+
+namespace boxmoor::test {
+namespace {
+
+using namespace transfer;
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+class DataSourceTest : public TransferTest {
+protected:
+    // The data object of the folder \a\b\ and the file \a\one.txt, taken in \a\.
+    std::unique_ptr<COleArchiveDataSource> Prepared(bool cut) {
+        auto source = std::make_unique<COleArchiveDataSource>();
+        QStringList relative = {S("b/deep.txt"), S("one.txt")};
+        EXPECT_TRUE(source->Prepare(&m_doc, relative, S("\\a\\"), cut));
+        source->SetItemPaths({S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {S("\\a\\b\\")});
+        return source;
+    }
+
+    static QByteArray Read(const COleArchiveDataSource& source, QStringView format) {
+        return source.data(format.toString());
+    }
+};
+
+TEST_F(DataSourceTest, ACopyOffersThePrivateFormatsAndPrefersCopy) {
+    const auto source = Prepared(false);
+    EXPECT_EQ(source->formats(),
+              QStringList({kPreferredDropEffectFormat.toString(), kInProcDataFormat.toString(),
+                           kInProcInfoFormat.toString()}));
+    EXPECT_EQ(Read(*source, kPreferredDropEffectFormat), EncodeDropEffect(DROPEFFECT_COPY));
+    EXPECT_EQ(Read(*source, kInProcInfoFormat),
+              EncodeInProcInfo({CurrentProcessId(), 2, S("\\a\\")}));
+    EXPECT_EQ(Read(*source, kInProcDataFormat),
+              EncodePathList({S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}));
+    EXPECT_FALSE(source->hasFormat(kPerformedDropEffectFormat.toString()));
+    EXPECT_FALSE(source->hasFormat(kPasteSucceededFormat.toString()));
+    EXPECT_TRUE(Read(*source, kPerformedDropEffectFormat).isEmpty());
+}
+
+TEST_F(DataSourceTest, ACutCachesMoveInAllThreeEffectFormats) {
+    const auto source = Prepared(true);
+    for (const QStringView format :
+         {kPreferredDropEffectFormat, kPerformedDropEffectFormat, kPasteSucceededFormat})
+        EXPECT_EQ(Read(*source, format), EncodeDropEffect(DROPEFFECT_MOVE))
+            << format.toString().toStdString();
+}
+
+TEST_F(DataSourceTest, EntriesUseBackslashesAlsoInTheCallersList) {
+    COleArchiveDataSource source;
+    QStringList relative = {S("b/deep.txt")};
+    ASSERT_TRUE(source.Prepare(&m_doc, relative, S("\\a\\"), false));
+    EXPECT_EQ(relative, QStringList{S("b\\deep.txt")});
+    ASSERT_EQ(source.Entries().size(), 1u);
+    EXPECT_EQ(source.Entries()[0].fullPath, S("\\a\\b\\deep.txt"));
+    EXPECT_EQ(source.Entries()[0].relativePath, S("b\\deep.txt"));
+}
+
+TEST_F(DataSourceTest, NothingToOfferWithoutItemsOrDocument) {
+    COleArchiveDataSource empty;
+    QStringList none;
+    EXPECT_FALSE(empty.Prepare(&m_doc, none, S("\\"), false));
+    EXPECT_TRUE(empty.formats().isEmpty());
+    COleArchiveDataSource orphan;
+    QStringList one = {S("x.txt")};
+    EXPECT_FALSE(orphan.Prepare(nullptr, one, S("\\"), false));
+    EXPECT_TRUE(orphan.formats().isEmpty());
+}
+
+TEST_F(DataSourceTest, AReceiversWriteBackIsReadAgainAndRemembered) {
+    const auto source = Prepared(false);
+    source->SetData(kPasteSucceededFormat, EncodeDropEffect(DROPEFFECT_MOVE));
+    source->SetData(kPerformedDropEffectFormat, EncodeDropEffect(DROPEFFECT_MOVE));
+    EXPECT_TRUE(source->PasteSucceeded());
+    EXPECT_EQ(source->PerformedEffect(), DROPEFFECT_MOVE);
+    EXPECT_EQ(Read(*source, kPerformedDropEffectFormat), EncodeDropEffect(DROPEFFECT_MOVE));
+    // A short record leaves the effect alone.
+    source->SetData(kPerformedDropEffectFormat, QByteArray(2, '\0'));
+    EXPECT_EQ(source->PerformedEffect(), DROPEFFECT_MOVE);
+}
+
+struct ReleaseCase {
+    const char* name;
+    std::uint32_t performed;
+    bool cut;
+    bool removed;
+    bool uncut;
+};
+
+class DataSourceReleaseTest : public DataSourceTest,
+                              public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
+    const ReleaseCase& test = GetParam();
+    auto source = Prepared(test.cut);
+    if (test.cut)
+        m_doc.MarkCut({S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {S("\\a\\b\\")});
+    m_view.entries.clear();
+    source->SetPerformedEffect(test.performed);
+    source.reset();
+    QStringList expected;
+    if (test.removed)
+        expected << S("FILEREMOVED \\a\\b\\deep.txt") << S("FILEREMOVED \\a\\one.txt")
+                 << S("FOLDERREMOVED \\a\\b\\");
+    if (test.uncut)
+        expected << S("FOLDERUNCUT \\a\\b\\") << S("FILEUNCUT \\a\\b\\deep.txt")
+                 << S("FILEUNCUT \\a\\one.txt");
+    EXPECT_EQ(m_view.Lines(), expected);
+    EXPECT_EQ(!Exists(S("\\a\\one.txt")), test.removed);
+    EXPECT_FALSE(m_doc.IsFileCut(S("\\a\\one.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, DataSourceReleaseTest,
+    ::testing::Values(ReleaseCase{"copy", DROPEFFECT_COPY, false, false, false},
+                      ReleaseCase{"dragMoved", DROPEFFECT_MOVE, false, true, false},
+                      ReleaseCase{"dragRefused", DROPEFFECT_NONE, false, false, false},
+                      ReleaseCase{"cutNotMoved", DROPEFFECT_COPY, true, false, true},
+                      // The moved items' marks go with them.
+                      ReleaseCase{"cutMoved", DROPEFFECT_MOVE, true, true, true}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(DataSourceTest, ReleaseNowRunsOnce) {
+    auto source = Prepared(false);
+    source->SetPerformedEffect(DROPEFFECT_MOVE);
+    source->ReleaseNow();
+    EXPECT_FALSE(Exists(S("\\a\\one.txt")));
+    AddToArchive(S("\\a\\one.txt"), "again");
+    source.reset();
+    EXPECT_TRUE(Exists(S("\\a\\one.txt")));
+}
+
+// After New or Open the items name nothing of the archive that is open now.
+class EarlierArchiveTest : public DataSourceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EarlierArchiveTest, ItsItemsNeverActOnTheNewOne) {
+    auto dragged = Prepared(false);
+    dragged->SetPerformedEffect(DROPEFFECT_MOVE);
+    if (GetParam()) {
+        const QString path = Scratch(S("saved.Arch00"));
+        ASSERT_TRUE(m_doc.SaveDocumentFile(path));
+        ASSERT_TRUE(m_doc.OpenDocumentFile(path)); // the same names again
+    } else {
+        ASSERT_TRUE(m_doc.NewDocumentFile());
+        AddToArchive(S("\\a\\one.txt"), "same name, other archive");
+        AddToArchive(S("\\a\\b\\deep.txt"), "same name, other archive");
+    }
+    m_view.entries.clear();
+    EXPECT_EQ(dragged->Document(), nullptr);
+    EXPECT_TRUE(dragged->data(kInProcDataFormat.toString()).isEmpty());
+    dragged.reset();
+    EXPECT_TRUE(Exists(S("\\a\\one.txt")));
+    EXPECT_TRUE(Exists(S("\\a\\b\\deep.txt")));
+    EXPECT_TRUE(m_view.entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NewAndOpen, EarlierArchiveTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Open" : "New");
+                         });
+
+} // namespace
+} // namespace boxmoor::test

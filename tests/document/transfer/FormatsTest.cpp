@@ -1,0 +1,85 @@
+#include "document/transfer/TransferFormats.h"
+
+#include <gtest/gtest.h>
+
+namespace boxmoor::transfer {
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (const int value : values)
+        bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
+TEST(InProcInfoRecord, RootFolderTakesTwelveBytes) {
+    const QByteArray record = EncodeInProcInfo({0x01020304, 3, QStringLiteral("\\")});
+    EXPECT_EQ(record, Bytes({0x04, 0x03, 0x02, 0x01, 0x03, 0, 0, 0, '\\', 0, 0, 0}));
+}
+
+TEST(InProcInfoRecord, FolderIsUtf16WithItsNulAndReadsBack) {
+    const BoxmoorInProcInfo info{0xFFFFFFFEu, 70000, QStringLiteral(u"\\Ä€\\")};
+    const QByteArray record = EncodeInProcInfo(info);
+    EXPECT_EQ(record, Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00, '\\', 0, 0xC4, 0x00,
+                             0xAC, 0x20, '\\', 0, 0, 0}));
+    const std::optional<BoxmoorInProcInfo> read = DecodeInProcInfo(record);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->processId, info.processId);
+    EXPECT_EQ(read->count, info.count);
+    EXPECT_EQ(read->sourceFolder, info.sourceFolder);
+}
+
+TEST(InProcInfoRecord, DamagedRecordsAreRefused) {
+    const QByteArray cases[] = {
+        {},
+        Bytes({1, 0, 0, 0, 1, 0, 0}),               // shorter than the header
+        Bytes({1, 0, 0, 0, 1, 0, 0, 0}),            // no folder at all
+        Bytes({1, 0, 0, 0, 1, 0, 0, 0, '\\', 0}),   // folder without its NUL
+        Bytes({1, 0, 0, 0, 1, 0, 0, 0, '\\', 0, 0}) // NUL cut in half
+    };
+    for (const QByteArray& record : cases)
+        EXPECT_FALSE(DecodeInProcInfo(record)) << record.toHex().toStdString();
+}
+
+TEST(PackedPathList, EachPathIsPaddedToFourBytes) {
+    const QByteArray list =
+        EncodePathList({QStringLiteral("\\a"), QStringLiteral("\\ab"), QStringLiteral("\\abc")});
+    EXPECT_EQ(list, Bytes({'\\', 0, 'a', 0, 0,   0, 0,   0,                // 2 characters
+                           '\\', 0, 'a', 0, 'b', 0, 0,   0,                // 3
+                           '\\', 0, 'a', 0, 'b', 0, 'c', 0, 0, 0, 0, 0})); // 4
+}
+
+TEST(PackedPathList, APathOfCCharactersTakesTwoCPlusFiveRoundedDown) {
+    for (int length = 0; length <= 9; ++length) {
+        const QByteArray list = EncodePathList({QString(length, u'x')});
+        EXPECT_EQ(list.size(), (2 * length + 5) / 4 * 4) << length;
+    }
+}
+
+TEST(PackedPathList, ReadsBackExactlyTheDeclaredCount) {
+    const QStringList paths = {QStringLiteral("\\Sounds\\Wind.wav"), QStringLiteral("\\x"),
+                               QStringLiteral(u"\\Ä\\ü.txt")};
+    const QByteArray list = EncodePathList(paths);
+    EXPECT_EQ(DecodePathList(list, 3), paths);
+    EXPECT_EQ(DecodePathList(list, 1), QStringList{paths.front()});
+    EXPECT_EQ(DecodePathList({}, 0), QStringList{});
+}
+
+TEST(PackedPathList, ACountThatLiesIsRefused) {
+    const QByteArray list = EncodePathList({QStringLiteral("\\a"), QStringLiteral("\\b")});
+    EXPECT_FALSE(DecodePathList(list, 3));
+    EXPECT_FALSE(DecodePathList(list, 0xFFFFFFFFu)); // refused before anything is allocated
+    QByteArray noNul = list;
+    noNul.chop(4);
+    noNul.append("\\\0b\0", 4);
+    EXPECT_FALSE(DecodePathList(noNul, 2));
+}
+
+TEST(DropEffectRecord, IsOneLittleEndianWord) {
+    EXPECT_EQ(EncodeDropEffect(DROPEFFECT_MOVE), Bytes({2, 0, 0, 0}));
+    EXPECT_EQ(DecodeDropEffect(Bytes({1, 0, 0, 0, 9})), DROPEFFECT_COPY);
+    EXPECT_FALSE(DecodeDropEffect(Bytes({2, 0, 0})));
+}
+
+} // namespace
+} // namespace boxmoor::transfer
