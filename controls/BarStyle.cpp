@@ -1,7 +1,6 @@
 #include "controls/BarStyle.h"
 
 #include "controls/BarColors.h"
-#include "controls/BarImages.h"
 #include "controls/ShortcutText.h"
 
 #include <QApplication>
@@ -14,8 +13,6 @@
 namespace boxmoor {
 namespace {
 
-constexpr int kLabelGap = 6;
-constexpr int kShortcutGap = 12;
 constexpr int kSeparatorHeight = 5;
 constexpr int kSubmenuExtra = 15;
 
@@ -84,6 +81,10 @@ void CBarStyle::drawControl(ControlElement element, const QStyleOption* option, 
     }
     if (element == CE_ToolButtonLabel && DrawToolButtonIcon(*option, *painter))
         return;
+    if (element == CE_MenuEmptyArea || element == CE_MenuHMargin || element == CE_MenuVMargin) {
+        painter->fillRect(option->rect, BarColors::From(option->palette).menu);
+        return;
+    }
     if (element == CE_ToolBar) {
         painter->fillRect(option->rect, Lighten(BarColors::From(option->palette).face, 100));
         return;
@@ -110,16 +111,49 @@ void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     case PE_IndicatorToolBarHandle:
         DrawGripper(*option, *painter);
         return;
+    case PE_FrameMenu:
+    case PE_PanelMenu:
+        DrawMenuFrame(*option, *painter);
+        return;
     default:
         break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void CBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                   QPainter* painter, const QWidget* widget) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+    const bool dropDownOpen = control == CC_ToolButton && button &&
+                              (button->state & State_Sunken) &&
+                              (button->activeSubControls & SC_ToolButtonMenu);
+    if (!dropDownOpen) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // While its drop-down menu is open the button shows no hot fill, only a
+    // frame in the shadow colour around both parts.
+    QStyleOptionToolButton open = *button;
+    open.state &= ~(State_Sunken | State_MouseOver);
+    open.activeSubControls = SC_None;
+    const BarColors colors = BarColors::From(option->palette);
+    FramedFill(*painter, option->rect, colors.shadow, Lighten(colors.face, 100));
+    QProxyStyle::drawComplexControl(control, &open, painter, widget);
+    painter->save();
+    painter->setPen(colors.shadow);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
 int CBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                            const QWidget* widget) const {
     if (metric == PM_MenuButtonIndicator && qobject_cast<const QToolButton*>(widget))
         return kDropDownWidth;
+    if (metric == PM_MenuPanelWidth)
+        return 1;
+    if (metric == PM_MenuHMargin || metric == PM_MenuVMargin)
+        return 1;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
@@ -134,10 +168,16 @@ QSize CBarStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
     font.setBold(item->menuItemType == QStyleOptionMenuItem::DefaultItem);
     const QFontMetrics metrics(font);
     const MenuItemTexts texts = SplitMenuItemText(item->text);
-    int width = metrics.horizontalAdvance(QString(texts.label).remove(u'&')) + kIconColumn;
+    const int label =
+        metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextHideMnemonic, texts.label)
+            .width();
+    // The menu's widest item sets its width; Qt adds the room it reserves
+    // for shortcuts on top, so only what the program's own shortcut text
+    // needs beyond that is asked for here.
+    int width = kIconColumn + kLabelGap + label + kLabelRoom;
     if (!texts.shortcut.isEmpty())
-        width +=
-            std::max(item->reservedShortcutWidth, metrics.horizontalAdvance(texts.shortcut)) + 20;
+        width += kShortcutGap + std::max(0, metrics.horizontalAdvance(texts.shortcut) -
+                                                item->reservedShortcutWidth);
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
         width += kSubmenuExtra;
     return {width, metrics.height() + 9};
@@ -145,12 +185,10 @@ QSize CBarStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
 
 QPixmap CBarStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
                                        const QStyleOption* option) const {
+    // An image without a disabled look of its own shows as a flat silhouette.
     if (mode == QIcon::Disabled) {
         const QPalette palette = option ? option->palette : QApplication::palette();
-        QPixmap disabled =
-            QPixmap::fromImage(DisabledBarImage(pixmap.toImage(), BarColors::From(palette).shadow));
-        disabled.setDevicePixelRatio(pixmap.devicePixelRatio());
-        return disabled;
+        return Silhouette(pixmap, Darken(BarColors::From(palette).face, 50));
     }
     if (mode == QIcon::Active)
         return pixmap;
@@ -259,6 +297,12 @@ void CBarStyle::DrawDropDownArrow(const QStyleOption& option, QPainter& painter)
     for (int row = 0; row < 3; ++row)
         painter.drawRect(centre.x() - 2 + row, centre.y() - 1 + row, 5 - 2 * row, 1);
     painter.restore();
+}
+
+// A one-pixel border in the shadow colour around the menu's background.
+void CBarStyle::DrawMenuFrame(const QStyleOption& option, QPainter& painter) const {
+    const BarColors colors = BarColors::From(option.palette);
+    FramedFill(painter, option.rect, colors.shadow, colors.menu);
 }
 
 void CBarStyle::DrawGripper(const QStyleOption& option, QPainter& painter) const {

@@ -19,11 +19,19 @@ public:
 
     // Width of the icon column of a menu item.
     static constexpr int kIconColumn = 24;
+    // Where a menu item's label starts, after the icon column.
+    static constexpr int kLabelGap = 6;
+    // Room kept after the widest label of a menu.
+    static constexpr int kLabelRoom = 20;
+    // Room after the shortcut text, to the item's right edge.
+    static constexpr int kShortcutGap = 12;
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget = nullptr) const override;
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
@@ -40,6 +48,7 @@ private:
     void DrawGripper(const QStyleOption& option, QPainter& painter) const;
     bool DrawToolButtonIcon(const QStyleOption& option, QPainter& painter) const;
     void DrawDropDownArrow(const QStyleOption& option, QPainter& painter) const;
+    void DrawMenuFrame(const QStyleOption& option, QPainter& painter) const;
 };
 
 // The label and the shortcut text of a menu item's text ("label\tshortcut"

@@ -8,6 +8,7 @@
 #include "app/gui/FramePlacement.h"
 #include "app/gui/RecentFileList.h"
 #include "app/gui/ViewModes.h"
+#include "controls/HWToolbar.h"
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/MessageBox.h"
@@ -22,8 +23,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace boxmoor {
 namespace {
@@ -139,7 +138,7 @@ void CMainFrame::CreateBars() {
     }
     connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentFilesMenu);
 
-    m_standardBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_standardBar = new CHWToolbar(QStringLiteral("Standard"), this);
     m_standardBar->setObjectName(QStringLiteral("Standard"));
     m_standardBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     m_standardBar->setIconSize({kToolImageSize, kToolImageSize});
@@ -153,11 +152,7 @@ void CMainFrame::CreateBars() {
 
     // The View button cycles the modes; its arrow opens the mode menu.
     QMenu* modes = m_actions->BuildMenu(LoadMenu(MenuId::ViewModes), QString(), this);
-    if (auto* viewButton = qobject_cast<QToolButton*>(
-            m_standardBar->widgetForAction(m_actions->Action(ID_VIEW_CYCLE)))) {
-        viewButton->setMenu(modes);
-        viewButton->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    m_standardBar->SetDropDown(m_actions->Action(ID_VIEW_CYCLE), modes);
 
     QStatusBar* status = statusBar();
     for (QLabel*& pane : m_panes)

@@ -13,12 +13,12 @@
 #include <memory>
 
 class QLabel;
-class QToolBar;
 
 namespace boxmoor {
 
 class AsyncExtractWindow;
 class CBoxmoorDoc;
+class CHWToolbar;
 class CSimpleSplitter;
 class CommandActions;
 class DocumentFlow;
@@ -107,7 +107,7 @@ private:
     CommandRouter m_router;
     CommandActions* m_actions = nullptr;
 
-    QToolBar* m_standardBar = nullptr;
+    CHWToolbar* m_standardBar = nullptr;
     QLabel* m_panes[kStatusPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     QWidget* m_client = nullptr;

@@ -1,9 +1,12 @@
 #include "controls/BarColors.h"
 #include "controls/BarImages.h"
 #include "controls/BarStyle.h"
+#include "controls/HWToolbar.h"
 #include "controls/ShortcutText.h"
 #include "tests/controls/TestApplication.h"
 
+#include <QHoverEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOption>
@@ -66,16 +69,21 @@ TEST(BarImageSets, NormalIsLighterAndDisabledMapsGreyOntoTheShadow) {
     EXPECT_EQ(disabled.pixelColor(3, 0).alpha(), 0);
 }
 
-TEST(BarImageSets, StyleGreysDisabledIconsWithTheShadow) {
+TEST(BarImageSets, ImageWithoutDisabledLookBecomesAFlatSilhouette) {
     CBarStyle style;
-    QPixmap black(2, 2);
-    black.fill(Qt::black);
+    QImage shape(2, 1, QImage::Format_ARGB32);
+    shape.setPixelColor(0, 0, QColor(200, 10, 10));
+    shape.setPixelColor(1, 0, QColor(0, 0, 0, 0));
     QStyleOption option;
-    option.palette.setColor(QPalette::Dark, QColor(90, 80, 70));
-    const QImage disabled = style.generatedIconPixmap(QIcon::Disabled, black, &option).toImage();
-    EXPECT_EQ(disabled.pixelColor(1, 1), QColor(90, 80, 70));
-    EXPECT_EQ(style.generatedIconPixmap(QIcon::Active, black, &option).toImage().pixelColor(1, 1),
-              QColor(Qt::black));
+    option.palette.setColor(QPalette::Button, QColor(200, 180, 160));
+    const QImage disabled =
+        style.generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(shape), &option).toImage();
+    EXPECT_EQ(disabled.pixelColor(0, 0), Darken(QColor(200, 180, 160), 50));
+    EXPECT_EQ(disabled.pixelColor(1, 0).alpha(), 0);
+    EXPECT_EQ(style.generatedIconPixmap(QIcon::Active, QPixmap::fromImage(shape), &option)
+                  .toImage()
+                  .pixelColor(0, 0),
+              QColor(200, 10, 10));
 }
 
 TEST(Shortcuts, NameKeysInTheProgramsWords) {
@@ -174,9 +182,60 @@ TEST_F(MenuLook, CheckedItemFramesItsIconColumn) {
     EXPECT_EQ(At(m_checked, 9, middle), QColor(Qt::black)); // the check mark
 }
 
+TEST_F(MenuLook, HasAFrameInTheShadowColour) {
+    const QImage image = m_menu.grab().toImage();
+    const int middle = image.height() / 2;
+    EXPECT_EQ(image.pixel(0, middle), m_colors.shadow.rgb());
+    EXPECT_EQ(image.pixel(image.width() - 1, middle), m_colors.shadow.rgb());
+    EXPECT_EQ(image.pixel(image.width() / 2, 0), m_colors.shadow.rgb());
+}
+
 TEST_F(MenuLook, DisabledItemIsNeverSelected) {
     m_menu.setActiveAction(m_disabled);
     EXPECT_EQ(At(m_disabled, -3, 2), m_colors.menu);
+}
+
+// Every label, with or without shortcut or submenu, fits its item with the
+// room the look keeps: the label from 6 pixels after the icon column, 20
+// pixels after the widest label, the shortcut 12 pixels before the edge.
+TEST(MenuMeasuring, EveryItemHasRoomForItsLabelAndShortcut) {
+    CBarStyle style;
+    QMenu menu;
+    menu.setStyle(&style);
+    QAction* shortLabel = menu.addAction(u"&Tiles"_s);
+    QAction* longLabel = menu.addAction(u"&Register File Associations"_s);
+    QAction* withKey = menu.addAction(u"&Delete"_s);
+    withKey->setShortcut(QKeySequence(Qt::Key_Delete)); // shown as "Delete", Qt says "Del"
+    QAction* withLongKey = menu.addAction(u"Cu&t"_s);
+    withLongKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_PageDown));
+    QMenu* sub = menu.addMenu(u"Arrange &Icons by"_s);
+    sub->addAction(u"&Name"_s);
+    menu.popup(QPoint(0, 0));
+    const QFontMetrics metrics(menu.font());
+    const auto labelWidth = [&](const QString& text) {
+        return metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextHideMnemonic, text)
+            .width();
+    };
+    const int labelStart = CBarStyle::kIconColumn + CBarStyle::kLabelGap;
+    int widest = 0;
+    for (QAction* action : menu.actions())
+        widest = std::max(widest, labelWidth(action->text()));
+    for (QAction* action : menu.actions()) {
+        const int width = menu.actionGeometry(action).width();
+        EXPECT_GE(width, labelStart + widest + CBarStyle::kLabelRoom)
+            << action->text().toStdString();
+        const QString shortcut = ShortcutText(action->shortcut());
+        if (!shortcut.isEmpty()) {
+            EXPECT_GE(width, labelStart + labelWidth(action->text()) + CBarStyle::kLabelRoom +
+                                 metrics.horizontalAdvance(shortcut) + CBarStyle::kShortcutGap)
+                << action->text().toStdString();
+        }
+    }
+    EXPECT_GE(menu.actionGeometry(sub->menuAction()).width(),
+              labelStart + labelWidth(sub->title()) + CBarStyle::kLabelRoom + 15);
+    EXPECT_LT(menu.actionGeometry(shortLabel).width(),
+              labelStart + widest + CBarStyle::kLabelRoom + 200);
+    (void)longLabel;
 }
 
 TEST(ToolPanel, BackgroundAndFrameFollowTheButtonState) {
@@ -281,6 +340,48 @@ TEST(ToolButtonIcon, DropDownArrowIsATriangleOfFiveThreeAndOne) {
     }
     EXPECT_EQ(style.pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button),
               CBarStyle::kDropDownWidth);
+}
+
+// While the button's menu is open: no hot fill, a frame in the shadow colour.
+TEST(ToolButtonIcon, OpenDropDownShowsAShadowFrameWithoutHotFill) {
+    CBarStyle style;
+    QToolButton button;
+    const BarColors colors = BarColors::From(QApplication::palette());
+    for (const bool open : {true, false}) {
+        const QImage image = DrawToolElement(
+            QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken,
+            [&](QPainter& painter, QStyleOptionToolButton& option) {
+                option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+                option.features = QStyleOptionToolButton::MenuButtonPopup;
+                option.activeSubControls = open ? QStyle::SC_ToolButtonMenu : QStyle::SC_ToolButton;
+                style.drawComplexControl(QStyle::CC_ToolButton, &option, &painter, &button);
+            });
+        // Above the icon, which covers rows 3 to 18.
+        EXPECT_EQ(image.pixel(0, 1), (open ? colors.shadow : Darken(colors.hilite, 40)).rgb())
+            << open;
+        EXPECT_EQ(image.pixel(2, 1),
+                  (open ? Lighten(colors.face, 100) : Lighten(colors.hilite, 150)).rgb())
+            << open;
+    }
+}
+
+TEST(ToolBarGripper, MoveCursorOverTheEnlargedGripperOfADockedBar) {
+    QMainWindow window;
+    window.setStyle(new CBarStyle);
+    auto* bar = new CHWToolbar(u"Standard"_s, &window);
+    bar->addAction(u"New"_s);
+    window.addToolBar(Qt::TopToolBarArea, bar);
+    window.resize(300, 200);
+    window.show();
+    const QRect area = bar->GripperArea();
+    ASSERT_FALSE(area.isEmpty());
+    const auto hover = [bar](QPoint at) {
+        QHoverEvent event(QEvent::HoverMove, QPointF(at), QPointF(at), QPointF(at));
+        QApplication::sendEvent(bar, &event);
+        return bar->testAttribute(Qt::WA_SetCursor) ? bar->cursor().shape() : Qt::ArrowCursor;
+    };
+    EXPECT_EQ(hover(area.center()), Qt::SizeAllCursor);
+    EXPECT_EQ(hover(QPoint(bar->width() - 2, bar->height() / 2)), Qt::ArrowCursor);
 }
 
 } // namespace
