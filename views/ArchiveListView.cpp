@@ -5,6 +5,7 @@
 #include "resources/Menus.h"
 #include "views/ContextMenu.h"
 #include "views/Format.h"
+#include "views/ItemCells.h"
 #include "views/NavigationCommands.h"
 #include "views/StatusPanes.h"
 #include "views/WaitCursor.h"
@@ -23,9 +24,6 @@ namespace boxmoor {
 namespace {
 
 using namespace res;
-
-constexpr int kSmallIcon = 16;
-constexpr int kLargeIcon = 32;
 
 // The commands of the list that editing and data transfer will bring; they
 // show disabled until then.
@@ -126,6 +124,14 @@ void CArchiveListView::CreateItemViews() {
     QItemSelectionModel* selection = m_details->selectionModel();
     connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatus(); });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateStatus(); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this] { MeasureNames(0, m_model.rowCount() - 1); });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { MeasureNames(first, last); });
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                MeasureNames(from.row(), to.row());
+            });
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateStatus(); });
 }
 
@@ -175,8 +181,18 @@ void CArchiveListView::ApplyLayout(const ListLayout& layout) {
             header.moveSection(header.visualIndex(column), position);
         }
     }
-    for (int column = 0; column < kListColumnCount; ++column)
-        header.resizeSection(column, layout.columnWidths[static_cast<std::size_t>(column)]);
+    // A default width is at least what the header's label needs beside the
+    // sort arrow, so that no label is cut in this desktop's font; a width the
+    // user chose stays as it is.
+    const bool arrowShown = header.isSortIndicatorShown();
+    header.setSortIndicatorShown(true);
+    for (int column = 0; column < kListColumnCount; ++column) {
+        const int width = layout.columnWidths[static_cast<std::size_t>(column)];
+        header.resizeSection(column, width == DefaultColumnWidth(column)
+                                         ? std::max(width, header.sectionSizeHint(column))
+                                         : width);
+    }
+    header.setSortIndicatorShown(arrowShown);
     ListMode mode = layout.mode;
     if (mode == ListMode::Tile && !m_options.tileSupport)
         mode = ListMode::Details;
@@ -193,29 +209,38 @@ void CArchiveListView::ApplyMode(ListMode mode) {
     const bool hadFocus = ActiveItemView().hasFocus();
     m_mode = mode;
     if (mode != ListMode::Details) {
-        const bool tiles = mode == ListMode::Tile;
-        m_itemsDelegate->SetTiles(tiles);
         m_items->setViewMode(mode == ListMode::Icon ? QListView::IconMode : QListView::ListMode);
         m_items->setFlow(mode == ListMode::List ? QListView::TopToBottom : QListView::LeftToRight);
         m_items->setWrapping(true);
-        m_items->setWordWrap(mode == ListMode::Icon);
-        const int iconSize = mode == ListMode::Icon || tiles ? kLargeIcon : kSmallIcon;
+        const int iconSize = ItemCells::IconSize(mode);
         m_items->setIconSize(QSize(iconSize, iconSize));
-        if (tiles)
-            m_items->setGridSize(ListItemDelegate::TileSize(fontMetrics()) + QSize(4, 4));
-        else if (mode == ListMode::Icon)
-            m_items->setGridSize(QSize(96, 72));
-        else if (mode == ListMode::SmallIcon)
-            m_items->setGridSize(QSize(200, fontMetrics().height() + 6));
-        else
-            m_items->setGridSize(QSize());
-        m_items->doItemsLayout();
+        FitItemCells();
     }
     QAbstractItemView& active = ActiveItemView();
     m_stack->setCurrentWidget(&active);
     setFocusProxy(&active);
     if (hadFocus)
         active.setFocus(Qt::OtherFocusReason);
+}
+
+void CArchiveListView::MeasureNames(int first, int last) {
+    if (first == 0 && last + 1 == m_model.rowCount())
+        m_cells.Reset();
+    const QFontMetrics metrics = m_items->fontMetrics();
+    for (int row = first; row <= last; ++row)
+        m_cells.Measure(m_model.Row(row).name, metrics);
+    FitItemCells();
+}
+
+void CArchiveListView::FitItemCells() {
+    if (m_mode == ListMode::Details)
+        return;
+    const QSize cell = m_cells.CellSize(m_mode, m_items->fontMetrics());
+    m_itemsDelegate->SetMode(m_mode, cell);
+    m_items->setGridSize(cell);
+    // The items keep one size, measured again only when the layout restarts.
+    m_items->setUniformItemSizes(false);
+    m_items->setUniformItemSizes(true);
 }
 
 void CArchiveListView::SaveSettings() {

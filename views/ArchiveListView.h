@@ -3,6 +3,7 @@
 #include "document/DocMessages.h"
 #include "platform/CommandRouter.h"
 #include "views/ArchiveListModel.h"
+#include "views/ItemCells.h"
 #include "views/ListItemViews.h"
 #include "views/ListSettings.h"
 #include "views/ShellIcons.h"
@@ -87,6 +88,10 @@ private:
     void ConfigureItemView(QAbstractItemView& view);
     void ApplyLayout(const ListLayout& layout);
     void ApplyMode(ListMode mode);
+    // Widens the item modes' cells for the names of rows first to last (all
+    // of them: measured afresh).
+    void MeasureNames(int first, int last);
+    void FitItemCells();
 
     ListRow FolderRow(const QString& name, bool cut) const;
     ListRow FileRow(const QString& name, std::uint64_t size, std::uint64_t storedSize,
@@ -125,6 +130,7 @@ private:
     DetailsItemView* m_details = nullptr;
     IconItemView* m_items = nullptr;
     ListItemDelegate* m_itemsDelegate = nullptr;
+    ItemCells m_cells;
 
     ListMode m_mode = ListMode::Details;
     int m_sortColumn = kNoSortColumn;

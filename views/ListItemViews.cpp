@@ -1,5 +1,6 @@
 #include "views/ListItemViews.h"
 
+#include "views/ItemCells.h"
 #include "views/ItemRoles.h"
 #include "views/ListRow.h"
 
@@ -8,21 +9,42 @@
 namespace boxmoor {
 namespace {
 
-constexpr int kTileIcon = 32;
-constexpr int kTileMargin = 4;
-constexpr int kTileWidth = 240;
+constexpr int kMargin = ItemCells::kMargin;
+constexpr int kLargeIcon = ItemCells::kLargeIcon;
+
+QIcon::Mode IconMode(const QStyleOptionViewItem& item) {
+    if (!(item.state & QStyle::State_Enabled))
+        return QIcon::Disabled;
+    return item.state & QStyle::State_Selected ? QIcon::Selected : QIcon::Normal;
+}
+
+QColor NameColor(const QStyleOptionViewItem& item) {
+    const QPalette::ColorGroup group =
+        item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    return item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                         : QPalette::Text);
+}
 
 } // namespace
-
-QSize ListItemDelegate::TileSize(const QFontMetrics& metrics) {
-    return {kTileWidth, std::max(kTileIcon, 3 * metrics.height()) + 2 * kTileMargin};
-}
 
 void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
                                          const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.data(kCutRole).toBool())
         option->state &= ~QStyle::State_Enabled;
+}
+
+void ListItemDelegate::SetMode(ListMode mode, QSize cell) {
+    m_mode = mode;
+    m_cell = cell;
+}
+
+QColor ListItemDelegate::SecondaryTextColor(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    const auto mix = [](int t, int b) { return (55 * t + 45 * b) / 100; };
+    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                  mix(text.blue(), base.blue()));
 }
 
 void ListItemDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -33,57 +55,88 @@ void ListItemDelegate::initStyleOption(QStyleOptionViewItem* option,
 
 QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
-    if (m_tiles)
-        return TileSize(option.fontMetrics);
+    if (m_cell.isValid())
+        return m_cell;
     return QStyledItemDelegate::sizeHint(option, index);
 }
 
 void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    if (m_tiles)
+    if (m_mode == ListMode::Tile)
         PaintTile(painter, option, index);
+    else if (m_mode == ListMode::Icon)
+        PaintIcon(painter, option, index);
     else
         QStyledItemDelegate::paint(painter, option, index);
 }
 
-void ListItemDelegate::PaintTile(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const {
+QStyleOptionViewItem ListItemDelegate::PaintCell(QPainter* painter,
+                                                 const QStyleOptionViewItem& option,
+                                                 const QModelIndex& index) const {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    const QIcon icon = item.icon;
-    item.text.clear();
-    item.icon = QIcon();
+    QStyleOptionViewItem cell = item;
+    cell.text.clear();
+    cell.icon = QIcon();
+    cell.features &= ~QStyleOptionViewItem::HasDecoration;
     const QWidget* widget = item.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    return item;
+}
 
-    const bool enabled = item.state & QStyle::State_Enabled;
-    const bool selected = item.state & QStyle::State_Selected;
-    const QRect area = item.rect.adjusted(kTileMargin, kTileMargin, -kTileMargin, -kTileMargin);
-    const QRect iconRect(area.left(), area.center().y() - kTileIcon / 2, kTileIcon, kTileIcon);
-    icon.paint(painter, iconRect, Qt::AlignCenter,
-               !enabled ? QIcon::Disabled : (selected ? QIcon::Selected : QIcon::Normal));
-
-    const QString lines[] = {
-        index.siblingAtColumn(kColumnName).data().toString(),
-        index.siblingAtColumn(kColumnType).data().toString(),
-        index.siblingAtColumn(kColumnCompressed).data().toString(),
-    };
-    const QPalette::ColorGroup group = enabled ? QPalette::Normal : QPalette::Disabled;
-    const QColor first =
-        item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor others = selected ? first : item.palette.color(QPalette::Disabled, QPalette::Text);
+void ListItemDelegate::PaintIcon(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const QStyleOptionViewItem item = PaintCell(painter, option, index);
+    const QRect r = item.rect;
+    const QRect iconRect(r.center().x() - kLargeIcon / 2 + 1, r.top() + kMargin, kLargeIcon,
+                         kLargeIcon);
+    item.icon.paint(painter, iconRect, Qt::AlignCenter, IconMode(item));
     const int lineHeight = item.fontMetrics.height();
-    const int textLeft = iconRect.right() + 1 + kTileMargin;
-    const int textWidth = area.right() - textLeft;
-    int top = area.center().y() - (3 * lineHeight) / 2;
+    const int textWidth = r.width() - 2 * kMargin;
+    int top = iconRect.bottom() + 1 + kMargin;
     painter->save();
     painter->setFont(item.font);
-    for (const QString& line : lines) {
-        painter->setPen(&line == &lines[0] ? first : others);
+    painter->setPen(NameColor(item));
+    for (const QString& line : WrapName(item.text, item.font, textWidth, ItemCells::kIconLines)) {
+        painter->drawText(QRect(r.left() + kMargin, top, textWidth, lineHeight),
+                          Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        top += lineHeight;
+    }
+    painter->restore();
+}
+
+void ListItemDelegate::PaintTile(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const QStyleOptionViewItem item = PaintCell(painter, option, index);
+    const QRect area = item.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QRect iconRect(area.left(), area.top() + (area.height() - kLargeIcon) / 2, kLargeIcon,
+                         kLargeIcon);
+    item.icon.paint(painter, iconRect, Qt::AlignCenter, IconMode(item));
+
+    // The name, then the type and the compressed size where there is one,
+    // as one block centred beside the icon.
+    QStringList lines;
+    for (const int column : {kColumnName, kColumnType, kColumnCompressed}) {
+        const QString text = index.siblingAtColumn(column).data().toString();
+        if (!text.isEmpty())
+            lines << text;
+    }
+    const bool selected = item.state & QStyle::State_Selected;
+    const QColor name = NameColor(item);
+    const QColor others =
+        selected || !(item.state & QStyle::State_Enabled) ? name : SecondaryTextColor(item.palette);
+    const int lineHeight = item.fontMetrics.height();
+    const int textLeft = iconRect.right() + 1 + kMargin;
+    const int textWidth = area.right() + 1 - textLeft;
+    int top = area.top() + (area.height() - static_cast<int>(lines.size()) * lineHeight) / 2;
+    painter->save();
+    painter->setFont(item.font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        painter->setPen(i == 0 ? name : others);
         painter->drawText(QRect(textLeft, top, textWidth, lineHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          item.fontMetrics.elidedText(line, Qt::ElideRight, textWidth));
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          item.fontMetrics.elidedText(lines[i], Qt::ElideRight, textWidth));
         top += lineHeight;
     }
     painter->restore();

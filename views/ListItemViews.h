@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ListSettings.h"
+
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -17,27 +19,37 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// In the tile mode, draws each item as a tile: the icon beside three
-// lines, the name, the type and the compressed size.
+// Draws the items of the item modes in cells of one size: small icons and
+// list as the standard item, icons with the name wrapped under the icon,
+// tiles with the icon beside the name, the type and the compressed size.
 class ListItemDelegate : public CutDimmingDelegate {
 public:
     using CutDimmingDelegate::CutDimmingDelegate;
 
-    void SetTiles(bool tiles) { m_tiles = tiles; }
-    static QSize TileSize(const QFontMetrics& metrics);
+    void SetMode(ListMode mode, QSize cell);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The second and third lines of a tile: between text and background,
+    // light enough to tell apart from the name and dark enough to read.
+    static QColor SecondaryTextColor(const QPalette& palette);
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    // The selection and focus of the cell, without icon and text.
+    QStyleOptionViewItem PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const;
+    void PaintIcon(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
     void PaintTile(QPainter* painter, const QStyleOptionViewItem& option,
                    const QModelIndex& index) const;
 
-    bool m_tiles = false;
+    ListMode m_mode = ListMode::List;
+    QSize m_cell;
 };
 
 // An item view whose background carries the list's watermark in its lower

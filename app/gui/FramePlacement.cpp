@@ -29,6 +29,42 @@ float ReadTreeShare(const QVariant& stored) {
     return static_cast<float>(std::clamp(share, 0.0, 1.0));
 }
 
+QRect KeepOnScreen(const QRect& wanted, const QList<QRect>& areas, int titleHeight) {
+    if (areas.isEmpty())
+        return wanted;
+    const QPoint titleMiddle(wanted.center().x(), wanted.top() - titleHeight / 2);
+    QRect area = areas.front();
+    for (const QRect& candidate : areas) {
+        if (candidate.contains(titleMiddle)) {
+            area = candidate;
+            break;
+        }
+    }
+    const QSize size(std::min(wanted.width(), area.width()),
+                     std::min(wanted.height(), area.height() - titleHeight));
+    const int left =
+        std::clamp(wanted.left(), area.left(), area.left() + area.width() - size.width());
+    const int top = std::clamp(wanted.top(), area.top() + titleHeight,
+                               area.top() + area.height() - size.height());
+    return {QPoint(left, top), size};
+}
+
+QRect CentredOn(const QRect& area, QSize size, int titleHeight) {
+    const QSize fitted(std::min(size.width(), area.width()),
+                       std::min(size.height(), area.height() - titleHeight));
+    return {area.left() + (area.width() - fitted.width()) / 2,
+            area.top() + titleHeight + (area.height() - titleHeight - fitted.height()) / 2,
+            fitted.width(), fitted.height()};
+}
+
+bool FramePlacement::HasStoredRect() const {
+    for (const QStringView key : {kLeft, kTop, kRight, kBottom}) {
+        if (m_store.Read(settings::General, key).isValid())
+            return true;
+    }
+    return false;
+}
+
 QRect FramePlacement::StoredRect(const QRect& current) const {
     const auto edge = [this](QStringView key, int fallback) {
         bool isNumber = false;

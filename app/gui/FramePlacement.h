@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QVariant>
 
@@ -18,6 +19,16 @@ inline constexpr float kDefaultTreeShare = 0.3f;
 // anything else (missing, not a number) gives the default share.
 float ReadTreeShare(const QVariant& stored);
 
+// Where a window with the client rectangle `wanted` goes so that it can be
+// reached: on the screen area (available, without panels) that holds the
+// middle of its title bar, `titleHeight` pixels above the client area, or
+// else on the first area; shrunk to fit that area and moved so that the
+// title bar and the whole width lie inside it. Without any area it stays.
+QRect KeepOnScreen(const QRect& wanted, const QList<QRect>& areas, int titleHeight);
+
+// The client rectangle of a first start: the size centred on the area.
+QRect CentredOn(const QRect& area, QSize size, int titleHeight);
+
 // Where the main window was when it was last closed, kept in "General": the
 // restored rectangle, whether it was maximized, and the tree's share.
 class FramePlacement {
@@ -26,6 +37,8 @@ public:
 
     // The stored rectangle; each missing edge keeps the current one.
     QRect StoredRect(const QRect& current) const;
+    // Whether any edge was stored (not on a first start).
+    bool HasStoredRect() const;
     bool StoredZoomed() const;
     float StoredTreeShare() const;
 

@@ -21,7 +21,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace boxmoor {
@@ -35,7 +37,9 @@ constexpr int kSplitterFlags =
     CSimpleSplitter::Vertical | CSimpleSplitter::NoEdge | CSimpleSplitter::NotifyParent;
 constexpr int kSizePaneWidth = 100;
 constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
-constexpr QSize kFirstSize(900, 600);
+// Room for the default columns of the list beside the tree.
+constexpr QSize kFirstSize(1024, 640);
+constexpr int kTitleBarRoom = 8;
 
 bool IsArrangeCommand(int id) {
     return id >= ID_ARRANGE_BY_NAME && id <= ID_ARRANGE_BY_RATIO;
@@ -80,8 +84,6 @@ CMainFrame::CMainFrame(CBoxmoorDoc& document, DocumentFlow& flow, SettingsStore&
     : m_document(document), m_flow(flow), m_settings(settings), m_application(application),
       m_router([this] { return CommandChain(); }) {
     setObjectName(QStringLiteral("MainFrame"));
-    // The size of a first start, before any placement was stored.
-    resize(kFirstSize);
     m_actions = new CommandActions(*this, m_router);
     CreateBars();
     CreateClient(listOptions);
@@ -194,7 +196,17 @@ void CMainFrame::InitialUpdate() {
 
 void CMainFrame::RestorePlacement() {
     const FramePlacement placement(m_settings);
-    setGeometry(placement.StoredRect(geometry()));
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    // The title bar is the window manager's; this is room enough for the
+    // usual ones, and the frame is never placed above the screen.
+    const int titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight) + kTitleBarRoom;
+    const QRect wanted = placement.HasStoredRect() || !primary
+                             ? placement.StoredRect(geometry())
+                             : CentredOn(primary->availableGeometry(), kFirstSize, titleHeight);
+    setGeometry(KeepOnScreen(wanted, areas, titleHeight));
     m_startsMaximized = placement.StoredZoomed();
 }
 

@@ -30,12 +30,24 @@ protected:
     }
 };
 
-TEST_F(ListLayoutTest, DefaultsAreDetailsWithTheStandardWidths) {
+// The standard widths, widened where this font needs more for a label and
+// the sort arrow beside it, so that no header label is cut.
+TEST_F(ListLayoutTest, DefaultsAreDetailsWithTheStandardWidthsOrWhatTheLabelsNeed) {
     const auto view = MakeView();
     EXPECT_EQ(view->ViewMode(), ListMode::Details);
+    QHeaderView& header = view->Header();
+    header.setSortIndicatorShown(true);
     const int widths[] = {200, 140, 100, 100, 50, 50};
-    for (int column = 0; column < kListColumnCount; ++column)
-        EXPECT_EQ(view->Header().sectionSize(column), widths[column]) << column;
+    for (int column = 0; column < kListColumnCount; ++column) {
+        const int needed = header.sectionSizeHint(column);
+        EXPECT_EQ(header.sectionSize(column), std::max(widths[column], needed)) << column;
+    }
+}
+
+TEST_F(ListLayoutTest, StoredWidthsAreKeptEvenWhenNarrow) {
+    Store(QStringLiteral("ColumnWidth2"), 30);
+    const auto view = MakeView();
+    EXPECT_EQ(view->Header().sectionSize(kColumnUncompressed), 30);
 }
 
 TEST_F(ListLayoutTest, ColumnWidthsOfTheLastDetailsDisplaySurviveOtherModes) {

@@ -122,3 +122,39 @@ TEST_F(FramePlacementTest, SurvivesTheSettingsFile) {
 
 } // namespace
 } // namespace boxmoor
+
+namespace boxmoor {
+namespace {
+
+TEST(KeepOnScreen, TitleBarAndWidthStayOnTheScreenThatHoldsTheTitle) {
+    const QRect left(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1920, 1080);
+    struct Case {
+        const char* what;
+        QRect wanted;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"inside stays", {100, 100, 900, 600}, {100, 100, 900, 600}},
+        {"title above the top comes down", {0, 0, 900, 600}, {0, 30, 900, 600}},
+        {"far above comes down", {50, -500, 900, 600}, {50, 30, 900, 600}},
+        {"across two screens moves onto the title's", {1000, 100, 900, 600}, {1280, 100, 900, 600}},
+        {"off the far right edge comes back", {3000, 100, 900, 600}, {380, 100, 900, 600}},
+        {"on the second screen stays there", {1500, 200, 900, 600}, {1500, 200, 900, 600}},
+        {"nowhere goes to the first screen", {5000, 3000, 900, 600}, {380, 424, 900, 600}},
+        {"too large shrinks to the screen", {0, 0, 2000, 2000}, {0, 30, 1280, 994}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepOnScreen(c.wanted, {left, right}, 30), c.placed) << c.what;
+    EXPECT_EQ(KeepOnScreen(QRect(0, -20, 10, 10), {}, 30), QRect(0, -20, 10, 10));
+}
+
+TEST(KeepOnScreen, FirstStartIsCentredBelowItsTitleBar) {
+    EXPECT_EQ(CentredOn(QRect(0, 0, 1280, 1024), QSize(1024, 640), 30),
+              QRect(128, 30 + 177, 1024, 640));
+    // A small screen: the window takes what there is below the title bar.
+    EXPECT_EQ(CentredOn(QRect(0, 24, 800, 600), QSize(1024, 640), 30), QRect(0, 54, 800, 570));
+}
+
+} // namespace
+} // namespace boxmoor
