@@ -240,7 +240,7 @@ TEST_F(MainFrameTest, F6MovesTheFocusToTheOtherPaneAndCommandsFollowIt) {
 }
 
 TEST_F(MainFrameTest, ClosingMaximizedKeepsTheRestoredRectangleAndStartsMaximizedNextTime) {
-    const QRect restored(20, 30, 600, 400);
+    const QRect restored(20, 80, 600, 400);
     {
         const auto frame = MakeFrame();
         frame->setGeometry(restored);
