@@ -3,6 +3,7 @@
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
 #include "document/SinkScope.h"
+#include "engine/DiskDestination.h"
 #include "engine/IArchiveFile.h"
 #include "platform/FileLauncher.h"
 #include "platform/FolderBrowser.h"
@@ -28,11 +29,12 @@ constexpr qsizetype kMaxTempPathLength = 1023;
 
 struct ExtractPair {
     std::u16string archivePath;
-    std::u16string diskPath;
+    std::u16string relativePath; // below the destination, '/' separated
 };
 
 struct ExtractJob {
     CBoxmoorDoc* document;
+    QString destination;
     std::vector<ExtractPair> pairs;
     bool useDocumentTitle;
 };
@@ -48,18 +50,17 @@ template <typename Job> void CancelJob(int, void* data) {
         archive->SetCancel(ARCHIVE_TRUE);
 }
 
-// The pairs for the files relative to baseFolder, to be written below
-// destFolder. A path with a "." or ".." component is left out, so that
-// nothing lands outside destFolder.
-std::vector<ExtractPair> BuildPairs(QStringList& relativePaths, const QString& destFolder,
-                                    const QString& baseFolder) {
+// The pairs for the files relative to baseFolder, to be written below the
+// destination. A path with a "." or ".." component is left out, so that
+// nothing lands outside it.
+std::vector<ExtractPair> BuildPairs(QStringList& relativePaths, const QString& baseFolder) {
     std::vector<ExtractPair> pairs;
     for (QString& relative : relativePaths) {
         relative = paths::WithBackslashes(relative);
         if (paths::HasDotComponent(relative))
             continue;
-        pairs.push_back({paths::ToWide(baseFolder + relative),
-                         disk::ToEngine(disk::Join(destFolder, disk::WithSlashes(relative)))});
+        pairs.push_back(
+            {paths::ToWide(baseFolder + relative), disk::ToEngine(disk::WithSlashes(relative))});
     }
     return pairs;
 }
@@ -80,20 +81,15 @@ HRESULT ExtractWorker(CProgressContext* context, void* data) {
     if (FAILED(sink.Result()))
         return sink.Result();
     HRESULT result = S_OK;
-    // Files of one folder come together: make each folder path once.
-    QString lastFolder;
+    // The destination keeps the last file's folder open, so the folders of
+    // the list are each made once.
+    CDiskDestination destination(QFile::encodeName(job->destination).toStdString());
     for (std::size_t i = 0; i < job->pairs.size(); ++i) {
         context->SetPos(static_cast<std::int32_t>(i + 1));
         if (context->IsCancelled())
             break;
         const ExtractPair& pair = job->pairs[i];
-        const QString diskPath = disk::FromEngine(pair.diskPath);
-        const QStringView folder = QStringView(diskPath).left(diskPath.lastIndexOf(u'/') + 1);
-        if (folder != lastFolder) {
-            CBoxmoorDoc::CreateFolderPath(diskPath, nullptr);
-            lastFolder = folder.toString();
-        }
-        result = archive->ExtractToFile(pair.archivePath, pair.diskPath);
+        result = archive->ExtractToFolder(pair.archivePath, destination, pair.relativePath);
         if (FAILED(result))
             break;
     }
@@ -127,7 +123,7 @@ HRESULT CBoxmoorDoc::ExtractItems(QStringList& relativePaths, const QString& bas
         MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
     if (!folder || folder->isEmpty())
         return E_FAIL;
-    ExtractJob job{this, BuildPairs(relativePaths, *folder, baseFolder), false};
+    ExtractJob job{this, *folder, BuildPairs(relativePaths, baseFolder), false};
     RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job,
                       WindowRef());
     return S_OK;
@@ -138,7 +134,7 @@ HRESULT CBoxmoorDoc::ExtractFiles(QStringList& relativePaths, const QString& des
                                   bool useDocumentTitle) {
     if (destFolder.isEmpty())
         return E_FAIL;
-    ExtractJob job{this, BuildPairs(relativePaths, destFolder, baseFolder), useDocumentTitle};
+    ExtractJob job{this, destFolder, BuildPairs(relativePaths, baseFolder), useDocumentTitle};
     return RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job,
                              owner);
 }

@@ -363,6 +363,12 @@ HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string
     return Guarded([&] { return boxmoor::ExtractToFile(m_state, filePath, diskPath); });
 }
 
+HRESULT CArchiveFile::ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
+                                      std::u16string_view relativePath) {
+    return Guarded(
+        [&] { return boxmoor::ExtractToFolder(m_state, filePath, destination, relativePath); });
+}
+
 HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream** stream) {
     if (!stream)
         return E_POINTER;

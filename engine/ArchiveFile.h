@@ -37,6 +37,8 @@ public:
     HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
                             std::uint32_t* count) override;
     HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override;
+    HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
+                            std::u16string_view relativePath) override;
     HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) override;
     HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
                           std::uint32_t* low) override;

@@ -28,10 +28,11 @@ HRESULT DiskContentReader::Next(std::byte* buffer, std::size_t capacity, std::si
 }
 
 ArchiveContentReader::ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset,
-                                           std::uint64_t storedSize, Mode mode, std::byte* input,
-                                           const std::atomic<bool>& cancel, SubPosReporter& report)
-    : m_archive(archive), m_dataOffset(dataOffset), m_storedSize(storedSize), m_mode(mode),
-      m_input(input), m_cancel(cancel), m_report(report), m_remaining(storedSize) {
+                                           std::uint64_t storedSize, std::uint64_t size, Mode mode,
+                                           std::byte* input, const std::atomic<bool>& cancel,
+                                           SubPosReporter& report)
+    : m_archive(archive), m_dataOffset(dataOffset), m_storedSize(storedSize), m_size(size),
+      m_mode(mode), m_input(input), m_cancel(cancel), m_report(report), m_remaining(storedSize) {
     if (mode == Mode::Inflate)
         m_inflate.emplace();
 }
@@ -82,9 +83,13 @@ HRESULT ArchiveContentReader::ReadInflated(std::byte* buffer, std::size_t capaci
                                            std::size_t& got) {
     if (!m_inflate->Started())
         return E_FAIL;
+    // One byte of room beyond the declared size shows a stream that holds
+    // more, without inflating what follows.
+    const std::uint64_t allowed = m_size - m_produced;
+    const std::size_t room = allowed < capacity ? static_cast<std::size_t>(allowed) + 1 : capacity;
     z_stream& z = m_inflate->Z();
     z.next_out = reinterpret_cast<Bytef*>(buffer);
-    z.avail_out = static_cast<uInt>(capacity);
+    z.avail_out = static_cast<uInt>(room);
     while (z.avail_out > 0 && !m_ended) {
         if (z.avail_in == 0 && m_remaining > 0) {
             std::size_t piece = 0;
@@ -101,7 +106,10 @@ HRESULT ArchiveContentReader::ReadInflated(std::byte* buffer, std::size_t capaci
         else if (result != Z_OK)
             return E_FAIL; // damaged, or the stored data ended inside the stream
     }
-    got = capacity - z.avail_out;
+    const std::size_t produced = room - z.avail_out;
+    if (produced > allowed || (m_ended && produced != allowed))
+        return E_FAIL; // the content is not as long as the entry declares
+    got = produced;
     return S_OK;
 }
 

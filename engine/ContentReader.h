@@ -43,13 +43,16 @@ private:
 
 // The data of an entry inside an archive file: its stored bytes as they lie,
 // or, inflating, the content of its zlib stream. Data that ends before its
-// stored size and a zlib stream that cannot go on are reported as E_FAIL.
+// stored size, a zlib stream that cannot go on, and (inflating) content
+// longer or shorter than the entry's declared size are reported as E_FAIL;
+// more than the declared size is never produced.
 class ArchiveContentReader final : public IContentReader {
 public:
     enum class Mode { Stored, Inflate };
-    // input is a 65,536-byte buffer for the compressed pieces (Inflate only).
+    // input is a 65,536-byte buffer for the compressed pieces (Inflate only);
+    // size is the content size the entry declares (Inflate only).
     ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset,
-                         std::uint64_t storedSize, Mode mode, std::byte* input,
+                         std::uint64_t storedSize, std::uint64_t size, Mode mode, std::byte* input,
                          const std::atomic<bool>& cancel, SubPosReporter& report);
 
     bool Started() const { return m_mode == Mode::Stored || m_inflate->Started(); }
@@ -67,6 +70,7 @@ private:
     const PosixFile& m_archive;
     std::uint64_t m_dataOffset;
     std::uint64_t m_storedSize;
+    std::uint64_t m_size;
     Mode m_mode;
     std::byte* m_input;
     const std::atomic<bool>& m_cancel;

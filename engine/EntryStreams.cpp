@@ -115,7 +115,7 @@ CArchiveEntryStream::CArchiveEntryStream(const ArchiveState& state, const CArchi
     : CEntryStream(state, path), m_file(PosixFile::OpenForRead(state.archive.path)),
       m_compressed(node.storedLevel != 0), m_report(m_progress) {
     if (m_file.IsOpen()) {
-        m_reader.emplace(m_file, node.dataOffset, node.storedSize,
+        m_reader.emplace(m_file, node.dataOffset, node.storedSize, node.size,
                          m_compressed ? ArchiveContentReader::Mode::Inflate
                                       : ArchiveContentReader::Mode::Stored,
                          m_input.data(), *m_cancel, m_report);

@@ -5,6 +5,7 @@
 #include "engine/ProgressTexts.h"
 #include "engine/TextCodec.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -115,8 +116,8 @@ HRESULT FromArchive(ArchiveState& state, const CArchiveFileNode& node, std::byte
         return E_FAIL;
     state.progress.SetSubStatus(node.storedLevel == 0 ? texts::kCopying : texts::kDecompressing);
     SubPosReporter report(state.progress);
-    ArchiveContentReader reader(state.archive.file, node.dataOffset, node.storedSize, ModeOf(node),
-                                state.input.data(), *state.cancel, report);
+    ArchiveContentReader reader(state.archive.file, node.dataOffset, node.storedSize, node.size,
+                                ModeOf(node), state.input.data(), *state.cancel, report);
     if (!reader.Started())
         return E_FAIL;
     if (sink)
@@ -154,6 +155,43 @@ HRESULT ExtractToBuffer(ArchiveState& state, std::u16string_view filePath, void*
     return Extract(state, *node, static_cast<std::byte*>(buffer), bufferSize, count, nullptr);
 }
 
+namespace {
+
+void ReportFailure(ArchiveState& state, std::u16string_view what, std::u16string_view reason) {
+    state.progress.ShowError(std::u16string(texts::kExtractFailedText) + std::u16string(what) +
+                                 u"\n\n" + std::u16string(reason),
+                             texts::kExtractFailed);
+}
+
+// Writes the node's content into out, an empty file just made; on failure
+// removes it and says why, unless the user cancelled.
+HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CArchiveFileNode& node,
+                    PosixFile& out, const std::string& outPath,
+                    const std::function<void()>& removeOut) {
+    int writeError = 0;
+    const PieceSink sink = [&](const std::byte* data, std::size_t n) {
+        if (out.WriteAll(data, n))
+            return true;
+        writeError = errno != 0 ? errno : EIO;
+        return false;
+    };
+    errno = 0;
+    const HRESULT hr = Extract(state, node, nullptr, 0, nullptr, &sink);
+    out.Close();
+    if (SUCCEEDED(hr))
+        return hr;
+    removeOut();
+    if (writeError != 0)
+        ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(writeError)));
+    else if (node.source == EntrySource::Disk)
+        ReportFailure(state, filePath, std::u16string(texts::kSourceUnreadable) + node.diskPath);
+    else if (hr == E_FAIL && !state.Cancelled())
+        ReportFailure(state, filePath, texts::kEntryDamaged);
+    return hr;
+}
+
+} // namespace
+
 HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
                       std::u16string_view diskPath) {
     StartCommon(state, filePath);
@@ -169,16 +207,29 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
             return S_OK;
     }
     PosixFile out = PosixFile::Create(target);
-    if (!out.IsOpen())
+    if (!out.IsOpen()) {
+        ReportFailure(state, diskPath, NativeToWide(std::strerror(errno)));
         return E_FAIL;
-    const PieceSink sink = [&out](const std::byte* data, std::size_t n) {
-        return out.WriteAll(data, n);
-    };
-    const HRESULT hr = Extract(state, *node, nullptr, 0, nullptr, &sink);
-    out.Close();
-    if (FAILED(hr))
-        ::unlink(target.c_str());
-    return hr;
+    }
+    return ExtractInto(state, filePath, *node, out, target,
+                       [&target] { ::unlink(target.c_str()); });
+}
+
+HRESULT ExtractToFolder(ArchiveState& state, std::u16string_view filePath,
+                        CDiskDestination& destination, std::u16string_view relativePath) {
+    StartCommon(state, filePath);
+    CArchiveFileNode* node = nullptr;
+    if (const HRESULT hr = LookUp(state, filePath, node); FAILED(hr))
+        return hr;
+    const std::string relative = WideToNative(relativePath);
+    DiskFailure failure;
+    PosixFile out = destination.CreateFile(relative, failure);
+    if (!out.IsOpen()) {
+        ReportFailure(state, NativeToWide(failure.path), NativeToWide(failure.Reason()));
+        return E_FAIL;
+    }
+    return ExtractInto(state, filePath, *node, out, destination.Folder() + '/' + relative,
+                       [&destination] { destination.RemoveCreated(); });
 }
 
 } // namespace boxmoor

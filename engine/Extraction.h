@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ArchiveState.h"
+#include "engine/DiskDestination.h"
 #include "engine/Result.h"
 
 #include <cstdint>
@@ -14,5 +15,8 @@ HRESULT ExtractToBuffer(ArchiveState& state, std::u16string_view filePath, void*
                         std::uint32_t bufferSize, std::uint32_t* count);
 HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
                       std::u16string_view diskPath);
+// Into relativePath below the destination, made without following links.
+HRESULT ExtractToFolder(ArchiveState& state, std::u16string_view filePath,
+                        CDiskDestination& destination, std::u16string_view relativePath);
 
 } // namespace boxmoor

@@ -13,6 +13,8 @@
 
 namespace boxmoor {
 
+class CDiskDestination;
+
 // Booleans passed to the archive's setters: -1 is true, any other value false.
 using ArchiveBool = std::int32_t;
 inline constexpr ArchiveBool ARCHIVE_TRUE = -1;
@@ -92,6 +94,12 @@ public:
     virtual HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer,
                                     std::uint32_t bufferSize, std::uint32_t* count) = 0;
     virtual HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) = 0;
+    // Extracts into relativePath (native, '/' separated) below the
+    // destination, making its folders there; a symbolic link on the way is
+    // refused (E_FAIL), as is a file that cannot be made. A failure is
+    // reported with the path and the reason before it returns.
+    virtual HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
+                                    std::u16string_view relativePath) = 0;
     // E_POINTER for a null out argument; the stream comes with one reference.
     virtual HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) = 0;
 

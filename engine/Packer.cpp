@@ -184,7 +184,8 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
 
 ArchiveContentReader Packer::Reader(ArchiveEntry& entry, ArchiveContentReader::Mode mode) {
     return ArchiveContentReader(m_state.archive.file, entry.node.dataOffset, entry.node.storedSize,
-                                mode, m_state.input.data(), *m_state.cancel, entry.report);
+                                entry.node.size, mode, m_state.input.data(), *m_state.cancel,
+                                entry.report);
 }
 
 HRESULT Packer::CopyStored(ArchiveEntry& entry) {

@@ -43,6 +43,13 @@ inline constexpr std::u16string_view kOpenFailedText =
 inline constexpr std::u16string_view kFileOpenFailed = u"File Open Failed";
 
 inline constexpr std::u16string_view kExtracting = u"Extracting: ";
+inline constexpr std::u16string_view kExtractFailed = u"Extract Failed";
+inline constexpr std::u16string_view kExtractFailedText =
+    u"Failed to extract the following file\n\n";
+inline constexpr std::u16string_view kEntryDamaged =
+    u"Its data in the archive is damaged: it does not hold the content its record declares.";
+inline constexpr std::u16string_view kSourceUnreadable =
+    u"The disk file it was added from cannot be read: ";
 
 inline constexpr std::u16string_view kAddingCrcFile = u"Adding CRC file...";
 inline constexpr std::u16string_view kCheckingExistingFile = u"Checking for existing file...";

@@ -69,6 +69,10 @@ public:
     HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override {
         return m_inner->ExtractToFile(filePath, diskPath);
     }
+    HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
+                            std::u16string_view relativePath) override {
+        return m_inner->ExtractToFolder(filePath, destination, relativePath);
+    }
     HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) override {
         return m_inner->OpenFileStream(filePath, stream);
     }
@@ -105,7 +109,7 @@ private:
 };
 
 // Runs a test's action on the UI thread (while the operation waits) before
-// each Open or ExtractToFile reaches the archive.
+// each Open or extraction reaches the archive.
 class ArchiveWithHooks final : public ForwardingArchive {
 public:
     HRESULT Open(std::u16string_view archivePath) override {
@@ -115,6 +119,11 @@ public:
     HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override {
         RunOnUiThread(beforeExtract);
         return ForwardingArchive::ExtractToFile(filePath, diskPath);
+    }
+    HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
+                            std::u16string_view relativePath) override {
+        RunOnUiThread(beforeExtract);
+        return ForwardingArchive::ExtractToFolder(filePath, destination, relativePath);
     }
     std::function<void()> beforeOpen;
     std::function<void()> beforeExtract;

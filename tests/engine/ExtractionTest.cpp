@@ -159,6 +159,49 @@ TEST_F(Extraction, AStreamLongerThanItsRecordDoesNotOverrunTheBuffer) {
     EXPECT_EQ(buffer[100], 0xEE);
 }
 
+// A record whose declared size lies about its zlib stream: every way out
+// stops at the declared size and fails, and nothing is left on disk.
+TEST_F(Extraction, ContentThatIsNotItsDeclaredSizeIsDamaged) {
+    constexpr std::size_t kInflated = 4 << 20;
+    struct Case {
+        const char* what;
+        std::uint64_t declared;
+    };
+    for (const Case c : {Case{"longer than declared", 100}, Case{"shorter", kInflated + 1}}) {
+        SCOPED_TRACE(c.what);
+        archive = CreateArchiveFile();
+        AddDisk("\\bomb", Bytes(kInflated, 0), 9);
+        SaveAndReopen();
+        archive.reset();
+        ParsedArchive a = ParsedArchive::Read(Path("x.Arch00"));
+        for (int i = 0; i < 8; ++i)
+            a.bytes[48 + a.stringTableSize + 20 + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(c.declared >> (8 * i));
+        WriteAll(Path("x.Arch00"), a.bytes);
+        archive = CreateArchiveFile();
+        ASSERT_EQ(archive->Open(WPath("x.Arch00")), S_OK);
+
+        EXPECT_EQ(archive->ExtractToFile(u"\\bomb", WPath("out")), E_FAIL);
+        EXPECT_FALSE(std::filesystem::exists(Path("out")));
+        Bytes buffer(kInflated + 2);
+        EXPECT_EQ(archive->ExtractToBuffer(u"\\bomb", buffer.data(),
+                                           static_cast<std::uint32_t>(buffer.size()), nullptr),
+                  E_FAIL);
+
+        IEntryStream* stream = nullptr;
+        ASSERT_EQ(archive->OpenFileStream(u"\\bomb", &stream), S_OK);
+        std::uint64_t total = 0;
+        HRESULT hr = S_OK;
+        for (std::uint32_t got = 1; SUCCEEDED(hr) && got > 0;) {
+            hr = stream->Read(buffer.data(), 65536, &got);
+            total += got;
+        }
+        stream->Release();
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_LE(total, c.declared);
+    }
+}
+
 TEST_F(Extraction, ShrunkArchiveEndsTheExtraction) {
     AddDisk("\\stored", Pattern(200000));
     AddDisk("\\zpacked", Pattern(200000), 4);

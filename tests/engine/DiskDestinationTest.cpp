@@ -1,0 +1,172 @@
+#include "engine/DiskDestination.h"
+
+#include "EngineTestSupport.h"
+
+#include <cstring>
+
+#include <unistd.h>
+
+namespace boxmoor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Destination : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        AddDisk("\\top.txt", Text("top"));
+        AddDisk("\\link\\inner.txt", Text("inner"));
+        AddDisk("\\a\\b\\deep.txt", Text("deep"));
+        fs::create_directories(Path("dest"));
+        fs::create_directories(Path("elsewhere"));
+        archive->Advise(&sink, &cookie);
+    }
+    void TearDown() override {
+        archive->Unadvise(cookie);
+        EngineTest::TearDown();
+    }
+    HRESULT ExtractAll(CDiskDestination& destination) {
+        for (const char* path : {"\\top.txt", "\\link\\inner.txt", "\\a\\b\\deep.txt"}) {
+            std::string relative = std::string(path).substr(1);
+            for (char& c : relative)
+                c = c == '\\' ? '/' : c;
+            if (const HRESULT hr = archive->ExtractToFolder(W(path), destination, W(relative));
+                FAILED(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+    bool SawMessageNaming(const fs::path& path, const std::string& reason) const {
+        for (const std::string& call : sink.calls) {
+            if (call.rfind("ShowMessage Extract Failed", 0) == 0 &&
+                call.find(path.string()) != std::string::npos &&
+                call.find(reason) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    RecordingSink sink;
+    std::uint32_t cookie = 0;
+};
+
+TEST_F(Destination, WritesTheTreeAndReplacesFilesThere) {
+    WriteAll(Path("dest/top.txt"), Text("an older and longer top"));
+    CDiskDestination destination(Path("dest").string());
+    ASSERT_EQ(ExtractAll(destination), S_OK);
+    EXPECT_EQ(ReadAll(Path("dest/top.txt")), Text("top"));
+    EXPECT_EQ(ReadAll(Path("dest/link/inner.txt")), Text("inner"));
+    EXPECT_EQ(ReadAll(Path("dest/a/b/deep.txt")), Text("deep"));
+}
+
+// Whatever is planted below the destination, nothing is written outside it
+// and the refusal names the path in the way.
+TEST_F(Destination, PlantedLinksAreRefusedAndNothingLandsElsewhere) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& dest, const fs::path& elsewhere)> plant;
+        const char* refusedPath;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a folder where a folder goes",
+         [](const fs::path& dest, const fs::path& elsewhere) {
+             fs::create_directory_symlink(elsewhere, dest / "link");
+         },
+         "link"},
+        {"a link to a file where a file goes",
+         [](const fs::path& dest, const fs::path& elsewhere) {
+             WriteAll(elsewhere / "victim", Text("keep"));
+             fs::create_symlink(elsewhere / "victim", dest / "top.txt");
+         },
+         "top.txt"},
+        {"a dangling link where a file goes",
+         [](const fs::path& dest, const fs::path& elsewhere) {
+             fs::create_symlink(elsewhere / "made-through-link", dest / "top.txt");
+         },
+         "top.txt"},
+        {"a link deeper down",
+         [](const fs::path& dest, const fs::path& elsewhere) {
+             fs::create_directories(dest / "a");
+             fs::create_directory_symlink(elsewhere, dest / "a" / "b");
+         },
+         "a/b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Path("dest"));
+        fs::remove_all(Path("elsewhere"));
+        fs::create_directories(Path("dest"));
+        fs::create_directories(Path("elsewhere"));
+        c.plant(Path("dest"), Path("elsewhere"));
+        const auto before = fs::directory_iterator(Path("elsewhere")) == fs::directory_iterator()
+                                ? Bytes()
+                                : ReadAll(Path("elsewhere/victim"));
+        sink.calls.clear();
+
+        CDiskDestination destination(Path("dest").string());
+        EXPECT_EQ(ExtractAll(destination), E_FAIL);
+        EXPECT_TRUE(SawMessageNaming(Path("dest") / c.refusedPath, "symbolic link"));
+        std::size_t inElsewhere = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Path("elsewhere")))
+            ++inElsewhere;
+        EXPECT_EQ(inElsewhere, before.empty() ? 0u : 1u);
+        if (!before.empty()) {
+            EXPECT_EQ(ReadAll(Path("elsewhere/victim")), before);
+        }
+        EXPECT_TRUE(fs::is_symlink(Path("dest") / c.refusedPath));
+    }
+}
+
+TEST_F(Destination, AFileWithASecondNameElsewhereIsReplacedNotWrittenThrough) {
+    WriteAll(Path("elsewhere/victim"), Text("keep"));
+    ASSERT_EQ(::link(Path("elsewhere/victim").c_str(), Path("dest/top.txt").c_str()), 0);
+    CDiskDestination destination(Path("dest").string());
+    ASSERT_EQ(ExtractAll(destination), S_OK);
+    EXPECT_EQ(ReadAll(Path("dest/top.txt")), Text("top"));
+    EXPECT_EQ(ReadAll(Path("elsewhere/victim")), Text("keep"));
+}
+
+TEST_F(Destination, FailuresNameThePathAndTheReason) {
+    fs::create_directories(Path("dest/top.txt")); // a folder where the file goes
+    CDiskDestination destination(Path("dest").string());
+    EXPECT_EQ(archive->ExtractToFolder(u"\\top.txt", destination, u"top.txt"), E_FAIL);
+    EXPECT_TRUE(SawMessageNaming(Path("dest/top.txt"), "Is a directory"));
+
+    CDiskDestination missing(Path("no/such/folder").string());
+    EXPECT_EQ(archive->ExtractToFolder(u"\\top.txt", missing, u"top.txt"), E_FAIL);
+    EXPECT_TRUE(SawMessageNaming(Path("no/such/folder"), "No such file or directory"));
+
+    // A full disk: the reason is the system's, the part file is gone.
+    AddDisk("\\big", Pattern(300000));
+    {
+        const FileSizeLimit limit(100000);
+        EXPECT_EQ(archive->ExtractToFolder(u"\\big", destination, u"big"), E_OUTOFMEMORY);
+    }
+    EXPECT_TRUE(SawMessageNaming(Path("dest/big"), "File too large"));
+    EXPECT_FALSE(fs::exists(Path("dest/big")));
+}
+
+// The destination walks from the last file's folder to the next one, up
+// and down, and keeps working when it has to start over.
+TEST_F(Destination, MovesBetweenFoldersInAnyOrder) {
+    CDiskDestination destination(Path("dest").string());
+    DiskFailure failure;
+    for (const char* relative : {"x/y/z/1", "x/y/2", "x/3", "4", "x/y/z/w/5", "q/6", "x/y/z/7"}) {
+        PosixFile file = destination.CreateFile(relative, failure);
+        ASSERT_TRUE(file.IsOpen()) << relative << ": " << failure.Reason();
+        ASSERT_TRUE(file.WriteAll(relative, std::strlen(relative)));
+    }
+    for (const char* relative : {"x/y/z/1", "x/y/2", "x/3", "4", "x/y/z/w/5", "q/6", "x/y/z/7"})
+        EXPECT_EQ(ReadAll(Path("dest") / relative), Text(relative));
+
+    // A folder on the way replaced by another one meanwhile is noticed.
+    fs::rename(Path("dest/x/y"), Path("dest/moved"));
+    fs::create_directories(Path("dest/x/y"));
+    EXPECT_FALSE(destination.CreateFile("x/8", failure).IsOpen());
+    EXPECT_NE(failure.Reason().find("moved or replaced"), std::string::npos);
+    EXPECT_TRUE(destination.CreateFile("x/8", failure).IsOpen());
+    EXPECT_FALSE(destination.CreateFile("x/..", failure).IsOpen());
+}
+
+} // namespace
+} // namespace boxmoor::test
