@@ -34,6 +34,21 @@ TEST_F(BatchRunTest, ExtractModeReplacesFilesAndDropsOneTrailingSlash) {
     EXPECT_EQ(ReadTree(Data(QStringLiteral("out"))), SampleArchiveContents());
 }
 
+TEST_F(BatchRunTest, ExtractModeRefusesALinkPlantedInTheDestinationAndSaysWhere) {
+    const QString archive = BuildSampleArchive();
+    const QString out = Data(QStringLiteral("out"));
+    const QString elsewhere = Data(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, out + QStringLiteral("/tree")));
+    const RunResult extracted = Run({QStringLiteral("-Decompress"), out, archive});
+    EXPECT_EQ(extracted.exitCode, 5);
+    EXPECT_TRUE(extracted.err.contains(QStringLiteral("Extract Failed: ")));
+    EXPECT_TRUE(extracted.err.contains(out + QStringLiteral("/tree\n")))
+        << extracted.err.toStdString();
+    EXPECT_TRUE(extracted.err.contains(QStringLiteral("symbolic link")));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
 TEST_F(BatchRunTest, BuildModeReplacesAnExistingArchive) {
     WriteFile(QStringLiteral("build.Arch00"), "not an archive at all");
     const QString archive = BuildSampleArchive();
