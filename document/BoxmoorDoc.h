@@ -142,6 +142,16 @@ public:
     bool CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
                    const QString& destFolder, const QStringList& packedPaths, DropEffect effect);
 
+    // The checks before a rename: whether the archive holds an item there.
+    bool FileExists(const QString& path) const;
+    bool FolderExists(const QString& path) const;
+    // The archive's Download and CRC flags. Setting a flag to another value
+    // marks the document modified, so that the change is saved.
+    bool GetDownload() const;
+    bool GetCrc() const;
+    void SetDownload(bool download);
+    void SetCrc(bool crc);
+
     // Extract and open. relativePaths get their '/' turned into '\'.
     // Entries with a "." or ".." component are left out: nothing is ever
     // written outside the destination folder.

@@ -72,4 +72,34 @@ bool CBoxmoorDoc::DeleteItems(const QStringList& files, const QStringList& folde
     return true;
 }
 
+bool CBoxmoorDoc::FileExists(const QString& path) const {
+    return SUCCEEDED(m_pArchive->FileExists(paths::ToWide(path)));
+}
+
+bool CBoxmoorDoc::FolderExists(const QString& path) const {
+    return SUCCEEDED(m_pArchive->FolderExists(paths::ToWide(path)));
+}
+
+bool CBoxmoorDoc::GetDownload() const {
+    return m_pArchive->GetDownload() == S_OK;
+}
+
+bool CBoxmoorDoc::GetCrc() const {
+    return m_pArchive->GetCrc() == S_OK;
+}
+
+void CBoxmoorDoc::SetDownload(bool download) {
+    if (download == GetDownload())
+        return;
+    m_pArchive->SetDownload(download ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+    SetModifiedFlag(true);
+}
+
+void CBoxmoorDoc::SetCrc(bool crc) {
+    if (crc == GetCrc())
+        return;
+    m_pArchive->SetCrc(crc ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+    SetModifiedFlag(true);
+}
+
 } // namespace boxmoor

@@ -141,15 +141,29 @@ constexpr MenuItem kTree[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {kCtrl, 'C', ID_EDIT_COPY},         {kCtrl, VK_INSERT, ID_EDIT_COPY},
-    {kCtrl, 'X', ID_EDIT_CUT},          {kShift, VK_DELETE, ID_EDIT_CUT},
-    {0, VK_DELETE, ID_EDIT_DELETE},     {kCtrl, 'V', ID_EDIT_PASTE},
-    {kShift, VK_INSERT, ID_EDIT_PASTE}, {0, VK_F2, ID_EDIT_RENAME},
-    {kCtrl, 'A', ID_EDIT_SELECT_ALL},   {kCtrl, 'E', ID_FILE_EXTRACT},
-    {kCtrl, 'N', ID_FILE_NEW},          {kCtrl, 'O', ID_FILE_OPEN},
-    {kCtrl, 'S', ID_FILE_SAVE},         {0, VK_F6, ID_NEXT_PANE},
-    {kShift, VK_F6, ID_PREV_PANE},      {0, VK_F5, ID_VIEW_REFRESH},
-    {kAlt, VK_LEFT, ID_GO_BACK},        {kAlt, VK_RIGHT, ID_GO_FORWARD},
+    {kCtrl, 'C', ID_EDIT_COPY},
+    {kCtrl, VK_INSERT, ID_EDIT_COPY},
+    {kCtrl, 'X', ID_EDIT_CUT},
+    {0, VK_DELETE, ID_EDIT_DELETE},
+    // Shift+Delete deletes, as in the desktop's file managers (not Cut).
+    {kShift, VK_DELETE, ID_EDIT_DELETE},
+    {kCtrl, 'V', ID_EDIT_PASTE},
+    {kShift, VK_INSERT, ID_EDIT_PASTE},
+    {0, VK_F2, ID_EDIT_RENAME},
+    {kCtrl, 'A', ID_EDIT_SELECT_ALL},
+    {kCtrl, 'E', ID_FILE_EXTRACT},
+    {kCtrl, 'N', ID_FILE_NEW},
+    {kCtrl, 'O', ID_FILE_OPEN},
+    {kCtrl, 'S', ID_FILE_SAVE},
+    {0, VK_F6, ID_NEXT_PANE},
+    {kShift, VK_F6, ID_PREV_PANE},
+    {0, VK_F5, ID_VIEW_REFRESH},
+    {kAlt, VK_LEFT, ID_GO_BACK},
+    {kAlt, VK_RIGHT, ID_GO_FORWARD},
+    // The desktop's file-manager keys besides the table above.
+    {kAlt, VK_UP, ID_GO_UP},
+    {0, VK_BACK, ID_GO_UP},
+    {kCtrl | kShift, 'N', ID_EDIT_NEW_FOLDER},
 };
 
 constexpr ToolBarButton kSeparator = {0, -1};

@@ -105,7 +105,17 @@ QVariant CArchiveListModel::headerData(int section, Qt::Orientation orientation,
 Qt::ItemFlags CArchiveListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags editable =
+        m_nameEdited && index.column() == kColumnName ? Qt::ItemIsEditable : Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | editable;
+}
+
+bool CArchiveListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !m_nameEdited || index.column() != kColumnName ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    m_nameEdited(index.row(), value.toString());
+    return false;
 }
 
 QHash<QString, CArchiveListModel::Slot>& CArchiveListModel::NamesOf(ListRow::Kind kind) {

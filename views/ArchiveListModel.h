@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QItemSelection>
 
+#include <functional>
 #include <vector>
 
 namespace boxmoor {
@@ -26,6 +27,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edited name goes to the handler, which asks the document to rename;
+    // the row changes only when the document reports the rename. Names are
+    // editable only while a handler is set.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    using NameEdited = std::function<void(int position, const QString& name)>;
+    void SetNameEditedHandler(NameEdited handler) { m_nameEdited = std::move(handler); }
 
     void Reset(std::vector<ListRow> rows);
     // Appends the row; a row of the same kind and name is updated in place
@@ -71,6 +78,7 @@ private:
     QHash<QString, Slot> m_fileNames;
     ListTotals m_totals;
     int m_shadedColumn = kNoSortColumn;
+    NameEdited m_nameEdited;
 };
 
 } // namespace boxmoor

@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -25,12 +26,6 @@ namespace {
 
 using namespace res;
 
-// The commands of the list that editing and data transfer will bring; they
-// show disabled until then.
-constexpr int kLaterCommands[] = {
-    ID_EDIT_CUT,    ID_EDIT_COPY,   ID_EDIT_PASTE,      ID_FILE_EXTRACT,
-    ID_EDIT_DELETE, ID_EDIT_RENAME, ID_EDIT_NEW_FOLDER, ID_FILE_PROPERTIES,
-};
 
 // The "Arrange Icons By" commands and their columns; the Level column is
 // sorted by its header only.
@@ -62,8 +57,16 @@ CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& setting
       m_model(m_icons), m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
     CreateItemViews();
     ApplyLayout(LoadListLayout(m_settings, kListColumnCount));
-    if (m_document)
+    if (m_document) {
         m_document->AddView(this);
+        m_model.SetNameEditedHandler([this](int position, const QString& name) {
+            const ListRow& row = m_model.Row(position);
+            // After the editor has closed: the answer may be a message box.
+            QTimer::singleShot(0, this, [this, kind = row.kind, oldName = row.name, name] {
+                FinishRename(kind, oldName, name);
+            });
+        });
+    }
 }
 
 CArchiveListView::~CArchiveListView() {
@@ -137,7 +140,8 @@ void CArchiveListView::CreateItemViews() {
 
 void CArchiveListView::ConfigureItemView(QAbstractItemView& view) {
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // F2 is the Rename command's; a slow second click edits as well.
+    view.setEditTriggers(QAbstractItemView::SelectedClicked);
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     view.setTextElideMode(Qt::ElideRight);
     view.installEventFilter(this);
@@ -387,9 +391,8 @@ void CArchiveListView::ActivateRow(int row) {
 std::optional<CommandState> CArchiveListView::QueryCommand(int id) {
     if (const auto navigation = QueryNavigationCommand(m_document, id))
         return navigation;
-    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) !=
-        std::end(kLaterCommands))
-        return CommandState{false, std::nullopt};
+    if (const auto editing = QueryEditCommand(id))
+        return editing;
     if (const auto column = ArrangeColumn(id))
         return CommandState{m_document != nullptr, *column == m_sortColumn};
     const bool haveDocument = m_document != nullptr;
@@ -416,6 +419,8 @@ void CArchiveListView::RunCommand(int id) {
         SortByColumn(*column);
         return;
     }
+    if (RunEditCommand(id))
+        return;
     switch (id) {
     case ID_ITEM_OPEN:
         OpenSelection();

@@ -109,6 +109,22 @@ private:
     void UpdateStatus();
     void WriteStatus();
 
+    // Editing commands, rename and properties (ArchiveListEditing.cpp).
+    struct Gathered {
+        QStringList files;   // relative to the current folder
+        QStringList folders; // full paths, trailing backslash
+        int folderCount = 0; // the selected folders and every folder below them
+    };
+    Gathered GatherSelection() const;
+    std::optional<CommandState> QueryEditCommand(int id) const;
+    bool RunEditCommand(int id);
+    void DeleteSelection();
+    void CreateNewFolder();
+    void ExtractSelection();
+    void ShowProperties();
+    void StartRename(ListRow::Kind kind, const QString& name);
+    void FinishRename(ListRow::Kind kind, const QString& oldName, const QString& newName);
+
     std::vector<int> SelectedRows() const;
     bool CanOpenSelection() const;
     void OpenSelection();

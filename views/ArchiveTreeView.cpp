@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -19,13 +20,6 @@ namespace boxmoor {
 namespace {
 
 using namespace res;
-
-// The folder commands that editing and data transfer will bring; they show
-// disabled until then.
-constexpr int kLaterCommands[] = {
-    ID_EDIT_NEW_FOLDER, ID_EDIT_RENAME, ID_EDIT_DELETE,  ID_EDIT_CUT,
-    ID_EDIT_COPY,       ID_EDIT_PASTE,  ID_FILE_EXTRACT, ID_FILE_PROPERTIES,
-};
 
 std::u16string_view Text(StringId id) {
     return LoadString(id);
@@ -40,13 +34,21 @@ CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // F2 is the Rename command's; a slow second click edits as well.
+    setEditTriggers(QAbstractItemView::SelectedClicked);
     setItemDelegate(new CutDimmingDelegate(this));
     setFrameShape(QFrame::StyledPanel);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
-    if (m_document)
+    if (m_document) {
         m_document->AddView(this);
+        m_model.SetNameEditedHandler([this](FolderNode* node, const QString& name) {
+            // After the editor has closed: the answer may be a message box.
+            QTimer::singleShot(0, this, [this, path = CFolderTreeModel::PathOf(node), name] {
+                FinishRename(path, name);
+            });
+        });
+    }
 }
 
 CArchiveTreeView::~CArchiveTreeView() {
@@ -154,10 +156,9 @@ void CArchiveTreeView::OnUpdate(IDocView*, int) {}
 std::optional<CommandState> CArchiveTreeView::QueryCommand(int id) {
     if (const auto navigation = QueryNavigationCommand(m_document, id))
         return navigation;
-    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) !=
-        std::end(kLaterCommands))
-        return CommandState{false, std::nullopt};
     const FolderNode* target = m_document ? CommandTarget() : nullptr;
+    if (const auto editing = QueryEditCommand(id, target))
+        return editing;
     switch (id) {
     case ID_ITEM_OPEN:
         return CommandState{target != nullptr, std::nullopt};
@@ -179,6 +180,8 @@ void CArchiveTreeView::RunCommand(int id) {
         return;
     }
     FolderNode* target = CommandTarget();
+    if (RunEditCommand(id, target))
+        return;
     switch (id) {
     case ID_ITEM_OPEN:
         if (target) {

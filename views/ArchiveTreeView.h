@@ -4,6 +4,7 @@
 #include "platform/CommandRouter.h"
 #include "views/FolderTreeModel.h"
 
+#include <QStringList>
 #include <QTreeView>
 
 #include <optional>
@@ -49,6 +50,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Editing commands, rename and properties (ArchiveTreeEditing.cpp).
+    struct Gathered {
+        QStringList files; // relative to base
+        QStringList folders;
+        QString base;
+    };
+    // folderCount (may be null) counts the folders below the target.
+    Gathered Gather(const FolderNode& target, int* folderCount) const;
+    std::optional<CommandState> QueryEditCommand(int id, const FolderNode* target) const;
+    bool RunEditCommand(int id, FolderNode* target);
+    void CreateNewFolder(FolderNode& parent);
+    void ShowProperties(const FolderNode& target);
+    void StartRename(const QString& path);
+    void FinishRename(const QString& path, const QString& newName);
+
     void Select(FolderNode* node);
     void OnCurrentChanged(const QModelIndex& current);
     bool RunBrowserCommand(const QEvent& event);

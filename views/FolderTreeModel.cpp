@@ -108,7 +108,19 @@ QVariant CFolderTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags CFolderTreeModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const bool editable = m_nameEdited && NodeOf(index) != m_root.get();
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+           (editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
+}
+
+bool CFolderTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    FolderNode* node = NodeOf(index);
+    if (role != Qt::EditRole || !m_nameEdited || !node || node == m_root.get())
+        return false;
+    m_nameEdited(node, value.toString());
+    return false;
 }
 
 QModelIndex CFolderTreeModel::IndexOf(const FolderNode* node) const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edited name goes to the handler, which asks the document to rename;
+    // the item changes only when the document reports the rename. Folder
+    // names (never the root's) are editable only while a handler is set.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    using NameEdited = std::function<void(FolderNode* node, const QString& name)>;
+    void SetNameEditedHandler(NameEdited handler) { m_nameEdited = std::move(handler); }
 
     // One reset: the root item with its text, and a folder item for each
     // path with its cut state.
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<FolderNode> m_root;
     QIcon m_rootIcon;
     QIcon m_folderIcon;
+    NameEdited m_nameEdited;
 };
 
 // The archive's pieces of a path: split at '\' and '/', empty pieces dropped.

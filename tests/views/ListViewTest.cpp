@@ -283,15 +283,6 @@ TEST_F(ListViewTest, CommandStatesFollowTheFolderAndTheHistory) {
     EXPECT_FALSE(Enabled(res::ID_GO_UP));
     EXPECT_FALSE(Enabled(res::ID_GO_BACK));
     EXPECT_TRUE(Enabled(res::ID_EDIT_SELECT_ALL));
-    // What editing and transfers bring is shown, but disabled.
-    for (const int later : {res::ID_EDIT_CUT, res::ID_EDIT_COPY, res::ID_EDIT_PASTE,
-                            res::ID_EDIT_DELETE, res::ID_EDIT_RENAME, res::ID_EDIT_NEW_FOLDER,
-                            res::ID_FILE_EXTRACT, res::ID_FILE_PROPERTIES}) {
-        SelectRows({"a.txt"});
-        const std::optional<CommandState> state = View().QueryCommand(later);
-        ASSERT_TRUE(state.has_value()) << later;
-        EXPECT_FALSE(state->enabled) << later;
-    }
     EXPECT_FALSE(View().QueryCommand(res::ID_FILE_SAVE_ARCHIVE).has_value());
 
     m_doc.NavigateTo(QStringLiteral("\\Sounds"));

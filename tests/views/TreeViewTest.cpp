@@ -216,12 +216,6 @@ TEST_F(TreeViewTest, CommandsActOnTheSelectedItem) {
     View().setCurrentIndex(View().Model().IndexOf(Node("\\Zed")));
     EXPECT_FALSE(enabled(res::ID_TREE_EXPAND));
     EXPECT_FALSE(enabled(res::ID_TREE_COLLAPSE));
-    for (const int later :
-         {res::ID_EDIT_NEW_FOLDER, res::ID_EDIT_RENAME, res::ID_EDIT_DELETE, res::ID_EDIT_CUT,
-          res::ID_EDIT_COPY, res::ID_EDIT_PASTE, res::ID_FILE_EXTRACT, res::ID_FILE_PROPERTIES}) {
-        ASSERT_TRUE(View().QueryCommand(later).has_value()) << later;
-        EXPECT_FALSE(enabled(later)) << later;
-    }
     View().RunCommand(res::ID_GO_UP);
     EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\"));
     EXPECT_EQ(SelectedPath(), QStringLiteral("\\"));

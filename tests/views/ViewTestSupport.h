@@ -2,6 +2,7 @@
 
 #include "document/BoxmoorDoc.h"
 #include "platform/Settings.h"
+#include "tests/platform/QtPrinters.h"
 #include "views/StatusPanes.h"
 
 #include <QString>
@@ -11,12 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace boxmoor::test {
 

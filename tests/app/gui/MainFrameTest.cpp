@@ -176,12 +176,12 @@ TEST_F(MainFrameTest, SaveIsOfferedOnlyWithChangesWhileCtrlSAndSaveAsStayOn) {
               QKeySequence(QStringLiteral("Ctrl+S")));
 }
 
-TEST_F(MainFrameTest, EditingCommandsStayDisabledUntilAViewTakesThem) {
+TEST_F(MainFrameTest, EditingCommandsFollowTheListWithNothingSelected) {
     const auto frame = MakeFrame();
-    for (const int command :
-         {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_RENAME, ID_EDIT_DELETE,
-          ID_EDIT_NEW_FOLDER, ID_FILE_EXTRACT, ID_FILE_PROPERTIES})
+    for (const int command : {ID_EDIT_RENAME, ID_EDIT_DELETE, ID_FILE_EXTRACT})
         EXPECT_FALSE(Enabled(*frame, command)) << command;
+    for (const int command : {ID_EDIT_NEW_FOLDER, ID_FILE_PROPERTIES})
+        EXPECT_TRUE(Enabled(*frame, command)) << command;
 }
 
 TEST_F(MainFrameTest, CopyKeepsBothKeysAndShowsCtrlC) {

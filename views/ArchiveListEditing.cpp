@@ -1,0 +1,155 @@
+// The list's editing commands: delete, rename in place, new folder,
+// extract and properties.
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "platform/MessageBox.h"
+#include "resources/Commands.h"
+#include "views/ArchiveListView.h"
+#include "views/PropertiesSheet.h"
+#include "views/RenameFlow.h"
+#include "views/WaitCursor.h"
+
+#include <QTimer>
+
+namespace boxmoor {
+
+using namespace res;
+
+std::optional<CommandState> CArchiveListView::QueryEditCommand(int id) const {
+    const bool haveDocument = m_document != nullptr;
+    const bool anySelected = haveDocument && Selection().hasSelection();
+    switch (id) {
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+        // Brought by the transfer of archive items.
+        return CommandState{false, std::nullopt};
+    case ID_FILE_EXTRACT:
+    case ID_EDIT_DELETE:
+        return CommandState{anySelected, std::nullopt};
+    case ID_EDIT_RENAME:
+        return CommandState{haveDocument && SelectedRows().size() == 1, std::nullopt};
+    case ID_EDIT_NEW_FOLDER:
+    case ID_FILE_PROPERTIES:
+        return CommandState{haveDocument, std::nullopt};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CArchiveListView::RunEditCommand(int id) {
+    switch (id) {
+    case ID_FILE_EXTRACT:
+        ExtractSelection();
+        return true;
+    case ID_EDIT_DELETE:
+        DeleteSelection();
+        return true;
+    case ID_EDIT_RENAME: {
+        const std::vector<int> rows = SelectedRows();
+        if (rows.size() == 1)
+            StartRename(m_model.Row(rows.front()).kind, m_model.Row(rows.front()).name);
+        return true;
+    }
+    case ID_EDIT_NEW_FOLDER:
+        CreateNewFolder();
+        return true;
+    case ID_FILE_PROPERTIES:
+        ShowProperties();
+        return true;
+    default:
+        return false;
+    }
+}
+
+CArchiveListView::Gathered CArchiveListView::GatherSelection() const {
+    Gathered gathered;
+    const QString& current = m_document->GetCurrentFolder();
+    for (const int position : SelectedRows()) {
+        const ListRow& row = m_model.Row(position);
+        if (row.kind == ListRow::File) {
+            gathered.files.append(row.name);
+            continue;
+        }
+        const QString folder = current + row.name + paths::kSeparator;
+        gathered.folders.append(folder);
+        ++gathered.folderCount;
+        m_document->CollectFiles(gathered.files, folder, current, &gathered.folderCount);
+    }
+    return gathered;
+}
+
+void CArchiveListView::DeleteSelection() {
+    const QString& current = m_document->GetCurrentFolder();
+    QStringList files;
+    QStringList folders;
+    for (const int position : SelectedRows()) {
+        const ListRow& row = m_model.Row(position);
+        (row.kind == ListRow::File ? files : folders).append(current + row.name);
+    }
+    const WaitCursor wait;
+    m_document->DeleteItems(files, folders);
+}
+
+void CArchiveListView::ExtractSelection() {
+    QStringList files = GatherSelection().files;
+    m_document->ExtractItems(files, m_document->GetCurrentFolder());
+}
+
+void CArchiveListView::CreateNewFolder() {
+    QString name = LoadQString(StringId::IDS_DOC_NEW_FOLDER_NAME);
+    if (m_document->CreateNewFolder(name, m_document->GetCurrentFolder()))
+        StartRename(ListRow::Folder, name);
+}
+
+void CArchiveListView::StartRename(ListRow::Kind kind, const QString& name) {
+    const int position = m_model.Find(kind, name);
+    if (position < 0)
+        return;
+    QAbstractItemView& view = ActiveItemView();
+    const QModelIndex index = m_model.index(position, kColumnName);
+    view.setFocus(Qt::OtherFocusReason);
+    view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    view.scrollTo(index);
+    view.edit(index);
+}
+
+void CArchiveListView::FinishRename(ListRow::Kind kind, const QString& oldName,
+                                    const QString& newName) {
+    if (!m_document)
+        return;
+    const RenameOutcome outcome = RenameItem(*m_document, kind == ListRow::Folder,
+                                             m_document->GetCurrentFolder(), oldName, newName);
+    if (outcome == RenameOutcome::NameTaken)
+        QTimer::singleShot(0, this, [this, kind, oldName] { StartRename(kind, oldName); });
+}
+
+void CArchiveListView::ShowProperties() {
+    const QString& current = m_document->GetCurrentFolder();
+    PropertiesSubject subject;
+    bool rootPage = false;
+    if (Selection().hasSelection()) {
+        Gathered gathered = GatherSelection();
+        subject.files = std::move(gathered.files);
+        subject.folderCount = gathered.folderCount;
+        subject.location = current;
+        const std::vector<int> rows = SelectedRows();
+        if (rows.size() == 1 && m_model.Row(rows.front()).kind == ListRow::Folder)
+            subject.name = m_model.Row(rows.front()).name;
+    } else {
+        // The current folder itself, relative to its parent.
+        const QString folder = current.chopped(1);
+        const QString parent = paths::ParentFolder(folder);
+        subject.folderCount = 1;
+        m_document->CollectFiles(subject.files, current, parent.isEmpty() ? current : parent,
+                                 &subject.folderCount);
+        subject.name = folder.mid(parent.size());
+        subject.location = parent;
+        rootPage = parent.isEmpty();
+    }
+    CPropertiesSheet sheet(*m_document, subject, rootPage, window());
+    sheet.exec();
+}
+
+} // namespace boxmoor

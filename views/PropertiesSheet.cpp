@@ -1,0 +1,189 @@
+#include "views/PropertiesSheet.h"
+
+#include "document/BoxmoorDoc.h"
+#include "platform/MessageBox.h"
+#include "resources/Menus.h"
+#include "views/FolderTreeModel.h"
+#include "views/Format.h"
+#include "views/ShellIcons.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace boxmoor {
+namespace {
+
+using res::StringId;
+
+constexpr int kIconSize = 32;
+
+QFrame* Separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QLabel* ValueLabel(const char* name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QIcon ProgramIcon() {
+    return QIcon(QString::fromUtf16(res::kProgramIconPath.data(),
+                                    static_cast<qsizetype>(res::kProgramIconPath.size())));
+}
+
+QIcon MultipleSelectionIcon(const ShellIcons& icons, int fileIcon) {
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("document-multiple"),
+                                          QIcon::fromTheme(QStringLiteral("edit-copy")));
+    return themed.isNull() ? icons.Icon(fileIcon) : themed;
+}
+
+} // namespace
+
+CPropertiesGeneralPage::CPropertiesGeneralPage(CBoxmoorDoc& document,
+                                               const PropertiesSubject& subject, QWidget* parent)
+    : QWidget(parent), m_document(document), m_mode(ModeOf(subject)) {
+    Fill(subject);
+}
+
+CPropertiesGeneralPage::Mode CPropertiesGeneralPage::ModeOf(const PropertiesSubject& subject) {
+    if (subject.name)
+        return subject.name->isEmpty() ? Mode::Root : Mode::Folder;
+    return subject.files.size() == 1 ? Mode::SingleFile : Mode::Multiple;
+}
+
+QString CPropertiesGeneralPage::Title() const {
+    return LoadQString(StringId::IDS_PROPERTIES_GENERAL);
+}
+
+void CPropertiesGeneralPage::Fill(const PropertiesSubject& subject) {
+    ShellIcons icons;
+    QIcon icon;
+    QString name;
+    QString type;
+    const auto fileCount = static_cast<int>(subject.files.size());
+    QString contents = FormatItemCounts(fileCount, subject.folderCount - 1, false);
+    switch (m_mode) {
+    case Mode::Folder:
+        icon = icons.Icon(icons.Folder().icon);
+        name = *subject.name;
+        type = icons.Folder().typeName;
+        break;
+    case Mode::Root:
+        icon = ProgramIcon();
+        name = RootItemText(m_document.GetTitle());
+        type = LoadQString(StringId::IDS_PROPERTIES_ROOT_TYPE);
+        break;
+    case Mode::SingleFile: {
+        const ShellIcons::Entry file = icons.File(subject.files.front());
+        icon = icons.Icon(file.icon);
+        name = subject.files.front();
+        type = file.typeName;
+        contents = LoadQString(StringId::IDS_PROPERTIES_NOT_AVAILABLE);
+        break;
+    }
+    case Mode::Multiple:
+        icon = MultipleSelectionIcon(icons, icons.File(QString()).icon);
+        name = type = LoadQString(StringId::IDS_PROPERTIES_MULTIPLE);
+        contents = FormatItemCounts(fileCount, subject.folderCount, false);
+        break;
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(1, 1);
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
+    auto* nameEdit = new QLineEdit(name, this);
+    nameEdit->setObjectName(QString::fromLatin1(kName));
+    nameEdit->setReadOnly(true);
+    nameEdit->setCursorPosition(0);
+    grid->addWidget(iconLabel, 0, 0);
+    grid->addWidget(nameEdit, 0, 1);
+    grid->addWidget(Separator(this), 1, 0, 1, 2);
+
+    const auto addField = [&](int row, StringId label, const char* objectName,
+                              const QString& text) {
+        QLabel* value = ValueLabel(objectName, this);
+        value->setText(text);
+        grid->addWidget(new QLabel(LoadQString(label), this), row, 0);
+        grid->addWidget(value, row, 1);
+        return value;
+    };
+    addField(2, StringId::IDS_PROPERTIES_TYPE, kType, type);
+    addField(3, StringId::IDS_PROPERTIES_LOCATION, kLocation, subject.location);
+    grid->addWidget(Separator(this), 4, 0, 1, 2);
+    QLabel* contentsLabel = addField(5, StringId::IDS_PROPERTIES_CONTAINS, kContents, contents);
+    contentsLabel->setEnabled(m_mode != Mode::SingleFile);
+    grid->setRowStretch(6, 1);
+}
+
+void CPropertiesGeneralPage::SetModified(bool modified) {
+    m_modified = modified;
+    if (m_modifiedHandler)
+        m_modifiedHandler(modified);
+}
+
+CPropertiesRootPage::CPropertiesRootPage(CBoxmoorDoc& document, const PropertiesSubject& subject,
+                                         QWidget* parent)
+    : CPropertiesGeneralPage(document, subject, parent),
+      m_download(new QCheckBox(LoadQString(StringId::IDS_PROPERTIES_DOWNLOAD), this)),
+      m_crc(new QCheckBox(LoadQString(StringId::IDS_PROPERTIES_CRC), this)) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    const int row = grid->rowCount();
+    grid->setRowStretch(row - 1, 0);
+    grid->addWidget(Separator(this), row, 0, 1, 2);
+    grid->addWidget(new QLabel(LoadQString(StringId::IDS_PROPERTIES_FLAGS), this), row + 1, 0);
+    grid->addWidget(m_download, row + 1, 1);
+    grid->addWidget(m_crc, row + 2, 1);
+    grid->setRowStretch(row + 3, 1);
+    m_download->setObjectName(QString::number(kDownload));
+    m_crc->setObjectName(QString::number(kCrc));
+    m_download->setChecked(document.GetDownload());
+    m_crc->setChecked(document.GetCrc());
+    for (QCheckBox* box : {m_download, m_crc})
+        connect(box, &QCheckBox::clicked, this, [this] { SetModified(true); });
+}
+
+void CPropertiesRootPage::Apply() {
+    Document().SetDownload(m_download->isChecked());
+    Document().SetCrc(m_crc->isChecked());
+    CPropertiesGeneralPage::Apply();
+}
+
+CPropertiesSheet::CPropertiesSheet(CBoxmoorDoc& document, const PropertiesSubject& subject,
+                                   bool rootPage, QWidget* parent)
+    : QDialog(parent), m_page(rootPage ? new CPropertiesRootPage(document, subject)
+                                       : new CPropertiesGeneralPage(document, subject)),
+      m_buttons(new QDialogButtonBox(
+          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this)) {
+    setWindowTitle(LoadQString(StringId::IDS_PROPERTIES_TITLE));
+    auto* tabs = new QTabWidget(this);
+    tabs->addTab(m_page, m_page->Title());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addWidget(m_buttons);
+
+    QPushButton* apply = m_buttons->button(QDialogButtonBox::Apply);
+    apply->setEnabled(false);
+    m_page->SetModifiedHandler([apply](bool modified) { apply->setEnabled(modified); });
+    connect(apply, &QPushButton::clicked, this, [this] { m_page->Apply(); });
+    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_page->Apply();
+        accept();
+    });
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    setMinimumWidth(360);
+}
+
+} // namespace boxmoor
