@@ -30,10 +30,25 @@ bool IsTrue(std::u16string_view value) {
     return EqualsNoCase(value, u"True");
 }
 
-// "Files:True, Folders:True": comma-separated Name:Value items; names and
-// values are compared whole, so "Files : True" sets nothing.
-std::uint32_t ParseFolderFlags(std::u16string_view value) {
+constexpr std::int32_t kMaxLevel = 9;
+
+// A level is one digit, nothing around it.
+std::optional<std::int32_t> ParseLevel(std::u16string_view text) {
+    if (text.size() != 1 || text[0] < u'0' || text[0] > u'0' + kMaxLevel)
+        return std::nullopt;
+    return text[0] - u'0';
+}
+
+struct FolderValue {
     std::uint32_t flags = 0;
+    std::optional<std::int32_t> level;
+    std::optional<std::u16string> badLevel; // the text of a "Level" item that is no level
+};
+
+// "Files:True, Folders:True, Level:6": comma-separated Name:Value items;
+// names and values are compared whole, so "Files : True" sets nothing.
+FolderValue ParseFolderValue(std::u16string_view value) {
+    FolderValue parsed;
     value = Trimmed(value);
     while (!value.empty()) {
         const std::size_t comma = std::min(value.find(u','), value.size());
@@ -44,14 +59,36 @@ std::uint32_t ParseFolderFlags(std::u16string_view value) {
         if (colon == std::u16string_view::npos)
             continue;
         const std::u16string_view name = item.substr(0, colon);
-        if (!IsTrue(item.substr(colon + 1)))
+        const std::u16string_view itemValue = item.substr(colon + 1);
+        if (EqualsNoCase(name, u"Level")) {
+            parsed.level = ParseLevel(itemValue);
+            if (!parsed.level)
+                parsed.badLevel = std::u16string(itemValue);
+            continue;
+        }
+        if (!IsTrue(itemValue))
             continue;
         if (EqualsNoCase(name, u"Files"))
-            flags |= kFolderFiles;
+            parsed.flags |= kFolderFiles;
         else if (EqualsNoCase(name, u"Folders"))
-            flags |= kFolderFolders;
+            parsed.flags |= kFolderFolders;
     }
-    return flags;
+    return parsed;
+}
+
+// The text after the last dot of the name; empty when the name has none.
+std::u16string_view ExtensionOf(std::u16string_view filePath) {
+    const std::size_t dot = filePath.rfind(u'.');
+    const bool dotInName = dot != std::u16string_view::npos &&
+                           std::none_of(filePath.begin() + static_cast<std::ptrdiff_t>(dot),
+                                        filePath.end(), IsPathSeparator);
+    return dotInName ? filePath.substr(dot + 1) : std::u16string_view{};
+}
+
+void ShowBadLevel(IScriptMessages& messages, std::u16string_view level, std::u16string_view where) {
+    messages.ShowError(
+        res::StringId::IDS_SCRIPT_LEVEL_CAPTION, res::StringId::IDS_SCRIPT_LEVEL_TEXT,
+        {ScriptMessageInsert{std::u16string(level)}, ScriptMessageInsert{std::u16string(where)}});
 }
 
 std::u16string WithForwardSlashes(std::u16string_view path) {
@@ -82,6 +119,15 @@ bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& mess
     config.GetValueW(kGeneral, u"Packed", packed);
     if (config.HasKeyW(kGeneral, u"Default Extension Include"))
         m_defaultExtensionInclude = config.GetBoolW(kGeneral, u"Default Extension Include");
+    std::u16string level;
+    if (config.GetValueW(kGeneral, u"Level", level)) {
+        const std::optional<std::int32_t> parsed = ParseLevel(level);
+        if (!parsed) {
+            ShowBadLevel(messages, level, u"General/Level");
+            return false;
+        }
+        m_defaultLevel = *parsed;
+    }
     std::u16string priority;
     if (config.GetValueW(kGeneral, u"Compression Priority", priority))
         m_compressionPriority = EqualsNoCase(priority, u"Folder") ? 0 : 1;
@@ -103,7 +149,13 @@ bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& mess
             std::u16string folder = m_scriptFolder + std::u16string(pair.key);
             if (folder.empty() || !IsPathSeparator(folder.back()))
                 folder += u'/';
-            AddFolderEntry(script::NormalisePath(folder), ParseFolderFlags(pair.value));
+            const FolderValue value = ParseFolderValue(pair.value);
+            if (value.badLevel) {
+                ShowBadLevel(messages, *value.badLevel,
+                             u"Folder Include/" + std::u16string(pair.key));
+                return false;
+            }
+            AddFolderEntry(script::NormalisePath(folder), value.flags, value.level);
         }
     }
     if (const ConfigSection* files = config.FindSection(u"File Include")) {
@@ -114,13 +166,24 @@ bool CArchiveScript::Parse(std::u16string_view scriptPath, IScriptMessages& mess
         for (const ConfigPair& pair : extensions->pairs)
             m_extensionEntries.push_back({std::u16string(pair.key), IsTrue(pair.value)});
     }
+    if (const ConfigSection* levels = config.FindSection(u"Extension Level")) {
+        for (const ConfigPair& pair : levels->pairs) {
+            const std::optional<std::int32_t> parsed = ParseLevel(pair.value);
+            if (!parsed) {
+                ShowBadLevel(messages, pair.value, u"Extension Level/" + std::u16string(pair.key));
+                return false;
+            }
+            m_extensionLevels.push_back({std::u16string(pair.key), *parsed});
+        }
+    }
     if (!packed.empty())
         m_outputPath = script::NormalisePath(m_scriptFolder + packed);
     return true;
 }
 
-void CArchiveScript::AddFolderEntry(std::u16string_view folderPath, std::uint32_t flags) {
-    m_folderEntries.push_back({std::u16string(folderPath), flags});
+void CArchiveScript::AddFolderEntry(std::u16string_view folderPath, std::uint32_t flags,
+                                    std::optional<std::int32_t> level) {
+    m_folderEntries.push_back({std::u16string(folderPath), flags, level});
 }
 
 void CArchiveScript::AddFileEntry(std::u16string_view relativePath, bool include) {
@@ -139,12 +202,7 @@ bool CArchiveScript::FindFolderFlags(std::u16string_view folderPath, std::uint32
 }
 
 bool CArchiveScript::IsFileIncluded(std::u16string_view filePath) const {
-    const std::size_t dot = filePath.rfind(u'.');
-    const bool dotInName = dot != std::u16string_view::npos &&
-                           std::none_of(filePath.begin() + static_cast<std::ptrdiff_t>(dot),
-                                        filePath.end(), IsPathSeparator);
-    const std::u16string_view extension =
-        dotInName ? filePath.substr(dot + 1) : std::u16string_view{};
+    const std::u16string_view extension = ExtensionOf(filePath);
     const auto found = std::find_if(m_extensionEntries.begin(), m_extensionEntries.end(),
                                     [extension](const ScriptExtensionEntry& entry) {
                                         return EqualsNoCase(entry.extension, extension);
@@ -152,18 +210,39 @@ bool CArchiveScript::IsFileIncluded(std::u16string_view filePath) const {
     return found == m_extensionEntries.end() ? m_defaultExtensionInclude : found->include;
 }
 
-std::int32_t CArchiveScript::GetFolderLevel(std::u16string_view, bool& found) const {
-    found = false;
-    return m_defaultLevel;
+std::int32_t CArchiveScript::GetFolderLevel(std::u16string_view folderPath, bool& found) const {
+    const ScriptFolderEntry* nearest = nullptr;
+    for (const ScriptFolderEntry& entry : m_folderEntries) {
+        if (!entry.level || entry.path.size() > folderPath.size() ||
+            !EqualsNoCase(entry.path, folderPath.substr(0, entry.path.size())))
+            continue;
+        if (!nearest || entry.path.size() > nearest->path.size())
+            nearest = &entry;
+    }
+    found = nearest != nullptr;
+    return found ? *nearest->level : m_defaultLevel;
 }
 
-std::int32_t CArchiveScript::GetFileLevel(std::u16string_view, std::int32_t folderLevel,
-                                          bool) const {
-    return folderLevel;
+const ScriptExtensionLevel* CArchiveScript::FindExtensionLevel(std::u16string_view filePath) const {
+    const std::u16string_view extension = ExtensionOf(filePath);
+    const auto found = std::find_if(m_extensionLevels.begin(), m_extensionLevels.end(),
+                                    [extension](const ScriptExtensionLevel& entry) {
+                                        return EqualsNoCase(entry.extension, extension);
+                                    });
+    return found == m_extensionLevels.end() ? nullptr : &*found;
 }
 
-std::int32_t CArchiveScript::GetFileEntryLevel(std::u16string_view) const {
-    return m_defaultLevel;
+std::int32_t CArchiveScript::GetFileLevel(std::u16string_view filePath, std::int32_t folderLevel,
+                                          bool folderFound) const {
+    if (folderFound && m_compressionPriority == 0)
+        return folderLevel;
+    const ScriptExtensionLevel* byExtension = FindExtensionLevel(filePath);
+    return byExtension ? byExtension->level : folderLevel;
+}
+
+std::int32_t CArchiveScript::GetFileEntryLevel(std::u16string_view relativePath) const {
+    const ScriptExtensionLevel* byExtension = FindExtensionLevel(relativePath);
+    return byExtension ? byExtension->level : m_defaultLevel;
 }
 
 void CArchiveScript::PrepareRoots() {

@@ -3,6 +3,7 @@
 #include "engine/Guid.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,17 @@ enum ScriptFolderFlags : std::uint32_t {
 struct ScriptFolderEntry {
     std::u16string path; // absolute disk folder ending in '/'
     std::uint32_t flags = 0;
+    std::optional<std::int32_t> level; // from a "Level:N" item
 };
 
 struct ScriptExtensionEntry {
     std::u16string extension; // without its dot; empty matches files without one
     bool include = false;
+};
+
+struct ScriptExtensionLevel {
+    std::u16string extension;
+    std::int32_t level = 0;
 };
 
 struct ScriptFileEntry {
@@ -59,7 +66,8 @@ public:
     // not of version 2; only the version check reports through messages.
     bool Parse(std::u16string_view scriptPath, IScriptMessages& messages);
 
-    void AddFolderEntry(std::u16string_view folderPath, std::uint32_t flags);
+    void AddFolderEntry(std::u16string_view folderPath, std::uint32_t flags,
+                        std::optional<std::int32_t> level = std::nullopt);
     void AddFileEntry(std::u16string_view relativePath, bool include);
 
     // The flags of the first folder entry for this folder (ending in '/'),
@@ -69,11 +77,15 @@ public:
     // Whether a file of a flagged folder is imported, by its extension.
     bool IsFileIncluded(std::u16string_view filePath) const;
 
-    // Levels given to imported files; this script version sets none, so
-    // every query comes out as the default level.
+    // Levels given to imported files. A folder takes the level of the nearest
+    // folder entry, itself or one it lies in, that has a "Level:N" item
+    // (found); otherwise the default level. A file takes its extension's
+    // level from "Extension Level" unless the priority is the folder's and
+    // its folder found one; without either, the folder's (or default) level.
     std::int32_t GetFolderLevel(std::u16string_view folderPath, bool& found) const;
     std::int32_t GetFileLevel(std::u16string_view filePath, std::int32_t folderLevel,
                               bool folderFound) const;
+    // A "File Include" entry: its extension's level, else the default.
     std::int32_t GetFileEntryLevel(std::u16string_view relativePath) const;
 
     // Builds the root list from the folder entries: sorted by their lower-case
@@ -108,8 +120,11 @@ public:
     const std::vector<ScriptFolderEntry>& FolderEntries() const { return m_folderEntries; }
     const std::vector<ScriptExtensionEntry>& ExtensionEntries() const { return m_extensionEntries; }
     const std::vector<ScriptFileEntry>& FileEntries() const { return m_fileEntries; }
+    const std::vector<ScriptExtensionLevel>& ExtensionLevels() const { return m_extensionLevels; }
 
 private:
+    const ScriptExtensionLevel* FindExtensionLevel(std::u16string_view filePath) const;
+
     std::u16string m_scriptFolder;
     std::u16string m_outputPath;
     std::int32_t m_defaultLevel = 0;
@@ -126,6 +141,7 @@ private:
     std::vector<ScriptFolderEntry> m_folderEntries;
     std::vector<ScriptExtensionEntry> m_extensionEntries;
     std::vector<ScriptFileEntry> m_fileEntries;
+    std::vector<ScriptExtensionLevel> m_extensionLevels;
 };
 
 } // namespace boxmoor

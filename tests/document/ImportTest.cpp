@@ -321,6 +321,29 @@ TEST_F(BuildTest, AScriptBuildAppliesSettingsExtensionRulesAndFileEntriesThenRel
     EXPECT_FALSE(m_view.Lines().contains(QStringLiteral("FILEREMOVED \\sounds\\Deep\\Echo.wav")));
 }
 
+TEST_F(BuildTest, ScriptLevelsReachTheArchiveEntries) {
+    const QString script = QStringLiteral("[General]\r\nVersion=2\r\nLevel=4\r\n"
+                                          "[Folder Include]\r\n"
+                                          "Sounds=Files:True, Folders:True, Level:0\r\n"
+                                          "Textures=Files:True\r\n"
+                                          "[Extension Level]\r\ndds=9\r\nwav=7\r\n"
+                                          "[File Include]\r\nloose.txt=True\r\n");
+    CArchiveScript parsed;
+    parsed.Reset();
+    ASSERT_TRUE(WriteAndParseScript(Source(QStringLiteral("build.Arch00s")), script, parsed));
+    EXPECT_EQ(m_doc.BuildFromScript(QStringLiteral("\\"), parsed, WindowRef()), S_OK);
+    const auto level = [this](const char16_t* path) {
+        std::int32_t value = -1;
+        EXPECT_EQ(m_doc.GetArchive()->GetCompression(path, &value), S_OK);
+        return value;
+    };
+    EXPECT_EQ(level(u"\\sounds\\Rain.WAV"), 7) << "the extension wins by default";
+    EXPECT_EQ(level(u"\\sounds\\Deep\\Echo.wav"), 7);
+    EXPECT_EQ(level(u"\\textures\\Brick.dds"), 9);
+    EXPECT_EQ(level(u"\\textures\\readme.txt"), 4) << "neither: the default level";
+    EXPECT_EQ(level(u"\\loose.txt"), 4);
+}
+
 // The archive takes no "." or ".." names, so such entries add nothing.
 TEST_F(BuildTest, AFailedBuildStillBringsTheViewsUpToDate) {
     AddToArchive(QStringLiteral("\\sounds\\Rain.WAV"), "old");

@@ -380,6 +380,91 @@ TEST(ExtensionDefaults, WithoutEntriesEveryFileIsIncluded) {
     EXPECT_TRUE(script.IsFileIncluded(u"/s/a/noextension"));
 }
 
+struct LevelCase {
+    const char16_t* file;
+    std::int32_t folderFirst; // "Compression Priority=Folder"
+    std::int32_t extensionFirst;
+};
+
+class Levels : public ScriptFixture {
+protected:
+    // Queries the levels as the import does: the folder's, then the file's.
+    static std::int32_t LevelOf(const CArchiveScript& script, std::u16string_view file) {
+        const std::u16string_view folder = file.substr(0, file.rfind(u'/') + 1);
+        bool found = false;
+        const std::int32_t folderLevel = script.GetFolderLevel(folder, found);
+        return script.GetFileLevel(file, folderLevel, found);
+    }
+    static constexpr const char16_t* kLevels = u"[Folder Include]\r\n"
+                                               u"data=Files:True, Folders:True, Level:6\r\n"
+                                               u"data/raw=Files:True\r\n"
+                                               u"data/text=Files:True, level:1\r\n"
+                                               u"other=Files:True\r\n"
+                                               u"[Extension Level]\r\n"
+                                               u"dds=0\r\n"
+                                               u"TXT=9\r\n"
+                                               u"txt=2\r\n";
+};
+
+TEST_F(Levels, FolderExtensionAndDefaultByThePriority) {
+    const CArchiveScript folderFirst =
+        ParseVersion2(u"Level=3\r\nCompression Priority=Folder\r\n" + std::u16string(kLevels));
+    const CArchiveScript extensionFirst = ParseVersion2(u"Level=3\r\n" + std::u16string(kLevels));
+    const std::u16string p = ProjectFolder();
+    for (const LevelCase& c : {
+             LevelCase{u"data/a.bin", 6, 6}, LevelCase{u"data/a.dds", 6, 0},
+             LevelCase{u"DATA/Deep/er/a.txt", 6, 9}, // an enclosing entry's level, any case
+             LevelCase{u"data/raw/a.bin", 6, 6},     // listed without a level: the enclosing one
+             LevelCase{u"data/text/a.bin", 1, 1},    // the nearest entry with a level
+             LevelCase{u"data/text/a.dds", 1, 0},
+             LevelCase{u"other/a.bin", 3, 3},    // no folder level: the default
+             LevelCase{u"other/a.txt", 9, 9},    // no folder level: the extension even folder first
+             LevelCase{u"database/a.bin", 3, 3}, // a name that only starts like a listed folder
+         }) {
+        EXPECT_EQ(LevelOf(folderFirst, p + c.file), c.folderFirst) << Narrow(c.file);
+        EXPECT_EQ(LevelOf(extensionFirst, p + c.file), c.extensionFirst) << Narrow(c.file);
+    }
+    EXPECT_EQ(extensionFirst.GetFileEntryLevel(u"single/readme.txt"), 9);
+    EXPECT_EQ(extensionFirst.GetFileEntryLevel(u"single/readme"), 3);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(Levels, WithoutLevelKeysEveryFileIsStored) {
+    const CArchiveScript script = ParseVersion2(u"Compression Priority=Folder\r\n"
+                                                u"[Folder Include]\r\ndata=Files:True\r\n");
+    EXPECT_EQ(script.DefaultLevel(), 0);
+    EXPECT_EQ(LevelOf(script, ProjectFolder() + u"data/a.txt"), 0);
+    EXPECT_EQ(script.GetFileEntryLevel(u"a.txt"), 0);
+}
+
+TEST_F(Levels, ALevelThatIsNoDigitRejectsTheScriptAndSaysWhere) {
+    struct BadCase {
+        const char16_t* lines;
+        const char16_t* level;
+        const char16_t* where;
+    };
+    for (const BadCase& c : {
+             BadCase{u"Level=10\r\n", u"10", u"General/Level"},
+             BadCase{u"Level=\r\n", u"", u"General/Level"},
+             BadCase{u"Level= 6\r\n", u" 6", u"General/Level"},
+             BadCase{u"[Folder Include]\r\nd=Files:True, Level:x\r\n", u"x", u"Folder Include/d"},
+             BadCase{u"[Folder Include]\r\nd=Level:\r\n", u"", u"Folder Include/d"},
+             BadCase{u"[Extension Level]\r\ndds=-1\r\n", u"-1", u"Extension Level/dds"},
+         }) {
+        m_messages.shown.clear();
+        CArchiveScript script;
+        EXPECT_FALSE(script.Parse(
+            WriteScript(u"[General]\r\nVersion=2\r\n" + std::u16string(c.lines)), m_messages))
+            << Narrow(c.lines);
+        ASSERT_EQ(m_messages.shown.size(), 1u) << Narrow(c.lines);
+        EXPECT_EQ(m_messages.shown[0].text, res::StringId::IDS_SCRIPT_LEVEL_TEXT);
+        EXPECT_EQ(
+            m_messages.shown[0].inserts,
+            (std::vector<ScriptMessageInsert>{std::u16string(c.level), std::u16string(c.where)}))
+            << Narrow(c.lines);
+    }
+}
+
 TEST_F(ScriptFixture, ResetReturnsEveryMemberToItsStart) {
     CArchiveScript script =
         ParseVersion2(u"Packed=x.Arch00\r\nDownload=True\r\nCRC=False\r\n"
