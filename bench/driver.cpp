@@ -117,7 +117,8 @@ int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
 // Calls visit(folder path, file name) for every file, folders in list order.
 template <typename Visit> bool ForEachFile(IArchiveFile& archive, Visit visit) {
     StringArrayPtr folders;
-    archive.GetFolderList(&folders);
+    if (!Check(archive.GetFolderList(&folders), "GetFolderList", u"\\"))
+        return false;
     if (!folders)
         return true;
     for (const std::u16string& folder : *folders) {

@@ -17,31 +17,6 @@
 
 namespace boxmoor {
 
-namespace {
-
-struct ArchiveJob {
-    IArchiveFile* archive;
-    std::u16string path;
-};
-
-void CancelArchive(int, void* data) {
-    static_cast<ArchiveJob*>(data)->archive->SetCancel(ARCHIVE_TRUE);
-}
-
-HRESULT LoadWorker(CProgressContext* context, void* data) {
-    auto* job = static_cast<ArchiveJob*>(data);
-    SinkScope<CProgressDlgSink> sink(*job->archive, context);
-    return job->archive->Open(job->path);
-}
-
-HRESULT SaveWorker(CProgressContext* context, void* data) {
-    auto* job = static_cast<ArchiveJob*>(data);
-    SinkScope<CProgressExDlgSink> sink(*job->archive, context);
-    return job->archive->Save(job->path);
-}
-
-} // namespace
-
 CBoxmoorDoc::CBoxmoorDoc() : CBoxmoorDoc(CreateArchiveFile()) {}
 
 CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
@@ -65,8 +40,7 @@ bool CBoxmoorDoc::OnNewDocument() {
     ResetState();
     if (!CDocument::OnNewDocument())
         return false;
-    m_pArchive->New();
-    return true;
+    return SUCCEEDED(m_pArchive->New());
 }
 
 bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
@@ -74,9 +48,14 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
     if (!CDocument::OnOpenDocument(path))
         return false;
     ResetState();
-    ArchiveJob job{m_pArchive.get(), disk::ToEngine(path)};
-    const HRESULT result = RunProgressDialog(ProgressKind::OneBar, LoadWorker, CancelArchive, &job,
-                                             AppBatchState().CallerWindow());
+    const std::u16string archivePath = disk::ToEngine(path);
+    const HRESULT result = RunProgressDialog(
+        ProgressKind::OneBar,
+        [&](CProgressContext& context) {
+            SinkScope<CProgressDlgSink> sink(*m_pArchive, &context);
+            return m_pArchive->Open(archivePath);
+        },
+        [this] { CancelArchive(); }, AppBatchState().CallerWindow());
     if (SUCCEEDED(result))
         return true;
     if (!AppBatchState().Silent()) {
@@ -102,8 +81,19 @@ HRESULT CBoxmoorDoc::SaveToPath(const QString& path, const WindowRef& owner) {
 }
 
 HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner) {
-    ArchiveJob job{m_pArchive.get(), disk::ToEngine(path)};
-    return RunProgressDialog(ProgressKind::TwoBars, SaveWorker, CancelArchive, &job, owner);
+    const std::u16string archivePath = disk::ToEngine(path);
+    return RunProgressDialog(
+        ProgressKind::TwoBars,
+        [&](CProgressContext& context) {
+            SinkScope<CProgressExDlgSink> sink(*m_pArchive, &context);
+            return m_pArchive->Save(archivePath);
+        },
+        [this] { CancelArchive(); }, owner);
+}
+
+void CBoxmoorDoc::CancelArchive() {
+    if (m_pArchive)
+        m_pArchive->SetCancel(ARCHIVE_TRUE);
 }
 
 void CBoxmoorDoc::OnCloseDocument() {

@@ -66,7 +66,7 @@ public:
     void OnIdle() override;
     // Build mode's save: the result of the save, E_ABORT after Cancel. Leaves
     // title, modified flag and views alone.
-    HRESULT SaveToPath(const QString& path, const WindowRef& owner);
+    [[nodiscard]] HRESULT SaveToPath(const QString& path, const WindowRef& owner);
 
     // Also posts WM_DOC_MODIFIED to the frame.
     void SetModifiedFlag(bool modified) override;
@@ -104,10 +104,10 @@ public:
     void NotifyViews(const DocNotification& notification);
 
     // Import. The request's paths and the source folder are disk paths.
-    virtual HRESULT ImportFiles(const QString& destFolder, const QString& sourceFolder,
-                                CArchiveScript& request);
-    virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
-                                    const WindowRef& owner);
+    [[nodiscard]] virtual HRESULT ImportFiles(const QString& destFolder,
+                                              const QString& sourceFolder, CArchiveScript& request);
+    [[nodiscard]] virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
+                                                  const WindowRef& owner);
     virtual void ApplyScriptSettings(const CArchiveScript& script);
 
     // Editing. Each accepted change is reported to the views at once and
@@ -155,11 +155,12 @@ public:
     // Extract and open. relativePaths get their '/' turned into '\'.
     // Entries with a "." or ".." component are left out: nothing is ever
     // written outside the destination folder.
-    HRESULT ExtractItems(QStringList& relativePaths, const QString& baseFolder);
-    HRESULT ExtractFiles(QStringList& relativePaths, const QString& destFolder,
-                         const QString& baseFolder, const WindowRef& owner, bool useDocumentTitle);
-    HRESULT OpenItem(const QString& name);
-    HRESULT LaunchFile(const QString& diskPath);
+    [[nodiscard]] HRESULT ExtractItems(QStringList& relativePaths, const QString& baseFolder);
+    [[nodiscard]] HRESULT ExtractFiles(QStringList& relativePaths, const QString& destFolder,
+                                       const QString& baseFolder, const WindowRef& owner,
+                                       bool useDocumentTitle);
+    [[nodiscard]] HRESULT OpenItem(const QString& name);
+    [[nodiscard]] HRESULT LaunchFile(const QString& diskPath);
     // Creates each missing folder on the way to the file diskPath; the ones
     // really created are appended to created when given.
     static void CreateFolderPath(const QString& diskPath, QStringList* created);
@@ -168,7 +169,9 @@ public:
 
 private:
     void ResetState();
-    HRESULT RunSave(const QString& path, const WindowRef& owner);
+    [[nodiscard]] HRESULT RunSave(const QString& path, const WindowRef& owner);
+    // The Cancel of a progress window: asks the archive's long operation to stop.
+    void CancelArchive();
     void ChangeFolder(const QString& folder);
     bool StepThroughHistory(QStringList& from, QStringList& to);
     DOCFILEINFO ReadFileInfo(const QString& path) const;

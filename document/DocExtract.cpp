@@ -32,24 +32,6 @@ struct ExtractPair {
     std::u16string relativePath; // below the destination, '/' separated
 };
 
-struct ExtractJob {
-    CBoxmoorDoc* document;
-    QString destination;
-    std::vector<ExtractPair> pairs;
-    bool useDocumentTitle;
-};
-
-struct OpenJob {
-    CBoxmoorDoc* document;
-    std::u16string archivePath;
-    QString tempPath;
-};
-
-template <typename Job> void CancelJob(int, void* data) {
-    if (IArchiveFile* archive = static_cast<Job*>(data)->document->GetArchive())
-        archive->SetCancel(ARCHIVE_TRUE);
-}
-
 // The pairs for the files relative to baseFolder, to be written below the
 // destination. A path with a "." or ".." component is left out, so that
 // nothing lands outside it.
@@ -65,30 +47,28 @@ std::vector<ExtractPair> BuildPairs(QStringList& relativePaths, const QString& b
     return pairs;
 }
 
-HRESULT ExtractWorker(CProgressContext* context, void* data) {
-    auto* job = static_cast<ExtractJob*>(data);
-    if (!job || !job->document)
-        return E_INVALIDARG;
-    IArchiveFile* archive = job->document->GetArchive();
+HRESULT ExtractPairs(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
+                     const std::vector<ExtractPair>& pairs, bool useDocumentTitle) {
+    IArchiveFile* archive = document.GetArchive();
     if (!archive)
         return E_FAIL;
     archive->ClearCancel();
-    context->SetTitle(job->useDocumentTitle ? job->document->GetTitle()
-                                            : LoadQString(res::StringId::IDS_DOC_EXTRACT_TITLE));
-    context->SetRange(0, static_cast<std::int32_t>(job->pairs.size()));
-    context->SetPos(0);
-    SinkScope<CProgressExDlgSink> sink(*archive, context);
+    context.SetTitle(useDocumentTitle ? document.GetTitle()
+                                      : LoadQString(res::StringId::IDS_DOC_EXTRACT_TITLE));
+    context.SetRange(0, static_cast<std::int32_t>(pairs.size()));
+    context.SetPos(0);
+    SinkScope<CProgressExDlgSink> sink(*archive, &context);
     if (FAILED(sink.Result()))
         return sink.Result();
     HRESULT result = S_OK;
     // The destination keeps the last file's folder open, so the folders of
     // the list are each made once.
-    CDiskDestination destination(QFile::encodeName(job->destination).toStdString());
-    for (std::size_t i = 0; i < job->pairs.size(); ++i) {
-        context->SetPos(static_cast<std::int32_t>(i + 1));
-        if (context->IsCancelled())
+    CDiskDestination destination(QFile::encodeName(destFolder).toStdString());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        context.SetPos(static_cast<std::int32_t>(i + 1));
+        if (context.IsCancelled())
             break;
-        const ExtractPair& pair = job->pairs[i];
+        const ExtractPair& pair = pairs[i];
         result = archive->ExtractToFolder(pair.archivePath, destination, pair.relativePath);
         if (FAILED(result))
             break;
@@ -96,22 +76,20 @@ HRESULT ExtractWorker(CProgressContext* context, void* data) {
     return result;
 }
 
-HRESULT OpenWorker(CProgressContext* context, void* data) {
-    auto* job = static_cast<OpenJob*>(data);
-    if (!job || !job->document)
-        return E_INVALIDARG;
-    IArchiveFile* archive = job->document->GetArchive();
+HRESULT ExtractAndLaunch(CProgressContext& context, CBoxmoorDoc& document,
+                         const std::u16string& archivePath, const QString& tempPath) {
+    IArchiveFile* archive = document.GetArchive();
     if (!archive)
         return E_FAIL;
-    context->SetRange(0, 1);
-    context->SetPos(1);
-    SinkScope<CProgressExDlgSink> sink(*archive, context);
+    context.SetRange(0, 1);
+    context.SetPos(1);
+    SinkScope<CProgressExDlgSink> sink(*archive, &context);
     HRESULT result = sink.Result();
     if (SUCCEEDED(result)) {
         archive->ClearCancel();
-        result = archive->ExtractToFile(job->archivePath, disk::ToEngine(job->tempPath));
+        result = archive->ExtractToFile(archivePath, disk::ToEngine(tempPath));
         if (SUCCEEDED(result))
-            result = job->document->LaunchFile(job->tempPath);
+            result = document.LaunchFile(tempPath);
     }
     return result;
 }
@@ -123,9 +101,15 @@ HRESULT CBoxmoorDoc::ExtractItems(QStringList& relativePaths, const QString& bas
         MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
     if (!folder || folder->isEmpty())
         return E_FAIL;
-    ExtractJob job{this, *folder, BuildPairs(relativePaths, baseFolder), false};
-    RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job,
-                      WindowRef());
+    const std::vector<ExtractPair> pairs = BuildPairs(relativePaths, baseFolder);
+    // The progress window and the archive's own messages have told the user
+    // of a failure; the command itself is done.
+    static_cast<void>(RunProgressDialog(
+        ProgressKind::TwoBars,
+        [&](CProgressContext& context) {
+            return ExtractPairs(context, *this, *folder, pairs, false);
+        },
+        [this] { CancelArchive(); }, WindowRef()));
     return S_OK;
 }
 
@@ -134,9 +118,13 @@ HRESULT CBoxmoorDoc::ExtractFiles(QStringList& relativePaths, const QString& des
                                   bool useDocumentTitle) {
     if (destFolder.isEmpty())
         return E_FAIL;
-    ExtractJob job{this, destFolder, BuildPairs(relativePaths, baseFolder), useDocumentTitle};
-    return RunProgressDialog(ProgressKind::TwoBars, ExtractWorker, CancelJob<ExtractJob>, &job,
-                             owner);
+    const std::vector<ExtractPair> pairs = BuildPairs(relativePaths, baseFolder);
+    return RunProgressDialog(
+        ProgressKind::TwoBars,
+        [&](CProgressContext& context) {
+            return ExtractPairs(context, *this, destFolder, pairs, useDocumentTitle);
+        },
+        [this] { CancelArchive(); }, owner);
 }
 
 HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
@@ -171,8 +159,14 @@ HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
         }
     }
     m_tempFiles.append(tempPath);
-    OpenJob job{this, paths::ToWide(archivePath), tempPath};
-    RunProgressDialog(ProgressKind::TwoBars, OpenWorker, CancelJob<OpenJob>, &job, WindowRef());
+    const std::u16string wideArchivePath = paths::ToWide(archivePath);
+    // As for an extraction: the user has seen any failure, the open is done.
+    static_cast<void>(RunProgressDialog(
+        ProgressKind::TwoBars,
+        [&](CProgressContext& context) {
+            return ExtractAndLaunch(context, *this, wideArchivePath, tempPath);
+        },
+        [this] { CancelArchive(); }, WindowRef()));
     return S_OK;
 }
 

@@ -20,13 +20,6 @@ namespace {
 // The replace answer before the first question of an import.
 constexpr int kNoAnswerYet = 1;
 
-struct ImportJob {
-    CBoxmoorDoc* document;
-    QString destFolder;   // archive folder, trailing backslash
-    QString sourceFolder; // disk folder, trailing separator
-    CArchiveScript* request;
-};
-
 ArchiveBool ToArchiveBool(bool value) {
     return value ? ARCHIVE_TRUE : ARCHIVE_FALSE;
 }
@@ -132,7 +125,8 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
             return E_FAIL;
         if (m_answer == IDNO)
             return S_OK;
-        m_archive.RemoveFile(wideArchivePath);
+        // Found just now under the same strict path: the removal cannot fail.
+        static_cast<void>(m_archive.RemoveFile(wideArchivePath));
         m_document.NotifyViews(DocNotification::ForPath(WM_DOC_FILEREMOVED, archivePath));
         m_document.SetModifiedFlag(true);
     }
@@ -147,7 +141,8 @@ void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath
     // added; showing it as added would promise a file the save never writes.
     if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath))))
         return;
-    m_archive.SetCompression(wideArchivePath, level);
+    // The file was added under this path just now, so its level takes.
+    static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
     DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
     added.fileInfo = m_document.ReadFileInfo(archivePath);
     m_document.NotifyViews(added);
@@ -172,37 +167,35 @@ void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sour
         if (entry.include && !present)
             AddAndReport(archivePath, diskPath, m_request.GetFileEntryLevel(entry.path));
         else if (!entry.include && present)
-            m_archive.RemoveFile(wideArchivePath);
+            static_cast<void>(m_archive.RemoveFile(wideArchivePath)); // present: cannot fail
     }
 }
 
 namespace {
 
-HRESULT ImportWorker(CProgressContext* context, void* data) {
-    auto* job = static_cast<ImportJob*>(data);
-    if (!job || !job->request)
-        return E_INVALIDARG;
-    context->SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
-    context->SetMarquee(true);
-    if (context->IsCancelled())
+// destFolder is an archive folder and sourceFolder a disk folder, each with
+// a trailing separator.
+HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
+               const QString& sourceFolder, CArchiveScript& request) {
+    context.SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
+    context.SetMarquee(true);
+    if (context.IsCancelled())
         return E_FAIL;
-    CArchiveScript& request = *job->request;
-    IArchiveFile* archive = job->document->GetArchive();
+    IArchiveFile* archive = document.GetArchive();
     if (archive && request.ApplyArchiveSettings()) {
         archive->SetDownload(ToArchiveBool(request.Download()));
         archive->SetRetail(ToArchiveBool(request.Retail()));
     }
     request.PrepareRoots();
-    ImportRun run(*job->document, *context, request);
+    ImportRun run(document, context, request);
     HRESULT result = S_OK;
     for (const ScriptRoot& root : request.Roots()) {
-        const QString archiveFolder =
-            job->destFolder + paths::FromWide(request.RootArchiveFolder(root));
+        const QString archiveFolder = destFolder + paths::FromWide(request.RootArchiveFolder(root));
         result = run.ImportFolder(paths::FromWide(root.diskPath), archiveFolder, 0);
         if (FAILED(result))
             return result;
     }
-    run.ImportFileEntries(job->destFolder, job->sourceFolder);
+    run.ImportFileEntries(destFolder, sourceFolder);
     return result;
 }
 
@@ -210,15 +203,23 @@ HRESULT ImportWorker(CProgressContext* context, void* data) {
 
 HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
                                  CArchiveScript& request) {
-    ImportJob job{this, destFolder, sourceFolder, &request};
-    return RunProgressDialog(ProgressKind::OneBar, ImportWorker, nullptr, &job, WindowRef());
+    return RunProgressDialog(
+        ProgressKind::OneBar,
+        [&](CProgressContext& context) {
+            return Import(context, *this, destFolder, sourceFolder, request);
+        },
+        {}, WindowRef());
 }
 
 HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                      const WindowRef& owner) {
-    ImportJob job{this, destFolder, paths::FromWide(script.ScriptFolder()), &script};
-    const HRESULT result =
-        RunProgressDialog(ProgressKind::OneBar, ImportWorker, nullptr, &job, owner);
+    const QString scriptFolder = paths::FromWide(script.ScriptFolder());
+    const HRESULT result = RunProgressDialog(
+        ProgressKind::OneBar,
+        [&](CProgressContext& context) {
+            return Import(context, *this, destFolder, scriptFolder, script);
+        },
+        {}, owner);
     NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return result;
 }

@@ -14,8 +14,9 @@ public:
     SinkScope(IArchiveFile& archive, CProgressContext* context)
         : m_archive(archive), m_sink(context), m_result(archive.Advise(&m_sink, &m_cookie)) {}
     ~SinkScope() {
+        // The cookie is our own from the Advise, so the archive knows it.
         if (SUCCEEDED(m_result))
-            m_archive.Unadvise(m_cookie);
+            static_cast<void>(m_archive.Unadvise(m_cookie));
     }
     SinkScope(const SinkScope&) = delete;
     SinkScope& operator=(const SinkScope&) = delete;

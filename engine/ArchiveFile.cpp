@@ -62,7 +62,9 @@ std::unique_ptr<IArchiveFile> CreateArchiveFile() {
 }
 
 CArchiveFile::CArchiveFile() {
-    MakeRoot();
+    // Without memory for the root the archive stays rootless, which every
+    // operation refuses; a constructor has no result to give.
+    static_cast<void>(MakeRoot());
 }
 
 CArchiveFile::~CArchiveFile() {

@@ -14,43 +14,54 @@ public:
     CArchiveFile();
     ~CArchiveFile() override;
 
-    HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) override;
-    HRESULT Unadvise(std::uint32_t cookie) override;
-    HRESULT New() override;
-    HRESULT Open(std::u16string_view archivePath) override;
-    HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) override;
-    HRESULT Save(std::u16string_view archivePath) override;
-    HRESULT CreateFolder(std::u16string_view folderPath) override;
-    HRESULT RemoveFolder(std::u16string_view folderPath) override;
-    HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath) override;
-    HRESULT RemoveFile(std::u16string_view filePath) override;
-    HRESULT MoveFile(std::u16string_view oldPath, std::u16string_view newPath) override;
-    HRESULT CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath) override;
-    HRESULT MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) override;
-    HRESULT Reserved1(std::intptr_t) override;
-    HRESULT Reserved2(std::intptr_t) override;
-    HRESULT GetCompression(std::u16string_view filePath, std::int32_t* level) override;
-    HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) override;
-    HRESULT GetFolderList(StringArrayPtr* folders) override;
-    HRESULT GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names) override;
-    HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) override;
-    HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
-                            std::uint32_t* count) override;
-    HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override;
-    HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
-                            std::u16string_view relativePath) override;
-    HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) override;
-    HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
-                          std::uint32_t* low) override;
-    HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high, std::uint32_t* low) override;
+    [[nodiscard]] HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) override;
+    [[nodiscard]] HRESULT Unadvise(std::uint32_t cookie) override;
+    [[nodiscard]] HRESULT New() override;
+    [[nodiscard]] HRESULT Open(std::u16string_view archivePath) override;
+    [[nodiscard]] HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) override;
+    [[nodiscard]] HRESULT Save(std::u16string_view archivePath) override;
+    [[nodiscard]] HRESULT CreateFolder(std::u16string_view folderPath) override;
+    [[nodiscard]] HRESULT RemoveFolder(std::u16string_view folderPath) override;
+    [[nodiscard]] HRESULT AddFile(std::u16string_view filePath,
+                                  std::u16string_view diskPath) override;
+    [[nodiscard]] HRESULT RemoveFile(std::u16string_view filePath) override;
+    [[nodiscard]] HRESULT MoveFile(std::u16string_view oldPath,
+                                   std::u16string_view newPath) override;
+    [[nodiscard]] HRESULT CopyFile(std::u16string_view sourcePath,
+                                   std::u16string_view targetPath) override;
+    [[nodiscard]] HRESULT MoveFolder(std::u16string_view oldPath,
+                                     std::u16string_view newPath) override;
+    [[nodiscard]] HRESULT Reserved1(std::intptr_t) override;
+    [[nodiscard]] HRESULT Reserved2(std::intptr_t) override;
+    [[nodiscard]] HRESULT GetCompression(std::u16string_view filePath,
+                                         std::int32_t* level) override;
+    [[nodiscard]] HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) override;
+    [[nodiscard]] HRESULT GetFolderList(StringArrayPtr* folders) override;
+    [[nodiscard]] HRESULT GetSubfolders(std::u16string_view folderPath,
+                                        StringArrayPtr* names) override;
+    [[nodiscard]] HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) override;
+    [[nodiscard]] HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer,
+                                          std::uint32_t bufferSize, std::uint32_t* count) override;
+    [[nodiscard]] HRESULT ExtractToFile(std::u16string_view filePath,
+                                        std::u16string_view diskPath) override;
+    [[nodiscard]] HRESULT ExtractToFolder(std::u16string_view filePath,
+                                          CDiskDestination& destination,
+                                          std::u16string_view relativePath) override;
+    [[nodiscard]] HRESULT OpenFileStream(std::u16string_view filePath,
+                                         IEntryStream** stream) override;
+    [[nodiscard]] HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
+                                        std::uint32_t* low) override;
+    [[nodiscard]] HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
+                                  std::uint32_t* low) override;
     HRESULT SetCancel(ArchiveBool cancel) override;
     HRESULT ClearCancel() override;
-    HRESULT GetSourcePath(std::u16string_view filePath, std::u16string* path) override;
-    HRESULT FolderExists(std::u16string_view folderPath) override;
-    HRESULT FileExists(std::u16string_view filePath) override;
-    HRESULT GetRetail() override;
-    HRESULT GetDownload() override;
-    HRESULT GetCrc() override;
+    [[nodiscard]] HRESULT GetSourcePath(std::u16string_view filePath,
+                                        std::u16string* path) override;
+    [[nodiscard]] HRESULT FolderExists(std::u16string_view folderPath) override;
+    [[nodiscard]] HRESULT FileExists(std::u16string_view filePath) override;
+    [[nodiscard]] HRESULT GetRetail() override;
+    [[nodiscard]] HRESULT GetDownload() override;
+    [[nodiscard]] HRESULT GetCrc() override;
     HRESULT SetRetail(ArchiveBool on) override;
     HRESULT SetDownload(ArchiveBool on) override;
     HRESULT SetCrc(ArchiveBool on) override;
@@ -59,13 +70,14 @@ public:
 
 private:
     void CloseStep();
-    HRESULT MakeRoot();
-    HRESULT LookUpFile(std::u16string_view filePath, PathCheck check, CArchiveFileNode*& file);
-    HRESULT LookUpFolder(std::u16string_view folderPath, PathCheck check,
-                         CArchiveFolderNode*& folder);
+    [[nodiscard]] HRESULT MakeRoot();
+    [[nodiscard]] HRESULT LookUpFile(std::u16string_view filePath, PathCheck check,
+                                     CArchiveFileNode*& file);
+    [[nodiscard]] HRESULT LookUpFolder(std::u16string_view folderPath, PathCheck check,
+                                       CArchiveFolderNode*& folder);
     // Creates the target's folders and checks its name is free.
-    HRESULT PrepareFileTarget(std::u16string_view targetPath, CArchiveFolderNode*& folder,
-                              std::string& name);
+    [[nodiscard]] HRESULT PrepareFileTarget(std::u16string_view targetPath,
+                                            CArchiveFolderNode*& folder, std::string& name);
 
     ArchiveState m_state;
 };

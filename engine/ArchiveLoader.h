@@ -10,6 +10,6 @@ namespace boxmoor {
 // state; file data stays in the file, which stays open as the archive file.
 // Every field the tree is built from is checked against the file first, so
 // a damaged file fails with E_FAIL before anything reads outside it.
-HRESULT LoadArchive(ArchiveState& state, std::u16string_view archivePath);
+[[nodiscard]] HRESULT LoadArchive(ArchiveState& state, std::u16string_view archivePath);
 
 } // namespace boxmoor

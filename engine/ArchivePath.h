@@ -29,7 +29,7 @@ struct ArchivePath {
 
 // E_INVALIDARG for an empty path, one without a leading separator, or (strict)
 // one the ANSI code page cannot hold.
-HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath& out);
+[[nodiscard]] HRESULT ParseArchivePath(std::u16string_view path, PathCheck check, ArchivePath& out);
 // Splits an 8-bit folder path as the loader reads it from a table.
 std::vector<std::string_view> SplitAnsiPath(std::string_view path);
 
@@ -41,7 +41,8 @@ CArchiveFolderNode* FindFolder(CArchiveFolderNode& root,
 CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path);
 // Finds or creates every folder of pieces; E_INVALIDARG for an unacceptable
 // name, E_OUTOFMEMORY when a node cannot be made.
-HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces,
-                      CArchiveFolderNode*& folder);
+[[nodiscard]] HRESULT CreateFolders(CArchiveFolderNode& root,
+                                    const std::vector<std::string_view>& pieces,
+                                    CArchiveFolderNode*& folder);
 
 } // namespace boxmoor

@@ -13,10 +13,10 @@ namespace boxmoor {
 class ArchiveSaver {
 public:
     explicit ArchiveSaver(ArchiveState& state) : m_state(state) {}
-    HRESULT Save(std::u16string_view targetPath);
+    [[nodiscard]] HRESULT Save(std::u16string_view targetPath);
 
 private:
-    HRESULT UpdateHeader(const std::string& target);
+    [[nodiscard]] HRESULT UpdateHeader(const std::string& target);
 
     ArchiveState& m_state;
 };

@@ -19,7 +19,8 @@ public:
     virtual ~IContentReader() = default;
     // Fills up to capacity bytes; got is 0 only at the end. E_FAIL when
     // cancelled or the source cannot deliver what it promised.
-    virtual HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) = 0;
+    [[nodiscard]] virtual HRESULT Next(std::byte* buffer, std::size_t capacity,
+                                       std::size_t& got) = 0;
     // True once everything the source holds has been read.
     virtual bool Finished() const = 0;
 };
@@ -29,7 +30,7 @@ class DiskContentReader final : public IContentReader {
 public:
     DiskContentReader(PosixFile& file, std::uint64_t size, const std::atomic<bool>& cancel,
                       SubPosReporter& report);
-    HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
+    [[nodiscard]] HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
     bool Finished() const override { return m_done >= m_size; }
     std::uint64_t Done() const { return m_done; }
 
@@ -56,16 +57,16 @@ public:
                          const std::atomic<bool>& cancel, SubPosReporter& report);
 
     bool Started() const { return m_mode == Mode::Stored || m_inflate->Started(); }
-    HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
+    [[nodiscard]] HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
     bool Finished() const override { return m_mode == Mode::Stored ? m_remaining == 0 : m_ended; }
     // Back to the first byte of the content.
     bool Rewind();
     std::uint64_t Produced() const { return m_produced; }
 
 private:
-    HRESULT ReadStored(std::byte* buffer, std::size_t capacity, std::size_t& got);
-    HRESULT ReadInflated(std::byte* buffer, std::size_t capacity, std::size_t& got);
-    HRESULT ReadPiece(std::byte* buffer, std::size_t capacity, std::size_t& got);
+    [[nodiscard]] HRESULT ReadStored(std::byte* buffer, std::size_t capacity, std::size_t& got);
+    [[nodiscard]] HRESULT ReadInflated(std::byte* buffer, std::size_t capacity, std::size_t& got);
+    [[nodiscard]] HRESULT ReadPiece(std::byte* buffer, std::size_t capacity, std::size_t& got);
 
     const PosixFile& m_archive;
     std::uint64_t m_dataOffset;

@@ -18,11 +18,11 @@ public:
     const std::string& DiskPath() const { return m_diskPath; }
 
     // Adds the node (source CrcPending), replacing one of the same name.
-    HRESULT AddNode();
+    [[nodiscard]] HRESULT AddNode();
     void RemoveNode();
     CArchiveFileNode* Node() const;
     // count, namesLength, then one record per file in the layout's walk order.
-    HRESULT Write(const SaveLayout& layout);
+    [[nodiscard]] HRESULT Write(const SaveLayout& layout);
     void DeleteDiskFile() const;
 
 private:

@@ -17,22 +17,25 @@ class CEntryStream : public IEntryStream {
 public:
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
-    HRESULT Write(const void* buffer, std::uint32_t count, std::uint32_t* written) override;
-    HRESULT SetSize(std::uint64_t size) override;
-    HRESULT CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read,
-                   std::uint64_t* written) override;
-    HRESULT Commit(std::uint32_t flags) override;
-    HRESULT Revert() override;
-    HRESULT LockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t type) override;
-    HRESULT UnlockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t type) override;
-    HRESULT Stat(std::uint64_t* size, std::uint32_t flags) override;
-    HRESULT Clone(IEntryStream** clone) override;
+    [[nodiscard]] HRESULT Write(const void* buffer, std::uint32_t count,
+                                std::uint32_t* written) override;
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size) override;
+    [[nodiscard]] HRESULT CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read,
+                                 std::uint64_t* written) override;
+    [[nodiscard]] HRESULT Commit(std::uint32_t flags) override;
+    [[nodiscard]] HRESULT Revert() override;
+    [[nodiscard]] HRESULT LockRegion(std::uint64_t offset, std::uint64_t count,
+                                     std::uint32_t type) override;
+    [[nodiscard]] HRESULT UnlockRegion(std::uint64_t offset, std::uint64_t count,
+                                       std::uint32_t type) override;
+    [[nodiscard]] HRESULT Stat(std::uint64_t* size, std::uint32_t flags) override;
+    [[nodiscard]] HRESULT Clone(IEntryStream** clone) override;
 
 protected:
     CEntryStream(const ArchiveState& state, std::u16string_view path);
     bool Cancelled() const { return m_cancel->load(std::memory_order_relaxed); }
     // The checks and the status report every Read starts with: S_OK to go on.
-    HRESULT BeginRead(const void* buffer, std::uint32_t count);
+    [[nodiscard]] HRESULT BeginRead(const void* buffer, std::uint32_t count);
 
     CArchiveProgressBroadcaster m_progress;
     CancelFlag m_cancel;
@@ -48,8 +51,9 @@ class CDiskEntryStream final : public CEntryStream {
 public:
     CDiskEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
                      std::u16string_view path);
-    HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) override;
-    HRESULT Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition) override;
+    [[nodiscard]] HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) override;
+    [[nodiscard]] HRESULT Seek(std::int64_t move, StreamSeek origin,
+                               std::uint64_t* newPosition) override;
 
 private:
     PosixFile m_file;
@@ -61,8 +65,9 @@ class CArchiveEntryStream final : public CEntryStream {
 public:
     CArchiveEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
                         std::u16string_view path);
-    HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) override;
-    HRESULT Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition) override;
+    [[nodiscard]] HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) override;
+    [[nodiscard]] HRESULT Seek(std::int64_t move, StreamSeek origin,
+                               std::uint64_t* newPosition) override;
 
 private:
     PosixFile m_file;
@@ -73,7 +78,7 @@ private:
 };
 
 // OpenFileStream's work once the file is found: a stream with one reference.
-HRESULT MakeEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
-                        std::u16string_view path, IEntryStream** stream);
+[[nodiscard]] HRESULT MakeEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
+                                      std::u16string_view path, IEntryStream** stream);
 
 } // namespace boxmoor

@@ -52,73 +52,84 @@ class IArchiveFile {
 public:
     virtual ~IArchiveFile() = default;
 
-    virtual HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) = 0;
-    virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
+    [[nodiscard]] virtual HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) = 0;
+    [[nodiscard]] virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
 
-    virtual HRESULT New() = 0;
+    [[nodiscard]] virtual HRESULT New() = 0;
     // E_INVALIDARG when the file cannot be opened, E_FAIL for a damaged file
     // or a cancel, E_OUTOFMEMORY when the tables cannot be allocated.
-    virtual HRESULT Open(std::u16string_view archivePath) = 0;
+    [[nodiscard]] virtual HRESULT Open(std::u16string_view archivePath) = 0;
     // Drops the archive without a new root; always E_NOTIMPL.
-    virtual HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) = 0;
-    virtual HRESULT Save(std::u16string_view archivePath) = 0;
+    [[nodiscard]] virtual HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) = 0;
+    [[nodiscard]] virtual HRESULT Save(std::u16string_view archivePath) = 0;
 
-    virtual HRESULT CreateFolder(std::u16string_view folderPath) = 0; // strict
-    virtual HRESULT RemoveFolder(std::u16string_view folderPath) = 0;
-    virtual HRESULT AddFile(std::u16string_view filePath,
-                            std::u16string_view diskPath) = 0;    // strict
-    virtual HRESULT RemoveFile(std::u16string_view filePath) = 0; // strict
-    virtual HRESULT MoveFile(std::u16string_view oldPath,
-                             std::u16string_view newPath) = 0; // new strict
-    virtual HRESULT CopyFile(std::u16string_view sourcePath,
-                             std::u16string_view targetPath) = 0; // target strict
+    [[nodiscard]] virtual HRESULT CreateFolder(std::u16string_view folderPath) = 0; // strict
+    [[nodiscard]] virtual HRESULT RemoveFolder(std::u16string_view folderPath) = 0;
+    [[nodiscard]] virtual HRESULT AddFile(std::u16string_view filePath,
+                                          std::u16string_view diskPath) = 0;    // strict
+    [[nodiscard]] virtual HRESULT RemoveFile(std::u16string_view filePath) = 0; // strict
+    [[nodiscard]] virtual HRESULT MoveFile(std::u16string_view oldPath,
+                                           std::u16string_view newPath) = 0; // new strict
+    [[nodiscard]] virtual HRESULT CopyFile(std::u16string_view sourcePath,
+                                           std::u16string_view targetPath) = 0; // target strict
     // Refuses (E_FAIL) moving the root or a folder into its own subtree.
-    virtual HRESULT MoveFolder(std::u16string_view oldPath,
-                               std::u16string_view newPath) = 0; // new strict
-    virtual HRESULT Reserved1(std::intptr_t) = 0;                // E_NOTIMPL
-    virtual HRESULT Reserved2(std::intptr_t) = 0;                // E_NOTIMPL
+    [[nodiscard]] virtual HRESULT MoveFolder(std::u16string_view oldPath,
+                                             std::u16string_view newPath) = 0; // new strict
+    [[nodiscard]] virtual HRESULT Reserved1(std::intptr_t) = 0;                // E_NOTIMPL
+    [[nodiscard]] virtual HRESULT Reserved2(std::intptr_t) = 0;                // E_NOTIMPL
 
-    virtual HRESULT GetCompression(std::u16string_view filePath,
-                                   std::int32_t* level) = 0; // strict; level may be null
-    virtual HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) = 0; // strict
+    // Strict; level may be null.
+    [[nodiscard]] virtual HRESULT GetCompression(std::u16string_view filePath,
+                                                 std::int32_t* level) = 0;
+    [[nodiscard]] virtual HRESULT SetCompression(std::u16string_view filePath,
+                                                 std::int32_t level) = 0; // strict
 
     // "\" first, then every folder depth first in name order, each with a
     // trailing backslash. Always S_OK.
-    virtual HRESULT GetFolderList(StringArrayPtr* folders) = 0;
-    virtual HRESULT GetSubfolders(std::u16string_view folderPath,
-                                  StringArrayPtr* names) = 0;                            // strict
-    virtual HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) = 0; // strict
+    [[nodiscard]] virtual HRESULT GetFolderList(StringArrayPtr* folders) = 0;
+    [[nodiscard]] virtual HRESULT GetSubfolders(std::u16string_view folderPath,
+                                                StringArrayPtr* names) = 0; // strict
+    [[nodiscard]] virtual HRESULT GetFiles(std::u16string_view folderPath,
+                                           StringArrayPtr* names) = 0; // strict
 
     // count may be null; too small a buffer gives E_OUTOFMEMORY with the needed
     // size in *count.
-    virtual HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer,
-                                    std::uint32_t bufferSize, std::uint32_t* count) = 0;
-    virtual HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) = 0;
+    [[nodiscard]] virtual HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer,
+                                                  std::uint32_t bufferSize,
+                                                  std::uint32_t* count) = 0;
+    [[nodiscard]] virtual HRESULT ExtractToFile(std::u16string_view filePath,
+                                                std::u16string_view diskPath) = 0;
     // Extracts into relativePath (native, '/' separated) below the
     // destination, making its folders there; a symbolic link on the way is
     // refused (E_FAIL), as is a file that cannot be made. A failure is
     // reported with the path and the reason before it returns.
-    virtual HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
-                                    std::u16string_view relativePath) = 0;
+    [[nodiscard]] virtual HRESULT ExtractToFolder(std::u16string_view filePath,
+                                                  CDiskDestination& destination,
+                                                  std::u16string_view relativePath) = 0;
     // E_POINTER for a null out argument; the stream comes with one reference.
-    virtual HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) = 0;
+    [[nodiscard]] virtual HRESULT OpenFileStream(std::u16string_view filePath,
+                                                 IEntryStream** stream) = 0;
 
-    virtual HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
-                                  std::uint32_t* low) = 0; // strict
-    virtual HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
-                            std::uint32_t* low) = 0; // strict
+    [[nodiscard]] virtual HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
+                                                std::uint32_t* low) = 0; // strict
+    [[nodiscard]] virtual HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
+                                          std::uint32_t* low) = 0; // strict
 
+    // The cancel switch and the setters below always answer S_OK, so their
+    // callers need not look at the result.
     virtual HRESULT SetCancel(ArchiveBool cancel) = 0;
     virtual HRESULT ClearCancel() = 0;
 
     // A copy of a Disk file's disk path (path may be null); E_FAIL for others.
-    virtual HRESULT GetSourcePath(std::u16string_view filePath, std::u16string* path) = 0;
-    virtual HRESULT FolderExists(std::u16string_view folderPath) = 0; // S_OK or E_FAIL
-    virtual HRESULT FileExists(std::u16string_view filePath) = 0;     // S_OK or E_FAIL
+    [[nodiscard]] virtual HRESULT GetSourcePath(std::u16string_view filePath,
+                                                std::u16string* path) = 0;
+    // S_OK or E_FAIL.
+    [[nodiscard]] virtual HRESULT FolderExists(std::u16string_view folderPath) = 0;
+    [[nodiscard]] virtual HRESULT FileExists(std::u16string_view filePath) = 0;
 
-    virtual HRESULT GetRetail() = 0; // S_OK when set, E_FAIL when not
-    virtual HRESULT GetDownload() = 0;
-    virtual HRESULT GetCrc() = 0;
+    [[nodiscard]] virtual HRESULT GetRetail() = 0; // S_OK when set, E_FAIL when not
+    [[nodiscard]] virtual HRESULT GetDownload() = 0;
+    [[nodiscard]] virtual HRESULT GetCrc() = 0;
     virtual HRESULT SetRetail(ArchiveBool on) = 0;
     virtual HRESULT SetDownload(ArchiveBool on) = 0;
     virtual HRESULT SetCrc(ArchiveBool on) = 0; // also marks the archive modified

@@ -35,9 +35,9 @@ public:
 class IArchiveProgress : public IArchiveProgressSink {
 public:
     // E_POINTER for a null sink or cookie pointer.
-    virtual HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) = 0;
+    [[nodiscard]] virtual HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) = 0;
     // CONNECT_E_NOCONNECTION for a cookie that is not registered.
-    virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
+    [[nodiscard]] virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
 };
 
 } // namespace boxmoor

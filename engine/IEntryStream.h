@@ -22,23 +22,27 @@ public:
     // Reads up to count bytes; *read (may be null) gets the number delivered,
     // 0 at the end of the content. E_POINTER for a null buffer, E_INVALIDARG
     // for a count of 0, E_FAIL when cancelled or the data is damaged.
-    virtual HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) = 0;
-    virtual HRESULT Write(const void* buffer, std::uint32_t count, std::uint32_t* written) = 0;
+    [[nodiscard]] virtual HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) = 0;
+    [[nodiscard]] virtual HRESULT Write(const void* buffer, std::uint32_t count,
+                                        std::uint32_t* written) = 0;
     // Archive data serves only (Set, 0), a rewind, and (Current, 0), which
     // reports the position within the content; disk data seeks freely.
     // newPosition may be null.
-    virtual HRESULT Seek(std::int64_t move, StreamSeek origin, std::uint64_t* newPosition) = 0;
-    virtual HRESULT SetSize(std::uint64_t size) = 0;
+    [[nodiscard]] virtual HRESULT Seek(std::int64_t move, StreamSeek origin,
+                                       std::uint64_t* newPosition) = 0;
+    [[nodiscard]] virtual HRESULT SetSize(std::uint64_t size) = 0;
     // Moves at most 65,536 bytes per call into target via its Write.
-    virtual HRESULT CopyTo(IEntryStream* target, std::uint64_t count, std::uint64_t* read,
-                           std::uint64_t* written) = 0;
-    virtual HRESULT Commit(std::uint32_t flags) = 0;
-    virtual HRESULT Revert() = 0;
-    virtual HRESULT LockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t type) = 0;
-    virtual HRESULT UnlockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t type) = 0;
+    [[nodiscard]] virtual HRESULT CopyTo(IEntryStream* target, std::uint64_t count,
+                                         std::uint64_t* read, std::uint64_t* written) = 0;
+    [[nodiscard]] virtual HRESULT Commit(std::uint32_t flags) = 0;
+    [[nodiscard]] virtual HRESULT Revert() = 0;
+    [[nodiscard]] virtual HRESULT LockRegion(std::uint64_t offset, std::uint64_t count,
+                                             std::uint32_t type) = 0;
+    [[nodiscard]] virtual HRESULT UnlockRegion(std::uint64_t offset, std::uint64_t count,
+                                               std::uint32_t type) = 0;
     // Always E_NOTIMPL: a consumer cannot learn the size from the stream.
-    virtual HRESULT Stat(std::uint64_t* size, std::uint32_t flags) = 0;
-    virtual HRESULT Clone(IEntryStream** clone) = 0;
+    [[nodiscard]] virtual HRESULT Stat(std::uint64_t* size, std::uint32_t flags) = 0;
+    [[nodiscard]] virtual HRESULT Clone(IEntryStream** clone) = 0;
 
 protected:
     virtual ~IEntryStream() = default;

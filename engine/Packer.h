@@ -19,12 +19,12 @@ public:
 
     // From the node's disk file; updates the node's size. E_INVALIDARG (after
     // a message) when the disk file cannot be opened.
-    HRESULT PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
-                     std::uint64_t& storedSize);
+    [[nodiscard]] HRESULT PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
+                                   std::uint64_t& storedSize);
     // From the archive file being replaced: copy, compress, decompress or
     // recompress, by the wanted level against the stored one.
-    HRESULT PackArchive(CArchiveFileNode& node, std::u16string_view archivePath,
-                        std::uint64_t& storedSize);
+    [[nodiscard]] HRESULT PackArchive(CArchiveFileNode& node, std::u16string_view archivePath,
+                                      std::uint64_t& storedSize);
 
 private:
     // One entry carried over from the archive being replaced.
@@ -39,15 +39,15 @@ private:
     };
     ArchiveContentReader Reader(ArchiveEntry& entry, ArchiveContentReader::Mode mode);
     // The four ways an entry's wanted level meets its stored one.
-    HRESULT CopyStored(ArchiveEntry& entry);
-    HRESULT Recompress(ArchiveEntry& entry);
-    HRESULT Compress(ArchiveEntry& entry);
-    HRESULT Decompress(ArchiveEntry& entry);
+    [[nodiscard]] HRESULT CopyStored(ArchiveEntry& entry);
+    [[nodiscard]] HRESULT Recompress(ArchiveEntry& entry);
+    [[nodiscard]] HRESULT Compress(ArchiveEntry& entry);
+    [[nodiscard]] HRESULT Decompress(ArchiveEntry& entry);
 
-    HRESULT Copy(IContentReader& source, std::byte* piece, FileCrc* crc,
-                 class CompressedContentCrc* sideCrc, std::uint64_t& written);
-    HRESULT Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc,
-                    std::uint64_t& written);
+    [[nodiscard]] HRESULT Copy(IContentReader& source, std::byte* piece, FileCrc* crc,
+                               class CompressedContentCrc* sideCrc, std::uint64_t& written);
+    [[nodiscard]] HRESULT Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc,
+                                  std::uint64_t& written);
     void StartFile(std::u16string_view archivePath);
 
     ArchiveState& m_state;

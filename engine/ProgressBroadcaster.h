@@ -23,8 +23,8 @@ public:
     HRESULT SetSubPos(std::int32_t pos) override;
     HRESULT ShowMessage(std::u16string_view text, std::u16string_view caption, std::uint32_t type,
                         std::int32_t* answer) override;
-    HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) override;
-    HRESULT Unadvise(std::uint32_t cookie) override;
+    [[nodiscard]] HRESULT Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) override;
+    [[nodiscard]] HRESULT Unadvise(std::uint32_t cookie) override;
 
     // Shows an error box (type 16, no answer).
     void ShowError(std::u16string_view text, std::u16string_view caption);

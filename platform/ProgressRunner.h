@@ -23,7 +23,7 @@ public:
 
     // Shows the first texts and bars on the surface and starts using it.
     virtual void Open(IProgressSurface& surface) = 0;
-    virtual HRESULT Work() = 0;
+    [[nodiscard]] virtual HRESULT Work() = 0;
     // Returns the window's end code: IDOK, IDCANCEL or IDABORT.
     virtual int Complete(HRESULT workResult) = 0;
     virtual void Cancel() = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/PlatformServices.h"
 
+#include <utility>
+
 namespace boxmoor {
 namespace {
 
@@ -12,18 +14,15 @@ void ResetBar(IProgressSurface& surface, ProgressControl bar) {
 
 } // namespace
 
-CProgressOperation::CProgressOperation(ProgressKind kind, ProgressWorkFunction work,
-                                       ProgressCancelFunction cancel, void* data)
-    : m_kind(kind), m_work(work), m_workData(data), m_cancel(cancel), m_cancelData(data) {}
+CProgressOperation::CProgressOperation(ProgressKind kind, ProgressWork work, ProgressCancel cancel)
+    : m_kind(kind), m_work(std::move(work)), m_cancel(std::move(cancel)) {}
 
-void CProgressOperation::SetWorkHandler(ProgressWorkFunction work, void* data) {
-    m_work = work;
-    m_workData = data;
+void CProgressOperation::SetWork(ProgressWork work) {
+    m_work = std::move(work);
 }
 
-void CProgressOperation::SetCancelHandler(ProgressCancelFunction cancel, void* data) {
-    m_cancel = cancel;
-    m_cancelData = data;
+void CProgressOperation::SetCancel(ProgressCancel cancel) {
+    m_cancel = std::move(cancel);
 }
 
 void CProgressOperation::Open(IProgressSurface& surface) {
@@ -42,10 +41,10 @@ void CProgressOperation::Open(IProgressSurface& surface) {
 }
 
 HRESULT CProgressOperation::Work() {
-    if (m_work == nullptr)
+    if (!m_work)
         return S_OK;
     m_context.BeginWork();
-    const HRESULT result = m_work(&m_context, m_workData);
+    const HRESULT result = m_work(m_context);
     m_context.EndWork();
     return result;
 }
@@ -61,8 +60,8 @@ int CProgressOperation::Complete(HRESULT workResult) {
 
 void CProgressOperation::Cancel() {
     m_context.SetCancelled();
-    if (m_cancel != nullptr)
-        m_cancel(1, m_cancelData);
+    if (m_cancel)
+        m_cancel();
     if (m_kind == ProgressKind::TwoBars)
         m_context.SetCancelEnabled(false);
 }
@@ -71,9 +70,9 @@ void CProgressOperation::Close() {
     m_context.Attach(nullptr);
 }
 
-HRESULT RunProgressDialog(ProgressKind kind, ProgressWorkFunction work,
-                          ProgressCancelFunction cancel, void* data, const WindowRef& parent) {
-    CProgressOperation operation(kind, work, cancel, data);
+HRESULT RunProgressDialog(ProgressKind kind, ProgressWork work, ProgressCancel cancel,
+                          const WindowRef& parent) {
+    CProgressOperation operation(kind, std::move(work), std::move(cancel));
     ProgressRunner().Run(operation, kind, parent);
     return operation.Result();
 }

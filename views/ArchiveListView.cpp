@@ -46,6 +46,12 @@ std::optional<int> ArrangeColumn(int id) {
     }
 }
 
+// Opening tells the user itself why a file did not open; the view has
+// nothing to add.
+void OpenFileOf(CBoxmoorDoc& document, const QString& name) {
+    static_cast<void>(document.OpenItem(name));
+}
+
 } // namespace
 
 CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& settings, QWidget* parent)
@@ -374,7 +380,7 @@ void CArchiveListView::OpenSelection() {
             m_document->NavigateTo(m_document->GetCurrentFolder() + row.name);
             return;
         }
-        m_document->OpenItem(row.name);
+        OpenFileOf(*m_document, row.name);
     }
 }
 
@@ -385,7 +391,7 @@ void CArchiveListView::ActivateRow(int row) {
     if (record.kind == ListRow::Folder)
         m_document->NavigateTo(m_document->GetCurrentFolder() + record.name);
     else
-        m_document->OpenItem(record.name);
+        OpenFileOf(*m_document, record.name);
 }
 
 std::optional<CommandState> CArchiveListView::QueryCommand(int id) {

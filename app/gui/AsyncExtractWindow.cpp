@@ -17,11 +17,6 @@ AsyncExtractWindow::~AsyncExtractWindow() {
     End();
 }
 
-void AsyncExtractWindow::CancelArchive(int, void* archive) {
-    // Cancel passes 1, which the archive would read as false: ask for a stop.
-    static_cast<IArchiveFile*>(archive)->SetCancel(ARCHIVE_TRUE);
-}
-
 HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
     if (!document)
         return E_POINTER;
@@ -31,8 +26,8 @@ HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
     End();
     archive->ClearCancel();
 
-    auto operation = std::make_unique<CProgressOperation>(ProgressKind::TwoBars, nullptr,
-                                                          &CancelArchive, archive);
+    auto operation = std::make_unique<CProgressOperation>(
+        ProgressKind::TwoBars, ProgressWork(), [archive] { archive->SetCancel(ARCHIVE_TRUE); });
     auto window = std::make_unique<CProgressExDlg>(WindowRef::FromWidget(&m_frame));
     auto sink = std::make_unique<CProgressExDlgSink>(&operation->Context());
     std::uint32_t cookie = 0;
@@ -55,7 +50,8 @@ void AsyncExtractWindow::End() {
     if (!m_window)
         return;
     m_window->CloseModeless();
-    m_archive->Unadvise(m_cookie);
+    // The cookie is our own from Begin, so the archive knows it.
+    static_cast<void>(m_archive->Unadvise(m_cookie));
     m_sink.reset();
     m_window.reset();
     m_operation.reset();

@@ -34,8 +34,6 @@ public:
     CProgressExDlg* Window() const { return m_window.get(); }
 
 private:
-    static void CancelArchive(int flag, void* archive);
-
     QWidget& m_frame;
     IArchiveFile* m_archive = nullptr;
     std::unique_ptr<CProgressOperation> m_operation;

@@ -53,7 +53,7 @@ protected:
         AddToArchive(QStringLiteral("\\a\\two.bin"), "");
         AddToArchive(QStringLiteral("\\a\\b\\deep.txt"), "deep");
         AddToArchive(QStringLiteral("\\c\\d\\e\\leaf.txt"), "leaf");
-        m_doc.GetArchive()->SetCompression(u"\\a\\one.txt", 7);
+        EXPECT_EQ(m_doc.GetArchive()->SetCompression(u"\\a\\one.txt", 7), S_OK);
     }
 };
 

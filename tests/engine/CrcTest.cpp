@@ -118,10 +118,10 @@ TEST_F(Crc, CarriedOverFilesGetTheCrcOfTheirContentAndArchiveName) {
 
     auto reopened = CreateArchiveFile();
     ASSERT_EQ(reopened->Open(WPath("first.Arch00")), S_OK);
-    reopened->SetCompression(u"\\c.bin", 0);       // decompress
-    reopened->SetCompression(u"\\z.bin", 9);       // recompress
-    reopened->SetCompression(u"\\renamed.dat", 4); // compress
-    reopened->SetCrc(ARCHIVE_TRUE);                // k.bin is copied as it is
+    EXPECT_EQ(reopened->SetCompression(u"\\c.bin", 0), S_OK);       // decompress
+    EXPECT_EQ(reopened->SetCompression(u"\\z.bin", 9), S_OK);       // recompress
+    EXPECT_EQ(reopened->SetCompression(u"\\renamed.dat", 4), S_OK); // compress
+    reopened->SetCrc(ARCHIVE_TRUE);                                 // k.bin is copied as it is
     ASSERT_EQ(reopened->Save(WPath("second.Arch00")), S_OK);
     const CrcData second = CrcDataOf("second.Arch00");
 

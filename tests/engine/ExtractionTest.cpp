@@ -66,7 +66,7 @@ TEST_F(Extraction, EmptyFileJumpsTheBarTo100) {
     SaveAndReopen();
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     EXPECT_EQ(Extract(*archive, "\\empty"), Bytes{});
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"SetSubRange 0 100", "SetSubPos 0",
                                                     "SetStatus Extracting: \\empty",
@@ -110,7 +110,7 @@ TEST_F(Extraction, CancelDeletesThePartFile) {
     SaveAndReopen();
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     sink.onCall = [&](const std::string& call) {
         if (call == "SetSubStatus Decompressing...")
             archive->SetCancel(ARCHIVE_TRUE);
@@ -138,7 +138,7 @@ TEST_F(Extraction, DamagedDataFailsInsteadOfDeliveringPart) {
     EXPECT_EQ(archive->ExtractToBuffer(u"\\packed", buffer.data(), 300000, nullptr), E_FAIL);
     EXPECT_EQ(Extract(*archive, "\\after"), Text("tail"));
     // A save that has to inflate it fails too, and leaves no file behind.
-    archive->SetCompression(u"\\packed", 0);
+    EXPECT_EQ(archive->SetCompression(u"\\packed", 0), S_OK);
     EXPECT_EQ(archive->Save(WPath("y.Arch00")), E_FAIL);
     EXPECT_FALSE(std::filesystem::exists(Path("y.Arch00")));
 }
@@ -216,14 +216,14 @@ TEST_F(Extraction, TheCrcDataFileDuringASaveIsNotExtractable) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     HRESULT during = S_OK;
     std::u16string crcPath;
     sink.onCall = [&](const std::string& call) {
         if (call != "SetStatus Saving files...")
             return;
         StringArrayPtr names;
-        archive->GetFiles(u"\\CRC", &names);
+        EXPECT_EQ(archive->GetFiles(u"\\CRC", &names), S_OK);
         ASSERT_TRUE(names);
         crcPath = u"\\CRC\\" + names->front();
         during = archive->ExtractToFile(crcPath, WPath("crc-out"));
@@ -231,7 +231,7 @@ TEST_F(Extraction, TheCrcDataFileDuringASaveIsNotExtractable) {
     ASSERT_EQ(archive->Save(WPath("s.Arch00")), S_OK);
     EXPECT_EQ(during, E_NOTIMPL);
     EXPECT_FALSE(std::filesystem::exists(Path("crc-out")));
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
     EXPECT_EQ(archive->ExtractToFile(crcPath, WPath("crc-out")), S_OK);
 }
 

@@ -56,7 +56,7 @@ TEST_F(Load, HeaderChecks) {
     EXPECT_EQ(archive->GetRetail(), S_OK);
     EXPECT_EQ(archive->GetDownload(), E_FAIL);
     StringArrayPtr folders;
-    archive->GetFolderList(&folders);
+    EXPECT_EQ(archive->GetFolderList(&folders), S_OK);
     EXPECT_EQ(folders->size(), 1u);
 
     for (const std::uint32_t version : {2u, 4u}) {
@@ -118,7 +118,7 @@ TEST_F(Load, CorruptionTable) {
         auto fresh = CreateArchiveFile();
         RecordingSink sink;
         std::uint32_t cookie = 0;
-        fresh->Advise(&sink, &cookie);
+        EXPECT_EQ(fresh->Advise(&sink, &cookie), S_OK);
         EXPECT_EQ(OpenBytes(damaged, *fresh), c.expected) << c.what;
         // Refused names are reported like any file that cannot be created;
         // damaged tables fail with the result alone.
@@ -128,7 +128,7 @@ TEST_F(Load, CorruptionTable) {
         EXPECT_EQ(messaged, c.expected == E_INVALIDARG ||
                                 std::string(c.what) == "one name twice in one folder")
             << c.what;
-        fresh->Unadvise(cookie);
+        EXPECT_EQ(fresh->Unadvise(cookie), S_OK);
     }
 }
 
@@ -176,10 +176,10 @@ TEST_F(Load, RandomDamageNeverCrashes) {
             continue;
         ++loaded;
         StringArrayPtr folders;
-        fresh->GetFolderList(&folders);
+        EXPECT_EQ(fresh->GetFolderList(&folders), S_OK);
         for (const std::u16string& folder : *folders) {
             StringArrayPtr names;
-            fresh->GetFiles(folder, &names);
+            EXPECT_EQ(fresh->GetFiles(folder, &names), S_OK);
             for (const std::u16string& name : names ? *names : StringArray{}) {
                 Bytes buffer(2000);
                 const HRESULT hr =
@@ -202,7 +202,7 @@ TEST_F(Load, ReportsFoldersAndNeverReaches100) {
 
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     ASSERT_EQ(archive->Open(WPath("s.Arch00")), S_OK);
     const std::vector<std::string> expected = {"SetTitle Load",
                                                "SetStatus Reading file header...",

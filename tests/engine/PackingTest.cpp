@@ -57,10 +57,10 @@ TEST_F(Packing, EveryLevelThroughEveryPackerCase) {
             ASSERT_EQ(reopened->SetCompression(u"\\f.bin", to), S_OK);
             RecordingSink sink;
             std::uint32_t cookie = 0;
-            reopened->Advise(&sink, &cookie);
+            EXPECT_EQ(reopened->Advise(&sink, &cookie), S_OK);
             SaveAndCheck(*reopened, "to.Arch00", content, to);
             EXPECT_TRUE(sink.Saw(SubStatusFor(from, to))) << from << " -> " << to;
-            reopened->Unadvise(cookie);
+            EXPECT_EQ(reopened->Unadvise(cookie), S_OK);
         }
     }
 }
@@ -73,7 +73,7 @@ TEST_F(Packing, EmptyFilesAtEveryCase) {
         auto reopened = CreateArchiveFile();
         ASSERT_EQ(reopened->Open(WPath("six.Arch00")), S_OK);
         reopened->SetWriteCrcFile(ARCHIVE_FALSE);
-        reopened->SetCompression(u"\\f.bin", to);
+        EXPECT_EQ(reopened->SetCompression(u"\\f.bin", to), S_OK);
         SaveAndCheck(*reopened, "to.Arch00", {}, to);
     }
 }

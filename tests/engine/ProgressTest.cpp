@@ -40,8 +40,8 @@ TEST(ProgressBroadcaster, SinksHearEveryReportInRegistrationOrder) {
     refusing.onCall = [&](const std::string& c) { order.push_back("1 " + c); };
     plain.onCall = [&](const std::string& c) { order.push_back("2 " + c); };
     std::uint32_t cookie = 0;
-    broadcaster.Advise(&refusing, &cookie);
-    broadcaster.Advise(&plain, &cookie);
+    ASSERT_EQ(broadcaster.Advise(&refusing, &cookie), S_OK);
+    ASSERT_EQ(broadcaster.Advise(&plain, &cookie), S_OK);
     EXPECT_EQ(broadcaster.SetSubStatus(u"Copying..."), S_OK);
     EXPECT_EQ(broadcaster.ShowMessage(u"text", u"caption", 16, nullptr), S_OK);
     EXPECT_EQ(order,
@@ -57,7 +57,7 @@ TEST_F(Progress, AFullSaveReportsInItsOrder) {
     archive->SetWriteCrcFile(ARCHIVE_FALSE);
     RefusingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     ASSERT_EQ(archive->Save(WPath("p.Arch00")), S_OK);
     const std::vector<std::string> expected = {"SetTitle Save",
                                                "SetStatus Generating file header...",
@@ -109,7 +109,7 @@ TEST_F(Progress, AFullSaveReportsInItsOrder) {
                                                "SetSubStatus Updating internal data...",
                                                "SetSubPos 100"};
     EXPECT_EQ(sink.Collapsed(), expected);
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
 TEST_F(Progress, ACrcDataFileAddsItsPhases) {
@@ -117,7 +117,7 @@ TEST_F(Progress, ACrcDataFileAddsItsPhases) {
     archive->SetGuid(SampleGuid());
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     ASSERT_EQ(archive->Save(WPath("p.Arch00")), S_OK);
     const std::vector<std::string> adding = {"SetTitle Save",
                                              "SetStatus Adding CRC file...",
@@ -143,7 +143,7 @@ TEST_F(Progress, ACrcDataFileAddsItsPhases) {
     ASSERT_NE(at, calls.end());
     EXPECT_TRUE(std::equal(writing.begin(), writing.end(), at - 1))
         << ::testing::PrintToString(calls);
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
 TEST_F(Progress, WithoutASinkFailuresAreSilent) {

@@ -25,7 +25,7 @@ TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly) {
     MakeSaved();
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     archive->SetRetail(ARCHIVE_TRUE);
     archive->SetDownload(ARCHIVE_FALSE);
     archive->SetGuid(SampleGuid()); // a given GUID waits for the next full save
@@ -53,7 +53,7 @@ TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly) {
     EXPECT_EQ(Le32(after, 24), 0u);
     EXPECT_TRUE(std::equal(after.begin() + 32, after.end(),
                            before.begin() + 32)); // GUID and data untouched
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
 TEST_F(Save, TheSameFileUnderAnotherSpellingIsStillTheOpenArchive) {
@@ -79,7 +79,7 @@ TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     std::vector<std::pair<bool, bool>> seen; // target, target.tmp exist while files are saved
     sink.onCall = [&](const std::string& call) {
         if (call == "SetStatus Saving files...")
@@ -93,7 +93,7 @@ TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp) {
     EXPECT_EQ(seen[0], std::make_pair(true, false));
     EXPECT_EQ(seen[1], std::make_pair(true, true));
     EXPECT_FALSE(std::filesystem::exists(Path("t.Arch00.tmp")));
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
 TEST_F(Save, AfterASaveEveryFileLiesInTheNewArchive) {
@@ -121,14 +121,14 @@ TEST_F(Save, AnOutputThatCannotBeCreatedIsReported) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     const std::string target = Path("no/such/folder/t.Arch00").string();
     EXPECT_EQ(archive->Save(W(target)), E_FAIL);
     ASSERT_FALSE(sink.calls.empty());
     EXPECT_EQ(sink.calls.back(),
               "ShowMessage File Create Error | Failed to create the following file.\n\n" + target +
                   " | 16");
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
 TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt) {
@@ -138,7 +138,7 @@ TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt) {
     std::filesystem::remove(disk);
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     EXPECT_EQ(archive->Save(WPath("old.Arch00")), E_INVALIDARG);
     EXPECT_TRUE(sink.Saw(
         "ShowMessage File Open Failed | Failed to open the following file for read.  The file may "
@@ -150,7 +150,7 @@ TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt) {
     ASSERT_EQ(archive->RemoveFile(u"\\late.txt"), S_OK);
     ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
     ExpectContents(*archive);
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
 TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources) {
@@ -174,7 +174,7 @@ TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources) {
 // target as it was and no partial output.
 TEST_F(Save, CancelAtEveryTestPoint) {
     MakeSaved();
-    archive->SetCompression(u"\\b\\y.bin", 2);
+    EXPECT_EQ(archive->SetCompression(u"\\b\\y.bin", 2), S_OK);
     AddDisk("\\d\\new.txt", Text("new"));
     std::size_t calls = 0;
     {
@@ -182,24 +182,24 @@ TEST_F(Save, CancelAtEveryTestPoint) {
         std::uint32_t cookie = 0;
         auto probe = CreateArchiveFile();
         ASSERT_EQ(probe->Open(WPath("old.Arch00")), S_OK);
-        probe->SetCompression(u"\\b\\y.bin", 2);
-        probe->AddFile(u"\\d\\new.txt", W((dir / "src" / "d_new.txt").string()));
-        probe->Advise(&counter, &cookie);
+        EXPECT_EQ(probe->SetCompression(u"\\b\\y.bin", 2), S_OK);
+        EXPECT_EQ(probe->AddFile(u"\\d\\new.txt", W((dir / "src" / "d_new.txt").string())), S_OK);
+        EXPECT_EQ(probe->Advise(&counter, &cookie), S_OK);
         ASSERT_EQ(probe->Save(WPath("probe.Arch00")), S_OK);
         calls = counter.calls.size();
-        probe->Unadvise(cookie);
+        EXPECT_EQ(probe->Unadvise(cookie), S_OK);
     }
     int failed = 0;
     for (std::size_t n = 1; n <= calls; ++n) {
         RecordingSink sink;
         std::uint32_t cookie = 0;
-        archive->Advise(&sink, &cookie);
+        EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
         sink.onCall = [&](const std::string&) {
             if (sink.calls.size() == n)
                 archive->SetCancel(ARCHIVE_TRUE);
         };
         const HRESULT hr = archive->Save(WPath("old.Arch00"));
-        archive->Unadvise(cookie);
+        EXPECT_EQ(archive->Unadvise(cookie), S_OK);
         if (hr == S_OK)
             break; // cancelled after the last test point
         ++failed;
@@ -219,13 +219,13 @@ TEST_F(Save, CancelDuringLoadAtEveryTestPoint) {
         auto fresh = CreateArchiveFile();
         RecordingSink sink;
         std::uint32_t cookie = 0;
-        fresh->Advise(&sink, &cookie);
+        EXPECT_EQ(fresh->Advise(&sink, &cookie), S_OK);
         sink.onCall = [&](const std::string&) {
             if (sink.calls.size() == n)
                 fresh->SetCancel(ARCHIVE_TRUE);
         };
         const HRESULT hr = fresh->Open(WPath("old.Arch00"));
-        fresh->Unadvise(cookie);
+        EXPECT_EQ(fresh->Unadvise(cookie), S_OK);
         if (hr == S_OK) {
             EXPECT_GT(n, 4u);
             break;

@@ -27,16 +27,15 @@ struct Piecework {
 
 // Reports like a save of many files: every kind of report, the main bar and
 // the status once per piece.
-HRESULT ReportEveryPiece(CProgressContext* context, void* data) {
-    auto* work = static_cast<Piecework*>(data);
-    CProgressExDlgSink sink(context);
+HRESULT ReportEveryPiece(CProgressContext& context, Piecework& work) {
+    CProgressExDlgSink sink(&context);
     sink.SetTitle(u"Save");
-    context->SetMarquee(false);
-    context->SetCancelEnabled(true);
+    context.SetMarquee(false);
+    context.SetCancelEnabled(true);
     sink.SetStatus(u"Generating file header...");
     // The report was sent: it has run on the UI thread, which is idle again.
-    work->firstShownAtOnce = work->surface->texts.at(ProgressControl::StatusText) ==
-                             QStringLiteral("Generating file header...");
+    work.firstShownAtOnce = work.surface->texts.at(ProgressControl::StatusText) ==
+                            QStringLiteral("Generating file header...");
     sink.SetRange(0, kPieces);
     sink.SetSubRange(0, 100);
     for (std::int32_t piece = 1; piece <= kPieces; ++piece) {
@@ -51,8 +50,8 @@ HRESULT ReportEveryPiece(CProgressContext* context, void* data) {
 
 // Runs the work as a progress window does, on its own thread while the UI
 // thread's loop runs, and gives the calls it queued to the UI thread.
-int RunBehind(FakeSurface& surface, ProgressWorkFunction work, void* data) {
-    CProgressOperation operation(ProgressKind::TwoBars, work, nullptr, data);
+int RunBehind(FakeSurface& surface, ProgressWork work) {
+    CProgressOperation operation(ProgressKind::TwoBars, std::move(work));
     QEventLoop loop;
     ProgressSession session(operation, surface);
     const test::UiThreadCallCounter counter;
@@ -64,7 +63,8 @@ int RunBehind(FakeSurface& surface, ProgressWorkFunction work, void* data) {
 TEST(ProgressContextThrottleTest, TheFirstReportGoesAtOnceAndTheLastBeforeTheWorkEnds) {
     FakeSurface surface;
     Piecework work{&surface};
-    const int uiCalls = RunBehind(surface, &ReportEveryPiece, &work);
+    const int uiCalls = RunBehind(
+        surface, [&work](CProgressContext& context) { return ReportEveryPiece(context, work); });
 
     EXPECT_TRUE(work.firstShownAtOnce);
     ASSERT_FALSE(surface.positionLog[ProgressControl::MainBar].empty());
@@ -88,7 +88,9 @@ TEST(ProgressContextThrottleTest, AWindowThatShowsNothingCostsTheWorkNoUiThreadC
     FakeSurface surface;
     surface.showsProgress = false;
     Piecework work{&surface};
-    CProgressOperation operation(ProgressKind::TwoBars, &ReportEveryPiece, nullptr, &work);
+    CProgressOperation operation(ProgressKind::TwoBars, [&work](CProgressContext& context) {
+        return ReportEveryPiece(context, work);
+    });
     QEventLoop loop;
     ProgressSession session(operation, surface);
     const int callsAtOpen = surface.calls;
@@ -116,8 +118,8 @@ private:
     const FakeSurface& m_surface;
 };
 
-HRESULT ReportThenFail(CProgressContext* context, void*) {
-    CProgressExDlgSink sink(context);
+HRESULT ReportThenFail(CProgressContext& context) {
+    CProgressExDlgSink sink(&context);
     sink.SetPos(1);
     sink.SetPos(2); // held back: just after the first
     sink.ShowMessage(u"Failed to create the following file.", u"File Create Error", 16, nullptr);
@@ -131,7 +133,7 @@ TEST(ProgressContextThrottleTest, AMessageBoxComesUpOverTheReportsHeldBackBefore
     PlatformServices services;
     services.messageBoxes = std::move(boxes);
     InstallServices(std::move(services));
-    RunBehind(surface, &ReportThenFail, nullptr);
+    RunBehind(surface, &ReportThenFail);
     EXPECT_EQ(recorded->posAtMessage, 2);
     InstallServices({});
 }

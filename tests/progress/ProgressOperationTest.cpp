@@ -19,7 +19,7 @@ using test::FakeSurface;
 
 TEST(ProgressOperationTest, OpeningTheOneBarWindowShowsInitializingAndAnEmptyBar) {
     FakeSurface surface;
-    CProgressOperation operation(ProgressKind::OneBar, nullptr, nullptr, nullptr);
+    CProgressOperation operation(ProgressKind::OneBar);
     operation.Open(surface);
     EXPECT_EQ(surface.texts[ProgressControl::StatusText], QStringLiteral("Initializing..."));
     EXPECT_EQ(surface.ranges[ProgressControl::Bar], std::make_pair(0, 100));
@@ -31,7 +31,7 @@ TEST(ProgressOperationTest, OpeningTheOneBarWindowShowsInitializingAndAnEmptyBar
 TEST(ProgressOperationTest, OpeningTheTwoBarWindowAlsoClearsItsSecondLineTitleAndEnablesCancel) {
     FakeSurface surface;
     surface.texts[ProgressControl::SubStatusText] = QStringLiteral("old");
-    CProgressOperation operation(ProgressKind::TwoBars, nullptr, nullptr, nullptr);
+    CProgressOperation operation(ProgressKind::TwoBars);
     operation.Open(surface);
     EXPECT_EQ(surface.texts[ProgressControl::StatusText], QStringLiteral("Initializing..."));
     EXPECT_EQ(surface.texts[ProgressControl::SubStatusText], QString());
@@ -54,16 +54,15 @@ struct ResultCase {
 
 class ProgressResultTest : public ::testing::TestWithParam<ResultCase> {};
 
-HRESULT ReturnGiven(CProgressContext*, void* data) {
-    return *static_cast<HRESULT*>(data);
+ProgressWork ReturnGiven(HRESULT given) {
+    return [given](CProgressContext&) { return given; };
 }
 
 TEST_P(ProgressResultTest, EndsWithTheWorksResultOrAbortAfterCancel) {
     const ResultCase& c = GetParam();
-    HRESULT given = c.workResult;
     FakeSurface surface;
-    CProgressOperation operation(ProgressKind::TwoBars, c.hasWork ? &ReturnGiven : nullptr, nullptr,
-                                 &given);
+    CProgressOperation operation(ProgressKind::TwoBars,
+                                 c.hasWork ? ReturnGiven(c.workResult) : ProgressWork());
     operation.Open(surface);
     if (c.cancelled)
         operation.Cancel();
@@ -82,51 +81,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ProgressOperationTest, ARunThatNeverCompletedIsNoSuccess) {
-    CProgressOperation operation(ProgressKind::OneBar, nullptr, nullptr, nullptr);
+    CProgressOperation operation(ProgressKind::OneBar);
     EXPECT_TRUE(FAILED(operation.Result()));
 }
 
-struct CancelLog {
-    int calls = 0;
-    int flag = 0;
-    void* data = nullptr;
-};
-
-void RecordCancel(int flag, void* data) {
-    auto* log = static_cast<CancelLog*>(data);
-    ++log->calls;
-    log->flag = flag;
-    log->data = data;
+ProgressCancel CountCalls(int& calls) {
+    return [&calls] { ++calls; };
 }
 
 TEST(ProgressOperationTest, CancelSetsTheFlagCallsTheCancelFunctionAndDisablesOnlyTheTwoBarButton) {
     for (const ProgressKind kind : {ProgressKind::OneBar, ProgressKind::TwoBars}) {
-        CancelLog log;
+        int cancelCalls = 0;
         FakeSurface surface;
-        CProgressOperation operation(kind, nullptr, &RecordCancel, &log);
+        CProgressOperation operation(kind, nullptr, CountCalls(cancelCalls));
         operation.Open(surface);
         surface.cancelEnabled = true;
         operation.Cancel();
         EXPECT_TRUE(operation.Context().IsCancelled());
-        EXPECT_EQ(log.calls, 1);
-        EXPECT_EQ(log.flag, 1);
-        EXPECT_EQ(log.data, &log);
+        EXPECT_EQ(cancelCalls, 1);
         EXPECT_EQ(surface.cancelEnabled, kind == ProgressKind::OneBar);
     }
 }
 
-TEST(ProgressOperationTest, TheHandlerSettersReplaceFunctionAndData) {
-    CancelLog first;
-    CancelLog second;
-    HRESULT given = E_OUTOFMEMORY;
-    CProgressOperation operation(ProgressKind::TwoBars, nullptr, &RecordCancel, &first);
+TEST(ProgressOperationTest, TheSettersReplaceTheWorkAndTheCancelHandler) {
+    int firstCalls = 0;
+    int secondCalls = 0;
+    CProgressOperation operation(ProgressKind::TwoBars, nullptr, CountCalls(firstCalls));
     EXPECT_FALSE(operation.HasWork());
-    operation.SetCancelHandler(&RecordCancel, &second);
-    operation.SetWorkHandler(&ReturnGiven, &given);
+    operation.SetCancel(CountCalls(secondCalls));
+    operation.SetWork(ReturnGiven(E_OUTOFMEMORY));
     EXPECT_TRUE(operation.HasWork());
     operation.Cancel();
-    EXPECT_EQ(first.calls, 0);
-    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(firstCalls, 0);
+    EXPECT_EQ(secondCalls, 1);
     EXPECT_EQ(operation.Work(), E_OUTOFMEMORY);
 }
 
@@ -143,7 +130,7 @@ TEST(ProgressContextTest, ATitleNamesTheProgramUnlessTheParentIsVisible) {
 
 TEST(ProgressContextTest, ReportsGoNowhereWhileNoWindowIsOpen) {
     FakeSurface surface;
-    CProgressOperation operation(ProgressKind::OneBar, nullptr, nullptr, nullptr);
+    CProgressOperation operation(ProgressKind::OneBar);
     CProgressContext& context = operation.Context();
     context.SetStatus(u"before");
     operation.Open(surface);
@@ -215,25 +202,22 @@ struct WorkState {
 };
 
 // Reports from the worker, then works until asked to stop, and succeeds.
-HRESULT WorkUntilStopped(CProgressContext* context, void* data) {
-    auto* state = static_cast<WorkState*>(data);
-    state->workThread = QThread::currentThread();
-    context->SetStatus(u"running");
-    while (!state->stopRequested)
+HRESULT WorkUntilStopped(CProgressContext& context, WorkState& state) {
+    state.workThread = QThread::currentThread();
+    context.SetStatus(u"running");
+    while (!state.stopRequested)
         QThread::msleep(1);
     return S_OK;
-}
-
-void RequestStop(int, void* data) {
-    static_cast<WorkState*>(data)->stopRequested = true;
 }
 
 TEST_F(RunProgressDialogTest, CancelMadeWhileTheWorkRunsEndsInAbortThoughTheWorkSucceeded) {
     m_runner->pressCancel = true;
     WorkState state;
     QObject caller;
-    const HRESULT result = RunProgressDialog(ProgressKind::TwoBars, &WorkUntilStopped, &RequestStop,
-                                             &state, WindowRef::FromWidget(&caller));
+    const HRESULT result = RunProgressDialog(
+        ProgressKind::TwoBars,
+        [&state](CProgressContext& context) { return WorkUntilStopped(context, state); },
+        [&state] { state.stopRequested = true; }, WindowRef::FromWidget(&caller));
     EXPECT_EQ(result, E_ABORT);
     EXPECT_EQ(m_runner->runs, 1);
     EXPECT_EQ(m_runner->lastParent.Widget(), &caller);
@@ -244,15 +228,14 @@ TEST_F(RunProgressDialogTest, CancelMadeWhileTheWorkRunsEndsInAbortThoughTheWork
     EXPECT_FALSE(m_runner->surface.cancelEnabled);
 }
 
-HRESULT FailAfterReporting(CProgressContext* context, void*) {
-    context->SetRange(0, 4);
-    context->SetPos(4);
+HRESULT FailAfterReporting(CProgressContext& context) {
+    context.SetRange(0, 4);
+    context.SetPos(4);
     return E_FAIL;
 }
 
 TEST_F(RunProgressDialogTest, AFailingWorkLeavesItsFailureForTheCaller) {
-    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, nullptr,
-                                WindowRef()),
+    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, WindowRef()),
               E_FAIL);
     EXPECT_EQ(m_runner->surface.ranges[ProgressControl::MainBar], std::make_pair(0, 4));
     EXPECT_EQ(m_runner->surface.positions[ProgressControl::MainBar], 4);
@@ -260,16 +243,15 @@ TEST_F(RunProgressDialogTest, AFailingWorkLeavesItsFailureForTheCaller) {
 
 TEST_F(RunProgressDialogTest, ASilentRunOpensNoWindowButStillRunsTheWork) {
     AppBatchState().SetSilent(true);
-    const HRESULT result = RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr,
-                                             nullptr, WindowRef());
+    const HRESULT result =
+        RunProgressDialog(ProgressKind::TwoBars, &FailAfterReporting, nullptr, WindowRef());
     AppBatchState().SetSilent(false);
     EXPECT_EQ(result, E_FAIL);
     EXPECT_EQ(m_runner->runs, 0);
 }
 
-TEST_F(RunProgressDialogTest, WithoutAWorkFunctionTheOneBarWindowEndsWithZero) {
-    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()),
-              S_OK);
+TEST_F(RunProgressDialogTest, WithoutWorkTheOneBarWindowEndsWithZero) {
+    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, WindowRef()), S_OK);
     EXPECT_EQ(m_runner->runs, 1);
 }
 

@@ -121,8 +121,8 @@ TEST_F(ProgressSinksTest, ASilentRunShowsNoMessageAndGivesNoAnswer) {
     EXPECT_TRUE(boxes->boxes.empty());
 }
 
-HRESULT ReportAndFail(CProgressContext* context, void*) {
-    CProgressExDlgSink sink(context);
+HRESULT ReportAndFail(CProgressContext& context) {
+    CProgressExDlgSink sink(&context);
     sink.SetStatus(u"Extracting: \\a.txt");
     sink.SetSubPos(100);
     return E_INVALIDARG;
@@ -152,8 +152,8 @@ std::string ReadAvailable(int fd) {
     return text;
 }
 
-HRESULT ReportSlowly(CProgressContext* context, void*) {
-    CProgressExDlgSink sink(context);
+HRESULT ReportSlowly(CProgressContext& context) {
+    CProgressExDlgSink sink(&context);
     QThread::msleep(150); // past the redraw interval, so this report is drawn
     sink.SetStatus(u"Extracting: \\Sounds\\Wind.wav");
     return S_OK;
@@ -161,11 +161,9 @@ HRESULT ReportSlowly(CProgressContext* context, void*) {
 
 TEST(ConsoleProgressRunnerTest, RunsTheWorkAndEndsWithItsResult) {
     InstallServices({});
-    EXPECT_EQ(
-        RunProgressDialog(ProgressKind::TwoBars, &ReportAndFail, nullptr, nullptr, WindowRef()),
-        E_INVALIDARG);
-    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, nullptr, WindowRef()),
-              S_OK);
+    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportAndFail, nullptr, WindowRef()),
+              E_INVALIDARG);
+    EXPECT_EQ(RunProgressDialog(ProgressKind::OneBar, nullptr, nullptr, WindowRef()), S_OK);
 }
 
 struct InterruptedWork {
@@ -173,24 +171,21 @@ struct InterruptedWork {
     std::atomic<bool> sawStop = false;
 };
 
-HRESULT InterruptThenWaitForCancel(CProgressContext*, void* data) {
-    auto* work = static_cast<InterruptedWork*>(data);
+HRESULT InterruptThenWaitForCancel(InterruptedWork& work) {
     std::raise(SIGINT);
-    for (int i = 0; i < 5000 && !work->stopRequested; ++i)
+    for (int i = 0; i < 5000 && !work.stopRequested; ++i)
         QThread::msleep(1);
-    work->sawStop = work->stopRequested.load();
+    work.sawStop = work.stopRequested.load();
     return S_OK;
-}
-
-void StopInterruptedWork(int, void* data) {
-    static_cast<InterruptedWork*>(data)->stopRequested = true;
 }
 
 TEST(ConsoleProgressRunnerTest, CtrlCIsCancelAndOnlyForTheRunningOperation) {
     InstallServices({});
     InterruptedWork work;
-    EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &InterruptThenWaitForCancel,
-                                &StopInterruptedWork, &work, WindowRef()),
+    EXPECT_EQ(RunProgressDialog(
+                  ProgressKind::TwoBars,
+                  [&work](CProgressContext&) { return InterruptThenWaitForCancel(work); },
+                  [&work] { work.stopRequested = true; }, WindowRef()),
               E_ABORT);
     EXPECT_TRUE(work.sawStop);
     // Afterwards Ctrl-C has its usual meaning again.
@@ -205,9 +200,8 @@ TEST(ConsoleProgressRunnerTest, ShowsProgressOnlyOnATerminal) {
     ASSERT_NE(file, nullptr);
     {
         const ScopedStderr toFile(fileno(file));
-        EXPECT_EQ(
-            RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()),
-            S_OK);
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, WindowRef()),
+                  S_OK);
     }
     EXPECT_EQ(std::ftell(file), 0L);
     EXPECT_EQ(std::fseek(file, 0, SEEK_END), 0);
@@ -219,9 +213,8 @@ TEST(ConsoleProgressRunnerTest, ShowsProgressOnlyOnATerminal) {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     {
         const ScopedStderr toTerminal(slave);
-        EXPECT_EQ(
-            RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()),
-            S_OK);
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, WindowRef()),
+                  S_OK);
     }
     const std::string shown = ReadAvailable(master);
     close(slave);
@@ -241,9 +234,8 @@ TEST(ConsoleProgressRunnerTest, ASilentRunShowsNoProgressEvenOnATerminal) {
     AppBatchState().SetSilent(true);
     {
         const ScopedStderr toTerminal(slave);
-        EXPECT_EQ(
-            RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, nullptr, WindowRef()),
-            S_OK);
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportSlowly, nullptr, WindowRef()),
+                  S_OK);
     }
     AppBatchState().SetSilent(false);
     EXPECT_EQ(ReadAvailable(master), "");
@@ -251,10 +243,10 @@ TEST(ConsoleProgressRunnerTest, ASilentRunShowsNoProgressEvenOnATerminal) {
     close(master);
 }
 
-HRESULT ReportEveryKind(CProgressContext* context, void*) {
-    CProgressExDlgSink sink(context);
+HRESULT ReportEveryKind(CProgressContext& context) {
+    CProgressExDlgSink sink(&context);
     sink.SetTitle(u"Save");
-    context->SetMarquee(false);
+    context.SetMarquee(false);
     for (std::int32_t file = 0; file < 100; ++file) {
         sink.SetStatus(u"Packing: \\a.txt");
         sink.SetSubStatus(u"Copying...");
@@ -292,8 +284,7 @@ TEST_P(ConsoleUiCallsTest, ReportsReachTheUiThreadOnlyWhenTheLineIsShown) {
     {
         const ScopedStderr redirected(c.terminal ? slave : fileno(file));
         const test::UiThreadCallCounter counter;
-        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportEveryKind, nullptr, nullptr,
-                                    WindowRef()),
+        EXPECT_EQ(RunProgressDialog(ProgressKind::TwoBars, &ReportEveryKind, nullptr, WindowRef()),
                   S_OK);
         uiCalls = counter.Count();
     }

@@ -79,12 +79,12 @@ void ViewTest::NotifyFileAdded(const QString& archivePath) {
     notification.fileInfo.path = archivePath;
     std::uint32_t high = 0;
     std::uint32_t low = 0;
-    archive.GetSize(wide, &high, &low);
+    EXPECT_EQ(archive.GetSize(wide, &high, &low), S_OK);
     notification.fileInfo.uncompressedSize = (std::uint64_t{high} << 32) | low;
     high = low = 0;
-    archive.GetStoredSize(wide, &high, &low);
+    EXPECT_EQ(archive.GetStoredSize(wide, &high, &low), S_OK);
     notification.fileInfo.compressedSize = (std::uint64_t{high} << 32) | low;
-    archive.GetCompression(wide, &notification.fileInfo.compressionLevel);
+    EXPECT_EQ(archive.GetCompression(wide, &notification.fileInfo.compressionLevel), S_OK);
     m_doc.NotifyViews(notification);
 }
 

@@ -21,22 +21,14 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// What a work function saw and did; the work itself is a std::function so
-// each test states it inline.
+// The work each test states inline, and how often Cancel reached it.
 struct WorkRun {
-    std::function<HRESULT(CProgressContext&)> work;
+    ProgressWork work;
     std::atomic<int> cancelCalls = 0;
-    std::atomic<int> cancelFlag = 0;
 };
 
-HRESULT Work(CProgressContext* context, void* data) {
-    return static_cast<WorkRun*>(data)->work(*context);
-}
-
-void Cancel(int flag, void* data) {
-    auto* run = static_cast<WorkRun*>(data);
-    run->cancelFlag = flag;
-    ++run->cancelCalls;
+ProgressCancel CountCancels(WorkRun& run) {
+    return [&run] { ++run.cancelCalls; };
 }
 
 // Blocks the worker until the user cancelled (or a generous limit passed, so
@@ -71,7 +63,7 @@ TEST_F(ProgressDialogs, WorkResultDecidesTheEndCode) {
                           Case{E_INVALIDARG, IDABORT}}) {
         WorkRun run;
         run.work = [&](CProgressContext&) { return c.result; };
-        CProgressOperation operation(ProgressKind::OneBar, Work, Cancel, &run);
+        CProgressOperation operation(ProgressKind::OneBar, run.work, CountCancels(run));
         CProgressDlg dialog;
         EXPECT_EQ(dialog.Run(operation), c.endCode) << c.result;
         EXPECT_EQ(operation.Result(), c.result);
@@ -92,7 +84,7 @@ TEST_F(ProgressDialogs, ReportsFromTheWorkerReachTheControls) {
         context.SetStatus(u"first");
         return S_OK;
     };
-    CProgressOperation operation(ProgressKind::TwoBars, Work, Cancel, &run);
+    CProgressOperation operation(ProgressKind::TwoBars, run.work, CountCancels(run));
     CProgressExDlg dialog;
     QTimer::singleShot(0, &dialog, [&] { visibleDuringWork = dialog.isVisible(); });
     ASSERT_EQ(dialog.Run(operation), IDOK);
@@ -124,13 +116,12 @@ TEST_F(ProgressDialogs, CancelWaitsForTheWorkAndGivesAbortWhateverItReturned) {
             openAfterCancel = DialogVisible(*dialog);
             return S_OK;
         };
-        CProgressOperation operation(kind, Work, Cancel, &run);
+        CProgressOperation operation(kind, run.work, CountCancels(run));
         ClickCancelSoon(*dialog);
         EXPECT_EQ(dialog->Run(operation), IDCANCEL);
         EXPECT_EQ(operation.Result(), E_ABORT);
         EXPECT_TRUE(openAfterCancel);
         EXPECT_EQ(run.cancelCalls, 1);
-        EXPECT_EQ(run.cancelFlag, 1);
         // Only the two-bar window greys its button.
         EXPECT_EQ(dialog->CancelButton()->isEnabled(), kind == ProgressKind::OneBar);
     }
@@ -146,7 +137,7 @@ TEST_F(ProgressDialogs, EscapeAndTheCloseBoxCancelWithoutClosing) {
             openAfterCancel = DialogVisible(dialog);
             return E_FAIL;
         };
-        CProgressOperation operation(ProgressKind::OneBar, Work, Cancel, &run);
+        CProgressOperation operation(ProgressKind::OneBar, run.work, CountCancels(run));
         QTimer::singleShot(20, &dialog, [&] {
             if (escape)
                 QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -173,7 +164,7 @@ TEST_F(ProgressDialogs, TitleNamesTheProgramOnlyWithoutAVisibleParent) {
             context.SetTitle(u"Save");
             return S_OK;
         };
-        CProgressOperation operation(ProgressKind::TwoBars, Work, Cancel, &run);
+        CProgressOperation operation(ProgressKind::TwoBars, run.work, CountCancels(run));
         CProgressExDlg dialog(WindowRef::FromWidget(&parent));
         ASSERT_EQ(dialog.Run(operation), IDOK);
         EXPECT_EQ(dialog.windowTitle(), c.title);
@@ -192,7 +183,7 @@ TEST_F(ProgressDialogs, SilentRunsNeverShowTheWindow) {
         everVisible = DialogVisible(dialog);
         return S_OK;
     };
-    CProgressOperation operation(ProgressKind::OneBar, Work, Cancel, &run);
+    CProgressOperation operation(ProgressKind::OneBar, run.work, CountCancels(run));
     EXPECT_EQ(dialog.Run(operation), IDOK);
     EXPECT_FALSE(everVisible);
     dialog.show();
@@ -213,7 +204,7 @@ TEST_F(ProgressDialogs, MarqueeEmptiesTheRangeAndGivesItBack) {
         context.SetMarquee(false);
         return S_OK;
     };
-    CProgressOperation operation(ProgressKind::OneBar, Work, Cancel, &run);
+    CProgressOperation operation(ProgressKind::OneBar, run.work, CountCancels(run));
     ASSERT_EQ(dialog.Run(operation), IDOK);
     EXPECT_EQ(maximumDuringMarquee, 0);
     EXPECT_EQ(dialog.Bar(ProgressControl::Bar)->minimum(), 0);
@@ -222,7 +213,7 @@ TEST_F(ProgressDialogs, MarqueeEmptiesTheRangeAndGivesItBack) {
 
 TEST_F(ProgressDialogs, ModelessWindowTakesCancelAndStaysUntilClosed) {
     WorkRun run;
-    CProgressOperation operation(ProgressKind::TwoBars, nullptr, Cancel, &run);
+    CProgressOperation operation(ProgressKind::TwoBars, nullptr, CountCancels(run));
     CProgressExDlg dialog;
     dialog.OpenModeless(operation);
     EXPECT_TRUE(dialog.isVisible());
