@@ -75,12 +75,14 @@ class EditingTest : public DocumentTest {
 protected:
     QStringList FilesIn(const QString& folder) {
         StringArrayPtr names;
-        m_doc.GetArchive()->GetFiles(folder.toStdU16String(), &names);
+        // A folder that is gone lists as nothing, which is what the tests compare.
+        static_cast<void>(m_doc.GetArchive()->GetFiles(folder.toStdU16String(), &names));
         return Names(names);
     }
     QStringList SubfoldersOf(const QString& folder) {
         StringArrayPtr names;
-        m_doc.GetArchive()->GetSubfolders(folder.toStdU16String(), &names);
+        // A folder that is gone lists as nothing, which is what the tests compare.
+        static_cast<void>(m_doc.GetArchive()->GetSubfolders(folder.toStdU16String(), &names));
         return Names(names);
     }
     QByteArray Content(const QString& path) {
@@ -123,8 +125,8 @@ TEST_F(EditingTest, NewFolderTwiceGetsTheSecondAFreeNameAndReportsBoth) {
 }
 
 TEST_F(EditingTest, NewFolderSkipsANameTakenInOtherLetterCase) {
-    m_doc.GetArchive()->CreateFolder(u"\\New Folder");
-    m_doc.GetArchive()->CreateFolder(u"\\new folder (2)");
+    EXPECT_EQ(m_doc.GetArchive()->CreateFolder(u"\\New Folder"), S_OK);
+    EXPECT_EQ(m_doc.GetArchive()->CreateFolder(u"\\new folder (2)"), S_OK);
     QString name = QStringLiteral("New Folder");
     ASSERT_TRUE(m_doc.CreateNewFolder(name, QStringLiteral("\\")));
     EXPECT_EQ(name, QStringLiteral("New Folder (3)"));
@@ -150,8 +152,8 @@ TEST_F(EditingTest, RenamingToACopyNameStoresTheFreeBaseNameAndReportsIt) {
 TEST_F(EditingTest, RefusedRenamesChangeAndReportNothing) {
     AddToArchive(QStringLiteral("\\a.txt"), "a");
     AddToArchive(QStringLiteral("\\b.txt"), "b");
-    m_doc.GetArchive()->CreateFolder(u"\\f");
-    m_doc.GetArchive()->CreateFolder(u"\\f\\sub");
+    EXPECT_EQ(m_doc.GetArchive()->CreateFolder(u"\\f"), S_OK);
+    EXPECT_EQ(m_doc.GetArchive()->CreateFolder(u"\\f\\sub"), S_OK);
     EXPECT_FALSE(m_doc.RenameFile(QStringLiteral("\\missing.txt"), QStringLiteral("\\c.txt")));
     EXPECT_FALSE(m_doc.RenameFile(QStringLiteral("\\a.txt"), QStringLiteral("\\bad\u00e9\u4e00")));
     EXPECT_FALSE(m_doc.RenameFolder(QStringLiteral("\\f"), QStringLiteral("\\f\\sub\\f")));

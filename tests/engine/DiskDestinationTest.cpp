@@ -20,10 +20,10 @@ protected:
         AddDisk("\\a\\b\\deep.txt", Text("deep"));
         fs::create_directories(Path("dest"));
         fs::create_directories(Path("elsewhere"));
-        archive->Advise(&sink, &cookie);
+        EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     }
     void TearDown() override {
-        archive->Unadvise(cookie);
+        EXPECT_EQ(archive->Unadvise(cookie), S_OK);
         EngineTest::TearDown();
     }
     HRESULT ExtractAll(CDiskDestination& destination) {
