@@ -19,11 +19,6 @@ std::optional<CommandState> CArchiveListView::QueryEditCommand(int id) const {
     const bool haveDocument = m_document != nullptr;
     const bool anySelected = haveDocument && Selection().hasSelection();
     switch (id) {
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-        // Brought by the transfer of archive items.
-        return CommandState{false, std::nullopt};
     case ID_FILE_EXTRACT:
     case ID_EDIT_DELETE:
         return CommandState{anySelected, std::nullopt};

@@ -4,6 +4,7 @@
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "views/ContextMenu.h"
+#include "views/DragAutoScroll.h"
 #include "views/Format.h"
 #include "views/ItemCells.h"
 #include "views/NavigationCommands.h"
@@ -25,7 +26,6 @@ namespace boxmoor {
 namespace {
 
 using namespace res;
-
 
 // The "Arrange Icons By" commands and their columns; the Level column is
 // sorted by its header only.
@@ -119,6 +119,9 @@ void CArchiveListView::CreateItemViews() {
         ConfigureItemView(*view);
     m_stack->addWidget(m_details);
     m_stack->addWidget(m_items);
+    m_details->SetStartDrag([this] { StartDragOfSelection(); });
+    m_items->SetStartDrag([this] { StartDragOfSelection(); });
+    m_dragScroll = new DragAutoScroll(this);
 
     if (m_options.tileSupport) {
         const QImage source(QString::fromUtf16(kWatermarkPath.data(),
@@ -150,6 +153,8 @@ void CArchiveListView::ConfigureItemView(QAbstractItemView& view) {
     view.setEditTriggers(QAbstractItemView::SelectedClicked);
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     view.setTextElideMode(Qt::ElideRight);
+    view.setDragEnabled(true);
+    view.viewport()->setAcceptDrops(true);
     view.installEventFilter(this);
     view.viewport()->installEventFilter(this);
     connect(&view, &QAbstractItemView::activated, this,
@@ -397,6 +402,8 @@ void CArchiveListView::ActivateRow(int row) {
 std::optional<CommandState> CArchiveListView::QueryCommand(int id) {
     if (const auto navigation = QueryNavigationCommand(m_document, id))
         return navigation;
+    if (const auto transfer = QueryTransferCommand(id))
+        return transfer;
     if (const auto editing = QueryEditCommand(id))
         return editing;
     if (const auto column = ArrangeColumn(id))
@@ -425,6 +432,8 @@ void CArchiveListView::RunCommand(int id) {
         SortByColumn(*column);
         return;
     }
+    if (RunTransferCommand(id))
+        return;
     if (RunEditCommand(id))
         return;
     switch (id) {
@@ -495,6 +504,8 @@ bool CArchiveListView::eventFilter(QObject* watched, QEvent* event) {
         UpdateStatus();
     if (event->type() == QEvent::ToolTip && watched == ActiveItemView().viewport())
         return ShowCutOffLabel(static_cast<const QHelpEvent&>(*event));
+    if (watched == ActiveItemView().viewport() && HandleDragEvent(ActiveItemView(), *event))
+        return true;
     if (RunBrowserCommand(*event))
         return true;
     return QWidget::eventFilter(watched, event);

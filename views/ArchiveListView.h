@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QDropEvent;
 class QHeaderView;
 class QHelpEvent;
 class QItemSelectionModel;
@@ -22,6 +23,7 @@ class QStackedWidget;
 namespace boxmoor {
 
 class CBoxmoorDoc;
+class DragAutoScroll;
 class IStatusPanes;
 class SettingsStore;
 
@@ -133,6 +135,20 @@ private:
     bool RunBrowserCommand(const QEvent& event);
     bool ShowCutOffLabel(const QHelpEvent& help);
 
+    // Cut, Copy, Paste, dragging and dropping (ArchiveListTransfer.cpp).
+    struct DropPlace {
+        QString folder;        // where a drop goes
+        QModelIndex folderRow; // the folder row under the cursor, if any
+        bool onFile = false;   // a file row is under the cursor
+    };
+    std::optional<CommandState> QueryTransferCommand(int id) const;
+    bool RunTransferCommand(int id);
+    void StartDragOfSelection();
+    DropPlace DropPlaceAt(const QAbstractItemView& view, const QPoint& position) const;
+    std::uint32_t DropEffectFor(const QDropEvent& event, const QString& folder) const;
+    void SetDropHighlight(const QModelIndex& folderRow);
+    bool HandleDragEvent(QAbstractItemView& view, QEvent& event);
+
     CBoxmoorDoc* m_document;
     SettingsStore& m_settings;
     Options m_options;
@@ -153,6 +169,7 @@ private:
     bool m_ascending = true;
     std::array<QString, 3> m_statusTexts;
     bool m_statusSuppressed = false;
+    DragAutoScroll* m_dragScroll = nullptr;
 };
 
 } // namespace boxmoor

@@ -19,11 +19,6 @@ std::optional<CommandState> CArchiveTreeView::QueryEditCommand(int id,
                                                                const FolderNode* target) const {
     const bool notRoot = target && target != m_model.Root();
     switch (id) {
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-        // Brought by the transfer of archive items.
-        return CommandState{false, std::nullopt};
     case ID_EDIT_NEW_FOLDER:
     case ID_FILE_EXTRACT:
     case ID_FILE_PROPERTIES:

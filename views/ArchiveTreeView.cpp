@@ -5,6 +5,7 @@
 #include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "views/ContextMenu.h"
+#include "views/DragAutoScroll.h"
 #include "views/ListItemViews.h"
 #include "views/NavigationCommands.h"
 #include "views/WaitCursor.h"
@@ -38,6 +39,15 @@ CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
     setEditTriggers(QAbstractItemView::SelectedClicked);
     setItemDelegate(new CutDimmingDelegate(this));
     setFrameShape(QFrame::StyledPanel);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    m_dragScroll = new DragAutoScroll(this);
+    m_expandTimer.setSingleShot(true);
+    connect(&m_expandTimer, &QTimer::timeout, this, [this] {
+        if (m_dropTarget.isValid())
+            expand(m_dropTarget);
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     if (m_document) {
@@ -157,6 +167,8 @@ std::optional<CommandState> CArchiveTreeView::QueryCommand(int id) {
     if (const auto navigation = QueryNavigationCommand(m_document, id))
         return navigation;
     const FolderNode* target = m_document ? CommandTarget() : nullptr;
+    if (const auto transfer = QueryTransferCommand(id, target))
+        return transfer;
     if (const auto editing = QueryEditCommand(id, target))
         return editing;
     switch (id) {
@@ -180,6 +192,8 @@ void CArchiveTreeView::RunCommand(int id) {
         return;
     }
     FolderNode* target = CommandTarget();
+    if (RunTransferCommand(id, target))
+        return;
     if (RunEditCommand(id, target))
         return;
     switch (id) {
@@ -211,6 +225,11 @@ void CArchiveTreeView::mousePressEvent(QMouseEvent* event) {
     // A right click leaves the selection alone: the context menu acts on
     // the clicked item without navigating to it.
     if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    if (DefersPress(*event)) {
+        m_pendingPress.reset(event->clone());
         event->accept();
         return;
     }

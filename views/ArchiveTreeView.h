@@ -4,14 +4,20 @@
 #include "platform/CommandRouter.h"
 #include "views/FolderTreeModel.h"
 
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace boxmoor {
 
 class CBoxmoorDoc;
+class DragAutoScroll;
 
 // The left-hand pane: every folder of the archive under one root item that
 // stands for the archive. Selecting an item makes its folder the document's
@@ -48,6 +54,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Editing commands, rename and properties (ArchiveTreeEditing.cpp).
@@ -70,11 +83,23 @@ private:
     bool RunBrowserCommand(const QEvent& event);
     QString RootText() const;
 
+    // Cut, Copy, Paste, dragging and dropping (ArchiveTreeTransfer.cpp).
+    std::optional<CommandState> QueryTransferCommand(int id, const FolderNode* target) const;
+    bool RunTransferCommand(int id, FolderNode* target);
+    void StartDragOf(const QModelIndex& index);
+    bool DefersPress(const QMouseEvent& event) const;
+    std::uint32_t DropEffectFor(const QDropEvent& event) const;
+    void SetDropTarget(const QModelIndex& index);
+
     CBoxmoorDoc* m_document;
     CFolderTreeModel m_model;
     CommandRouter m_ownRoute;
     CommandRouter* m_route = &m_ownRoute;
     FolderNode* m_contextItem = nullptr;
+    std::unique_ptr<QMouseEvent> m_pendingPress;
+    QPersistentModelIndex m_dropTarget;
+    QTimer m_expandTimer;
+    DragAutoScroll* m_dragScroll = nullptr;
 };
 
 } // namespace boxmoor

@@ -32,6 +32,8 @@ void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.data(kCutRole).toBool())
         option->state &= ~QStyle::State_Enabled;
+    if (m_dropHighlight.isValid() && index.siblingAtColumn(0) == m_dropHighlight)
+        option->state |= QStyle::State_Selected;
 }
 
 void ListItemDelegate::SetMode(ListMode mode, QSize cell) {

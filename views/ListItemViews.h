@@ -5,18 +5,28 @@
 #include <QImage>
 #include <QListView>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <functional>
+
 namespace boxmoor {
 
-// Draws the items the document holds as cut dimmed.
+// Draws the items the document holds as cut dimmed, and the item a drag
+// would drop on as selected.
 class CutDimmingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Invalid for none; the view repaints.
+    void SetDropHighlight(const QModelIndex& index) { m_dropHighlight = index.siblingAtColumn(0); }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QPersistentModelIndex m_dropHighlight;
 };
 
 // Draws the items of the item modes in cells of one size: small icons and
@@ -79,7 +89,31 @@ private:
     QImage m_watermark;
 };
 
-using DetailsItemView = WatermarkedView<QTreeView>;
-using IconItemView = WatermarkedView<QListView>;
+// An item view that leaves the start of a drag to its owner, who drags
+// the archive items of the selection instead of the model's cells.
+template <typename View> class OwnerDraggedView : public View {
+public:
+    using View::View;
+
+    void SetStartDrag(std::function<void()> start) { m_startDrag = std::move(start); }
+    // How the view draws its items, for drawing them elsewhere.
+    QStyleOptionViewItem ItemOption() const {
+        QStyleOptionViewItem option;
+        this->initViewItemOption(&option);
+        return option;
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override {
+        if (m_startDrag)
+            m_startDrag();
+    }
+
+private:
+    std::function<void()> m_startDrag;
+};
+
+using DetailsItemView = WatermarkedView<OwnerDraggedView<QTreeView>>;
+using IconItemView = WatermarkedView<OwnerDraggedView<QListView>>;
 
 } // namespace boxmoor

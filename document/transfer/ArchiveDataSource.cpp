@@ -87,12 +87,12 @@ void COleArchiveDataSource::ReleaseNow() {
     CBoxmoorDoc* document = Document();
     if (!document)
         return;
-    if (m_performedEffect == DROPEFFECT_MOVE)
-        static_cast<void>(document->DeleteItems(m_filePaths, m_folderPaths));
-    // Moved items take their marks with them: a later item of the same name
-    // is not cut.
+    // Moved items lose their marks too, before they go: a later item of the
+    // same name is not cut, and no view makes an item again for a mark.
     if (m_cut)
         document->ClearCut(m_filePaths, m_folderPaths);
+    if (m_performedEffect == DROPEFFECT_MOVE)
+        static_cast<void>(document->DeleteItems(m_filePaths, m_folderPaths));
 }
 
 std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format) const {

@@ -333,7 +333,7 @@ TEST_F(ListViewTest, ContextMenusShowTheCommandStatesAndRunTheChoice) {
     const QPoint onRow = items.visualRect(maps).center();
 
     bool openIsDefault = false;
-    bool cutEnabled = true;
+    bool cutEnabled = false;
     WhenMenuOpens([&](QMenu& menu) {
         QAction* open = Entry(menu, QStringLiteral("&Open"));
         ASSERT_NE(open, nullptr);
@@ -344,7 +344,7 @@ TEST_F(ListViewTest, ContextMenusShowTheCommandStatesAndRunTheChoice) {
     });
     emit items.customContextMenuRequested(onRow);
     EXPECT_TRUE(openIsDefault);
-    EXPECT_FALSE(cutEnabled);
+    EXPECT_TRUE(cutEnabled); // a row is selected
     EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Maps\\"));
 
     bool nameChecked = false;

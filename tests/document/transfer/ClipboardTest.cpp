@@ -54,10 +54,10 @@ TEST_F(ClipboardTest, CutAndPasteMovesTheItemsAndEmptiesTheClipboard) {
     ASSERT_TRUE(PasteInProcItems(m_doc, S("\\c\\")));
     EXPECT_EQ(m_view.Lines(),
               QStringList({S("ITEMCOPIED \\a\\b\\deep.txt \\c\\b\\deep.txt"),
-                           S("ITEMCOPIED \\a\\one.txt \\c\\one.txt"),
+                           S("ITEMCOPIED \\a\\one.txt \\c\\one.txt"), S("FOLDERUNCUT \\a\\b\\"),
+                           S("FILEUNCUT \\a\\b\\deep.txt"), S("FILEUNCUT \\a\\one.txt"),
                            S("FILEREMOVED \\a\\b\\deep.txt"), S("FILEREMOVED \\a\\one.txt"),
-                           S("FOLDERREMOVED \\a\\b\\"), S("FOLDERUNCUT \\a\\b\\"),
-                           S("FILEUNCUT \\a\\b\\deep.txt"), S("FILEUNCUT \\a\\one.txt")}));
+                           S("FOLDERREMOVED \\a\\b\\")}));
     EXPECT_TRUE(Exists(S("\\c\\one.txt")));
     EXPECT_FALSE(Exists(S("\\a\\one.txt")));
     EXPECT_EQ(m_doc.GetArchive()->FolderExists(u"\\a\\b\\"), E_FAIL);

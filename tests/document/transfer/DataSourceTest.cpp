@@ -104,12 +104,12 @@ TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
     source->SetPerformedEffect(test.performed);
     source.reset();
     QStringList expected;
-    if (test.removed)
-        expected << S("FILEREMOVED \\a\\b\\deep.txt") << S("FILEREMOVED \\a\\one.txt")
-                 << S("FOLDERREMOVED \\a\\b\\");
     if (test.uncut)
         expected << S("FOLDERUNCUT \\a\\b\\") << S("FILEUNCUT \\a\\b\\deep.txt")
                  << S("FILEUNCUT \\a\\one.txt");
+    if (test.removed)
+        expected << S("FILEREMOVED \\a\\b\\deep.txt") << S("FILEREMOVED \\a\\one.txt")
+                 << S("FOLDERREMOVED \\a\\b\\");
     EXPECT_EQ(m_view.Lines(), expected);
     EXPECT_EQ(!Exists(S("\\a\\one.txt")), test.removed);
     EXPECT_FALSE(m_doc.IsFileCut(S("\\a\\one.txt")));

@@ -1,0 +1,152 @@
+#include "engine/IArchiveFile.h"
+#include "resources/Commands.h"
+#include "tests/views/ViewTestSupport.h"
+#include "views/ArchiveListView.h"
+#include "views/ArchiveTreeView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
+
+#include <memory>
+
+namespace boxmoor::test {
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Both views over \Src\Sub\deep.txt, \Src\top.txt and \Dest\keep.txt, the
+// list showing \Src\.
+class TransferViewTest : public ViewTest {
+protected:
+    TransferViewTest() {
+        AddFile(S("\\Src\\Sub\\deep.txt"), 10);
+        AddFile(S("\\Src\\top.txt"), 20);
+        AddFile(S("\\Dest\\keep.txt"), 30);
+        m_tree.OnInitialUpdate();
+        m_list.OnInitialUpdate();
+        m_doc.NavigateTo(S("\\Src\\"));
+        m_list.ActiveItemView().resize(600, 400);
+    }
+    ~TransferViewTest() override { QApplication::clipboard()->clear(); }
+
+    int RowOf(const QString& name) {
+        for (int row = 0; row < m_list.Model().rowCount(); ++row) {
+            if (m_list.Model().Row(row).name == name)
+                return row;
+        }
+        return -1;
+    }
+
+    void SelectInList(const QString& name) {
+        m_list.Selection().select(m_list.Model().index(RowOf(name), 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    bool Exists(const char* path) {
+        return m_doc.GetArchive()->FileExists(S(path).toStdU16String()) == S_OK;
+    }
+
+    bool Run(ICommandTarget& view, int id) {
+        if (!view.QueryCommand(id).value_or(CommandState{}).enabled)
+            return false;
+        view.RunCommand(id);
+        return true;
+    }
+
+    // The drag's answer over the point of the list's viewport.
+    Qt::DropAction DragOverList(const QMimeData* data, const QPoint& at,
+                                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* viewport = m_list.ActiveItemView().viewport();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(viewport, &move);
+        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+
+    QPoint RowPoint(const QString& name) {
+        return m_list.ActiveItemView().visualRect(m_list.Model().index(RowOf(name), 0)).center();
+    }
+
+    CArchiveTreeView m_tree{&m_doc};
+    CArchiveListView m_list{&m_doc, m_settings};
+};
+
+TEST_F(TransferViewTest, CutAndPasteInTheListMovesTheItems) {
+    EXPECT_FALSE(Run(m_list, res::ID_EDIT_PASTE)); // nothing on the clipboard
+    SelectInList(S("Sub"));
+    m_list.Selection().select(m_list.Model().index(RowOf(S("top.txt")), 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(Run(m_list, res::ID_EDIT_CUT));
+    EXPECT_TRUE(m_list.Model().Row(RowOf(S("top.txt"))).cut);
+    m_doc.NavigateTo(S("\\Dest\\"));
+    ASSERT_TRUE(Run(m_list, res::ID_EDIT_PASTE));
+    EXPECT_TRUE(Exists("\\Dest\\Sub\\deep.txt"));
+    EXPECT_TRUE(Exists("\\Dest\\top.txt"));
+    EXPECT_FALSE(Exists("\\Src\\top.txt"));
+    EXPECT_FALSE(Exists("\\Src\\Sub\\deep.txt"));
+    EXPECT_GE(RowOf(S("Sub")), 0);
+    EXPECT_GE(RowOf(S("top.txt")), 0);
+    // The moved folder's item went from the tree and no mark brought it back.
+    EXPECT_EQ(m_tree.Model().Find(S("\\Src\\Sub\\")), nullptr);
+    EXPECT_NE(m_tree.Model().Find(S("\\Dest\\Sub\\")), nullptr);
+    EXPECT_FALSE(Run(m_list, res::ID_EDIT_PASTE)); // the clipboard was emptied
+}
+
+TEST_F(TransferViewTest, CopyOfATreeFolderPastesOntoAnotherTreeFolder) {
+    m_tree.setCurrentIndex(m_tree.Model().IndexOf(m_tree.Model().Find(S("\\Src\\Sub\\"))));
+    ASSERT_TRUE(Run(m_tree, res::ID_EDIT_COPY));
+    m_tree.setCurrentIndex(m_tree.Model().IndexOf(m_tree.Model().Find(S("\\Dest\\"))));
+    ASSERT_TRUE(Run(m_tree, res::ID_EDIT_PASTE));
+    EXPECT_TRUE(Exists("\\Dest\\Sub\\deep.txt"));
+    EXPECT_TRUE(Exists("\\Src\\Sub\\deep.txt"));
+    EXPECT_TRUE(Run(m_tree, res::ID_EDIT_PASTE)); // a copy stays for further pastes
+    EXPECT_TRUE(Exists("\\Dest\\Sub\\Copy of deep.txt"));
+}
+
+TEST_F(TransferViewTest, TheListShowsMoveOnlyWhereTheItemsCanGo) {
+    SelectInList(S("top.txt"));
+    ASSERT_TRUE(Run(m_list, res::ID_EDIT_COPY));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QPoint empty(300, 390);
+    EXPECT_EQ(DragOverList(data, empty), Qt::IgnoreAction); // its own folder
+    EXPECT_EQ(DragOverList(data, RowPoint(S("top.txt"))), Qt::IgnoreAction);
+    EXPECT_EQ(DragOverList(data, RowPoint(S("Sub"))), Qt::MoveAction);
+    EXPECT_EQ(DragOverList(data, RowPoint(S("Sub")), Qt::ControlModifier), Qt::CopyAction);
+
+    // Data the program did not make is not taken.
+    QMimeData text;
+    text.setText(S("\\Src\\top.txt"));
+    EXPECT_EQ(DragOverList(&text, RowPoint(S("Sub"))), Qt::IgnoreAction);
+}
+
+TEST_F(TransferViewTest, ADropOnAFolderRowCopiesIntoItAndOnAFileRowDoesNothing) {
+    m_doc.NavigateTo(S("\\Dest\\"));
+    SelectInList(S("keep.txt"));
+    ASSERT_TRUE(Run(m_list, res::ID_EDIT_COPY));
+    m_doc.NavigateTo(S("\\Src\\"));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const auto drop = [&](const QString& row) {
+        DragOverList(data, RowPoint(row), Qt::ControlModifier);
+        QDropEvent event(QPointF(RowPoint(row)), Qt::CopyAction | Qt::MoveAction, data,
+                         Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(m_list.ActiveItemView().viewport(), &event);
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    EXPECT_EQ(drop(S("top.txt")), Qt::IgnoreAction);
+    EXPECT_FALSE(Exists("\\Src\\keep.txt"));
+    EXPECT_EQ(drop(S("Sub")), Qt::CopyAction);
+    EXPECT_TRUE(Exists("\\Src\\Sub\\keep.txt"));
+    EXPECT_TRUE(Exists("\\Dest\\keep.txt"));
+}
+
+} // namespace
+} // namespace boxmoor::test

@@ -1,0 +1,152 @@
+// The list's Cut, Copy and Paste, and the list as a drag source and a drop
+// target for archive items.
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "document/transfer/Transfer.h"
+#include "resources/Commands.h"
+#include "views/ArchiveListView.h"
+#include "views/DragAutoScroll.h"
+#include "views/DragImage.h"
+#include "views/WaitCursor.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+
+namespace boxmoor {
+
+using namespace res;
+
+std::optional<CommandState> CArchiveListView::QueryTransferCommand(int id) const {
+    switch (id) {
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+        return CommandState{m_document && Selection().hasSelection(), std::nullopt};
+    case ID_EDIT_PASTE:
+        return CommandState{m_document && ClipboardOffersInProcItems(*m_document), std::nullopt};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CArchiveListView::RunTransferCommand(int id) {
+    switch (id) {
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY: {
+        Gathered gathered = GatherSelection();
+        PutItemsOnClipboard(m_document, std::move(gathered.files), gathered.folders,
+                            m_document->GetCurrentFolder(), id == ID_EDIT_CUT);
+        return true;
+    }
+    case ID_EDIT_PASTE: {
+        const WaitCursor wait;
+        PasteInProcItems(*m_document, m_document->GetCurrentFolder());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CArchiveListView::StartDragOfSelection() {
+    if (!m_document || !Selection().hasSelection())
+        return;
+    Gathered gathered = GatherSelection();
+    QAbstractItemView& view = ActiveItemView();
+    QModelIndexList names;
+    for (const int row : SelectedRows())
+        names.append(m_model.index(row, kColumnName));
+    const QStyleOptionViewItem option =
+        m_mode == ListMode::Details ? m_details->ItemOption() : m_items->ItemOption();
+    std::optional<DragImage> image =
+        RenderDragImage(view, option, names, view.viewport()->mapFromGlobal(QCursor::pos()));
+    StartDrag(m_document, std::move(gathered.files), gathered.folders,
+              m_document->GetCurrentFolder(), &view, std::move(image));
+}
+
+CArchiveListView::DropPlace CArchiveListView::DropPlaceAt(const QAbstractItemView& view,
+                                                          const QPoint& position) const {
+    DropPlace place;
+    place.folder = m_document->GetCurrentFolder();
+    const QModelIndex index = view.indexAt(position);
+    if (!index.isValid())
+        return place;
+    const ListRow& row = m_model.Row(index.row());
+    if (row.kind == ListRow::File) {
+        place.onFile = true;
+        return place;
+    }
+    place.folderRow = index;
+    place.folder += row.name + paths::kSeparator;
+    return place;
+}
+
+std::uint32_t CArchiveListView::DropEffectFor(const QDropEvent& event,
+                                              const QString& folder) const {
+    // Items dragged over their own folder have nowhere to go.
+    const std::optional<BoxmoorInProcInfo> info = InProcInfoOf(event.mimeData(), *m_document);
+    if (!info || paths::SamePath(info->sourceFolder, folder))
+        return DROPEFFECT_NONE;
+    return event.modifiers() & Qt::ControlModifier ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+void CArchiveListView::SetDropHighlight(const QModelIndex& folderRow) {
+    static_cast<CutDimmingDelegate*>(m_details->itemDelegate())->SetDropHighlight(folderRow);
+    m_itemsDelegate->SetDropHighlight(folderRow);
+    ActiveItemView().viewport()->update();
+}
+
+bool CArchiveListView::HandleDragEvent(QAbstractItemView& view, QEvent& event) {
+    if (!m_document)
+        return false;
+    switch (event.type()) {
+    case QEvent::DragEnter: {
+        // Taken whenever the data is understood; each position then answers.
+        auto& enter = static_cast<QDragEnterEvent&>(event);
+        if (!InProcInfoOf(enter.mimeData(), *m_document)) {
+            enter.ignore();
+            return true;
+        }
+        enter.acceptProposedAction();
+        m_dragScroll->Start(view);
+        [[fallthrough]];
+    }
+    case QEvent::DragMove: {
+        auto& move = static_cast<QDragMoveEvent&>(event);
+        const DropPlace place = DropPlaceAt(view, move.position().toPoint());
+        SetDropHighlight(place.folderRow);
+        const std::uint32_t effect = DropEffectFor(move, place.folder);
+        if (effect == DROPEFFECT_NONE) {
+            move.ignore();
+            return true;
+        }
+        move.setDropAction(static_cast<Qt::DropAction>(effect));
+        move.accept();
+        return true;
+    }
+    case QEvent::DragLeave:
+        m_dragScroll->Stop();
+        SetDropHighlight({});
+        return true;
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        m_dragScroll->Stop();
+        SetDropHighlight({});
+        const DropPlace place = DropPlaceAt(view, drop.position().toPoint());
+        const std::uint32_t effect =
+            place.onFile ? DROPEFFECT_NONE : DropEffectFor(drop, place.folder);
+        const WaitCursor wait;
+        if (effect != DROPEFFECT_NONE &&
+            DropInProcItems(*m_document, drop.mimeData(), place.folder, effect)) {
+            drop.setDropAction(static_cast<Qt::DropAction>(effect));
+            drop.accept();
+        } else {
+            drop.ignore();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace boxmoor
