@@ -1,8 +1,10 @@
 #include "views/ShellIcons.h"
 
+#include "resources/FileTypes.h"
 #include "resources/Strings.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace boxmoor {
@@ -17,7 +19,49 @@ QIcon StyleIcon(QStyle::StandardPixmap pixmap) {
     return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
 }
 
+QString FromUtf16(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The desktop's generic icon that suits a game type, from its type name.
+QString GameTypeIconName(const QString& typeName) {
+    struct Kind {
+        QStringView word;
+        QStringView icon;
+    };
+    static constexpr Kind kKinds[] = {
+        {u"Archive Script", u"text-x-script"}, {u"Archive", u"package-x-generic"},
+        {u"Texture", u"image-x-generic"},      {u"Sound", u"audio-x-generic"},
+        {u"Video", u"video-x-generic"},
+    };
+    for (const Kind& kind : kKinds) {
+        if (typeName.contains(kind.word))
+            return kind.icon.toString();
+    }
+    return QStringLiteral("application-x-generic");
+}
+
 } // namespace
+
+void InstallIconThemeFallback() {
+    // Without a desktop the icon theme is often bare hicolor, which has no
+    // type icons; Adwaita (a dependency of the set-up) has them.
+    // A platform without a desktop theme (offscreen) knows neither a theme
+    // nor where the themes lie.
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(folder))
+            paths << folder;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    const QString fallback = QIcon::fallbackThemeName();
+    if (fallback.isEmpty() || fallback == u"hicolor")
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
 
 QIcon FolderTreeIcon() {
     constexpr int kSize = 16;
@@ -37,7 +81,9 @@ QString NameExtension(const QString& name) {
 }
 
 ShellIcons::ShellIcons() {
-    m_icons.push_back(StyleIcon(QStyle::SP_FileIcon)); // index 0: the generic file
+    // Index 0: the generic file.
+    m_icons.push_back(
+        QIcon::fromTheme(QStringLiteral("text-x-generic"), StyleIcon(QStyle::SP_FileIcon)));
     const QMimeType directory = m_mimeTypes.mimeTypeForName(QStringLiteral("inode/directory"));
     QString typeName = directory.comment();
     if (typeName.isEmpty())
@@ -51,6 +97,12 @@ ShellIcons::Entry ShellIcons::File(const QString& name) {
     const QString extension = NameExtension(name).toCaseFolded();
     if (const auto found = m_byExtension.constFind(extension); found != m_byExtension.cend())
         return found.value();
+    // The game's own types are named as its file dialogs name them.
+    if (const QString gameType = FromUtf16(res::GameTypeName(extension.toStdU16String()));
+        !gameType.isEmpty()) {
+        const int icon = IconIndex(GameTypeIconName(gameType), {});
+        return m_byExtension.insert(extension, Entry{gameType, icon}).value();
+    }
     // A made-up name with only the extension, so that the answer is the
     // same for every file that shares it.
     const QMimeType type = m_mimeTypes.mimeTypeForFile(QStringLiteral("x.") + extension,
@@ -58,17 +110,18 @@ ShellIcons::Entry ShellIcons::File(const QString& name) {
     const QString typeName = extension.isEmpty() || !type.isValid() || type.isDefault()
                                  ? UnknownTypeName(NameExtension(name))
                                  : type.comment();
-    return m_byExtension.insert(extension, Entry{typeName, IconIndex(type)}).value();
+    if (!type.isValid() || type.isDefault())
+        return m_byExtension.insert(extension, Entry{typeName, 0}).value();
+    return m_byExtension
+        .insert(extension, Entry{typeName, IconIndex(type.iconName(), type.genericIconName())})
+        .value();
 }
 
-int ShellIcons::IconIndex(const QMimeType& type) {
-    if (!type.isValid() || type.isDefault())
-        return 0;
-    const QString iconName = type.iconName();
+int ShellIcons::IconIndex(const QString& iconName, const QString& genericIconName) {
     if (const auto found = m_iconByName.constFind(iconName); found != m_iconByName.cend())
         return found.value();
     const QIcon icon =
-        QIcon::fromTheme(iconName, QIcon::fromTheme(type.genericIconName(), m_icons.front()));
+        QIcon::fromTheme(iconName, QIcon::fromTheme(genericIconName, m_icons.front()));
     const int index = static_cast<int>(m_icons.size());
     m_icons.push_back(icon);
     m_iconByName.insert(iconName, index);

@@ -27,7 +27,8 @@ public:
     QIcon Icon(int index) const;
 
 private:
-    int IconIndex(const QMimeType& type);
+    // The icon of the name, or of the generic name, or the generic file's.
+    int IconIndex(const QString& iconName, const QString& genericIconName);
     static QString UnknownTypeName(const QString& extension);
 
     QMimeDatabase m_mimeTypes;
@@ -36,6 +37,10 @@ private:
     std::vector<QIcon> m_icons;
     Entry m_folder;
 };
+
+// Lets icons the desktop's theme lacks come from a fuller theme; once, at
+// the start of a window program.
+void InstallIconThemeFallback();
 
 // A folder in the tree: closed, and open while the item is selected.
 QIcon FolderTreeIcon();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/FileTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ enum FileTypeEntry : int {
     kFileTypeAllFiles = 0,
     kFileTypeArchive = 33,
     kFileTypeArchiveScript = 34,
-    kFileTypeCount = 43,
+    kFileTypeCount = res::kFileTypeCount,
 };
 
 // The filter text of the chosen file-type entries, in the order given: each

@@ -14,6 +14,7 @@
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "views/ReplaceDlg.h"
+#include "views/ShellIcons.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -49,6 +50,7 @@ bool CBoxmoorWindowApp::InitInstance() {
     InstallServices(std::move(services));
     // The flat look of the menus and bars, with the program's shortcut texts.
     QApplication::setStyle(new CBarStyle);
+    InstallIconThemeFallback();
     QApplication::setWindowIcon(QIcon(QString::fromUtf16(
         res::kProgramIconPath.data(), static_cast<qsizetype>(res::kProgramIconPath.size()))));
     m_recentFiles.Read(AppSettings());

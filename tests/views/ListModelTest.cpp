@@ -239,5 +239,38 @@ TEST_F(ListModelTest, FilesSharingAnExtensionShareTypeAndIcon) {
     EXPECT_NE(m_icons.File(QStringLiteral("notes.txt")).typeName, QStringLiteral("TXT File"));
 }
 
+TEST_F(ListModelTest, GameResourcesAreNamedAsTheFileDialogsNameThem) {
+    EXPECT_EQ(m_icons.File(QStringLiteral("grass.Texture00c")).typeName,
+              QStringLiteral("VORN Texture Resource File"));
+    EXPECT_EQ(m_icons.File(QStringLiteral("wind.WAV")).typeName, QStringLiteral("VORN Sound File"));
+    // A texture is no TeX document, whatever the desktop thinks of ".tex"
+    // files; an extension the game does not know keeps the desktop's name.
+    EXPECT_EQ(m_icons.File(QStringLiteral("Level.World00a")).typeName,
+              QStringLiteral("VORN Uncompressed World File"));
+    EXPECT_NE(m_icons.File(QStringLiteral("a.png")).typeName, QStringLiteral("PNG File"));
+}
+
+// With the icon theme of the set-up, files of different kinds get different
+// icons, and none of them is the blank generic one.
+TEST_F(ListModelTest, CommonAndGameTypesGetTypeIcons) {
+    InstallIconThemeFallback();
+    ShellIcons icons;
+    const QString names[] = {QStringLiteral("a.png"), QStringLiteral("a.txt"),
+                             QStringLiteral("a.wav"), QStringLiteral("a.bik"),
+                             QStringLiteral("a.Arch00")};
+    std::vector<QImage> pictures;
+    for (const QString& name : names) {
+        const QImage picture = icons.Icon(icons.File(name).icon)
+                                   .pixmap(16)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << name.toStdString();
+        pictures.push_back(picture);
+    }
+    EXPECT_FALSE(icons.Icon(icons.Folder().icon).isNull());
+}
+
 } // namespace
 } // namespace boxmoor::test
