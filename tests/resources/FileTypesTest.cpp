@@ -40,7 +40,7 @@ TEST(FileTypeEntryText, FillsTheInsertsAndHasNothingOutsideTheTable) {
     EXPECT_EQ(Narrow(FileTypeEntryText(33)), "Archive Files (*.Arch00)|*.Arch00|");
     EXPECT_EQ(Narrow(FileTypeEntryText(1)),
               "VORN World Files (*.World00c;*.World00a)|*.World00c;*.World00a|");
-    EXPECT_EQ(Narrow(FileTypeEntryText(25)).substr(0, 30), "All Supported Files |*.Model00a");
+    EXPECT_EQ(Narrow(FileTypeEntryText(25)).substr(0, 31), "All Supported Files |*.Model00a");
     EXPECT_TRUE(FileTypeEntryText(-1).empty());
     EXPECT_TRUE(FileTypeEntryText(kFileTypeCount).empty());
 }
