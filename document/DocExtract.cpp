@@ -177,11 +177,18 @@ HRESULT CBoxmoorDoc::LaunchFile(const QString& diskPath) {
         SendToUiThread([&diskPath] { return FileLauncher().OpenWithAssociatedProgram(diskPath); });
     if (launched == LaunchResult::Launched)
         return S_OK;
+    // Nothing that can show the file is said so, never left to silence.
+    const auto cannotShow = [&diskPath] {
+        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                          res::StringId::IDS_DOC_EXECUTE_FAILED_CAPTION,
+                          res::StringId::IDS_DOC_CANNOT_SHOW_TEXT, {diskPath});
+        return E_FAIL;
+    };
     if (launched == LaunchResult::Failed)
-        return E_FAIL;
-    const QString editor = SendToUiThread([] { return FileLauncher().TextEditorName(); });
+        return cannotShow();
+    QString editor = SendToUiThread([] { return FileLauncher().TextEditorName(); });
     if (editor.isEmpty())
-        return E_FAIL;
+        editor = LoadQString(res::StringId::IDS_DOC_ANY_TEXT_EDITOR);
     const int answer = MessageBoxFromIds(WindowRef(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION,
                                          res::StringId::IDS_DOC_EXECUTE_FAILED_CAPTION,
                                          res::StringId::IDS_DOC_EXECUTE_FAILED_TEXT, {editor});
@@ -189,7 +196,7 @@ HRESULT CBoxmoorDoc::LaunchFile(const QString& diskPath) {
         return E_FAIL;
     const bool started =
         SendToUiThread([&diskPath] { return FileLauncher().OpenWithTextEditor(diskPath); });
-    return started ? S_OK : E_FAIL;
+    return started ? S_OK : cannotShow();
 }
 
 void CBoxmoorDoc::CreateFolderPath(const QString& diskPath, QStringList* created) {

@@ -14,6 +14,21 @@ namespace {
 
 constexpr int kQueryTimeoutMs = 10000;
 
+// Terminals and the switch after which each takes the command to run.
+struct Terminal {
+    QStringView program;
+    QStringView runSwitch;
+};
+constexpr Terminal kTerminals[] = {
+    {u"x-terminal-emulator", u"-e"}, {u"xdg-terminal-exec", u""},
+    {u"gnome-terminal", u"--"},      {u"konsole", u"-e"},
+    {u"xfce4-terminal", u"-x"},      {u"xterm", u"-e"},
+};
+
+bool IsTrue(const QString& value) {
+    return value.trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
+}
+
 // Splits an Exec value at unquoted spaces; inside double quotes a backslash
 // escapes '"', '`', '$' and '\'.
 std::optional<QStringList> SplitExec(const QString& exec) {
@@ -172,6 +187,10 @@ bool ProcessDesktopCommands::StartDetached(const QString& program, const QString
     return QProcess::startDetached(program, arguments);
 }
 
+QString ProcessDesktopCommands::FindProgram(const QString& name) {
+    return QStandardPaths::findExecutable(name);
+}
+
 DesktopFileLauncher::DesktopFileLauncher(IDesktopCommands& commands, const SettingsStore* settings)
     : m_commands(commands), m_settings(settings) {}
 
@@ -195,11 +214,37 @@ LaunchResult DesktopFileLauncher::OpenWithAssociatedProgram(const QString& path)
     if (!file.isFile())
         return LaunchResult::Failed;
     const QString mimeType = QMimeDatabase().mimeTypeForFile(file).name();
-    if (mimeType.isEmpty() || !DefaultApplicationFor(mimeType))
+    const std::optional<QString> entry =
+        mimeType.isEmpty() ? std::nullopt : DefaultApplicationFor(mimeType);
+    if (!entry)
         return LaunchResult::NoAssociatedProgram;
-    return m_commands.StartDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()})
+    if (!IsTrue(DesktopEntryValue(*entry, u"Terminal")))
+        return m_commands.StartDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()})
+                   ? LaunchResult::Launched
+                   : LaunchResult::Failed;
+    const std::optional<QStringList> command =
+        ExpandDesktopExec(DesktopEntryValue(*entry, u"Exec"), file.absoluteFilePath());
+    if (!command)
+        return LaunchResult::Failed;
+    const std::optional<QStringList> inTerminal = InTerminal(*command);
+    if (!inTerminal)
+        return LaunchResult::NoAssociatedProgram;
+    return m_commands.StartDetached(inTerminal->front(), inTerminal->mid(1))
                ? LaunchResult::Launched
                : LaunchResult::Failed;
+}
+
+std::optional<QStringList> DesktopFileLauncher::InTerminal(const QStringList& command) {
+    for (const Terminal& terminal : kTerminals) {
+        const QString program = m_commands.FindProgram(terminal.program.toString());
+        if (program.isEmpty())
+            continue;
+        QStringList wrapped{program};
+        if (!terminal.runSwitch.isEmpty())
+            wrapped << terminal.runSwitch.toString();
+        return wrapped + command;
+    }
+    return std::nullopt;
 }
 
 std::optional<DesktopFileLauncher::Editor> DesktopFileLauncher::FindTextEditor() {
@@ -219,20 +264,25 @@ std::optional<DesktopFileLauncher::Editor> DesktopFileLauncher::FindTextEditor()
     if (!exec)
         return std::nullopt;
     const QString name = DesktopEntryValue(*entry, u"Name");
-    return Editor{name.isEmpty() ? QFileInfo(*entry).completeBaseName() : name, *exec};
+    return Editor{name.isEmpty() ? QFileInfo(*entry).completeBaseName() : name, *exec,
+                  IsTrue(DesktopEntryValue(*entry, u"Terminal"))};
 }
 
 QString DesktopFileLauncher::TextEditorName() {
     const std::optional<Editor> editor = FindTextEditor();
-    return editor ? editor->name : QString();
+    if (!editor || (editor->inTerminal && !InTerminal({})))
+        return {};
+    return editor->name;
 }
 
 bool DesktopFileLauncher::OpenWithTextEditor(const QString& path) {
     const std::optional<Editor> editor = FindTextEditor();
     if (!editor)
         return false;
-    const std::optional<QStringList> command =
+    std::optional<QStringList> command =
         ExpandFileFields(editor->command, QFileInfo(path).absoluteFilePath());
+    if (command && editor->inTerminal)
+        command = InTerminal(*command);
     if (!command)
         return false;
     return m_commands.StartDetached(command->front(), command->mid(1));

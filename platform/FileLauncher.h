@@ -34,20 +34,25 @@ public:
     // The tool's standard output when it ran and exited with 0.
     virtual std::optional<QString> Query(const QString& program, const QStringList& arguments) = 0;
     virtual bool StartDetached(const QString& program, const QStringList& arguments) = 0;
+    // The full path of an installed program; empty when there is none.
+    virtual QString FindProgram(const QString& name) = 0;
 };
 
 class ProcessDesktopCommands final : public IDesktopCommands {
 public:
     std::optional<QString> Query(const QString& program, const QStringList& arguments) override;
     bool StartDetached(const QString& program, const QStringList& arguments) override;
+    QString FindProgram(const QString& name) override;
 };
 
 // The freedesktop way: the file's MIME type from its name and content, the
 // type's default application from xdg-mime, the file opened with xdg-open.
 // The text editor is the "General/TextEditor" setting (a program and its
 // arguments; the file is added as the last one) or else the desktop's program
-// for text/plain, started from its desktop entry. Paths are always passed as
-// one absolute argument, never through a shell.
+// for text/plain, started from its desktop entry. A program that runs in a
+// terminal (Terminal=true, vim for example) is started in the desktop's
+// terminal; without a terminal it cannot show anything and counts as none.
+// Paths are always passed as one absolute argument, never through a shell.
 class DesktopFileLauncher final : public IFileLauncher {
 public:
     DesktopFileLauncher(IDesktopCommands& commands, const SettingsStore* settings);
@@ -60,8 +65,11 @@ private:
     struct Editor {
         QString name;
         QStringList command; // program and arguments, maybe with a file field
+        bool inTerminal = false;
     };
     std::optional<Editor> FindTextEditor();
+    // The command run inside the first terminal found; none without one.
+    std::optional<QStringList> InTerminal(const QStringList& command);
     // The desktop entry file of the type's default program, when it has one.
     std::optional<QString> DefaultApplicationFor(const QString& mimeType);
 

@@ -160,6 +160,8 @@ LaunchResult FakeFileLauncher::OpenWithAssociatedProgram(const QString& path) {
 }
 
 bool FakeFileLauncher::OpenWithTextEditor(const QString& path) {
+    if (!editorStarts)
+        return false;
     openedInEditor.append(path);
     return true;
 }

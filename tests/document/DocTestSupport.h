@@ -88,6 +88,7 @@ public:
     bool OpenWithTextEditor(const QString& path) override;
     LaunchResult result = LaunchResult::Launched;
     QString editorName = QStringLiteral("gedit");
+    bool editorStarts = true;
     QStringList opened;
     QStringList openedInEditor;
     // The content of each opened file at the moment it was handed over.

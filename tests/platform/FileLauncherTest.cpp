@@ -29,8 +29,12 @@ public:
         started.push_back(QStringList{program} + arguments);
         return startWorks;
     }
+    QString FindProgram(const QString& name) override {
+        return installed.contains(name) ? u"/usr/bin/"_qs + name : QString();
+    }
 
     std::map<QString, QString> defaults; // MIME type -> desktop entry id
+    QStringList installed;               // programs on the PATH
     bool toolMissing = false;
     bool startWorks = true;
     QStringList queries;
@@ -96,6 +100,41 @@ TEST_F(DesktopFileLauncherTest, OpensWithTheDesktopHandlerAsOneAbsoluteArgument)
 
     m_desktop.startWorks = false;
     EXPECT_EQ(m_launcher.OpenWithAssociatedProgram(path), LaunchResult::Failed);
+}
+
+// vim and the like: run in the desktop's terminal, or not at all.
+TEST_F(DesktopFileLauncherTest, ATerminalProgramRunsInTheTerminalOrCountsAsNone) {
+    InstallDesktopEntry(QStringLiteral("vim.desktop"),
+                        "[Desktop Entry]\nName=Vim\nExec=vim %F\nTerminal=true\n");
+    m_desktop.defaults[QStringLiteral("text/plain")] = QStringLiteral("vim.desktop");
+    const QString path = MakeFile(QStringLiteral("notes.txt"), "hello");
+
+    EXPECT_EQ(m_launcher.OpenWithAssociatedProgram(path), LaunchResult::NoAssociatedProgram);
+    EXPECT_EQ(m_launcher.TextEditorName(), QString());
+    EXPECT_FALSE(m_launcher.OpenWithTextEditor(path));
+    EXPECT_TRUE(m_desktop.started.empty());
+
+    struct Case {
+        QStringList installed;
+        QStringList command;
+    };
+    const Case cases[] = {
+        {{u"xterm"_qs}, {u"/usr/bin/xterm"_qs, u"-e"_qs, u"vim"_qs, path}},
+        {{u"gnome-terminal"_qs, u"xterm"_qs},
+         {u"/usr/bin/gnome-terminal"_qs, u"--"_qs, u"vim"_qs, path}},
+        {{u"xterm"_qs, u"x-terminal-emulator"_qs},
+         {u"/usr/bin/x-terminal-emulator"_qs, u"-e"_qs, u"vim"_qs, path}},
+    };
+    for (const Case& c : cases) {
+        m_desktop.installed = c.installed;
+        m_desktop.started.clear();
+        EXPECT_EQ(m_launcher.OpenWithAssociatedProgram(path), LaunchResult::Launched);
+        EXPECT_EQ(m_launcher.TextEditorName(), QStringLiteral("Vim"));
+        EXPECT_TRUE(m_launcher.OpenWithTextEditor(path));
+        ASSERT_EQ(m_desktop.started.size(), 2u);
+        EXPECT_EQ(m_desktop.started[0], c.command);
+        EXPECT_EQ(m_desktop.started[1], c.command);
+    }
 }
 
 TEST_F(DesktopFileLauncherTest, AMissingFileFailsWithoutAsking) {
