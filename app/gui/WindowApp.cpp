@@ -66,6 +66,8 @@ bool CBoxmoorWindowApp::StartInteractive() {
     // from the File menu would.
     if (const CBoxmoorDoc* opened = GetCommandLineDocument())
         m_recentFiles.Add(opened->GetPathName());
+    // Back or Next with nowhere to go, from the keys or the mouse's buttons.
+    GetDocument()->SetBeepHandler([] { QApplication::beep(); });
     m_flow = std::make_unique<DocumentFlow>(*GetDocument(), m_recentFiles);
     m_frame = std::make_unique<CMainFrame>(*GetDocument(), *m_flow, AppSettings(), *this);
     if (m_frame->StartsMaximized())
