@@ -41,6 +41,8 @@ bool ArchiveContentReader::Rewind() {
     m_remaining = m_storedSize;
     m_produced = 0;
     m_ended = false;
+    m_fault = Fault::None;
+    m_unusedInput = 0;
     if (m_mode == Mode::Stored)
         return true;
     m_inflate->Z().avail_in = 0;
@@ -56,12 +58,16 @@ HRESULT ArchiveContentReader::Next(std::byte* buffer, std::size_t capacity, std:
 }
 
 HRESULT ArchiveContentReader::ReadPiece(std::byte* buffer, std::size_t capacity, std::size_t& got) {
-    if (m_cancel.load(std::memory_order_relaxed))
+    if (m_cancel.load(std::memory_order_relaxed)) {
+        m_fault = Fault::Cancelled;
         return E_FAIL;
+    }
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, m_remaining));
     const std::uint64_t at = m_dataOffset + (m_storedSize - m_remaining);
-    if (m_archive.ReadAt(buffer, want, at) != static_cast<std::int64_t>(want))
-        return E_FAIL; // the archive ends inside this entry's data
+    if (m_archive.ReadAt(buffer, want, at) != static_cast<std::int64_t>(want)) {
+        m_fault = Fault::ReadFailed; // the archive ends inside this entry's data
+        return E_FAIL;
+    }
     got = want;
     m_remaining -= want;
     m_report.ReportShare(m_storedSize - m_remaining, m_storedSize);
@@ -99,17 +105,26 @@ HRESULT ArchiveContentReader::ReadInflated(std::byte* buffer, std::size_t capaci
             z.avail_in = static_cast<uInt>(piece);
         }
         const int result = inflate(&z, m_remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
-        if (result == Z_STREAM_END)
+        if (result == Z_STREAM_END) {
             m_ended = true;
-        else if (result == Z_BUF_ERROR && z.avail_out == 0)
+            m_unusedInput = z.avail_in;
+        } else if (result == Z_BUF_ERROR && z.avail_out == 0)
             break;
-        else if (result != Z_OK)
-            return E_FAIL; // damaged, or the stored data ended inside the stream
+        else if (result != Z_OK) {
+            m_fault = result == Z_BUF_ERROR ? Fault::StreamCutShort : Fault::StreamDamaged;
+            return E_FAIL;
+        }
     }
     const std::size_t produced = room - z.avail_out;
-    if (produced > allowed || (m_ended && produced != allowed))
-        return E_FAIL; // the content is not as long as the entry declares
+    if (produced > allowed) {
+        m_fault = Fault::ContentTooLong;
+        return E_FAIL;
+    }
     got = produced;
+    if (m_ended && produced != allowed) {
+        m_fault = Fault::ContentTooShort;
+        return E_FAIL;
+    }
     return S_OK;
 }
 

@@ -50,6 +50,16 @@ private:
 class ArchiveContentReader final : public IContentReader {
 public:
     enum class Mode { Stored, Inflate };
+    // Why Next failed.
+    enum class Fault {
+        None,
+        Cancelled,
+        ReadFailed,
+        StreamDamaged,
+        StreamCutShort,
+        ContentTooLong, // the stream holds more than the declared size
+        ContentTooShort // the stream ended before it; Produced() tells how far
+    };
     // input is a 65,536-byte buffer for the compressed pieces (Inflate only);
     // size is the content size the entry declares (Inflate only).
     ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset,
@@ -62,6 +72,9 @@ public:
     // Back to the first byte of the content.
     bool Rewind();
     std::uint64_t Produced() const { return m_produced; }
+    Fault LastFault() const { return m_fault; }
+    // Stored bytes the zlib stream left over after its end.
+    std::uint64_t Unused() const { return m_remaining + m_unusedInput; }
 
 private:
     [[nodiscard]] HRESULT ReadStored(std::byte* buffer, std::size_t capacity, std::size_t& got);
@@ -80,6 +93,8 @@ private:
     std::uint64_t m_remaining;
     std::uint64_t m_produced = 0;
     bool m_ended = false; // inflating: the stream ended; stored: an empty entry was reported
+    Fault m_fault = Fault::None;
+    std::uint64_t m_unusedInput = 0;
 };
 
 } // namespace boxmoor

@@ -56,4 +56,8 @@ inline constexpr std::u16string_view kCheckingExistingFile = u"Checking for exis
 inline constexpr std::u16string_view kGeneratingCrcFile = u"Generating CRC data file...";
 inline constexpr std::u16string_view kWritingHeader = u"Writing header...";
 
+inline constexpr std::u16string_view kTest = u"Test";
+inline constexpr std::u16string_view kReadingTables = u"Reading tables...";
+inline constexpr std::u16string_view kTesting = u"Testing: ";
+
 } // namespace boxmoor::texts
