@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/ArchiveTables.h"
+#include "engine/ContentReader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +70,15 @@ public:
     const CatalogEntry* CrcDataFile() const;
     bool DataInsideFile(const CatalogEntry& entry) const {
         return entry.dataOffset <= m_fileSize && entry.storedSize <= m_fileSize - entry.dataOffset;
+    }
+    // The entry's content as extraction reads it: the stored bytes for level
+    // 0, inflated for any other level. input: a 65,536-byte buffer.
+    ArchiveContentReader ContentOf(const CatalogEntry& entry, std::byte* input,
+                                   const std::atomic<bool>& cancel, SubPosReporter& report) const {
+        return ArchiveContentReader(m_file, entry.dataOffset, entry.storedSize,
+                                    entry.level == 0 ? ArchiveContentReader::Mode::Stored
+                                                     : ArchiveContentReader::Mode::Inflate,
+                                    input, cancel, report);
     }
 
 private:

@@ -335,6 +335,7 @@ TEST_F(Check, ProblemsBeyondTheLimitAreCounted) {
         WriteAll(dir / "many" / name, Bytes{});
         ASSERT_EQ(archive->AddFile(W("\\" + name), W((dir / "many" / name).string())), S_OK);
     }
+    archive->SetGuid(SampleGuid()); // a CRC data file name that starts with a digit
     ASSERT_EQ(archive->Save(WPath("many.Arch00")), S_OK);
     Bytes bytes = ReadAll(Path("many.Arch00"));
     // Every name's first letter: the CRC records no longer match.

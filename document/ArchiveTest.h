@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/ArchiveCheck.h"
+#include "engine/Result.h"
+#include "platform/WindowRef.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace boxmoor {
+
+// The outcome of testing an archive file, in lines for a person or a script.
+struct ArchiveTestOutcome {
+    // S_OK when everything holds, E_FAIL when problems were found,
+    // E_INVALIDARG when the file cannot be opened, E_ABORT after Cancel,
+    // E_OUTOFMEMORY.
+    HRESULT result = E_FAIL;
+    // "where: what is wrong", in the order found; names escaped for output.
+    QStringList problems;
+    QString summary;
+};
+
+// Tests the archive file at path (a disk path) behind the two-bar progress
+// window owned by owner: the console one in a batch run.
+ArchiveTestOutcome TestArchiveFile(const QString& path, const WindowRef& owner);
+
+// The lines of a finished check of the archive named archiveName.
+ArchiveTestOutcome DescribeCheck(HRESULT result, const CheckReport& report,
+                                 const QString& archiveName);
+
+} // namespace boxmoor
