@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include "app/ArchiveTools.h"
 #include "app/InfoSwitches.h"
 
 #include <cstdio>
@@ -14,6 +15,8 @@ int ProgramMain(int argc, char** argv, const ProgramFactories& factories) {
         std::fputs(text->toUtf8().constData(), stdout);
         return 0;
     }
+    if (const auto status = RunArchiveTool(arguments))
+        return *status;
     const auto app = factories.makeBoxmoorApp(arguments);
     return app->Run();
 }

@@ -109,15 +109,27 @@ QString ArchivePathText(const std::string& ansiPath) {
     return EscapedForOutput(QString::fromStdU16String(u"\\" + AnsiToWide(ansiPath)));
 }
 
-QString Where(const CheckProblem& problem, const CheckReport& report, const QString& archiveName) {
+QString Where(const CheckProblem& problem, const ArchiveCatalog& catalog,
+              const QString& archiveName) {
     if (problem.fault == CheckFault::UnknownInCrcFile)
         return ArchivePathText(problem.path);
     if (problem.entry == CheckProblem::kNoEntry)
         return archiveName;
-    return ArchivePathText(report.catalog.Entries()[problem.entry].Path());
+    return ArchivePathText(catalog.Entries()[problem.entry].Path());
 }
 
 } // namespace
+
+QString ArchivePathForOutput(const CatalogEntry& entry) {
+    return ArchivePathText(entry.Path());
+}
+
+QString DescribeProblem(const CheckProblem& problem, const ArchiveCatalog& catalog,
+                        const QString& archiveName) {
+    return FormatMessageText(
+        LoadQString(StringId::IDS_CHECK_LINE),
+        {Where(problem, catalog, EscapedForOutput(archiveName)), What(problem)});
+}
 
 ArchiveTestOutcome DescribeCheck(HRESULT result, const CheckReport& report,
                                  const QString& archiveName) {
@@ -142,7 +154,7 @@ ArchiveTestOutcome DescribeCheck(HRESULT result, const CheckReport& report,
     }
     const QString line = LoadQString(StringId::IDS_CHECK_LINE);
     for (const CheckProblem& problem : report.problems)
-        outcome.problems << FormatMessageText(line, {Where(problem, report, name), What(problem)});
+        outcome.problems << DescribeProblem(problem, report.catalog, archiveName);
     if (report.moreProblems > 0) {
         outcome.problems << FormatMessageText(
             line,

@@ -24,6 +24,12 @@ struct ArchiveTestOutcome {
 // window owned by owner: the console one in a batch run.
 ArchiveTestOutcome TestArchiveFile(const QString& path, const WindowRef& owner);
 
+// "where: what is wrong" for one problem of the archive named archiveName.
+QString DescribeProblem(const CheckProblem& problem, const ArchiveCatalog& catalog,
+                        const QString& archiveName);
+// An entry's archive path with its leading backslash, escaped for output.
+QString ArchivePathForOutput(const CatalogEntry& entry);
+
 // The lines of a finished check of the archive named archiveName.
 ArchiveTestOutcome DescribeCheck(HRESULT result, const CheckReport& report,
                                  const QString& archiveName);

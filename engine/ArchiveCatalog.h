@@ -57,6 +57,10 @@ public:
     [[nodiscard]] HRESULT Read(std::u16string_view archivePath);
 
     Failure LastFailure() const { return m_failure; }
+    // The tables were read, whole or up to a folder whose files overran.
+    bool TablesRead() const {
+        return m_failure == Failure::None || m_failure == Failure::FilesOverrun;
+    }
     // The folder record where FilesOverrun stopped.
     std::uint32_t FailedFolder() const { return m_failedFolder; }
 

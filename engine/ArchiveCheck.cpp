@@ -40,7 +40,6 @@ public:
 
 private:
     void Add(CheckProblem problem);
-    void AddCatalogFailure();
     void IndexEntries();
     HRESULT TestEntries();
     HRESULT TestEntry(std::size_t index);
@@ -81,10 +80,9 @@ HRESULT Checker::Run(std::u16string_view archivePath) {
         return read;
     HRESULT hr = E_OUTOFMEMORY;
     try {
-        AddCatalogFailure();
-        const auto failure = m_catalog.LastFailure();
-        if (failure == ArchiveCatalog::Failure::NotAnArchive ||
-            failure == ArchiveCatalog::Failure::TablesDamaged)
+        for (CheckProblem& problem : CatalogProblems(m_catalog))
+            Add(std::move(problem));
+        if (!m_catalog.TablesRead())
             return E_FAIL;
         IndexEntries();
         hr = m_crcs.Read(m_catalog, m_index, m_progress, m_cancel,
@@ -99,27 +97,6 @@ HRESULT Checker::Run(std::u16string_view archivePath) {
     if (FAILED(hr))
         return hr;
     return m_report.Clean() ? S_OK : E_FAIL;
-}
-
-void Checker::AddCatalogFailure() {
-    switch (m_catalog.LastFailure()) {
-    case ArchiveCatalog::Failure::NotAnArchive:
-        Add({CheckFault::NotAnArchive, CheckProblem::kNoEntry});
-        break;
-    case ArchiveCatalog::Failure::TablesDamaged:
-        Add({CheckFault::TablesDamaged, CheckProblem::kNoEntry});
-        break;
-    case ArchiveCatalog::Failure::FilesOverrun:
-        Add({CheckFault::FilesOverrun, CheckProblem::kNoEntry, m_catalog.FailedFolder()});
-        break;
-    default:
-        break;
-    }
-    for (const CatalogDamage& damage : m_catalog.Damage()) {
-        Add({damage.kind == CatalogDamage::Kind::FolderPath ? CheckFault::FolderPathOutside
-                                                            : CheckFault::FileNameOutside,
-             CheckProblem::kNoEntry, damage.record});
-    }
 }
 
 void Checker::IndexEntries() {
@@ -238,6 +215,31 @@ void Checker::SortProblems() {
 }
 
 } // namespace
+
+std::vector<CheckProblem> CatalogProblems(const ArchiveCatalog& catalog) {
+    std::vector<CheckProblem> problems;
+    switch (catalog.LastFailure()) {
+    case ArchiveCatalog::Failure::NotAnArchive:
+        problems.push_back({CheckFault::NotAnArchive, CheckProblem::kNoEntry});
+        break;
+    case ArchiveCatalog::Failure::TablesDamaged:
+        problems.push_back({CheckFault::TablesDamaged, CheckProblem::kNoEntry});
+        break;
+    case ArchiveCatalog::Failure::FilesOverrun:
+        problems.push_back(
+            {CheckFault::FilesOverrun, CheckProblem::kNoEntry, catalog.FailedFolder()});
+        break;
+    default:
+        break;
+    }
+    for (const CatalogDamage& damage : catalog.Damage()) {
+        problems.push_back({damage.kind == CatalogDamage::Kind::FolderPath
+                                ? CheckFault::FolderPathOutside
+                                : CheckFault::FileNameOutside,
+                            CheckProblem::kNoEntry, damage.record});
+    }
+    return problems;
+}
 
 HRESULT CheckArchive(std::u16string_view archivePath, IArchiveProgress& progress,
                      const std::atomic<bool>& cancel, CheckReport& report) {

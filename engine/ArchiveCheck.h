@@ -24,6 +24,10 @@ struct CheckReport {
     bool Clean() const { return problems.empty(); }
 };
 
+// The problems a catalog met reading the tables: a failure that stopped it,
+// then each damaged record.
+std::vector<CheckProblem> CatalogProblems(const ArchiveCatalog& catalog);
+
 // Tests an archive file without loading it: the tables against the file,
 // every file's data inside the file, every zlib stream complete, valid and of
 // the declared size, and the CRC data file's records against the content

@@ -57,4 +57,24 @@ bool GuidFromRegistryText(std::u16string_view text, GUID& guid) {
     return true;
 }
 
+std::u16string GuidToRegistryText(const GUID& guid) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string text = u"{";
+    const auto put = [&text](std::uint32_t value, int digits) {
+        for (int i = digits - 1; i >= 0; --i)
+            text += kHex[(value >> (4 * i)) & 0xF];
+    };
+    put(guid.Data1, 8);
+    text += u'-';
+    put(guid.Data2, 4);
+    text += u'-';
+    put(guid.Data3, 4);
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (i == 0 || i == 2)
+            text += u'-';
+        put(guid.Data4[i], 2);
+    }
+    return text + u'}';
+}
+
 } // namespace boxmoor::script

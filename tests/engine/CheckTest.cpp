@@ -7,15 +7,6 @@
 namespace boxmoor::test {
 namespace {
 
-void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void Set64(Bytes& b, std::size_t at, std::uint64_t v) {
-    Set32(b, at, static_cast<std::uint32_t>(v));
-    Set32(b, at + 4, static_cast<std::uint32_t>(v >> 32));
-}
-
 const char* FaultName(CheckFault fault) {
     switch (fault) {
     case CheckFault::NotAnArchive:

@@ -60,6 +60,14 @@ inline std::uint32_t Le32(const Bytes& b, std::size_t at) {
 inline std::uint64_t Le64(const Bytes& b, std::size_t at) {
     return std::uint64_t{Le32(b, at)} | std::uint64_t{Le32(b, at + 4)} << 32;
 }
+inline void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void Set64(Bytes& b, std::size_t at, std::uint64_t v) {
+    Set32(b, at, static_cast<std::uint32_t>(v));
+    Set32(b, at + 4, static_cast<std::uint32_t>(v >> 32));
+}
 
 // One report a sink received, as text: "SetStatus Saving files...".
 class RecordingSink : public IArchiveProgressSink {

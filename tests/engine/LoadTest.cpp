@@ -5,15 +5,6 @@
 namespace boxmoor::test {
 namespace {
 
-void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void Set64(Bytes& b, std::size_t at, std::uint64_t v) {
-    Set32(b, at, static_cast<std::uint32_t>(v));
-    Set32(b, at + 4, static_cast<std::uint32_t>(v >> 32));
-}
-
 class Load : public EngineTest {
 protected:
     // \a\x.txt "hello" stored and \b\y.bin compressed, no CRC data file.

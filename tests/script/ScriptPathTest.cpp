@@ -48,12 +48,13 @@ TEST(ScriptPath, NormaliseResolvesDotsAndUsesNativeSeparators) {
         EXPECT_EQ(Narrow(NormalisePath(path)), Narrow(normal)) << Narrow(path);
 }
 
-TEST(GuidText, ReadsTheRegistryFormOnly) {
+TEST(GuidText, ReadsTheRegistryFormOnlyAndWritesIt) {
     GUID guid;
     ASSERT_TRUE(GuidFromRegistryText(u"{00112233-4455-6677-8899-aAbBcCdDeEfF}", guid));
     const GUID expected{
         0x00112233u, 0x4455u, 0x6677u, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
     EXPECT_EQ(guid, expected);
+    EXPECT_EQ(Narrow(GuidToRegistryText(expected)), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
 
     for (const char16_t* bad :
          {u"", u"{}", u"{00112233-4455-6677-8899-AABBCCDDEEF}",

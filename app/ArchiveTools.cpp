@@ -1,0 +1,84 @@
+#include "app/ArchiveTools.h"
+
+#include "app/ArchiveListing.h"
+#include "app/ExitCode.h"
+#include "document/ArchiveTest.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+
+namespace boxmoor {
+namespace {
+
+enum class Tool { Test, List };
+
+struct ToolRequest {
+    Tool tool = Tool::Test;
+    bool json = false;
+    QString archive;
+};
+
+void Write(std::FILE* out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
+    std::fflush(out);
+}
+
+// The tool's switch, --json with --list, and one archive; anything else is a
+// mistake the caller should hear of rather than have ignored.
+std::optional<ToolRequest> ParseToolRequest(const QStringList& arguments, bool& valid) {
+    std::optional<ToolRequest> request;
+    bool json = false;
+    QStringList archives;
+    valid = true;
+    for (const QString& argument : arguments) {
+        if (argument == u"--test" || argument == u"--list") {
+            const Tool tool = argument == u"--test" ? Tool::Test : Tool::List;
+            if (request && request->tool != tool)
+                valid = false;
+            request = ToolRequest{tool, false, {}};
+        } else if (argument == u"--json") {
+            json = true;
+        } else if (argument.startsWith(u'-')) {
+            valid = false;
+        } else {
+            archives << argument;
+        }
+    }
+    if (!request)
+        return std::nullopt;
+    if (archives.size() != 1 || (json && request->tool != Tool::List))
+        valid = false;
+    request->json = json;
+    request->archive = archives.value(0);
+    return request;
+}
+
+int RunTest(const QString& archive) {
+    const ArchiveTestOutcome outcome = TestArchiveFile(archive, WindowRef());
+    const bool checked = outcome.result == S_OK || outcome.result == E_FAIL;
+    for (const QString& line : outcome.problems)
+        Write(stdout, line + u'\n');
+    Write(checked ? stdout : stderr, outcome.summary + u'\n');
+    return ExitStatusFromResult(outcome.result);
+}
+
+} // namespace
+
+std::optional<int> RunArchiveTool(const QStringList& arguments) {
+    bool valid = true;
+    const std::optional<ToolRequest> request = ParseToolRequest(arguments, valid);
+    if (!request)
+        return std::nullopt;
+    if (!valid) {
+        Write(stderr, LoadQString(res::StringId::IDS_TOOL_USAGE_LINE));
+        return ExitStatusFromResult(E_INVALIDARG);
+    }
+    if (request->tool == Tool::Test)
+        return RunTest(request->archive);
+    return ExitStatusFromResult(
+        ListArchive(request->archive, request->json ? ListingFormat::Json : ListingFormat::Text,
+                    stdout, stderr));
+}
+
+} // namespace boxmoor
