@@ -21,20 +21,15 @@ struct TestJob {
     std::atomic<bool> cancel = false;
 };
 
-HRESULT TestWorker(CProgressContext* context, void* data) {
-    auto* job = static_cast<TestJob*>(data);
+HRESULT TestWork(CProgressContext& context, TestJob& job) {
     CArchiveProgressBroadcaster progress;
-    CProgressExDlgSink sink(context);
+    CProgressExDlgSink sink(&context);
     std::uint32_t cookie = 0;
     if (const HRESULT hr = progress.Advise(&sink, &cookie); FAILED(hr))
         return hr;
-    const HRESULT result = CheckArchive(job->path, progress, job->cancel, job->report);
-    static_cast<void>(progress.Unadvise(cookie));
+    const HRESULT result = CheckArchive(job.path, progress, job.cancel, job.report);
+    static_cast<void>(progress.Unadvise(cookie)); // registered just above
     return result;
-}
-
-void CancelTest(int, void* data) {
-    static_cast<TestJob*>(data)->cancel = true;
 }
 
 QString Number(std::uint64_t value) {
@@ -173,8 +168,9 @@ ArchiveTestOutcome DescribeCheck(HRESULT result, const CheckReport& report,
 ArchiveTestOutcome TestArchiveFile(const QString& path, const WindowRef& owner) {
     TestJob job;
     job.path = disk::ToEngine(path);
-    const HRESULT result =
-        RunProgressDialog(ProgressKind::TwoBars, TestWorker, CancelTest, &job, owner);
+    const HRESULT result = RunProgressDialog(
+        ProgressKind::TwoBars, [&job](CProgressContext& context) { return TestWork(context, job); },
+        [&job] { job.cancel = true; }, owner);
     return DescribeCheck(result, job.report, path);
 }
 

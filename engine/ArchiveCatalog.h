@@ -79,7 +79,7 @@ public:
     // 0, inflated for any other level. input: a 65,536-byte buffer.
     ArchiveContentReader ContentOf(const CatalogEntry& entry, std::byte* input,
                                    const std::atomic<bool>& cancel, SubPosReporter& report) const {
-        return ArchiveContentReader(m_file, entry.dataOffset, entry.storedSize,
+        return ArchiveContentReader(m_file, entry.dataOffset, entry.storedSize, entry.size,
                                     entry.level == 0 ? ArchiveContentReader::Mode::Stored
                                                      : ArchiveContentReader::Mode::Inflate,
                                     input, cancel, report);

@@ -46,6 +46,8 @@ private:
     // The entry's content through the reader, its CRC into crc. S_FALSE when
     // a problem stops reading it, E_FAIL on cancel.
     HRESULT ReadContent(std::size_t index, ArchiveContentReader& reader, FileCrc& crc);
+    // The problem that stopped the reader; E_FAIL when it was a cancel.
+    HRESULT ContentFault(std::size_t index, const ArchiveContentReader& reader);
     void SortProblems();
 
     IArchiveProgress& m_progress;
@@ -159,44 +161,44 @@ HRESULT Checker::TestEntry(std::size_t index) {
 
 HRESULT Checker::ReadContent(std::size_t index, ArchiveContentReader& reader, FileCrc& crc) {
     const CatalogEntry& entry = m_catalog.Entries()[index];
-    const bool inflating = entry.level != 0;
     for (;;) {
         std::size_t got = 0;
-        if (FAILED(reader.Next(m_piece.data(), kPieceSize, got))) {
-            switch (reader.LastFault()) {
-            case ArchiveContentReader::Fault::Cancelled:
-                return E_FAIL;
-            case ArchiveContentReader::Fault::StreamDamaged:
-                Add({CheckFault::StreamDamaged, index});
-                break;
-            case ArchiveContentReader::Fault::StreamCutShort:
-                Add({CheckFault::StreamCutShort, index});
-                break;
-            default:
-                Add({CheckFault::ReadFailed, index});
-                break;
-            }
-            return S_FALSE;
-        }
+        if (FAILED(reader.Next(m_piece.data(), kPieceSize, got)))
+            return ContentFault(index, reader);
         if (got == 0)
             break;
         crc.Update(m_piece.data(), got);
-        // A stream may inflate to far more than it declares: stop at the
-        // first byte too many.
-        if (inflating && reader.Produced() > entry.size) {
-            Add({CheckFault::ContentTooLarge, index, entry.size});
-            return S_FALSE;
-        }
     }
-    if (inflating && reader.Unused() > 0) {
+    if (entry.level != 0 && reader.Unused() > 0) {
         Add({CheckFault::StreamEndsEarly, index, reader.Unused()});
         return S_FALSE;
     }
-    if (inflating && reader.Produced() != entry.size) {
-        Add({CheckFault::ContentSizeDiffers, index, reader.Produced(), entry.size});
-        return S_FALSE;
-    }
     return S_OK;
+}
+
+HRESULT Checker::ContentFault(std::size_t index, const ArchiveContentReader& reader) {
+    const CatalogEntry& entry = m_catalog.Entries()[index];
+    switch (reader.LastFault()) {
+    case ArchiveContentReader::Fault::Cancelled:
+        return E_FAIL;
+    case ArchiveContentReader::Fault::StreamDamaged:
+        Add({CheckFault::StreamDamaged, index});
+        break;
+    case ArchiveContentReader::Fault::StreamCutShort:
+        Add({CheckFault::StreamCutShort, index});
+        break;
+    case ArchiveContentReader::Fault::ContentTooLong:
+        Add({CheckFault::ContentTooLarge, index, entry.size});
+        break;
+    case ArchiveContentReader::Fault::ContentTooShort:
+        Add({CheckFault::ContentSizeDiffers, index, reader.Produced(), entry.size});
+        break;
+    case ArchiveContentReader::Fault::None:
+    case ArchiveContentReader::Fault::ReadFailed:
+        Add({CheckFault::ReadFailed, index});
+        break;
+    }
+    return S_FALSE;
 }
 
 // The archive's own problems first, then each file's in file-table order,
