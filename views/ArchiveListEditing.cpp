@@ -88,7 +88,8 @@ void CArchiveListView::DeleteSelection() {
 
 void CArchiveListView::ExtractSelection() {
     QStringList files = GatherSelection().files;
-    m_document->ExtractItems(files, m_document->GetCurrentFolder());
+    // A failure is only the user's Cancel in the folder browser.
+    static_cast<void>(m_document->ExtractItems(files, m_document->GetCurrentFolder()));
 }
 
 void CArchiveListView::CreateNewFolder() {

@@ -48,7 +48,8 @@ bool CArchiveTreeView::RunEditCommand(int id, FolderNode* target) {
     }
     case ID_FILE_EXTRACT: {
         Gathered gathered = Gather(*target, nullptr);
-        m_document->ExtractItems(gathered.files, gathered.base);
+        // A failure is only the user's Cancel in the folder browser.
+        static_cast<void>(m_document->ExtractItems(gathered.files, gathered.base));
         return true;
     }
     case ID_FILE_PROPERTIES:

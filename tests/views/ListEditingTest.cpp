@@ -256,7 +256,7 @@ TEST_F(ListEditingTest, PropertiesCountWhatTheSelectionHolds) {
 }
 
 TEST_F(ListEditingTest, PropertiesOfTheRootOfANewArchiveShowItsFlagsChecked) {
-    m_doc.GetArchive()->New();
+    ASSERT_EQ(m_doc.GetArchive()->New(), S_OK);
     m_doc.NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     const SheetFields fields = RunProperties(View(), Close);
     EXPECT_TRUE(fields.rootPage);
