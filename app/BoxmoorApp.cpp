@@ -23,7 +23,8 @@ void PrintLine(const QString& text) {
 
 } // namespace
 
-CBoxmoorApp::CBoxmoorApp(QStringList arguments) : m_arguments(std::move(arguments)) {}
+CBoxmoorApp::CBoxmoorApp(QStringList arguments, std::unique_ptr<IFileAssociations> associations)
+    : m_arguments(std::move(arguments)), m_associations(std::move(associations)) {}
 
 CBoxmoorApp::~CBoxmoorApp() {
     AppBatchState().DetachCallerWindow();
@@ -39,6 +40,9 @@ bool CBoxmoorApp::InitInstance() {
     // One private folder for the whole run, the engine's saves included. A
     // failure is not fatal here: an extraction needs none, a save reports it.
     SetUpTempFolder();
+    // Quietly: whatever the desktop already knows stays as it is.
+    if (m_associations)
+        m_associations->RegisterFileAssociations(false);
     if (!CreateDocumentTemplate())
         return false;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLineInfo.h"
+#include "app/FileAssociations.h"
 
 #include <QStringList>
 
@@ -15,8 +16,11 @@ class CBoxmoorDoc;
 // QApplication) must exist for its whole life.
 class CBoxmoorApp {
 public:
-    // arguments: the command line after the program name.
-    explicit CBoxmoorApp(QStringList arguments);
+    // arguments: the command line after the program name. `associations`
+    // registers the program with the desktop at every start; none leaves the
+    // desktop alone.
+    explicit CBoxmoorApp(QStringList arguments,
+                         std::unique_ptr<IFileAssociations> associations = nullptr);
     virtual ~CBoxmoorApp();
     CBoxmoorApp(const CBoxmoorApp&) = delete;
     CBoxmoorApp& operator=(const CBoxmoorApp&) = delete;
@@ -33,6 +37,8 @@ public:
     CBoxmoorDoc* GetDocument() const { return m_document.get(); }
     // The document opened from the command line; null when none was named.
     CBoxmoorDoc* GetCommandLineDocument() const { return m_pCmdLineDoc; }
+    // Null when the run registers nothing.
+    IFileAssociations* FileAssociations() const { return m_associations.get(); }
 
 protected:
     // The single document of the run.
@@ -49,6 +55,7 @@ private:
     void EndAtStartup();
 
     QStringList m_arguments;
+    std::unique_ptr<IFileAssociations> m_associations;
     CArchiveCommandLineInfo m_cmdInfo;
     std::unique_ptr<CBoxmoorDoc> m_document;
     CBoxmoorDoc* m_pCmdLineDoc = nullptr;

@@ -8,6 +8,7 @@ int main(int argc, char* argv[]) {
                                  },
                                  [](QStringList arguments) {
                                      return std::make_unique<boxmoor::CBoxmoorApp>(
-                                         std::move(arguments));
+                                         std::move(arguments),
+                                         std::make_unique<boxmoor::CFileAssociations>());
                                  }});
 }

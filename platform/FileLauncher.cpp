@@ -68,9 +68,12 @@ std::optional<QStringList> SplitExec(const QString& exec) {
     return tokens;
 }
 
+// What a URL field becomes: the file's URL, or the path as it is given.
+enum class UrlField { Url, Path };
+
 // Expands the field codes of one argument; false for a field that stands
 // alone and expands to nothing, so the argument is dropped.
-bool ExpandFields(QString& argument, const QString& filePath, bool& fileUsed) {
+bool ExpandFields(QString& argument, const QString& filePath, UrlField urls, bool& fileUsed) {
     if (argument.size() == 2 && argument[0] == u'%' && argument[1] != u'%') {
         switch (argument[1].unicode()) {
         case u'f':
@@ -80,7 +83,9 @@ bool ExpandFields(QString& argument, const QString& filePath, bool& fileUsed) {
             return true;
         case u'u':
         case u'U':
-            argument = QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
+            argument = urls == UrlField::Path
+                           ? filePath
+                           : QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
             fileUsed = true;
             return true;
         default:
@@ -146,13 +151,14 @@ QString DesktopEntryValue(const QString& entryFile, QStringView key) {
 }
 
 // The program and its arguments, the file in place of its field.
-std::optional<QStringList> ExpandFileFields(QStringList tokens, const QString& filePath) {
+std::optional<QStringList> ExpandFileFields(QStringList tokens, const QString& filePath,
+                                            UrlField urls = UrlField::Url) {
     if (tokens.isEmpty() || tokens.front().startsWith(u'%'))
         return std::nullopt;
     QStringList command;
     bool fileUsed = false;
     for (QString& token : tokens) {
-        if (ExpandFields(token, filePath, fileUsed))
+        if (ExpandFields(token, filePath, urls, fileUsed))
             command << token;
     }
     if (command.front().isEmpty())
@@ -266,6 +272,17 @@ std::optional<DesktopFileLauncher::Editor> DesktopFileLauncher::FindTextEditor()
     const QString name = DesktopEntryValue(*entry, u"Name");
     return Editor{name.isEmpty() ? QFileInfo(*entry).completeBaseName() : name, *exec,
                   IsTrue(DesktopEntryValue(*entry, u"Terminal"))};
+}
+
+std::optional<QStringList> DesktopFileLauncher::TextEditorCommand(const QString& fileArgument) {
+    const std::optional<Editor> editor = FindTextEditor();
+    if (!editor)
+        return std::nullopt;
+    std::optional<QStringList> command =
+        ExpandFileFields(editor->command, fileArgument, UrlField::Path);
+    if (command && editor->inTerminal)
+        command = InTerminal(*command);
+    return command;
 }
 
 QString DesktopFileLauncher::TextEditorName() {

@@ -60,6 +60,10 @@ public:
     LaunchResult OpenWithAssociatedProgram(const QString& path) override;
     QString TextEditorName() override;
     bool OpenWithTextEditor(const QString& path) override;
+    // The editor's command with `fileArgument` standing for the file (as a
+    // path, also where the editor takes URLs), inside a terminal for an
+    // editor that needs one; nothing without an editor (or its terminal).
+    std::optional<QStringList> TextEditorCommand(const QString& fileArgument);
 
 private:
     struct Editor {

@@ -1,7 +1,6 @@
 #include "app/gui/WindowApp.h"
 
 #include "app/gui/AboutDlg.h"
-#include "app/gui/FileAssociations.h"
 #include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
@@ -30,12 +29,15 @@ std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv) {
 
 std::unique_ptr<CBoxmoorApp> MakeBoxmoorApp(QStringList arguments) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return std::make_unique<CBoxmoorApp>(std::move(arguments));
-    return std::make_unique<CBoxmoorWindowApp>(std::move(arguments), nullptr);
+        return std::make_unique<CBoxmoorApp>(std::move(arguments),
+                                             std::make_unique<CFileAssociations>());
+    return std::make_unique<CBoxmoorWindowApp>(std::move(arguments),
+                                               std::make_unique<CFileAssociations>());
 }
 
-CBoxmoorWindowApp::CBoxmoorWindowApp(QStringList arguments, IFileAssociations* associations)
-    : CBoxmoorApp(std::move(arguments)), m_associations(associations) {}
+CBoxmoorWindowApp::CBoxmoorWindowApp(QStringList arguments,
+                                     std::unique_ptr<IFileAssociations> associations)
+    : CBoxmoorApp(std::move(arguments), std::move(associations)) {}
 
 CBoxmoorWindowApp::~CBoxmoorWindowApp() = default;
 
@@ -54,8 +56,6 @@ bool CBoxmoorWindowApp::InitInstance() {
     QApplication::setWindowIcon(QIcon(QString::fromUtf16(
         res::kProgramIconPath.data(), static_cast<qsizetype>(res::kProgramIconPath.size()))));
     m_recentFiles.Read(AppSettings());
-    if (m_associations)
-        m_associations->RegisterFileAssociations(false);
     return CBoxmoorApp::InitInstance();
 }
 
@@ -101,7 +101,7 @@ std::optional<CommandState> CBoxmoorWindowApp::QueryCommand(int id) {
     case res::ID_APP_ABOUT:
         return CommandState{true, std::nullopt};
     case res::ID_HELP_REGISTER_ASSOCIATIONS:
-        return CommandState{m_associations != nullptr, std::nullopt};
+        return CommandState{FileAssociations() != nullptr, std::nullopt};
     default:
         return std::nullopt;
     }
@@ -129,7 +129,8 @@ void CBoxmoorWindowApp::RunCommand(int id) {
         break;
     }
     case res::ID_HELP_REGISTER_ASSOCIATIONS:
-        m_associations->RegisterFileAssociations(true);
+        if (IFileAssociations* associations = FileAssociations())
+            associations->RegisterFileAssociations(true);
         break;
     default:
         break;

@@ -12,8 +12,6 @@
 
 namespace boxmoor {
 
-class IFileAssociations;
-
 // The Qt application object of the run, made before anything else: a
 // QApplication when a display is usable, so that windows can open; a
 // QCoreApplication otherwise, which serves the batch modes on the console.
@@ -29,9 +27,9 @@ std::unique_ptr<CBoxmoorApp> MakeBoxmoorApp(QStringList arguments);
 // come after the frame on the route: New, Exit, About and the recent files.
 class CBoxmoorWindowApp : public CBoxmoorApp, public ICommandTarget {
 public:
-    // `associations` may be null while registering with the desktop is not
-    // available.
-    CBoxmoorWindowApp(QStringList arguments, IFileAssociations* associations);
+    // `associations`: as for CBoxmoorApp; without them the Help menu's
+    // Register File Associations is disabled.
+    CBoxmoorWindowApp(QStringList arguments, std::unique_ptr<IFileAssociations> associations);
     ~CBoxmoorWindowApp() override;
 
     bool InitInstance() override;
@@ -46,7 +44,6 @@ protected:
     bool StartInteractive() override;
 
 private:
-    IFileAssociations* m_associations;
     RecentFileList m_recentFiles;
     std::unique_ptr<DocumentFlow> m_flow;
     std::unique_ptr<CMainFrame> m_frame;

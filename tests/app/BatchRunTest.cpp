@@ -1,5 +1,6 @@
 #include "BatchRunFixture.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -168,6 +169,32 @@ TEST_F(BatchRunTest, InteractiveStartWithoutDisplayFails) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(QStringLiteral("the window cannot be opened")));
     }
+}
+
+TEST_F(BatchRunTest, EveryStartRegistersWhatTheDesktopLacks) {
+    const QString dataHome = Data(QStringLiteral("share"));
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString entry = dataHome + QStringLiteral("/applications/Hollowmere.Arch00.0.desktop");
+    const QString list = m_config + QStringLiteral("/mimeapps.list");
+
+    const QStringList missing{QStringLiteral("-Silent"), Data(QStringLiteral("none.Arch00"))};
+    EXPECT_EQ(Run(missing).exitCode, 87);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QString program = QFileInfo(QStringLiteral(BOXMOOR_BINARY)).canonicalFilePath();
+    EXPECT_TRUE(written.contains("\nExec=" + QFile::encodeName(program) + " %f\n"))
+        << written.data();
+    EXPECT_TRUE(QFile::exists(dataHome + QStringLiteral("/mime/packages/boxmoor.xml")));
+    EXPECT_TRUE(QFile::exists(list));
+
+    const QDateTime entryTime = QFileInfo(entry).lastModified();
+    const QDateTime listTime = QFileInfo(list).lastModified();
+    EXPECT_EQ(Run(missing).exitCode, 87);
+    EXPECT_EQ(QFileInfo(entry).lastModified(), entryTime);
+    EXPECT_EQ(QFileInfo(list).lastModified(), listTime);
+    qputenv("XDG_DATA_HOME", oldDataHome);
 }
 
 TEST_F(BatchRunTest, HelpAndVersionPrintAndSucceed) {

@@ -172,6 +172,24 @@ TEST_F(DesktopFileLauncherTest, TheTextEditorSettingComesFirst) {
     EXPECT_TRUE(m_desktop.queries.isEmpty());
 }
 
+TEST_F(DesktopFileLauncherTest, TheEditorsCommandTakesAPathWhereItsEntryTakesAUrl) {
+    InstallDesktopEntry(QStringLiteral("gui.desktop"),
+                        "[Desktop Entry]\nName=Gui\nExec=gui --new %U --title=50%%\n");
+    m_desktop.defaults[QStringLiteral("text/plain")] = QStringLiteral("gui.desktop");
+    EXPECT_EQ(m_launcher.TextEditorCommand(QStringLiteral("%1")),
+              (QStringList{QStringLiteral("gui"), QStringLiteral("--new"), QStringLiteral("%1"),
+                           QStringLiteral("--title=50%")}));
+
+    // A terminal program runs in a terminal, or not at all.
+    InstallDesktopEntry(QStringLiteral("gui.desktop"),
+                        "[Desktop Entry]\nName=Vi\nExec=vi %F\nTerminal=true\n");
+    EXPECT_EQ(m_launcher.TextEditorCommand(QStringLiteral("%1")), std::nullopt);
+    m_desktop.installed << QStringLiteral("xterm");
+    EXPECT_EQ(m_launcher.TextEditorCommand(QStringLiteral("%1")),
+              (QStringList{QStringLiteral("/usr/bin/xterm"), QStringLiteral("-e"),
+                           QStringLiteral("vi"), QStringLiteral("%1")}));
+}
+
 TEST_F(DesktopFileLauncherTest, WithoutAnyEditorNothingStarts) {
     EXPECT_EQ(m_launcher.TextEditorName(), QString());
     EXPECT_FALSE(m_launcher.OpenWithTextEditor(MakeFile(QStringLiteral("x.dat"), "x")));

@@ -148,6 +148,30 @@ TEST_F(WindowAppTest, NewAboutAndExitAreTheApplicationsAndAssociationsWaitForThe
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// Remembers each registration and its forced flag.
+class RecordingAssociations final : public IFileAssociations {
+public:
+    explicit RecordingAssociations(std::vector<bool>& calls) : m_calls(calls) {}
+    void RegisterFileAssociations(bool forced) override { m_calls.push_back(forced); }
+
+private:
+    std::vector<bool>& m_calls;
+};
+
+TEST_F(WindowAppTest, StartRegistersQuietlyAndTheHelpCommandInFull) {
+    std::vector<bool> calls;
+    CBoxmoorWindowApp app({}, std::make_unique<RecordingAssociations>(calls));
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(calls, std::vector<bool>{false});
+
+    ASSERT_TRUE(app.QueryCommand(ID_HELP_REGISTER_ASSOCIATIONS)->enabled);
+    app.RunCommand(ID_HELP_REGISTER_ASSOCIATIONS);
+    EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+
+    app.RunCommand(ID_APP_EXIT);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST_F(WindowAppTest, AScriptWithoutOutputOpensTheBuiltArchiveUnsaved) {
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
     QFile item(m_dir.filePath(QStringLiteral("data/level.txt")));

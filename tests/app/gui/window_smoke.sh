@@ -62,7 +62,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$sample" "$work/sample"
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # Build the archive without a display, as a pipeline does.
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$work/sample/sample.Arch00s"
 archive=$work/sample/sample.Arch00
