@@ -14,9 +14,13 @@ constexpr QStringView kReservedInExec = u" \t\n\"'\\><~|&;$*?#()`";
 // Characters that need a backslash inside the double quotes.
 constexpr QStringView kEscapedInQuotes = u"\"`$\\";
 
+// Control characters, and the stand-ins for bytes of a disk path that were
+// not UTF-8, which an entry (UTF-8 text of lines) cannot carry.
 bool HasControlCharacter(QStringView text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) ||
+               c.isSurrogate();
+    });
 }
 
 // One literal argument: '%' doubled so that it is no field code, and

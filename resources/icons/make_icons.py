@@ -378,13 +378,34 @@ def watermark():
     return width, height, rows
 
 
+def write_svg(path, shapes, size=256):
+    """The same shapes as a scalable image, for the icon theme."""
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+             % (size, size, size, size)]
+    for polygon, (r, g, b, _) in shapes:
+        points = ' '.join('%g,%g' % (round(x * size, 2), round(y * size, 2)) for x, y in polygon)
+        lines.append('  <polygon points="%s" fill="#%02x%02x%02x"/>' % (points, r, g, b))
+    lines.append('</svg>')
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+# The program icon in the sizes of the freedesktop icon theme layout, which
+# the install puts under share/icons/hicolor.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     write_png(os.path.join(here, 'toolbar.png'), 16 * len(TOOLBAR_ORDER), 16, strip(TOOLBAR_ORDER))
     write_png(os.path.join(here, 'viewbar.png'), 16 * len(VIEWBAR_ORDER), 16, strip(VIEWBAR_ORDER))
-    for size in (16, 32, 48, 128):
-        name = 'boxmoor.png' if size == 48 else 'boxmoor-%d.png' % size
-        write_png(os.path.join(here, name), size, size, draw(size, BOX_SHAPES))
+    for size in ICON_SIZES:
+        folder = os.path.join(here, 'hicolor', '%dx%d' % (size, size), 'apps')
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, 'boxmoor.png'), size, size, draw(size, BOX_SHAPES))
+    folder = os.path.join(here, 'hicolor', 'scalable', 'apps')
+    os.makedirs(folder, exist_ok=True)
+    write_svg(os.path.join(folder, 'boxmoor.svg'), BOX_SHAPES)
     width, height, rows = watermark()
     write_png(os.path.join(here, 'watermark.png'), width, height, rows)
 

@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("/x/boxmoor \"\"")},
         ExecCase{"LineBreak", {QStringLiteral("/x\n/boxmoor"), kFile}, std::nullopt},
         ExecCase{"Tab", {QStringLiteral("/x/boxmoor"), QStringLiteral("a\tb")}, std::nullopt},
+        ExecCase{"NotUtf8OnDisk", {QString::fromUtf16(u"/x/b\xDCE9/boxmoor")}, std::nullopt},
+        ExecCase{"Unicode",
+                 {QString::fromUtf16(u"/x/b\u00E9/boxmoor"), kFile},
+                 QString::fromUtf16(u"/x/b\u00E9/boxmoor %f")},
         ExecCase{"NoProgram", {}, std::nullopt}),
     [](const auto& param) { return std::string(param.param.name); });
 

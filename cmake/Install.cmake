@@ -1,0 +1,37 @@
+# What `cmake --install` puts under the prefix: the program, its desktop
+# entries and MIME package, the icon in the hicolor theme and the manual page.
+include(GNUInstallDirs)
+
+install(TARGETS boxmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/boxmoor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The entries name the program where it is installed, which only the install
+# knows (--prefix may change it): they are written then, by the same code as
+# the registration at start-up. A DESTDIR stages the files for a package; a
+# direct install also brings the desktop's databases up to date.
+install(CODE "
+  set(staging \"${CMAKE_BINARY_DIR}/desktop-files\")
+  file(REMOVE_RECURSE \"\${staging}\")
+  execute_process(
+    COMMAND \"$<TARGET_FILE:boxmoor_desktop_files>\"
+            \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/boxmoor\" \"\${staging}\"
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR \"The desktop entries and the MIME package could not be written.\")
+  endif()
+  set(data \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
+  file(INSTALL DESTINATION \"\${data}\" TYPE DIRECTORY FILES
+    \"\${staging}/applications\" \"\${staging}/mime\")
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    find_program(update_mime update-mime-database)
+    find_program(update_desktop update-desktop-database)
+    if(update_mime)
+      execute_process(COMMAND \"\${update_mime}\" \"\${data}/mime\" OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(update_desktop)
+      execute_process(COMMAND \"\${update_desktop}\" \"\${data}/applications\" OUTPUT_QUIET ERROR_QUIET)
+    endif()
+  endif()
+")
