@@ -10,6 +10,7 @@
 //       opens the archive and lists the name of every file
 //
 // Each prints what it did and how long each phase took on stdout.
+// BOXMOOR_THREADS caps the threads a save deflates on, as in the program.
 
 #include "engine/IArchiveFile.h"
 #include "engine/TextCodec.h"
@@ -97,6 +98,9 @@ private:
 int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
          const std::vector<fs::path>& paths) {
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
+    if (const char* threads = std::getenv("BOXMOOR_THREADS"))
+        archive->SetCompressionThreads(
+            static_cast<std::uint32_t>(std::strtoul(threads, nullptr, 10)));
     Packer packer(*archive, level);
     const Stopwatch adding;
     for (const fs::path& path : paths) {

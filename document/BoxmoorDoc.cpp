@@ -7,6 +7,7 @@
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "platform/UiThread.h"
 #include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
@@ -81,6 +82,7 @@ HRESULT CBoxmoorDoc::SaveToPath(const QString& path, const WindowRef& owner) {
 }
 
 HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner) {
+    m_pArchive->SetCompressionThreads(CompressionThreadCap(AppSettings()));
     const std::u16string archivePath = disk::ToEngine(path);
     return RunProgressDialog(
         ProgressKind::TwoBars,

@@ -475,4 +475,9 @@ HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on) {
     return S_OK;
 }
 
+HRESULT CArchiveFile::SetCompressionThreads(std::uint32_t count) {
+    m_state.deflateThreads = count;
+    return S_OK;
+}
+
 } // namespace boxmoor

@@ -67,6 +67,7 @@ public:
     HRESULT SetCrc(ArchiveBool on) override;
     HRESULT SetGuid(GUID guid) override;
     HRESULT SetWriteCrcFile(ArchiveBool on) override;
+    HRESULT SetCompressionThreads(std::uint32_t count) override;
 
 private:
     void CloseStep();

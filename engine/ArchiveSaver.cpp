@@ -2,6 +2,7 @@
 
 #include "engine/ArchiveFormat.h"
 #include "engine/CrcDataFile.h"
+#include "engine/DeflatePool.h"
 #include "engine/FileCrc.h"
 #include "engine/OutputFile.h"
 #include "engine/Packer.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,7 +68,7 @@ class FullSaveWriter {
 public:
     FullSaveWriter(ArchiveState& state, OutputFile& out, const GUID& saveGuid, CrcDataFile* crcFile)
         : m_state(state), m_progress(state.progress), m_out(out), m_saveGuid(saveGuid),
-          m_crcFile(crcFile), m_packer(state, out) {}
+          m_crcFile(crcFile), m_packer(SaveThreadContext(state), out) {}
 
     HRESULT Run();
     const SaveLayout& Layout() const { return m_layout; }
@@ -77,6 +79,8 @@ private:
     HRESULT PackFiles();
     HRESULT PackCrcDataFile();
     HRESULT PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk);
+    HRESULT DrainDeflated(std::size_t index, DeflatePool& pool);
+    std::optional<DeflatePool> StartDeflating() const;
     bool Cancelled() const { return m_state.Cancelled(); }
 
     ArchiveState& m_state;
@@ -199,6 +203,7 @@ HRESULT FullSaveWriter::PackFiles() {
     m_progress.SetSubRange(0, 100);
     const auto& files = m_layout.TableFiles();
     const std::uint64_t count = files.size();
+    std::optional<DeflatePool> pool = StartDeflating();
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (Cancelled())
             return E_FAIL;
@@ -206,12 +211,43 @@ HRESULT FullSaveWriter::PackFiles() {
         if (node.source == EntrySource::CrcPending)
             continue;
         m_progress.SetSubPos(0);
-        if (const HRESULT hr = PackOne(i, node, false); FAILED(hr))
+        const HRESULT hr =
+            pool && NeedsDeflate(node) ? DrainDeflated(i, *pool) : PackOne(i, node, false);
+        if (FAILED(hr))
             return hr;
         m_progress.SetSubPos(100);
         m_progress.SetPos(full_save_pos::AfterFile(i, count));
     }
     return S_OK;
+}
+
+// Workers deflate ahead of this thread when more than one thread may work;
+// one thread packs everything itself.
+std::optional<DeflatePool> FullSaveWriter::StartDeflating() const {
+    const unsigned threads = DeflateThreads(m_state.deflateThreads);
+    if (threads < 2)
+        return std::nullopt;
+    std::vector<CArchiveFileNode*> nodes;
+    for (CArchiveFileNode* node : m_layout.TableFiles()) {
+        if (NeedsDeflate(*node))
+            nodes.push_back(node);
+    }
+    if (nodes.empty())
+        return std::nullopt;
+    try {
+        return std::optional<DeflatePool>(std::in_place, m_state, std::move(nodes), threads);
+    } catch (const std::system_error&) {
+        return std::nullopt; // no thread to be had: this one packs everything
+    }
+}
+
+HRESULT FullSaveWriter::DrainDeflated(std::size_t index, DeflatePool& pool) {
+    const std::uint64_t dataOffset = m_out.Position();
+    std::uint64_t storedSize = 0;
+    const HRESULT hr = pool.DrainNext(m_progress, m_out, storedSize);
+    if (SUCCEEDED(hr))
+        m_layout.SetFileRecord(index, dataOffset, storedSize, m_layout.TableFiles()[index]->size);
+    return hr;
 }
 
 HRESULT FullSaveWriter::PackCrcDataFile() {

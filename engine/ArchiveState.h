@@ -53,6 +53,7 @@ struct ArchiveState {
     bool guidGiven = false;
     bool writeCrcFile = true;
     bool modified = false;
+    unsigned deflateThreads = 0; // the cap on a save's deflating threads; 0: one per core
 
     bool Cancelled() const { return cancel->load(std::memory_order_relaxed); }
 };

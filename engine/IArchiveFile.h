@@ -135,6 +135,9 @@ public:
     virtual HRESULT SetCrc(ArchiveBool on) = 0; // also marks the archive modified
     virtual HRESULT SetGuid(GUID guid) = 0;     // used by the next save
     virtual HRESULT SetWriteCrcFile(ArchiveBool on) = 0;
+    // The most threads a save deflates on; 0 (the start) is one per core.
+    // The archive's bytes are the same at any count.
+    virtual HRESULT SetCompressionThreads(std::uint32_t count) = 0;
 };
 
 // A new, empty archive (CArchiveFile), not attached to any file.

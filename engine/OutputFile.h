@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ByteSink.h"
 #include "engine/PosixFile.h"
 
 #include <cstddef>
@@ -12,10 +13,10 @@ namespace boxmoor {
 // A file written front to back through one 65,536-byte buffer, so that many
 // small files cost few system calls. Every failure is sticky: once a write
 // failed, Ok() stays false.
-class OutputFile {
+class OutputFile final : public IByteSink {
 public:
     bool Create(const std::string& path);
-    bool Write(const void* data, std::size_t count);
+    bool Write(const void* data, std::size_t count) override;
     // Writes at an earlier position, after what is buffered.
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t count);
     bool Flush();

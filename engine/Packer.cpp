@@ -54,9 +54,26 @@ std::string DiskFileName(std::string_view nativePath) {
 
 } // namespace
 
+PackerContext SaveThreadContext(ArchiveState& state) {
+    return {state.progress,
+            state.archive,
+            *state.cancel,
+            state.crc,
+            state.input.data(),
+            state.output.data(),
+            state.intermediate.data()};
+}
+
+bool NeedsDeflate(const CArchiveFileNode& node) {
+    if (node.level == 0)
+        return false;
+    return node.source == EntrySource::Disk ||
+           (node.source == EntrySource::Archive && node.level != node.storedLevel);
+}
+
 void Packer::StartFile(std::u16string_view archivePath) {
-    m_state.progress.SetStatus(std::u16string(texts::kPacking) + std::u16string(archivePath));
-    m_state.progress.SetSubRange(0, 100);
+    m_context.progress.SetStatus(std::u16string(texts::kPacking) + std::u16string(archivePath));
+    m_context.progress.SetSubRange(0, 100);
 }
 
 HRESULT Packer::Copy(IContentReader& source, std::byte* piece, FileCrc* crc,
@@ -83,7 +100,7 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
     if (!deflater.Started())
         return E_FAIL;
     z_stream& z = deflater.Z();
-    std::byte* out = m_state.output.data();
+    std::byte* out = m_context.output;
     z.next_out = reinterpret_cast<Bytef*>(out);
     z.avail_out = static_cast<uInt>(kPieceSize);
     bool last = false;
@@ -124,22 +141,22 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     const std::string nativePath = WideToNative(node.diskPath);
     PosixFile file = PosixFile::OpenForRead(nativePath, &size);
     if (!file.IsOpen()) {
-        m_state.progress.ShowError(std::u16string(texts::kOpenFailedText) + node.diskPath,
-                                   texts::kFileOpenFailed);
+        m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) + node.diskPath,
+                                       texts::kFileOpenFailed, MB_ICONERROR_OK, nullptr);
         return E_INVALIDARG;
     }
     node.size = size;
-    m_state.progress.SetSubStatus(node.level != 0 ? texts::kCompressing : texts::kCopying);
+    m_context.progress.SetSubStatus(node.level != 0 ? texts::kCompressing : texts::kCopying);
     StartFile(archivePath);
 
-    SubPosReporter report(m_state.progress);
-    DiskContentReader reader(file, size, *m_state.cancel, report);
+    SubPosReporter report(m_context.progress);
+    DiskContentReader reader(file, size, m_context.cancel, report);
     FileCrc crc;
-    FileCrc* crcOrNull = m_state.crc ? &crc : nullptr;
+    FileCrc* crcOrNull = m_context.crc ? &crc : nullptr;
     std::uint64_t written = 0;
     const HRESULT hr = node.level != 0
-                           ? Deflate(reader, m_state.input.data(), node.level, crcOrNull, written)
-                           : Copy(reader, m_state.input.data(), crcOrNull, nullptr, written);
+                           ? Deflate(reader, m_context.input, node.level, crcOrNull, written)
+                           : Copy(reader, m_context.input, crcOrNull, nullptr, written);
     if (FAILED(hr))
         return hr;
     // A file that shrank while it was read would leave a record that
@@ -147,13 +164,13 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     if (reader.Done() != size)
         return E_FAIL;
     storedSize = written;
-    node.crcValue = m_state.crc ? crc.Finish(DiskFileName(nativePath)) : 0;
+    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(nativePath)) : 0;
     return S_OK;
 }
 
 HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archivePath,
                             std::uint64_t& storedSize) {
-    const OpenArchiveFile& archive = m_state.archive;
+    const OpenArchiveFile& archive = m_context.archive;
     if (!archive.file.IsOpen())
         return E_FAIL;
     if (node.dataOffset > archive.size || node.storedSize > archive.size - node.dataOffset) {
@@ -162,7 +179,7 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     }
     StartFile(archivePath);
 
-    ArchiveEntry entry{node, SubPosReporter(m_state.progress), {}, m_state.crc};
+    ArchiveEntry entry{node, SubPosReporter(m_context.progress), {}, m_context.crc};
     HRESULT hr = S_OK;
     if (node.level == node.storedLevel)
         hr = CopyStored(entry);
@@ -175,7 +192,7 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     if (FAILED(hr))
         return hr;
     storedSize = entry.written;
-    if (!m_state.crc)
+    if (!m_context.crc)
         node.crcValue = 0;
     else if (entry.crcComplete)
         node.crcValue = entry.crc.Finish(node.name);
@@ -183,47 +200,45 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
 }
 
 ArchiveContentReader Packer::Reader(ArchiveEntry& entry, ArchiveContentReader::Mode mode) {
-    return ArchiveContentReader(m_state.archive.file, entry.node.dataOffset, entry.node.storedSize,
-                                entry.node.size, mode, m_state.input.data(), *m_state.cancel,
-                                entry.report);
+    return ArchiveContentReader(m_context.archive.file, entry.node.dataOffset,
+                                entry.node.storedSize, entry.node.size, mode, m_context.input,
+                                m_context.cancel, entry.report);
 }
 
 HRESULT Packer::CopyStored(ArchiveEntry& entry) {
-    m_state.progress.SetSubStatus(texts::kCopying);
+    m_context.progress.SetSubStatus(texts::kCopying);
     ArchiveContentReader stored = Reader(entry, ArchiveContentReader::Mode::Stored);
     if (entry.node.storedLevel == 0)
-        return Copy(stored, m_state.input.data(), entry.CrcOrNull(), nullptr, entry.written);
+        return Copy(stored, m_context.input, entry.CrcOrNull(), nullptr, entry.written);
     if (!entry.wantCrc)
-        return Copy(stored, m_state.output.data(), nullptr, nullptr, entry.written);
-    CompressedContentCrc sideCrc(m_state.intermediate.data(), entry.crc);
-    const HRESULT hr = Copy(stored, m_state.output.data(), nullptr, &sideCrc, entry.written);
+        return Copy(stored, m_context.output, nullptr, nullptr, entry.written);
+    CompressedContentCrc sideCrc(m_context.intermediate, entry.crc);
+    const HRESULT hr = Copy(stored, m_context.output, nullptr, &sideCrc, entry.written);
     entry.crcComplete = sideCrc.Complete();
     return hr;
 }
 
 HRESULT Packer::Recompress(ArchiveEntry& entry) {
-    m_state.progress.SetSubStatus(texts::kRecompressing);
+    m_context.progress.SetSubStatus(texts::kRecompressing);
     ArchiveContentReader inflating = Reader(entry, ArchiveContentReader::Mode::Inflate);
     if (!inflating.Started())
         return E_FAIL;
-    return Deflate(inflating, m_state.intermediate.data(), entry.node.level, entry.CrcOrNull(),
+    return Deflate(inflating, m_context.intermediate, entry.node.level, entry.CrcOrNull(),
                    entry.written);
 }
 
 HRESULT Packer::Compress(ArchiveEntry& entry) {
-    m_state.progress.SetSubStatus(texts::kCompressing);
+    m_context.progress.SetSubStatus(texts::kCompressing);
     ArchiveContentReader stored = Reader(entry, ArchiveContentReader::Mode::Stored);
-    return Deflate(stored, m_state.input.data(), entry.node.level, entry.CrcOrNull(),
-                   entry.written);
+    return Deflate(stored, m_context.input, entry.node.level, entry.CrcOrNull(), entry.written);
 }
 
 HRESULT Packer::Decompress(ArchiveEntry& entry) {
-    m_state.progress.SetSubStatus(texts::kDecompressing);
+    m_context.progress.SetSubStatus(texts::kDecompressing);
     ArchiveContentReader inflating = Reader(entry, ArchiveContentReader::Mode::Inflate);
     if (!inflating.Started())
         return E_FAIL;
-    const HRESULT hr =
-        Copy(inflating, m_state.output.data(), entry.CrcOrNull(), nullptr, entry.written);
+    const HRESULT hr = Copy(inflating, m_context.output, entry.CrcOrNull(), nullptr, entry.written);
     // Stored data must be exactly as long as the content it claims.
     if (SUCCEEDED(hr) && entry.written != entry.node.size)
         return E_FAIL;

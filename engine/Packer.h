@@ -1,21 +1,41 @@
 #pragma once
 
 #include "engine/ArchiveState.h"
+#include "engine/ByteSink.h"
 #include "engine/ContentReader.h"
 #include "engine/FileCrc.h"
-#include "engine/OutputFile.h"
 
 #include <cstdint>
 #include <string>
 
 namespace boxmoor {
 
-// Writes one file's data into the save's output in the form its wanted level
-// asks for, and computes its CRC from the content as it streams by when the
-// archive's crc flag is set.
+// What a packer reads, reports to and works in. The save's own thread uses
+// the archive's buffers and progress; each worker has buffers of its own.
+struct PackerContext {
+    IArchiveProgress& progress;
+    const OpenArchiveFile& archive;
+    const std::atomic<bool>& cancel;
+    bool crc;
+    std::byte* input;
+    std::byte* output;
+    std::byte* intermediate;
+};
+
+// The save's own context: the archive's progress and buffers.
+PackerContext SaveThreadContext(ArchiveState& state);
+
+// Whether packing the node means deflating it (a level above 0 from a disk
+// file, or a new level above 0 for archive data): the work a save hands to
+// its workers.
+bool NeedsDeflate(const CArchiveFileNode& node);
+
+// Writes one file's data into a sink in the form its wanted level asks for,
+// and computes its CRC from the content as it streams by when the archive's
+// crc flag is set.
 class Packer {
 public:
-    Packer(ArchiveState& state, OutputFile& out) : m_state(state), m_out(out) {}
+    Packer(const PackerContext& context, IByteSink& out) : m_context(context), m_out(out) {}
 
     // From the node's disk file; updates the node's size. E_INVALIDARG (after
     // a message) when the disk file cannot be opened.
@@ -50,8 +70,8 @@ private:
                                   std::uint64_t& written);
     void StartFile(std::u16string_view archivePath);
 
-    ArchiveState& m_state;
-    OutputFile& m_out;
+    PackerContext m_context;
+    IByteSink& m_out;
 };
 
 } // namespace boxmoor

@@ -51,4 +51,15 @@ SettingsStore& AppSettings() {
     return store;
 }
 
+std::uint32_t CompressionThreadCap(const SettingsStore& settings) {
+    const auto positive = [](const QString& text) -> std::uint32_t {
+        bool ok = false;
+        const uint value = text.trimmed().toUInt(&ok);
+        return ok ? value : 0;
+    };
+    if (const std::uint32_t fromEnvironment = positive(qEnvironmentVariable(kThreadsVariable)))
+        return fromEnvironment;
+    return positive(settings.Read(settings::General, settings::CompressionThreads).toString());
+}
+
 } // namespace boxmoor

@@ -5,6 +5,8 @@
 #include <QtCore/QStringView>
 #include <QtCore/QVariant>
 
+#include <cstdint>
+
 namespace boxmoor {
 
 // Section names of the settings file.
@@ -16,7 +18,13 @@ inline constexpr QStringView RecentFileList = u"Recent File List";
 
 // "General": the program that edits text files, when not the desktop's own.
 inline constexpr QStringView TextEditor = u"TextEditor";
+// "General": the most threads a save deflates on.
+inline constexpr QStringView CompressionThreads = u"CompressionThreads";
 } // namespace settings
+
+// The environment variable that caps a save's deflating threads, ahead of
+// the setting.
+inline constexpr const char* kThreadsVariable = "BOXMOOR_THREADS";
 
 // The per-user settings: an INI file of sections and keys. One object serves
 // the whole program on the UI thread; values are read once where they are
@@ -43,5 +51,10 @@ private:
 
 // The program's settings at DefaultFilePath(), made on first use.
 SettingsStore& AppSettings();
+
+// The cap on a save's deflating threads: BOXMOOR_THREADS when it is a
+// positive whole number, else "General/CompressionThreads" when that is one,
+// else 0 (one thread per core).
+std::uint32_t CompressionThreadCap(const SettingsStore& settings);
 
 } // namespace boxmoor

@@ -103,6 +103,9 @@ public:
     HRESULT SetCrc(ArchiveBool on) override { return m_inner->SetCrc(on); }
     HRESULT SetGuid(GUID guid) override { return m_inner->SetGuid(guid); }
     HRESULT SetWriteCrcFile(ArchiveBool on) override { return m_inner->SetWriteCrcFile(on); }
+    HRESULT SetCompressionThreads(std::uint32_t count) override {
+        return m_inner->SetCompressionThreads(count);
+    }
 
 private:
     std::unique_ptr<IArchiveFile> m_inner;

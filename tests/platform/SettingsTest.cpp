@@ -28,6 +28,31 @@ TEST_F(SettingsStoreTest, LivesUnderTheUsersConfigFolder) {
               m_config.path() + QStringLiteral("/Hollowmere Ruruvivavav/VORN/Boxmoor.conf"));
 }
 
+TEST_F(SettingsStoreTest, TheThreadCapComesFromTheEnvironmentFirstThenTheSetting) {
+    SettingsStore store(SettingsStore::DefaultFilePath());
+    struct CapCase {
+        const char* environment; // null: unset
+        const char* setting;     // null: absent
+        std::uint32_t cap;
+    };
+    for (const CapCase& c :
+         {CapCase{nullptr, nullptr, 0}, CapCase{nullptr, "3", 3}, CapCase{"5", "3", 5},
+          CapCase{"0", "3", 3}, CapCase{"-2", "3", 3}, CapCase{"many", nullptr, 0},
+          CapCase{" 2 ", "x", 2}, CapCase{nullptr, "-1", 0}}) {
+        const test::ScopedEnv environment(kThreadsVariable,
+                                          c.environment ? std::optional<QByteArray>(c.environment)
+                                                        : std::nullopt);
+        if (c.setting)
+            store.Write(settings::General, settings::CompressionThreads,
+                        QString::fromLatin1(c.setting));
+        else
+            store.Remove(settings::General, settings::CompressionThreads);
+        EXPECT_EQ(CompressionThreadCap(store), c.cap)
+            << (c.environment ? c.environment : "unset") << " / "
+            << (c.setting ? c.setting : "absent");
+    }
+}
+
 TEST_F(SettingsStoreTest, KeepsValuesOfEverySectionAcrossRuns) {
     {
         SettingsStore store(SettingsStore::DefaultFilePath());

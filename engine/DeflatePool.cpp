@@ -1,0 +1,306 @@
+#include "engine/DeflatePool.h"
+
+#include "engine/Packer.h"
+#include "engine/TextCodec.h"
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <string>
+#include <system_error>
+#include <variant>
+
+namespace boxmoor {
+namespace {
+
+// Output pieces one entry may hold before its worker waits for the drain.
+constexpr std::size_t kPiecesPerEntry = 4;
+// Entries in flight per worker, so that small files keep every worker busy.
+constexpr std::size_t kEntriesPerWorker = 2;
+// How often a waiting save looks at cancel.
+constexpr std::chrono::milliseconds kCancelPoll{20};
+
+struct Piece {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size = 0;
+};
+
+// One progress report, kept for the drain.
+struct Report {
+    enum class Kind { Title, Status, SubStatus, Range, Pos, SubRange, SubPos, Message };
+    Kind kind;
+    std::u16string text;
+    std::u16string caption;
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    std::uint32_t type = 0;
+
+    void SendTo(IArchiveProgress& progress) const {
+        switch (kind) {
+        case Kind::Title:
+            progress.SetTitle(text);
+            break;
+        case Kind::Status:
+            progress.SetStatus(text);
+            break;
+        case Kind::SubStatus:
+            progress.SetSubStatus(text);
+            break;
+        case Kind::Range:
+            progress.SetRange(low, high);
+            break;
+        case Kind::Pos:
+            progress.SetPos(low);
+            break;
+        case Kind::SubRange:
+            progress.SetSubRange(low, high);
+            break;
+        case Kind::SubPos:
+            progress.SetSubPos(low);
+            break;
+        case Kind::Message:
+            progress.ShowMessage(text, caption, type, nullptr);
+            break;
+        }
+    }
+};
+
+using Item = std::variant<Piece, Report>;
+
+bool IsSubPos(const Item& item) {
+    const auto* report = std::get_if<Report>(&item);
+    return report && report->kind == Report::Kind::SubPos;
+}
+
+// Passes the reports on and writes the pieces, in the order they were made.
+bool Replay(const std::deque<Item>& items, IArchiveProgress& progress, IByteSink& out) {
+    for (const Item& item : items) {
+        if (const auto* piece = std::get_if<Piece>(&item)) {
+            if (!out.Write(piece->bytes.get(), piece->size))
+                return false;
+        } else {
+            std::get<Report>(item).SendTo(progress);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+struct DeflatePool::Job {
+    CArchiveFileNode* node = nullptr;
+    std::deque<Item> items;
+    std::size_t pieces = 0;
+    bool done = false;
+    HRESULT hr = S_OK;
+    std::uint64_t storedSize = 0;
+
+    void Reset() {
+        node = nullptr;
+        items.clear();
+        pieces = 0;
+        done = false;
+        hr = S_OK;
+        storedSize = 0;
+    }
+};
+
+// A worker's three buffers, as the save's own thread has them.
+class WorkerBuffers {
+public:
+    WorkBuffer input, output, intermediate;
+};
+
+// What a worker's packer reports to and writes into: the job's queue.
+class DeflatePool::Channel final : public IArchiveProgress, public IByteSink {
+public:
+    Channel(DeflatePool& pool, Job& job) : m_pool(pool), m_job(job) {}
+
+    bool Write(const void* data, std::size_t count) override {
+        if (count == 0)
+            return true;
+        Lock lock(m_pool.m_mutex);
+        m_pool.m_workerWake.wait(
+            lock, [this] { return m_pool.m_stop || m_job.pieces < kPiecesPerEntry; });
+        if (m_pool.m_stop)
+            return false;
+        Piece piece;
+        if (!m_pool.m_freePieces.empty()) {
+            piece.bytes = std::move(m_pool.m_freePieces.back());
+            m_pool.m_freePieces.pop_back();
+        }
+        lock.unlock();
+        if (!piece.bytes)
+            piece.bytes = std::make_unique_for_overwrite<std::byte[]>(kPieceSize);
+        // A packer writes at most one piece at a time.
+        std::memcpy(piece.bytes.get(), data, count);
+        piece.size = count;
+        lock.lock();
+        m_job.items.emplace_back(std::move(piece));
+        ++m_job.pieces;
+        m_pool.m_writerWake.notify_one();
+        return true;
+    }
+
+    HRESULT SetTitle(std::u16string_view text) override {
+        return Add({Report::Kind::Title, std::u16string(text), {}});
+    }
+    HRESULT SetStatus(std::u16string_view text) override {
+        return Add({Report::Kind::Status, std::u16string(text), {}});
+    }
+    HRESULT SetSubStatus(std::u16string_view text) override {
+        return Add({Report::Kind::SubStatus, std::u16string(text), {}});
+    }
+    HRESULT SetRange(std::int32_t low, std::int32_t high) override {
+        return Add({Report::Kind::Range, {}, {}, low, high});
+    }
+    HRESULT SetPos(std::int32_t pos) override { return Add({Report::Kind::Pos, {}, {}, pos}); }
+    HRESULT SetSubRange(std::int32_t low, std::int32_t high) override {
+        return Add({Report::Kind::SubRange, {}, {}, low, high});
+    }
+    HRESULT SetSubPos(std::int32_t pos) override {
+        return Add({Report::Kind::SubPos, {}, {}, pos});
+    }
+    HRESULT ShowMessage(std::u16string_view text, std::u16string_view caption, std::uint32_t type,
+                        std::int32_t*) override {
+        return Add(
+            {Report::Kind::Message, std::u16string(text), std::u16string(caption), 0, 0, type});
+    }
+    HRESULT Advise(IArchiveProgressSink*, std::uint32_t*) override { return E_NOTIMPL; }
+    HRESULT Unadvise(std::uint32_t) override { return E_NOTIMPL; }
+
+private:
+    HRESULT Add(Report report) {
+        const Lock lock(m_pool.m_mutex);
+        // Of a run of positions the drain has not shown yet, the first and
+        // the latest are kept, as a sink's throttle would keep them.
+        if (report.kind == Report::Kind::SubPos && m_job.items.size() >= 2 &&
+            IsSubPos(m_job.items.back()) && IsSubPos(m_job.items[m_job.items.size() - 2])) {
+            std::get<Report>(m_job.items.back()).low = report.low;
+            return S_OK;
+        }
+        m_job.items.emplace_back(std::move(report));
+        m_pool.m_writerWake.notify_one();
+        return S_OK;
+    }
+
+    DeflatePool& m_pool;
+    Job& m_job;
+};
+
+unsigned DeflateThreads(unsigned cap) {
+    if (cap > 0)
+        return cap;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+DeflatePool::DeflatePool(ArchiveState& state, std::vector<CArchiveFileNode*> nodes,
+                         unsigned threads)
+    : m_state(state), m_nodes(std::move(nodes)) {
+    m_slots.resize(kEntriesPerWorker * threads);
+    for (auto& slot : m_slots)
+        slot = std::make_unique<Job>();
+    m_threads.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            m_threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            if (m_threads.empty())
+                throw;
+            break; // fewer workers serve as well
+        }
+    }
+}
+
+DeflatePool::~DeflatePool() {
+    {
+        const Lock lock(m_mutex);
+        m_stop = true;
+    }
+    m_workerWake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void DeflatePool::Work() {
+    WorkerBuffers buffers;
+    for (;;) {
+        Lock lock(m_mutex);
+        m_workerWake.wait(lock,
+                          [this] { return m_stop || MayStart() || m_next >= m_nodes.size(); });
+        if (m_stop || m_next >= m_nodes.size())
+            return;
+        Job& job = Slot(m_next);
+        job.node = m_nodes[m_next++];
+        lock.unlock();
+        RunJob(job, buffers);
+    }
+}
+
+void DeflatePool::RunJob(Job& job, WorkerBuffers& buffers) {
+    Channel channel(*this, job);
+    const PackerContext context{channel,
+                                m_state.archive,
+                                *m_state.cancel,
+                                m_state.crc,
+                                buffers.input.data(),
+                                buffers.output.data(),
+                                buffers.intermediate.data()};
+    std::uint64_t storedSize = 0;
+    HRESULT hr = E_FAIL;
+    try {
+        Packer packer(context, channel);
+        CArchiveFileNode& node = *job.node;
+        const std::u16string path = AnsiToWide(FullPath(node));
+        hr = node.source == EntrySource::Disk ? packer.PackDisk(node, path, storedSize)
+                                              : packer.PackArchive(node, path, storedSize);
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
+    const Lock lock(m_mutex);
+    job.done = true;
+    job.hr = hr;
+    job.storedSize = storedSize;
+    m_writerWake.notify_one();
+}
+
+HRESULT DeflatePool::DrainNext(IArchiveProgress& progress, IByteSink& out,
+                               std::uint64_t& storedSize) {
+    Job& job = Slot(m_drained);
+    std::deque<Item> taken;
+    for (;;) {
+        bool done = false;
+        HRESULT hr = S_OK;
+        {
+            Lock lock(m_mutex);
+            for (Item& item : taken) {
+                if (auto* piece = std::get_if<Piece>(&item))
+                    m_freePieces.push_back(std::move(piece->bytes));
+            }
+            taken.clear();
+            while (job.items.empty() && !job.done) {
+                if (m_state.Cancelled())
+                    return E_FAIL;
+                m_writerWake.wait_for(lock, kCancelPoll);
+            }
+            taken.swap(job.items);
+            job.pieces = 0;
+            done = job.done;
+            if (done) {
+                storedSize = job.storedSize;
+                hr = job.hr;
+                job.Reset();
+                ++m_drained;
+            }
+        }
+        m_workerWake.notify_all();
+        if (!Replay(taken, progress, out))
+            return E_OUTOFMEMORY;
+        if (done)
+            return hr;
+    }
+}
+
+} // namespace boxmoor
