@@ -110,6 +110,20 @@ bool WriteFile(const fs::path& path, const std::vector<char>& data) {
 }
 
 // One block in four random, one structured, two text.
+void AppendMixed(std::vector<char>& out, std::size_t count, Random& random, TextSource& text) {
+    switch (random.Below(4)) {
+    case 0:
+        AppendRandom(out, count, random);
+        break;
+    case 1:
+        AppendRecords(out, count, random);
+        break;
+    default:
+        text.Append(out, count);
+        break;
+    }
+}
+
 int MakeMixedFile(const fs::path& path, std::uint64_t size, std::uint64_t seed) {
     constexpr std::size_t kBlock = 1u << 20;
     Random random(seed);
@@ -126,17 +140,7 @@ int MakeMixedFile(const fs::path& path, std::uint64_t size, std::uint64_t seed) 
         block.clear();
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size - done));
-        switch (random.Below(4)) {
-        case 0:
-            AppendRandom(block, count, random);
-            break;
-        case 1:
-            AppendRecords(block, count, random);
-            break;
-        default:
-            text.Append(block, count);
-            break;
-        }
+        AppendMixed(block, count, random, text);
         ok = WriteAll(file, block);
     }
     if (std::fclose(file) != 0 || !ok) {
@@ -172,9 +176,39 @@ int MakeTree(const fs::path& root, std::size_t count, std::size_t perFolder, std
     return 0;
 }
 
+// count files of 1 to 2 * meanBytes bytes, each one mixed block, perFolder
+// of them in each folder.
+int MakeSizedTree(const fs::path& root, std::size_t count, std::size_t perFolder,
+                  std::size_t meanBytes, std::uint64_t seed) {
+    Random random(seed);
+    TextSource text(random);
+    std::vector<char> content;
+    std::error_code error;
+    for (std::size_t i = 0; i < count; ++i) {
+        char folder[32];
+        char name[32];
+        std::snprintf(folder, sizeof folder, "d%04zu", i / perFolder);
+        std::snprintf(name, sizeof name, "f%06zu.bin", i);
+        const fs::path dir = root / folder;
+        if (i % perFolder == 0 && !fs::create_directories(dir, error) && error) {
+            std::fprintf(stderr, "%s: %s\n", dir.c_str(), error.message().c_str());
+            return 1;
+        }
+        content.clear();
+        AppendMixed(content, 1 + random.Below(2 * meanBytes), random, text);
+        if (!WriteFile(dir / name, content)) {
+            std::perror((dir / name).c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int Usage() {
     std::fputs("usage: boxmoor_bench_corpus mixed <file> <bytes> <seed>\n"
-               "       boxmoor_bench_corpus tree <folder> <files> <files-per-folder> <seed>\n",
+               "       boxmoor_bench_corpus tree <folder> <files> <files-per-folder> <seed>\n"
+               "       boxmoor_bench_corpus sized <folder> <files> <files-per-folder> <mean-bytes> "
+               "<seed>\n",
                stderr);
     return 2;
 }
@@ -194,5 +228,9 @@ int main(int argc, char** argv) {
     if (mode == "tree" && argc == 6 && Number(argv[4]) > 0)
         return MakeTree(argv[2], static_cast<std::size_t>(Number(argv[3])),
                         static_cast<std::size_t>(Number(argv[4])), Number(argv[5]));
+    if (mode == "sized" && argc == 7 && Number(argv[4]) > 0 && Number(argv[5]) > 0)
+        return MakeSizedTree(argv[2], static_cast<std::size_t>(Number(argv[3])),
+                             static_cast<std::size_t>(Number(argv[4])),
+                             static_cast<std::size_t>(Number(argv[5])), Number(argv[6]));
     return Usage();
 }
