@@ -171,6 +171,29 @@ TEST_F(LookTest, EveryMenuFitsItsLabelsInTheFlatLook) {
     CheckMenu(*modes, QStringLiteral("View button"));
 }
 
+// The texts the menus show beside their items: the first key of each
+// command in the accelerator table, in the program's words.
+TEST_F(LookTest, MenuItemsShowTheAcceleratorTablesFirstKey) {
+    struct Case {
+        int command;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {res::ID_EDIT_COPY, "Ctrl+C"},   {res::ID_EDIT_CUT, "Ctrl+X"},
+        {res::ID_EDIT_PASTE, "Ctrl+V"},  {res::ID_EDIT_DELETE, "Delete"},
+        {res::ID_EDIT_RENAME, "F2"},     {res::ID_VIEW_REFRESH, "F5"},
+        {res::ID_GO_BACK, "Alt+Left"},   {res::ID_GO_FORWARD, "Alt+Right"},
+        {res::ID_FILE_SAVE_ARCHIVE, ""}, // Ctrl+S is the framework's save
+    };
+    for (const Case& c : cases) {
+        QAction* action = m_frame->Actions().Action(c.command);
+        ASSERT_NE(action, nullptr) << c.command;
+        const QString text =
+            action->text() + u'\t' + action->shortcut().toString(QKeySequence::NativeText);
+        EXPECT_EQ(SplitMenuItemText(text).shortcut.toStdString(), c.shown) << c.command;
+    }
+}
+
 TEST_F(LookTest, ToolBarIsTheLightFace) {
     auto* bar = m_frame->findChild<QToolBar*>(QStringLiteral("Standard"));
     const QImage image = bar->grab().toImage();
