@@ -14,6 +14,7 @@
 #include "resources/Menus.h"
 #include "views/ReplaceDlg.h"
 #include "views/ShellIcons.h"
+#include "views/WaitCursor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -129,8 +130,11 @@ void CBoxmoorWindowApp::RunCommand(int id) {
         break;
     }
     case res::ID_HELP_REGISTER_ASSOCIATIONS:
-        if (IFileAssociations* associations = FileAssociations())
+        if (IFileAssociations* associations = FileAssociations()) {
+            // The desktop's databases take a moment to rebuild.
+            const WaitCursor wait;
             associations->RegisterFileAssociations(true);
+        }
         break;
     default:
         break;
