@@ -65,6 +65,7 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
                           res::StringId::IDS_DOC_LOAD_ERROR_TEXT, {path});
     }
     AppBatchState().SetResultCode(result);
+    LeftNewByOpen();
     return OnNewDocument();
 }
 

@@ -55,8 +55,9 @@ public:
     // Lifecycle. The application normally calls the CDocument entry points
     // (NewDocumentFile, OpenDocumentFile, SaveDocumentFile), which run these.
     // A load that fails shows "Load Error" (not when silent), stores the
-    // failure as the application's result code and leaves an empty archive;
-    // OnOpenDocument then still returns true. A file that cannot be read at
+    // failure as the application's result code and leaves an empty,
+    // untitled archive without a path; OnOpenDocument then still returns
+    // true. A file that cannot be read at
     // all gives false ("Cannot open file", not when silent) and leaves the
     // document as it was.
     bool OnNewDocument() override;

@@ -22,9 +22,15 @@ bool CDocument::NewDocumentFile() {
 }
 
 bool CDocument::OpenDocumentFile(const QString& path) {
+    m_leftNewByOpen = false;
     if (!OnOpenDocument(path))
         return false;
-    SetPathName(path);
+    if (m_leftNewByOpen) {
+        m_pathName.clear();
+        m_title = UntitledTitle();
+    } else {
+        SetPathName(path);
+    }
     SetModifiedFlag(false);
     return true;
 }

@@ -23,7 +23,8 @@ public:
     // New: OnNewDocument, then the untitled name and no path.
     bool NewDocumentFile();
     // Open: OnOpenDocument, then (on success) path name and title from the
-    // path and the modified flag cleared.
+    // path and the modified flag cleared. A document that OnOpenDocument
+    // left new instead (see LeftNewByOpen) stays untitled and without a path.
     bool OpenDocumentFile(const QString& path);
     // Save As / Save: OnSaveDocument, then (on success) the new path name.
     bool SaveDocumentFile(const QString& path);
@@ -59,11 +60,16 @@ public:
 
 protected:
     static QString UntitledTitle();
+    // For OnOpenDocument: the file did not load and the document was left
+    // new. It takes neither the file's name nor its path, so that no save
+    // can write over the file that failed to load.
+    void LeftNewByOpen() { m_leftNewByOpen = true; }
 
 private:
     QString m_title;
     QString m_pathName;
     std::atomic<bool> m_modified = false;
+    bool m_leftNewByOpen = false;
     std::vector<IDocView*> m_views;
     std::atomic<bool> m_hasViews = false;
 };

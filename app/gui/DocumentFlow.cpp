@@ -49,7 +49,9 @@ bool DocumentFlow::OpenDocument(const QString& path) {
         return false;
     if (!m_document.OpenDocumentFile(path))
         return false;
-    m_recentFiles.Add(path);
+    // A file that did not load left the document untitled: it is no recent file.
+    if (!m_document.GetPathName().isEmpty())
+        m_recentFiles.Add(path);
     return Loaded();
 }
 

@@ -44,7 +44,8 @@ public:
     bool SaveModified();
 
     bool NewDocument();
-    // After SaveModified; on success the path heads the recent-file list.
+    // After SaveModified; when the file loaded, its path heads the
+    // recent-file list.
     bool OpenDocument(const QString& path);
     // Open: asks for an archive, then opens it.
     void OpenWithDialog();

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyDocumentNamedAfterItWithTheFailureKept) {
+TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyUntitledDocumentWithTheFailureKept) {
     AddToArchive(QStringLiteral("\\left\\over.txt"), "x");
     m_doc.NavigateTo(QStringLiteral("\\left\\"));
     const QString path = WriteFile(QStringLiteral("broken.Arch00"),
@@ -48,8 +48,9 @@ TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyDocumentNamedAfterItWithTheFail
     EXPECT_LT(AppBatchState().ResultCode(), 0);
     EXPECT_TRUE(AllFiles().isEmpty());
     EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\"));
-    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("broken.Arch00"));
-    EXPECT_EQ(m_doc.GetPathName(), path);
+    // Nothing may save over the file that failed to load.
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
     EXPECT_FALSE(m_doc.IsModified());
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));

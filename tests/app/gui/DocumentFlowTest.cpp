@@ -14,6 +14,8 @@ class FakeDocument : public CDocument {
 public:
     bool OnOpenDocument(const QString& path) override {
         opened.push_back(path);
+        if (loadFails)
+            LeftNewByOpen(); // as the archive document does after "Load Error"
         return openSucceeds;
     }
     bool OnSaveDocument(const QString& path) override {
@@ -24,6 +26,7 @@ public:
     QStringList opened;
     QStringList saved;
     bool openSucceeds = true;
+    bool loadFails = false;
     bool saveSucceeds = true;
 };
 
@@ -120,6 +123,23 @@ TEST_F(DocumentFlowTest, AFileThatCannotBeOpenedStaysOutOfTheRecentList) {
     document.openSucceeds = false;
     EXPECT_FALSE(flow.OpenDocument(QStringLiteral("/d/missing.Arch00")));
     EXPECT_TRUE(recent.Entries().isEmpty());
+}
+
+TEST_F(DocumentFlowTest, AFileThatDidNotLoadLeavesAnUntitledDocumentOutOfTheRecentList) {
+    DocumentFlow flow = MakeFlow();
+    int loads = 0;
+    flow.SetAfterLoad([&] { ++loads; });
+    ASSERT_TRUE(flow.OpenDocument(QStringLiteral("/d/game.Arch00")));
+    document.loadFails = true;
+    EXPECT_TRUE(flow.OpenDocument(QStringLiteral("/d/readme.txt")));
+    EXPECT_EQ(loads, 2); // the views show the empty archive
+    EXPECT_EQ(recent.Entries(), QStringList{QStringLiteral("/d/game.Arch00")});
+    EXPECT_EQ(document.GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(document.GetPathName().isEmpty());
+    // Save asks for a path: the file that failed is never written.
+    EXPECT_FALSE(flow.Save());
+    EXPECT_EQ(saveInitial, QStringList{QStringLiteral("Untitled")});
+    EXPECT_TRUE(document.saved.isEmpty());
 }
 
 struct QuestionCase {

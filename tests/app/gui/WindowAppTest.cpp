@@ -203,7 +203,7 @@ TEST_F(WindowAppTest, AScriptWithoutOutputOpensTheBuiltArchiveUnsaved) {
     EXPECT_EQ(boxTexts.size(), 1);
 }
 
-TEST_F(WindowAppTest, AFailedLoadLeavesTheStoredRecentFilesAlone) {
+TEST_F(WindowAppTest, AFailedLoadLeavesAnUntitledWindowAndTheStoredRecentFilesAlone) {
     const QString kept = MakeArchive(QStringLiteral("kept.Arch00"));
     StoreRecent({kept});
     const QString broken = m_dir.filePath(QStringLiteral("broken.Arch00"));
@@ -228,10 +228,11 @@ TEST_F(WindowAppTest, AFailedLoadLeavesTheStoredRecentFilesAlone) {
     CBoxmoorWindowApp app({broken}, nullptr);
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(shown, QStringList{QStringLiteral("Load Error")});
-    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Boxmoor [broken.Arch00]"));
+    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Boxmoor [Untitled]"));
     app.MainFrame()->close();
     EXPECT_NE(app.ExitInstance(), 0);
     EXPECT_EQ(StoredRecent(1), kept);
+    EXPECT_EQ(StoredRecent(2), QString());
 }
 
 } // namespace
