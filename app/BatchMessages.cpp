@@ -3,6 +3,7 @@
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace boxmoor {
@@ -16,6 +17,12 @@ void ShowErrorMessage(res::StringId caption, res::StringId text, const QStringLi
 void ShowBatchMessage(res::StringId caption, res::StringId text, const QStringList& inserts) {
     if (!AppBatchState().Silent())
         ShowErrorMessage(caption, text, inserts);
+}
+
+void PrintLine(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace boxmoor

@@ -14,4 +14,7 @@ void ShowErrorMessage(res::StringId caption, res::StringId text, const QStringLi
 // The same, except that a silent run shows nothing.
 void ShowBatchMessage(res::StringId caption, res::StringId text, const QStringList& inserts = {});
 
+// Writes the text to stderr as it stands (it carries its own line end).
+void PrintLine(const QString& text);
+
 } // namespace boxmoor

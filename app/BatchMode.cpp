@@ -5,6 +5,7 @@
 #include "app/ScriptMessageBoxes.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
+#include "platform/MessageBox.h"
 #include "script/ArchiveScript.h"
 #include "script/ScriptMessages.h"
 
@@ -24,6 +25,16 @@ const WindowRef& CallerOwner() {
 
 void Fail(HRESULT result) {
     AppBatchState().SetResultCode(result);
+}
+
+void ReportFilesNotImported(const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    if (!AppBatchState().Silent()) {
+        for (const QString& file : files)
+            PrintLine(FormatMessageText(LoadQString(StringId::IDS_NOT_IMPORTED_LINE), {file}));
+    }
+    Fail(E_FAIL);
 }
 
 // A missing destination is made, one level only: a typing error in a parent
@@ -94,6 +105,9 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
 
     document.ApplyScriptSettings(script);
     HRESULT result = document.BuildFromScript(kArchiveRoot, script, CallerOwner());
+    // The archive is built and saved with what it could take, but the run
+    // fails: a pipeline must not take an incomplete archive for a whole one.
+    ReportFilesNotImported(document.FilesNotImported());
     if (FAILED(result)) {
         Fail(result);
         return true;

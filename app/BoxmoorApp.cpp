@@ -1,5 +1,6 @@
 #include "app/BoxmoorApp.h"
 
+#include "app/BatchMessages.h"
 #include "app/BatchMode.h"
 #include "app/CallerWindow.h"
 #include "app/ExitCode.h"
@@ -10,18 +11,7 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
-
 namespace boxmoor {
-namespace {
-
-void PrintLine(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-} // namespace
 
 CBoxmoorApp::CBoxmoorApp(QStringList arguments, std::unique_ptr<IFileAssociations> associations)
     : m_arguments(std::move(arguments)), m_associations(std::move(associations)) {}

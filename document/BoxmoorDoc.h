@@ -110,6 +110,10 @@ public:
     [[nodiscard]] virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                                   const WindowRef& owner);
     virtual void ApplyScriptSettings(const CArchiveScript& script);
+    // The disk files the last import or build could not add (a name the
+    // archive cannot hold, for one). ImportFiles has shown them in one
+    // message already; a build leaves telling to its caller.
+    const QStringList& FilesNotImported() const { return m_filesNotImported; }
 
     // Editing. Each accepted change is reported to the views at once and
     // marks the document modified; what the archive refuses changes nothing.
@@ -194,6 +198,7 @@ private:
     QStringList m_forwardStack;
     QStringList m_tempFolders;
     QStringList m_tempFiles;
+    QStringList m_filesNotImported;
 };
 
 } // namespace boxmoor

@@ -24,6 +24,17 @@ ArchiveBool ToArchiveBool(bool value) {
     return value ? ARCHIVE_TRUE : ARCHIVE_FALSE;
 }
 
+// The paths of a message, one a line; a long list ends with how many more
+// there are, so that the box stays on the screen.
+QString ListedPaths(const QStringList& paths) {
+    constexpr qsizetype kShown = 20;
+    QString text = paths.mid(0, kShown).join(u'\n');
+    if (paths.size() > kShown)
+        text += u'\n' + FormatMessageText(LoadQString(res::StringId::IDS_DOC_NOT_IMPORTED_MORE),
+                                          {static_cast<int>(paths.size() - kShown)});
+    return text;
+}
+
 std::uint64_t DiskFileSize(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? static_cast<std::uint64_t>(file.size()) : 0;
@@ -36,9 +47,11 @@ std::uint64_t DiskFileSize(const QString& path) {
 // notification and question waits for the user-interface thread.
 class ImportRun {
 public:
-    ImportRun(CBoxmoorDoc& document, CProgressContext& context, CArchiveScript& request)
+    // notAdded gets the disk files the archive refuses to take.
+    ImportRun(CBoxmoorDoc& document, CProgressContext& context, CArchiveScript& request,
+              QStringList& notAdded)
         : m_document(document), m_archive(*document.m_pArchive), m_context(context),
-          m_request(request) {}
+          m_request(request), m_notAdded(notAdded) {}
 
     HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder,
                          std::uint32_t flags);
@@ -56,6 +69,8 @@ private:
     CProgressContext& m_context;
     CArchiveScript& m_request;
     int m_answer = kNoAnswerYet;
+    // Disk files the archive refused to take, in the order they were met.
+    QStringList& m_notAdded;
     // Canonical paths of the folders being walked, so that a link back up
     // the tree cannot make the walk endless.
     QStringList m_walking;
@@ -139,8 +154,10 @@ void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
-    if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath))))
+    if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
+        m_notAdded.append(diskPath);
         return;
+    }
     // The file was added under this path just now, so its level takes.
     static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
     DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
@@ -176,7 +193,7 @@ namespace {
 // destFolder is an archive folder and sourceFolder a disk folder, each with
 // a trailing separator.
 HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
-               const QString& sourceFolder, CArchiveScript& request) {
+               const QString& sourceFolder, CArchiveScript& request, QStringList& notAdded) {
     context.SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
     context.SetMarquee(true);
     if (context.IsCancelled())
@@ -187,7 +204,7 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
         archive->SetRetail(ToArchiveBool(request.Retail()));
     }
     request.PrepareRoots();
-    ImportRun run(document, context, request);
+    ImportRun run(document, context, request, notAdded);
     HRESULT result = S_OK;
     for (const ScriptRoot& root : request.Roots()) {
         const QString archiveFolder = destFolder + paths::FromWide(request.RootArchiveFolder(root));
@@ -203,23 +220,32 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
 
 HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
                                  CArchiveScript& request) {
-    return RunProgressDialog(
+    QStringList notAdded;
+    const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, sourceFolder, request);
+            return Import(context, *this, destFolder, sourceFolder, request, notAdded);
         },
         {}, WindowRef());
+    m_filesNotImported = notAdded;
+    if (!m_filesNotImported.isEmpty())
+        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
+                          res::StringId::IDS_DOC_IMPORT_TITLE, res::StringId::IDS_DOC_NOT_IMPORTED,
+                          {ListedPaths(m_filesNotImported)});
+    return result;
 }
 
 HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                      const WindowRef& owner) {
     const QString scriptFolder = paths::FromWide(script.ScriptFolder());
+    QStringList notAdded;
     const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, scriptFolder, script);
+            return Import(context, *this, destFolder, scriptFolder, script, notAdded);
         },
         {}, owner);
+    m_filesNotImported = notAdded;
     NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return result;
 }

@@ -50,6 +50,32 @@ TEST_F(BatchRunTest, ExtractModeRefusesALinkPlantedInTheDestinationAndSaysWhere)
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
+TEST_F(BatchRunTest, ABuildThatCannotTakeSomeNamesSavesTheRestNamesEachAndFails) {
+    WriteSampleTree();
+    WriteFile(QStringLiteral("Tree/\u65e5\u672c.txt"), "japanese\n");
+    WriteFile(QStringLiteral("Tree/Sub/\u0416.txt"), "cyrillic\n");
+    const RunResult built = Run({QStringLiteral("-Config"), Data(QStringLiteral("build.Arch00s"))});
+    EXPECT_EQ(built.exitCode, 5);
+    EXPECT_TRUE(built.err.contains(QStringLiteral("Not added to the archive: ") +
+                                   Data(QStringLiteral("Tree/\u65e5\u672c.txt\n"))))
+        << built.err.toStdString();
+    EXPECT_TRUE(built.err.contains(QStringLiteral("Not added to the archive: ") +
+                                   Data(QStringLiteral("Tree/Sub/\u0416.txt\n"))));
+    EXPECT_TRUE(built.err.endsWith(kFailLine));
+    // Everything else is in the saved archive.
+    const QString out = Data(QStringLiteral("out"));
+    const RunResult extracted =
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("build.Arch00"))});
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
+    EXPECT_EQ(ReadTree(out), SampleArchiveContents());
+
+    // Silent: nothing said, the failure still kept.
+    const RunResult silent = Run({QStringLiteral("-Silent"), QStringLiteral("-Config"),
+                                  Data(QStringLiteral("build.Arch00s"))});
+    EXPECT_EQ(silent.exitCode, 5);
+    EXPECT_EQ(silent.err, QString());
+}
+
 TEST_F(BatchRunTest, BuildModeReplacesAnExistingArchive) {
     WriteFile(QStringLiteral("build.Arch00"), "not an archive at all");
     const QString archive = BuildSampleArchive();

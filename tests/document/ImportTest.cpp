@@ -229,13 +229,45 @@ TEST_F(ImportTest, CancelInTheProgressWindowStopsAfterTheCurrentFileAndKeepsWhat
                                        QStringLiteral("sounds\\Deep\\Echo.wav")}));
 }
 
-TEST_F(ImportTest, ANameTheArchiveCannotHoldIsNotShownAsAdded) {
-    WriteFile(QStringLiteral("src/Names/\u6587.txt"), "x");
+TEST_F(ImportTest, NamesTheArchiveCannotHoldAreNotShownAsAddedButListedInOneMessage) {
+    const QString japanese = WriteFile(QStringLiteral("src/Names/\u6587.txt"), "x");
+    const QString cyrillic = WriteFile(QStringLiteral("src/Names/\u0416.txt"), "x");
+    const QString emoji = WriteFile(QStringLiteral("src/Names/\U0001F600.txt"), "x");
     WriteFile(QStringLiteral("src/Names/plain.txt"), "x");
     AddFolder(QStringLiteral("Names/"), kFolderFiles);
     EXPECT_EQ(Import(), S_OK);
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEADDED \\names\\plain.txt")}));
     EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("names\\plain.txt")}));
+    QStringList notImported = m_doc.FilesNotImported();
+    notImported.sort();
+    QStringList expected = {japanese, cyrillic, emoji};
+    expected.sort();
+    EXPECT_EQ(notImported, expected);
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Import"));
+    for (const QString& path : expected)
+        EXPECT_TRUE(m_boxes->shown[0].text.contains(path + u'\n') ||
+                    m_boxes->shown[0].text.endsWith(path))
+            << path.toStdString();
+}
+
+TEST_F(ImportTest, AMessageOfManyRefusedNamesEndsWithHowManyMoreThereAre) {
+    for (int i = 0; i < 25; ++i)
+        WriteFile(QStringLiteral("src/Names/\u6587%1.txt").arg(i, 2, 10, QChar(u'0')), "x");
+    AddFolder(QStringLiteral("Names/"), kFolderFiles);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_EQ(m_doc.FilesNotImported().size(), 25);
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_TRUE(m_boxes->shown[0].text.endsWith(QStringLiteral("\n... and 5 more")))
+        << m_boxes->shown[0].text.toStdString();
+    // A later import that refuses nothing says nothing.
+    m_boxes->shown.clear();
+    WriteFile(QStringLiteral("src/Other/fine.txt"), "x");
+    m_request.Reset();
+    AddFolder(QStringLiteral("Other/"), kFolderFiles);
+    EXPECT_EQ(Import(), S_OK);
+    EXPECT_TRUE(m_doc.FilesNotImported().isEmpty());
+    EXPECT_TRUE(m_boxes->shown.empty());
 }
 
 TEST_F(ImportTest, ALinkBackUpTheTreeAndSpecialFilesDoNotStopTheWalk) {
