@@ -269,6 +269,8 @@ void CArchiveTreeView::contextMenuEvent(QContextMenuEvent* event) {
     if (!item)
         return;
     m_contextItem = item;
+    // The menu's commands take the route of the view with the focus.
+    setFocus(Qt::MouseFocusReason);
     const std::span<const MenuItem> resource = LoadMenu(MenuId::Tree);
     std::vector<MenuItem> items(resource.begin(), resource.end());
     const bool collapses = !item->children.empty() && isExpanded(m_model.IndexOf(item));

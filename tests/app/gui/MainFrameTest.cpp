@@ -7,11 +7,13 @@
 #include "app/gui/ViewModes.h"
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
+#include "engine/IArchiveFile.h"
 #include "platform/Settings.h"
 #include "progress/gui/ProgressDlg.h"
 #include "resources/Commands.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -237,6 +240,32 @@ TEST_F(MainFrameTest, F6MovesTheFocusToTheOtherPaneAndCommandsFollowIt) {
     Press(*frame, ID_PREV_PANE);
     QCoreApplication::processEvents();
     EXPECT_FALSE(frame->TreeView().hasFocus());
+}
+
+TEST_F(MainFrameTest, TheTreesContextMenuAsksTheTreeWhileTheListHasTheFocus) {
+    ASSERT_GE(m_document.GetArchive()->CreateFolder(u"\\Sounds"), 0);
+    const auto frame = MakeFrame();
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->ListView().setFocus();
+    QCoreApplication::processEvents();
+    CArchiveTreeView& tree = frame->TreeView();
+    const QModelIndex sounds =
+        tree.Model().IndexOf(tree.Model().Find(QStringLiteral("\\Sounds\\")));
+    ASSERT_TRUE(sounds.isValid());
+    bool deleteEnabled = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("&Delete"))
+                    deleteEnabled = action->isEnabled();
+            menu->close();
+        }
+    });
+    const QPoint at = tree.visualRect(sounds).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree.viewport(), &event);
+    EXPECT_TRUE(deleteEnabled);
 }
 
 TEST_F(MainFrameTest, ClosingMaximizedKeepsTheRestoredRectangleAndStartsMaximizedNextTime) {
