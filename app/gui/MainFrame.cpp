@@ -287,7 +287,9 @@ ICommandTarget* CMainFrame::ActiveView() {
 }
 
 bool CMainFrame::TreeHasFocus() const {
-    const QWidget* focus = QApplication::focusWidget();
+    // The frame's own focus child: it stays while a menu, a dialog or another
+    // program has the keyboard, so the commands keep their view.
+    const QWidget* focus = focusWidget();
     return focus && (focus == m_tree || m_tree->isAncestorOf(focus));
 }
 
