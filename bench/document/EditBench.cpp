@@ -52,9 +52,9 @@ double Seconds(const std::function<void()>& work) {
 }
 
 struct Figures {
-    double copy = 0;        // N files into an empty folder
-    double copyClash = 0;   // the same N again: every one gets a "Copy of" name
-    double deleteFiles = 0; // the N files of the source, one call
+    double copy = 0;         // N files into an empty folder
+    double copyClash = 0;    // the same N again: every one gets a "Copy of" name
+    double deleteFiles = 0;  // the N files of the source, one call
     double deleteFolder = 0; // the folder of 2N copies, one call
 };
 
@@ -71,16 +71,13 @@ Figures DocumentRun(const QString& diskFile, int count, SettingsStore& settings)
     BoxmoorInProcInfo info{0, static_cast<std::uint32_t>(count), QStringLiteral("\\Src\\")};
     const QString destination = QStringLiteral("\\Dst\\");
     document.NavigateTo(destination); // the list shows the copies arrive
-    figures.copy = Seconds([&] {
-        document.CopyItems(info, info.sourceFolder, destination, files, DROPEFFECT_COPY);
-    });
-    figures.copyClash = Seconds([&] {
-        document.CopyItems(info, info.sourceFolder, destination, files, DROPEFFECT_COPY);
-    });
+    figures.copy = Seconds(
+        [&] { document.CopyItems(info, info.sourceFolder, destination, files, DROPEFFECT_COPY); });
+    figures.copyClash = Seconds(
+        [&] { document.CopyItems(info, info.sourceFolder, destination, files, DROPEFFECT_COPY); });
     document.NavigateTo(info.sourceFolder); // the list shows the rows go
     figures.deleteFiles = Seconds([&] { document.DeleteItems(files, {}); });
-    figures.deleteFolder =
-        Seconds([&] { document.DeleteItems({}, {QStringLiteral("\\Dst\\")}); });
+    figures.deleteFolder = Seconds([&] { document.DeleteItems({}, {QStringLiteral("\\Dst\\")}); });
     std::printf("  (check: %d rows left in the list)\n", list.Model().rowCount());
     return figures;
 }

@@ -84,6 +84,12 @@ TEST_F(TreeEditingTest, NewFolderUnderTheTargetStartsEditingItsItem) {
     EXPECT_TRUE(m_doc.FolderExists(QStringLiteral("\\A\\New Folder (2)")));
 }
 
+TEST_F(TreeEditingTest, TheRenameCommandEditsTheTargetsLabel) {
+    SelectNode("\\C\\");
+    View().RunCommand(res::ID_EDIT_RENAME);
+    EXPECT_NE(EditorOf("\\C\\"), nullptr);
+}
+
 TEST_F(TreeEditingTest, RenameMovesTheItemOrExplainsATakenName) {
     EditName("\\A\\B\\", "Zoo");
     EXPECT_NE(Node("\\A\\Zoo\\"), nullptr);
