@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Moves archive items inside the program as a user does, under a virtual X
+# server, on an archive of 2,000 files with long names:
+#  - in the list: Cut of a folder, Paste into another folder, Save;
+#  - in the tree: a drag of a folder onto another folder, Save;
+# then extracts the saved archive in a batch run and checks that the two
+# folders now lie in the target folder, every file with them, and nothing
+# at their old place. It also checks what the clipboard offers to another
+# program (xclip) while the cut is pending.
+#   transfer_smoke.sh BINARY
+set -euo pipefail
+
+find_window() {
+  local window
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.1
+  done
+  echo "no window titled like '$1' appeared" >&2
+  return 1
+}
+
+# The y of the middle of the tree row drawn selected, in the window.
+selected_tree_row() {
+  local shot=$work/shot.png
+  import -window "$window" "$shot"
+  convert "$shot" -crop 240x700+2+40 txt:- |
+    awk -F'[,: ]+' '/#308CC6/ { rows[$2] = 1 } END { n = 0; for (y in rows) { s += y; n++ } if (n) print int(s / n) + 40 }'
+}
+
+# Saves with Ctrl+S and waits until the title loses its modified mark.
+save() {
+  xdotool key ctrl+s
+  for _ in $(seq 1 100); do
+    xdotool getwindowname "$window" | grep -q '\*\]$' || return 0
+    sleep 0.1
+  done
+  echo "the save did not end" >&2
+  return 1
+}
+
+if [ "${1:-}" = --inside ]; then
+  binary=$2 archive=$3
+  "$binary" "$archive" &
+  pid=$!
+  window=$(find_window '^Boxmoor \[big\.Arch00\]$') || { kill "$pid"; exit 1; }
+  xdotool windowsize --sync "$window" 1000 700
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+
+  # The list has the focus: into data, cut Alpha, paste it into Target.
+  xdotool type --delay 50 data; xdotool key Return; sleep 0.5
+  xdotool type --delay 50 Alpha; xdotool key ctrl+x; sleep 0.3
+  targets=$(xclip -selection clipboard -o -t TARGETS)
+  for format in application/x-boxmoor-inprocinfo application/x-boxmoor-inprocdata; do
+    grep -qx "$format" <<<"$targets" || { echo "the clipboard does not offer $format" >&2; kill "$pid"; exit 1; }
+  done
+  info=$(xclip -selection clipboard -o -t application/x-boxmoor-inprocinfo | od -An -tu4 -N8)
+  read -r owner count <<<"$info"
+  [ "$owner" = "$pid" ] && [ "$count" = 1000 ] ||
+    { echo "the info record names process $owner and $count files" >&2; kill "$pid"; exit 1; }
+  sleep 2 # the list's type-ahead forgets "Alpha"
+  xdotool type --delay 50 Target; xdotool key Return; sleep 0.5
+  xdotool key ctrl+v; sleep 1
+  if xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q boxmoor; then
+    echo "the clipboard still holds the moved items" >&2; kill "$pid"; exit 1
+  fi
+  save
+  xdotool windowfocus --sync "$window"
+
+  # The tree: root, CRC, data, Beta, Target (with Alpha below it). Find the
+  # rows from the selection: click the root, step down once.
+  root_y=$(selected_tree_row)
+  xdotool mousemove --window "$window" 60 "$root_y" click 1; sleep 0.3
+  xdotool key Home; sleep 0.3
+  root_y=$(selected_tree_row)
+  xdotool key Down; sleep 0.3
+  step=$(( $(selected_tree_row) - root_y ))
+  [ "$step" -gt 8 ] || { echo "no tree rows found ($root_y, $step)" >&2; kill "$pid"; exit 1; }
+  beta_y=$(( root_y + 3 * step )) target_y=$(( root_y + 4 * step ))
+  xdotool mousemove --window "$window" 110 "$beta_y" mousedown 1
+  for y in $(seq "$beta_y" 3 "$target_y"); do xdotool mousemove --window "$window" 105 "$y"; sleep 0.05; done
+  xdotool mousemove --window "$window" 100 "$target_y"; sleep 0.5
+  xdotool mouseup 1; sleep 1
+  save
+
+  # Without a window manager the focus does not come back from the closed
+  # progress window by itself.
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+f; sleep 0.5; xdotool key x
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "the window did not close" >&2; kill "$pid"; exit 1; fi
+  wait "$pid"
+  exit 0
+fi
+
+binary=$(realpath "$1")
+for tool in xvfb-run xdotool xclip import convert; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config work
+tree=$work/tree
+long=With_A_Rather_Long_Descriptive_Name_For_The_Level
+for folder in Alpha Beta; do
+  for sub in Rocks Trees_And_Vegetation; do
+    mkdir -p "$tree/data/${folder}_$long/$sub"
+    for i in $(seq -w 1 500); do
+      echo "$folder $sub $i" > "$tree/data/${folder}_$long/$sub/surface_variant_${i}_of_the_material.tga"
+    done
+  done
+done
+mkdir -p "$tree/data/Target"
+echo keep > "$tree/data/Target/keep.txt"
+{
+  printf '\xff\xfe'
+  printf '[General]\r\nVersion=2\r\nPacked=big.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\n' |
+    iconv -f UTF-8 -t UTF-16LE
+} > "$tree/big.Arch00s"
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
+archive=$tree/big.Arch00
+
+xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$archive"
+
+out=$work/out
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
+for folder in Alpha Beta; do
+  moved=$(find "$out/data/Target/${folder}_$long" -type f | wc -l)
+  [ "$moved" -eq 1000 ] || { echo "$folder: $moved files in the target folder, not 1000" >&2; exit 1; }
+  [ ! -e "$out/data/${folder}_$long" ] || { echo "$folder is still at its old place" >&2; exit 1; }
+done
+grep -qx "Alpha Rocks 007" "$out/data/Target/Alpha_$long/Rocks/surface_variant_007_of_the_material.tga"
+[ -f "$out/data/Target/keep.txt" ]
+echo "transfer smoke runs passed"
