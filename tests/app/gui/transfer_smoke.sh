@@ -5,8 +5,9 @@
 #  - in the tree: a drag of a folder onto another folder, Save;
 # then extracts the saved archive in a batch run and checks that the two
 # folders now lie in the target folder, every file with them, and nothing
-# at their old place. It also checks what the clipboard offers to another
-# program (xclip) while the cut is pending.
+# at their old place. While the cut is pending it checks what the clipboard
+# offers to another program (xclip) and that a second instance of the
+# program cannot paste it.
 #   transfer_smoke.sh BINARY
 set -euo pipefail
 
@@ -40,8 +41,18 @@ save() {
   return 1
 }
 
+# File > Exit, and the process ends. Without a window manager the focus
+# does not come back from a closed progress window by itself.
+close() {
+  xdotool windowfocus --sync "$1"
+  xdotool key alt+f; sleep 0.5; xdotool key x
+  for _ in $(seq 1 100); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$2" 2>/dev/null; then echo "the window did not close" >&2; kill "$2"; exit 1; fi
+  wait "$2"
+}
+
 if [ "${1:-}" = --inside ]; then
-  binary=$2 archive=$3
+  binary=$2 archive=$3 other=$4
   "$binary" "$archive" &
   pid=$!
   window=$(find_window '^Boxmoor \[big\.Arch00\]$') || { kill "$pid"; exit 1; }
@@ -51,8 +62,12 @@ if [ "${1:-}" = --inside ]; then
 
   # The list has the focus: into data, cut Alpha, paste it into Target.
   xdotool type --delay 50 data; xdotool key Return; sleep 0.5
-  xdotool type --delay 50 Alpha; xdotool key ctrl+x; sleep 0.3
-  targets=$(xclip -selection clipboard -o -t TARGETS)
+  xdotool type --delay 50 Alpha; sleep 0.3; xdotool key ctrl+x
+  targets=
+  for _ in $(seq 1 50); do
+    targets=$(xclip -selection clipboard -o -t TARGETS 2>/dev/null) && break
+    sleep 0.1
+  done
   for format in application/x-boxmoor-inprocinfo application/x-boxmoor-inprocdata; do
     grep -qx "$format" <<<"$targets" || { echo "the clipboard does not offer $format" >&2; kill "$pid"; exit 1; }
   done
@@ -60,6 +75,23 @@ if [ "${1:-}" = --inside ]; then
   read -r owner count <<<"$info"
   [ "$owner" = "$pid" ] && [ "$count" = 1000 ] ||
     { echo "the info record names process $owner and $count files" >&2; kill "$pid"; exit 1; }
+  # Another instance of the program cannot use the pending cut: the
+  # records name the first process.
+  "$binary" "$other" &
+  other_pid=$!
+  other_window=$(find_window '^Boxmoor \[other\.Arch00\]$') || { kill "$pid" "$other_pid"; exit 1; }
+  xdotool windowfocus --sync "$other_window"; sleep 0.5
+  xdotool type --delay 50 data; xdotool key Return; sleep 0.5
+  xdotool type --delay 50 Target; xdotool key Return; sleep 0.5
+  xdotool key ctrl+v; sleep 1
+  if xdotool getwindowname "$other_window" | grep -q '\*\]$'; then
+    echo "another process pasted the cut items" >&2; kill "$pid" "$other_pid"; exit 1
+  fi
+  close "$other_window" "$other_pid"
+  xclip -selection clipboard -o -t TARGETS | grep -q boxmoor ||
+    { echo "the cut left the clipboard" >&2; kill "$pid"; exit 1; }
+
+  xdotool windowfocus --sync "$window"
   sleep 2 # the list's type-ahead forgets "Alpha"
   xdotool type --delay 50 Target; xdotool key Return; sleep 0.5
   xdotool key ctrl+v; sleep 1
@@ -85,13 +117,7 @@ if [ "${1:-}" = --inside ]; then
   xdotool mouseup 1; sleep 1
   save
 
-  # Without a window manager the focus does not come back from the closed
-  # progress window by itself.
-  xdotool windowfocus --sync "$window"
-  xdotool key alt+f; sleep 0.5; xdotool key x
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then echo "the window did not close" >&2; kill "$pid"; exit 1; fi
-  wait "$pid"
+  close "$window" "$pid"
   exit 0
 fi
 
@@ -121,8 +147,9 @@ echo keep > "$tree/data/Target/keep.txt"
 } > "$tree/big.Arch00s"
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 archive=$tree/big.Arch00
+cp "$archive" "$tree/other.Arch00"
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$archive"
+xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$archive" "$tree/other.Arch00"
 
 out=$work/out
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
