@@ -5,7 +5,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QUrl>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,49 @@ TEST_F(DesktopFileLauncherTest, WithoutAnyEditorNothingStarts) {
     EXPECT_EQ(m_launcher.TextEditorName(), QString());
     EXPECT_FALSE(m_launcher.OpenWithTextEditor(MakeFile(QStringLiteral("x.dat"), "x")));
     EXPECT_TRUE(m_desktop.started.empty());
+}
+
+// The same with the desktop's own tools: xdg-mime names a terminal program
+// as the default for text, and the launcher runs it in the terminal found
+// first on the PATH (a stand-in that writes down what it was asked to run).
+TEST_F(DesktopFileLauncherTest, RealXdgMimeDefaultThatRunsInATerminal) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        GTEST_SKIP() << "xdg-mime is not installed";
+    InstallDesktopEntry(QStringLiteral("boxmoor-test-vim.desktop"),
+                        "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\n"
+                        "Terminal=true\nMimeType=text/plain;\n");
+    const QString bin = m_home.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString record = m_home.filePath(QStringLiteral("terminal-ran"));
+    const QString terminal = bin + QStringLiteral("/x-terminal-emulator");
+    {
+        QFile script(terminal);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(record) + "'\n");
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const test::ScopedEnv config{"XDG_CONFIG_HOME",
+                                 QFile::encodeName(m_home.filePath(QStringLiteral("config")))};
+    const test::ScopedEnv path{"PATH", QFile::encodeName(bin) + ":/usr/bin:/bin"};
+    ProcessDesktopCommands commands;
+    ASSERT_TRUE(commands
+                    .Query(QStringLiteral("xdg-mime"),
+                           {QStringLiteral("default"), QStringLiteral("boxmoor-test-vim.desktop"),
+                            QStringLiteral("text/plain")})
+                    .has_value());
+    DesktopFileLauncher launcher(commands, nullptr);
+    const QString file = MakeFile(QStringLiteral("notes.txt"), "hello");
+
+    ASSERT_EQ(launcher.OpenWithAssociatedProgram(file), LaunchResult::Launched);
+    QFile ran(record);
+    for (int i = 0; i < 100 && ran.size() == 0; ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(ran.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("-e"), QStringLiteral("vim"),
+                           QFileInfo(file).absoluteFilePath()}));
+    EXPECT_EQ(launcher.TextEditorName(), QStringLiteral("Vim"));
 }
 
 struct ExecCase {
