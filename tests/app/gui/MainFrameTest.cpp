@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -290,6 +291,25 @@ TEST_F(MainFrameTest, ClosingMaximizedKeepsTheRestoredRectangleAndStartsMaximize
     const auto next = MakeFrame();
     EXPECT_TRUE(next->StartsMaximized());
     EXPECT_EQ(next->geometry(), restored);
+}
+
+// The frame's title bar lies above its client area: neither a first start
+// nor a stored rectangle above the screen puts it out of reach.
+TEST_F(MainFrameTest, TheTitleBarStaysOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        const auto first = MakeFrame();
+        EXPECT_GT(first->geometry().top(), screen.top());
+        EXPECT_TRUE(screen.contains(first->geometry())) << first->geometry().top();
+    }
+    m_settings->Write(settings::General, u"Window.Left", -300);
+    m_settings->Write(settings::General, u"Window.Top", -20);
+    m_settings->Write(settings::General, u"Window.Right", 300);
+    m_settings->Write(settings::General, u"Window.Bottom", 400);
+    const auto stored = MakeFrame();
+    EXPECT_EQ(stored->geometry().left(), screen.left());
+    EXPECT_GT(stored->geometry().top(), screen.top());
+    EXPECT_EQ(stored->geometry().size(), QSize(600, 420));
 }
 
 TEST_F(MainFrameTest, ToolBarVisibilityComesBackFromTheBarState) {
