@@ -18,15 +18,31 @@ void ShowMoveError(res::StringId text) {
                       text);
 }
 
-// True when destination is one of the folders the files lie in, or below one.
-bool LiesInSourceFolders(const QStringList& files, const QString& destination) {
-    QSet<QString> parents;
+// True when destination is one of the folders the files lie in, or below
+// one, or one of the folders a file is carried in from the source folder
+// down: a folder that holds only subfolders would otherwise be copied into
+// itself, and a move would then remove the copy with the original.
+bool LiesInSourceFolders(const QStringList& files, const QString& source,
+                         const QString& destination) {
+    QSet<QString> seen;
+    const auto inside = [&](const QString& folder) {
+        const QString key = folder.toCaseFolded();
+        if (seen.contains(key))
+            return false;
+        seen.insert(key);
+        return destination.startsWith(folder, Qt::CaseInsensitive);
+    };
     for (const QString& file : files) {
         const QString parent = paths::ParentFolder(file);
-        if (!parents.contains(parent.toCaseFolded()) &&
-            destination.startsWith(parent, Qt::CaseInsensitive))
+        if (inside(parent))
             return true;
-        parents.insert(parent.toCaseFolded());
+        if (!parent.startsWith(source, Qt::CaseInsensitive))
+            continue;
+        for (qsizetype end = parent.indexOf(paths::kSeparator, source.size()); end >= 0;
+             end = parent.indexOf(paths::kSeparator, end + 1)) {
+            if (inside(parent.left(end + 1)))
+                return true;
+        }
     }
     return false;
 }
@@ -125,7 +141,7 @@ bool CBoxmoorDoc::CopyItems(const BoxmoorInProcInfo& info, const QString& source
     }
     const QStringList files =
         packedPaths.mid(0, std::min<qsizetype>(info.count, packedPaths.size()));
-    if (LiesInSourceFolders(files, destination)) {
+    if (LiesInSourceFolders(files, source, destination)) {
         ShowMoveError(res::StringId::IDS_DOC_MOVE_INTO_SOURCE_TEXT);
         return false;
     }

@@ -97,6 +97,20 @@ TEST_F(ClipboardTest, AMoveOntoItsOwnFolderIsRefusedAndTheCutStaysPending) {
     EXPECT_TRUE(Exists(S("\\a\\one.txt")));
 }
 
+// A folder that holds only subfolders, moved into itself: the copy would
+// land inside what the move then removes.
+TEST_F(ClipboardTest, AFolderNeverMovesIntoItselfEvenWithoutFilesOfItsOwn) {
+    AddToArchive(S("\\d\\e\\f.txt"), "only below");
+    PutItemsOnClipboard(&m_doc, {S("d\\e\\f.txt")}, {S("\\d\\")}, S("\\"), true);
+    EXPECT_FALSE(PasteInProcItems(m_doc, S("\\d\\")));
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0].text,
+              S("Cannot perform the requested operation.  The destination folder is in the "
+                "source folder."));
+    EXPECT_TRUE(Exists(S("\\d\\e\\f.txt")));
+    EXPECT_FALSE(Exists(S("\\d\\d\\e\\f.txt")));
+}
+
 TEST_F(ClipboardTest, NothingSelectedLeavesTheClipboardAlone) {
     Clipboard().setText(S("kept"));
     PutItemsOnClipboard(&m_doc, {}, {}, S("\\a\\"), true);
