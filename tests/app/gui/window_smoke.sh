@@ -3,9 +3,9 @@
 # by their titles and closes them from the keyboard:
 #  - a good archive opens in the main window; File > Exit ends the run with
 #    status 0 and the archive heads the recent-file list;
-#  - a broken one shows "Load Error", then the main window with an empty
-#    archive of that name; the run ends with the load's failure and leaves
-#    the recent-file list as it was.
+#  - a broken one shows "Load Error", then the main window with an empty,
+#    untitled archive (nothing may save over the broken file); the run ends
+#    with the load's failure and leaves the recent-file list as it was.
 #   window_smoke.sh BINARY SAMPLE_FOLDER
 set -euo pipefail
 
@@ -81,9 +81,11 @@ fi
 broken=$work/broken.Arch00
 printf 'this is no archive at all, only some text to read' > "$broken"
 status=0
-in_xvfb "$binary" "$broken" 'Boxmoor \[broken\.Arch00\]' 'Load Error' || status=$?
-if [ "$status" -eq 0 ]; then
-  echo "a run whose archive failed to load ended with status 0" >&2
+in_xvfb "$binary" "$broken" 'Boxmoor \[Untitled\]' 'Load Error' || status=$?
+# 1 is this script's own failure (a window that did not appear); the load's
+# failure gives the low byte of its result code.
+if [ "$status" -eq 0 ] || [ "$status" -eq 1 ]; then
+  echo "a run whose archive failed to load ended with status $status" >&2
   exit 1
 fi
 if grep -q "broken" "$settings" || ! grep -q "File1=$archive" "$settings"; then
