@@ -7,8 +7,9 @@ int main(int argc, char* argv[]) {
                                      return std::make_unique<QCoreApplication>(count, values);
                                  },
                                  [](QStringList arguments) {
+                                     // No window can open an archive here: the
+                                     // desktop is left to the window program.
                                      return std::make_unique<boxmoor::CBoxmoorApp>(
-                                         std::move(arguments),
-                                         std::make_unique<boxmoor::CFileAssociations>());
+                                         std::move(arguments));
                                  }});
 }

@@ -3,9 +3,14 @@
 include(GNUInstallDirs)
 
 install(TARGETS boxmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/boxmoor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The headless program opens no archive in a window: the desktop is not told
+# about it.
+if(NOT BOXMOOR_GUI)
+  return()
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/boxmoor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The entries name the program where it is installed, which only the install
 # knows (--prefix may change it): they are written then, by the same code as

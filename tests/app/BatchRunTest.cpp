@@ -198,6 +198,8 @@ TEST_F(BatchRunTest, InteractiveStartWithoutDisplayFails) {
 }
 
 TEST_F(BatchRunTest, EveryStartRegistersWhatTheDesktopLacks) {
+    if (!BOXMOOR_REGISTERS_ASSOCIATIONS)
+        GTEST_SKIP() << "the headless program leaves the desktop alone";
     const QString dataHome = Data(QStringLiteral("share"));
     const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
