@@ -8,7 +8,7 @@
 namespace boxmoor::res {
 namespace {
 
-constexpr std::array<std::pair<int, StringId>, 39> kPrompts = {{
+constexpr std::array<std::pair<int, StringId>, 40> kPrompts = {{
     {ID_FILE_SAVE_ARCHIVE, StringId::IDS_PROMPT_FILE_SAVE_ARCHIVE},
     {ID_FILE_SAVE_ARCHIVE_AS, StringId::IDS_PROMPT_FILE_SAVE_ARCHIVE_AS},
     {ID_TREE_EXPAND, StringId::IDS_PROMPT_TREE_EXPAND},
@@ -23,6 +23,7 @@ constexpr std::array<std::pair<int, StringId>, 39> kPrompts = {{
     {ID_ARRANGE_BY_RATIO, StringId::IDS_PROMPT_ARRANGE_BY_RATIO},
     {ID_VIEW_CYCLE, StringId::IDS_PROMPT_VIEW_CYCLE},
     {ID_HELP_REGISTER_ASSOCIATIONS, StringId::IDS_PROMPT_HELP_REGISTER_ASSOCIATIONS},
+    {ID_FILE_TEST_ARCHIVE, StringId::IDS_PROMPT_FILE_TEST_ARCHIVE},
     {ID_VIEW_REFRESH, StringId::IDS_PROMPT_VIEW_REFRESH},
     {ID_FILE_EXTRACT, StringId::IDS_PROMPT_FILE_EXTRACT},
     {ID_ITEM_OPEN, StringId::IDS_PROMPT_ITEM_OPEN},

@@ -32,6 +32,7 @@ enum CommandId : int {
     ID_GO_FORWARD = 32831,
     ID_VIEW_CYCLE = 32835,
     ID_HELP_REGISTER_ASSOCIATIONS = 32841,
+    ID_FILE_TEST_ARCHIVE = 32860, // test the saved archive file
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,      // save the document: what Ctrl+S sends

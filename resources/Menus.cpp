@@ -26,6 +26,7 @@ constexpr MenuItem kFile[] = {
     Cmd(ID_EDIT_NEW_FOLDER, u"New &Folder"),
     Sep(),
     Cmd(ID_FILE_EXTRACT, u"&Extract...\tCtrl+E"),
+    Cmd(ID_FILE_TEST_ARCHIVE, u"&Test Archive"),
     Sep(),
     Cmd(ID_FILE_PROPERTIES, u"&Properties..."),
     Sep(),

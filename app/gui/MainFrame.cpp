@@ -1,5 +1,6 @@
 #include "app/gui/MainFrame.h"
 
+#include "app/gui/ArchiveTestDlg.h"
 #include "app/gui/AsyncExtractWindow.h"
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
@@ -313,6 +314,7 @@ std::optional<CommandState> CMainFrame::QueryCommand(int id) {
     case ID_FILE_SAVE_ARCHIVE_AS:
     case ID_FILE_SAVE:
         return CommandState{true, std::nullopt};
+    case ID_FILE_TEST_ARCHIVE:
     case ID_VIEW_CYCLE:
         return CommandState{true, std::nullopt};
     case ID_VIEW_TOOLBAR:
@@ -346,6 +348,9 @@ void CMainFrame::RunCommand(int id) {
         break;
     case ID_FILE_SAVE_ARCHIVE_AS:
         m_flow.SaveAs();
+        break;
+    case ID_FILE_TEST_ARCHIVE:
+        TestArchiveWithDialog(m_document.GetPathName(), this);
         break;
     case ID_VIEW_CYCLE:
         SetListMode(NextViewMode(m_list->ViewMode(), m_list->HasTileSupport()));
