@@ -107,7 +107,8 @@ Qt::ItemFlags CArchiveListModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     const Qt::ItemFlags editable =
         m_nameEdited && index.column() == kColumnName ? Qt::ItemIsEditable : Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | editable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren | editable;
 }
 
 bool CArchiveListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -111,7 +111,7 @@ Qt::ItemFlags CFolderTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     const bool editable = m_nameEdited && NodeOf(index) != m_root.get();
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
            (editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
 }
 

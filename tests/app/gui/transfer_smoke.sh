@@ -3,6 +3,7 @@
 # server, on an archive of 2,000 files with long names:
 #  - in the list: Cut of a folder, Paste into another folder, Save;
 #  - in the tree: a drag of a folder onto another folder, Save;
+#  - in the list: a drag of a folder row onto another folder row, Save;
 # then extracts the saved archive in a batch run and checks that the two
 # folders now lie in the target folder, every file with them, and nothing
 # at their old place. While the cut is pending it checks what the clipboard
@@ -22,11 +23,12 @@ find_window() {
   return 1
 }
 
-# The y of the middle of the tree row drawn selected, in the window.
-selected_tree_row() {
+# The y of the middle of the row drawn selected in the tree (or, given an
+# x offset, in the list), in the window.
+selected_row() {
   local shot=$work/shot.png
   import -window "$window" "$shot"
-  convert "$shot" -crop 240x700+2+40 txt:- |
+  convert "$shot" -crop "240x600+${1:-2}+40" txt:- |
     awk -F'[,: ]+' '/#308CC6/ { rows[$2] = 1 } END { n = 0; for (y in rows) { s += y; n++ } if (n) print int(s / n) + 40 }'
 }
 
@@ -101,19 +103,34 @@ if [ "${1:-}" = --inside ]; then
   save
   xdotool windowfocus --sync "$window"
 
-  # The tree: root, CRC, data, Beta, Target (with Alpha below it). Find the
+  # The tree: root, CRC, data, Beta, Gamma, Target (with Alpha). Find the
   # rows from the selection: click the root, step down once.
-  root_y=$(selected_tree_row)
+  root_y=$(selected_row)
   xdotool mousemove --window "$window" 60 "$root_y" click 1; sleep 0.3
   xdotool key Home; sleep 0.3
-  root_y=$(selected_tree_row)
+  root_y=$(selected_row)
   xdotool key Down; sleep 0.3
-  step=$(( $(selected_tree_row) - root_y ))
+  step=$(( $(selected_row) - root_y ))
   [ "$step" -gt 8 ] || { echo "no tree rows found ($root_y, $step)" >&2; kill "$pid"; exit 1; }
-  beta_y=$(( root_y + 3 * step )) target_y=$(( root_y + 4 * step ))
+  beta_y=$(( root_y + 3 * step )) target_y=$(( root_y + 5 * step ))
   xdotool mousemove --window "$window" 110 "$beta_y" mousedown 1
   for y in $(seq "$beta_y" 3 "$target_y"); do xdotool mousemove --window "$window" 105 "$y"; sleep 0.05; done
   xdotool mousemove --window "$window" 100 "$target_y"; sleep 0.5
+  xdotool mouseup 1; sleep 1
+  save
+  xdotool windowfocus --sync "$window"
+
+  # The list of data (Gamma, Target): drag Gamma onto Target.
+  xdotool key Home; xdotool type --delay 50 data; sleep 0.5
+  xdotool key Tab Down Up; sleep 0.3
+  gamma_y=$(selected_row 400)
+  xdotool key Down; sleep 0.3
+  target_y=$(selected_row 400)
+  [ -n "$gamma_y" ] && [ "$target_y" -gt "$gamma_y" ] ||
+    { echo "no list rows found ($gamma_y, $target_y)" >&2; kill "$pid"; exit 1; }
+  xdotool mousemove --window "$window" 400 "$gamma_y" mousedown 1
+  for y in $(seq "$gamma_y" 3 "$target_y"); do xdotool mousemove --window "$window" 405 "$y"; sleep 0.05; done
+  xdotool mousemove --window "$window" 410 "$target_y"; sleep 0.5
   xdotool mouseup 1; sleep 1
   save
 
@@ -138,7 +155,8 @@ for folder in Alpha Beta; do
     done
   done
 done
-mkdir -p "$tree/data/Target"
+mkdir -p "$tree/data/Gamma_$long" "$tree/data/Target"
+for i in $(seq 1 10); do echo "Gamma $i" > "$tree/data/Gamma_$long/gamma_$i.txt"; done
 echo keep > "$tree/data/Target/keep.txt"
 {
   printf '\xff\xfe'
@@ -158,6 +176,8 @@ for folder in Alpha Beta; do
   [ "$moved" -eq 1000 ] || { echo "$folder: $moved files in the target folder, not 1000" >&2; exit 1; }
   [ ! -e "$out/data/${folder}_$long" ] || { echo "$folder is still at its old place" >&2; exit 1; }
 done
+[ "$(find "$out/data/Target/Gamma_$long" -type f | wc -l)" -eq 10 ] && [ ! -e "$out/data/Gamma_$long" ] ||
+  { echo "Gamma did not move into the target folder" >&2; exit 1; }
 grep -qx "Alpha Rocks 007" "$out/data/Target/Alpha_$long/Rocks/surface_variant_007_of_the_material.tga"
 [ -f "$out/data/Target/keep.txt" ]
 echo "transfer smoke runs passed"
