@@ -74,7 +74,12 @@ void RunExtractMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document,
         destination.chop(1);
 
     QStringList files;
-    document.CollectAllFiles(files);
+    if (!document.CollectAllFiles(files)) {
+        ShowBatchMessage(StringId::IDS_DECOMPRESSION_FAILED_CAPTION,
+                         StringId::IDS_COLLECT_FAILED_TEXT, {info.m_strFileName});
+        Fail(E_FAIL);
+        return;
+    }
     const HRESULT result =
         document.ExtractFiles(files, destination, kArchiveRoot, CallerOwner(), true);
     if (FAILED(result))

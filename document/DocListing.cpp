@@ -3,6 +3,8 @@
 #include "document/BoxmoorDoc.h"
 #include "engine/IArchiveFile.h"
 
+#include <vector>
+
 namespace boxmoor {
 
 namespace {
@@ -82,21 +84,26 @@ bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QS
                                int* folderCount) const {
     if (folder.isEmpty() || base.isEmpty() || !m_pArchive)
         return false;
-    const std::u16string wideFolder = paths::ToWide(folder);
-    StringArrayPtr files;
-    if (FAILED(m_pArchive->GetFiles(wideFolder, &files)))
-        return false;
-    for (const std::u16string& name : Names(files))
-        out.append((folder + paths::FromWide(name)).mid(base.size()));
-    StringArrayPtr subfolders;
-    if (FAILED(m_pArchive->GetSubfolders(wideFolder, &subfolders)))
-        return false;
-    for (const std::u16string& name : Names(subfolders)) {
-        if (folderCount)
-            ++*folderCount;
-        if (!CollectFiles(out, folder + paths::FromWide(name) + paths::kSeparator, base,
-                          folderCount))
+    // Depth first, a folder's files before its subfolders, without
+    // recursion: the folders still to visit wait on a list.
+    std::vector<QString> pending{folder};
+    while (!pending.empty()) {
+        const QString current = std::move(pending.back());
+        pending.pop_back();
+        const std::u16string wideFolder = paths::ToWide(current);
+        StringArrayPtr files;
+        if (FAILED(m_pArchive->GetFiles(wideFolder, &files)))
             return false;
+        for (const std::u16string& name : Names(files))
+            out.append((current + paths::FromWide(name)).mid(base.size()));
+        StringArrayPtr subfolders;
+        if (FAILED(m_pArchive->GetSubfolders(wideFolder, &subfolders)))
+            return false;
+        const StringArray& names = Names(subfolders);
+        if (folderCount)
+            *folderCount += static_cast<int>(names.size());
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            pending.push_back(current + paths::FromWide(*name) + paths::kSeparator);
     }
     return true;
 }

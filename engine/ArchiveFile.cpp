@@ -202,7 +202,8 @@ HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchive
     ArchivePath path;
     if (const HRESULT hr = ParseArchivePath(targetPath, PathCheck::Strict, path); FAILED(hr))
         return hr;
-    if (!IsAcceptableName(path.last))
+    if (!IsAcceptableName(path.last) ||
+        JoinedLength(path.folders) + 1 + path.last.size() > kMaxPathLength)
         return E_INVALIDARG;
     if (!m_state.root)
         return E_UNEXPECTED;
@@ -272,6 +273,9 @@ HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_vie
             return E_INVALIDARG;
         if (!moved->parent)
             return E_FAIL; // the root cannot move
+        const std::size_t below = LongestPathBelow(*moved);
+        if (JoinedLength(pieces) + (below ? below + 1 : 0) > kMaxPathLength)
+            return E_INVALIDARG;
         std::string name(pieces.back());
         pieces.pop_back();
         // Moving a folder below itself would cut its subtree off the tree.

@@ -5,23 +5,103 @@
 #include "engine/ProgressTexts.h"
 #include "engine/TextCodec.h"
 
+#include <functional>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 namespace boxmoor {
 namespace {
 
+// The tree as the load builds it. Records come in any order, so children
+// are looked up by hash and only sorted once all are there: loading stays
+// near linear however the names are ordered.
+class GrowingTree {
+public:
+    explicit GrowingTree(CArchiveFolderNode& root) : m_root(root) {}
+
+    // Finds or makes the folder of the pieces; E_INVALIDARG for a name the
+    // tree refuses or a path longer than it holds.
+    HRESULT Folder(const std::vector<std::string_view>& pieces, CArchiveFolderNode*& folder);
+    void AddFile(CArchiveFolderNode& folder, NodeRef<CArchiveFileNode> file) {
+        m_children[&folder].files.push_back(std::move(file));
+    }
+    // Hands every folder its children in name order. False, with the
+    // folder and the name, when a folder holds two files of one name.
+    bool Finish(const CArchiveFolderNode*& folder, std::string& duplicate);
+
+private:
+    struct Key {
+        const CArchiveFolderNode* parent;
+        std::string foldedName;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::string>()(key.foldedName) ^
+                   std::hash<const void*>()(key.parent) * 31;
+        }
+    };
+    struct Children {
+        std::vector<NodeRef<CArchiveFolderNode>> subfolders;
+        std::vector<NodeRef<CArchiveFileNode>> files;
+    };
+
+    CArchiveFolderNode& m_root;
+    std::unordered_map<Key, CArchiveFolderNode*, KeyHash> m_folders;
+    std::unordered_map<CArchiveFolderNode*, Children> m_children;
+};
+
+HRESULT GrowingTree::Folder(const std::vector<std::string_view>& pieces,
+                            CArchiveFolderNode*& folder) {
+    folder = &m_root;
+    if (JoinedLength(pieces) > kMaxPathLength)
+        return E_INVALIDARG;
+    for (const std::string_view piece : pieces) {
+        Key key{folder, std::string(piece)};
+        for (char& c : key.foldedName)
+            c = FoldAscii(c);
+        if (const auto found = m_folders.find(key); found != m_folders.end()) {
+            folder = found->second;
+            continue;
+        }
+        if (!IsAcceptableName(piece))
+            return E_INVALIDARG;
+        NodeRef<CArchiveFolderNode> created(new CArchiveFolderNode);
+        created->name = std::string(piece);
+        created->parent = folder;
+        m_children[folder].subfolders.push_back(created);
+        m_folders.emplace(std::move(key), created.get());
+        folder = created.get();
+    }
+    return S_OK;
+}
+
+bool GrowingTree::Finish(const CArchiveFolderNode*& folder, std::string& duplicate) {
+    for (auto& [node, children] : m_children) {
+        if (!node->AdoptChildren(std::move(children.subfolders), std::move(children.files),
+                                 duplicate)) {
+            folder = node;
+            return false;
+        }
+    }
+    return true;
+}
+
 class Loader {
 public:
     Loader(ArchiveState& state, PosixFile& file, std::uint64_t fileSize)
-        : m_state(state), m_progress(state.progress), m_fileSize(fileSize), m_file(file) {}
+        : m_state(state), m_progress(state.progress), m_fileSize(fileSize), m_file(file),
+          m_tree(*state.root) {}
     HRESULT Run();
 
 private:
     HRESULT ReadTables();
     HRESULT AddFolder(std::uint32_t index, std::uint64_t& cursor);
-    HRESULT AddFile(CArchiveFolderNode& folder, std::u16string_view folderPath,
+    HRESULT AddFile(CArchiveFolderNode& folder, std::string_view folderPath,
                     const FileRecordFields& record);
+    HRESULT FileFailed(std::string_view folderPath, std::string_view name, HRESULT hr);
     bool DataFits(std::uint64_t offset, std::uint64_t size) const {
         return offset <= m_fileSize && size <= m_fileSize - offset;
     }
@@ -31,6 +111,7 @@ private:
     std::uint64_t m_fileSize;
     PosixFile& m_file;
     ArchiveTables m_tables;
+    GrowingTree m_tree;
 };
 
 HRESULT Loader::Run() {
@@ -45,6 +126,10 @@ HRESULT Loader::Run() {
             return hr;
         m_progress.SetPos(static_cast<std::int32_t>(std::uint64_t{i} * 100 / folderCount));
     }
+    const CArchiveFolderNode* folder = nullptr;
+    std::string duplicate;
+    if (!m_tree.Finish(folder, duplicate))
+        return FileFailed(FullPath(*folder).substr(folder->parent ? 1 : 0), duplicate, E_FAIL);
     return S_OK;
 }
 
@@ -70,7 +155,7 @@ HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor) {
 
     const std::u16string widePath = path->empty() ? std::u16string() : u"\\" + AnsiToWide(*path);
     CArchiveFolderNode* folder = nullptr;
-    if (const HRESULT hr = CreateFolders(*m_state.root, SplitAnsiPath(*path), folder); FAILED(hr)) {
+    if (const HRESULT hr = m_tree.Folder(SplitAnsiPath(*path), folder); FAILED(hr)) {
         m_progress.ShowError(std::u16string(texts::kFolderCreateFailedText) +
                                  (path->empty() ? u"\\" : widePath),
                              texts::kFolderCreateFailed);
@@ -80,44 +165,44 @@ HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor) {
     for (std::uint32_t j = 0; j < fileCount; ++j) {
         if (m_state.Cancelled())
             return E_FAIL;
-        if (const HRESULT hr = AddFile(*folder, widePath, m_tables.File(cursor + j)); FAILED(hr))
+        if (const HRESULT hr = AddFile(*folder, *path, m_tables.File(cursor + j)); FAILED(hr))
             return hr;
     }
     cursor += fileCount;
     return S_OK;
 }
 
-HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::u16string_view folderPath,
+HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::string_view folderPath,
                         const FileRecordFields& record) {
     const auto& [name, dataOffset, storedSize, size, compression] = record;
     const auto level = static_cast<std::int32_t>(compression);
     // Stored data is the content itself, so its sizes must agree.
     if (!name || !DataFits(dataOffset, storedSize) || (level == 0 && storedSize != size))
         return E_FAIL;
+    const std::size_t pathLength =
+        folderPath.empty() ? name->size() : folderPath.size() + 1 + name->size();
+    if (!IsAcceptableName(*name) || name->find_first_of("\\/") != std::string_view::npos ||
+        pathLength > kMaxPathLength)
+        return FileFailed(folderPath, *name, E_INVALIDARG);
 
-    HRESULT hr = E_INVALIDARG;
-    const bool nameOk =
-        IsAcceptableName(*name) && name->find_first_of("\\/") == std::string_view::npos;
-    if (nameOk) {
-        NodeRef<CArchiveFileNode> node(new (std::nothrow) CArchiveFileNode);
-        if (!node) {
-            hr = E_OUTOFMEMORY;
-        } else {
-            node->name = std::string(*name);
-            node->source = EntrySource::Archive;
-            node->dataOffset = dataOffset;
-            node->storedSize = storedSize;
-            node->size = size;
-            node->storedLevel = level;
-            node->level = level;
-            hr = folder.InsertFile(std::move(node)) ? S_OK : E_FAIL;
-        }
-    }
-    if (FAILED(hr)) {
-        m_progress.ShowError(std::u16string(texts::kFileCreateFailedText) +
-                                 std::u16string(folderPath) + u"\\" + AnsiToWide(*name),
-                             texts::kFileCreateFailed);
-    }
+    NodeRef<CArchiveFileNode> node(new CArchiveFileNode);
+    node->name = std::string(*name);
+    node->source = EntrySource::Archive;
+    node->dataOffset = dataOffset;
+    node->storedSize = storedSize;
+    node->size = size;
+    node->storedLevel = level;
+    node->level = level;
+    node->parent = &folder;
+    m_tree.AddFile(folder, std::move(node));
+    return S_OK;
+}
+
+HRESULT Loader::FileFailed(std::string_view folderPath, std::string_view name, HRESULT hr) {
+    const std::u16string folder = folderPath.empty() ? u"" : u"\\" + AnsiToWide(folderPath);
+    m_progress.ShowError(std::u16string(texts::kFileCreateFailedText) + folder + u"\\" +
+                             AnsiToWide(name),
+                         texts::kFileCreateFailed);
     return hr;
 }
 

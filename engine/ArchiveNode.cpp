@@ -43,11 +43,30 @@ template <typename Node> NodeRef<Node> Detach(std::vector<NodeRef<Node>>& list, 
 }
 
 void AppendFolderPath(std::string& out, const CArchiveFolderNode* folder) {
-    if (!folder || !folder->parent)
-        return;
-    AppendFolderPath(out, folder->parent);
-    out += '\\';
-    out += folder->name;
+    std::vector<const CArchiveFolderNode*> chain;
+    for (; folder && folder->parent; folder = folder->parent)
+        chain.push_back(folder);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        out += '\\';
+        out += (*it)->name;
+    }
+}
+
+// Sorts the nodes by name; false, with the name, when two are equal.
+template <typename Node>
+bool SortUnique(std::vector<NodeRef<Node>>& nodes, std::string& duplicate) {
+    const auto before = [](const NodeRef<Node>& a, const NodeRef<Node>& b) {
+        return CompareNames(a->name, b->name) < 0;
+    };
+    std::sort(nodes.begin(), nodes.end(), before);
+    const auto same =
+        std::adjacent_find(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+            return CompareNames(a->name, b->name) == 0;
+        });
+    if (same == nodes.end())
+        return true;
+    duplicate = (*same)->name;
+    return false;
 }
 
 } // namespace
@@ -97,6 +116,37 @@ NodeRef<CArchiveFolderNode> CArchiveFolderNode::DetachSubfolder(CArchiveFolderNo
 
 NodeRef<CArchiveFileNode> CArchiveFolderNode::DetachFile(CArchiveFileNode* file) {
     return Detach(m_files, file);
+}
+
+bool CArchiveFolderNode::AdoptChildren(std::vector<NodeRef<CArchiveFolderNode>> subfolders,
+                                       std::vector<NodeRef<CArchiveFileNode>> files,
+                                       std::string& duplicate) {
+    if (!SortUnique(subfolders, duplicate) || !SortUnique(files, duplicate))
+        return false;
+    for (const auto& folder : subfolders)
+        folder->parent = this;
+    for (const auto& file : files)
+        file->parent = this;
+    m_subfolders = std::move(subfolders);
+    m_files = std::move(files);
+    return true;
+}
+
+std::size_t LongestPathBelow(const CArchiveFolderNode& folder) {
+    std::size_t longest = 0;
+    // Each entry: a folder and the length of its path with a separator after it.
+    std::vector<std::pair<const CArchiveFolderNode*, std::size_t>> pending{{&folder, 0}};
+    while (!pending.empty()) {
+        const auto [node, prefix] = pending.back();
+        pending.pop_back();
+        for (const auto& file : node->Files())
+            longest = std::max(longest, prefix + file->name.size());
+        for (const auto& sub : node->Subfolders()) {
+            longest = std::max(longest, prefix + sub->name.size());
+            pending.emplace_back(sub.get(), prefix + sub->name.size() + 1);
+        }
+    }
+    return longest;
 }
 
 std::string FullPath(const CArchiveFolderNode& folder) {

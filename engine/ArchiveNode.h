@@ -96,11 +96,20 @@ public:
     // The detached child keeps living as long as the returned reference does.
     NodeRef<CArchiveFolderNode> DetachSubfolder(CArchiveFolderNode* folder);
     NodeRef<CArchiveFileNode> DetachFile(CArchiveFileNode* file);
+    // Takes all children of a folder that has none yet, in any order (as a
+    // load finds them), sorting each list once. False, with the name, when
+    // two children of one kind share a name; nothing is taken then.
+    bool AdoptChildren(std::vector<NodeRef<CArchiveFolderNode>> subfolders,
+                       std::vector<NodeRef<CArchiveFileNode>> files, std::string& duplicate);
 
 private:
     std::vector<NodeRef<CArchiveFolderNode>> m_subfolders;
     std::vector<NodeRef<CArchiveFileNode>> m_files;
 };
+
+// The length of the longest path of a folder or file below folder,
+// relative to it ("b\x.txt"); 0 when it is empty.
+std::size_t LongestPathBelow(const CArchiveFolderNode& folder);
 
 // "\a\b\x.txt" for a file; "\a\b" for a folder, "" for the root.
 std::string FullPath(const CArchiveFileNode& file);

@@ -93,9 +93,18 @@ CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path) {
     return folder ? folder->FindFile(path.last) : nullptr;
 }
 
+std::size_t JoinedLength(const std::vector<std::string_view>& pieces) {
+    std::size_t length = pieces.empty() ? 0 : pieces.size() - 1;
+    for (const std::string_view piece : pieces)
+        length += piece.size();
+    return length;
+}
+
 HRESULT CreateFolders(CArchiveFolderNode& root, const std::vector<std::string_view>& pieces,
                       CArchiveFolderNode*& folder) {
     folder = &root;
+    if (JoinedLength(pieces) > kMaxPathLength)
+        return E_INVALIDARG;
     for (const std::string_view piece : pieces) {
         if (CArchiveFolderNode* existing = folder->FindSubfolder(piece)) {
             folder = existing;

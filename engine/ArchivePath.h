@@ -3,6 +3,7 @@
 #include "engine/ArchiveNode.h"
 #include "engine/Result.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,14 @@
 namespace boxmoor {
 
 enum class PathCheck { Loose, Strict };
+
+// The longest path a folder or file of the tree may have, in bytes without
+// the leading separator ("a\b\name"), as long as a path on a Linux disk.
+// It bounds the tree's depth (2,048 levels) and so what every walk and
+// every listing of full paths may cost; a longer path is refused.
+inline constexpr std::size_t kMaxPathLength = 4095;
+// The length of pieces joined by single separators.
+std::size_t JoinedLength(const std::vector<std::string_view>& pieces);
 
 // An archive path converted to ANSI and split at '\' and '/': the non-empty
 // pieces before the last one, and the last piece as written (empty after a
@@ -40,7 +49,8 @@ CArchiveFolderNode* FindFolder(CArchiveFolderNode& root,
                                const std::vector<std::string_view>& pieces);
 CArchiveFileNode* FindFile(CArchiveFolderNode& root, const ArchivePath& path);
 // Finds or creates every folder of pieces; E_INVALIDARG for an unacceptable
-// name, E_OUTOFMEMORY when a node cannot be made.
+// name or a path longer than kMaxPathLength, E_OUTOFMEMORY when a node
+// cannot be made.
 [[nodiscard]] HRESULT CreateFolders(CArchiveFolderNode& root,
                                     const std::vector<std::string_view>& pieces,
                                     CArchiveFolderNode*& folder);

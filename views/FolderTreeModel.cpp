@@ -4,6 +4,7 @@
 #include "views/ShellIcons.h"
 
 #include <QFont>
+#include <QHash>
 
 #include <algorithm>
 
@@ -144,14 +145,36 @@ void CFolderTreeModel::Build(const QString& rootText, const std::vector<Folder>&
     beginResetModel();
     m_root = std::make_unique<FolderNode>();
     m_root->name = rootText;
+    // A listing names parents before their children: each folder's parent
+    // is found by its path in one lookup, not by a walk from the root, so a
+    // deep tree costs what its listing does.
+    QHash<QString, FolderNode*> byPath{{QString(), m_root.get()}};
     for (const Folder& folder : folders) {
-        FolderNode* node = m_root.get();
-        for (const QString& piece : PathPieces(folder.path)) {
-            FolderNode* child = FindChild(*node, piece);
-            node = child ? child : InsertChild(*node, piece, false);
+        QString path = folder.path;
+        path.replace(u'/', u'\\');
+        while (path.endsWith(u'\\'))
+            path.chop(1);
+        if (path.startsWith(u'\\'))
+            path.remove(0, 1);
+        if (path.isEmpty())
+            continue;
+        const qsizetype split = path.lastIndexOf(u'\\');
+        const auto parent =
+            byPath.constFind(path.left(std::max<qsizetype>(split, 0)).toCaseFolded());
+        FolderNode* node = nullptr;
+        if (parent != byPath.cend() && !path.contains(QStringLiteral("\\\\"))) {
+            const QString name = path.mid(split + 1);
+            FolderNode* child = FindChild(**parent, name);
+            node = child ? child : InsertChild(**parent, name, false);
+        } else {
+            node = m_root.get();
+            for (const QString& piece : PathPieces(path)) {
+                FolderNode* child = FindChild(*node, piece);
+                node = child ? child : InsertChild(*node, piece, false);
+            }
         }
-        if (node != m_root.get())
-            node->cut = folder.cut;
+        byPath.insert(path.toCaseFolded(), node);
+        node->cut = folder.cut;
     }
     endResetModel();
 }

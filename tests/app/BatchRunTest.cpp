@@ -1,9 +1,11 @@
 #include "BatchRunFixture.h"
+#include "tests/engine/RawArchive.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
 #include <vector>
 
 namespace boxmoor::test {
@@ -74,6 +76,41 @@ TEST_F(BatchRunTest, ABuildThatCannotTakeSomeNamesSavesTheRestNamesEachAndFails)
                                   Data(QStringLiteral("build.Arch00s"))});
     EXPECT_EQ(silent.exitCode, 5);
     EXPECT_EQ(silent.err, QString());
+}
+
+QByteArray RawBytes(const RawArchive& raw) {
+    const std::vector<std::uint8_t> bytes = raw.Bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+TEST_F(BatchRunTest, ExtractModeRefusesFoldersNestedTooDeeplyAndSaysSo) {
+    RawArchive raw;
+    raw.folders = {{RawArchive::Nested(32000), {{"f", {'x'}}}}};
+    WriteFile(QStringLiteral("deep.Arch00"), RawBytes(raw));
+    const QString out = Data(QStringLiteral("out"));
+    const RunResult extracted =
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("deep.Arch00"))});
+    EXPECT_EQ(extracted.exitCode, 87);
+    EXPECT_TRUE(extracted.err.contains(QStringLiteral("Folder Create Failed: ")));
+    EXPECT_TRUE(extracted.err.endsWith(kInvalidArgLine));
+}
+
+// A file at each of 2,047 levels below a destination whose disk paths grow
+// well past what one path may name on Linux.
+TEST_F(BatchRunTest, ExtractModeWritesTheDeepestTreeBelowALongDestination) {
+    RawArchive raw;
+    for (std::size_t level = 0; level < 2048; ++level)
+        raw.folders.push_back({RawArchive::Nested(level), {{"f", {'x'}}}});
+    WriteFile(QStringLiteral("deep.Arch00"), RawBytes(raw));
+    const QString out = Data(QString(200, u'D'));
+    const RunResult extracted =
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("deep.Arch00"))});
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err.left(300).toStdString();
+    EXPECT_EQ(extracted.err, QString());
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/d/d/d/f")));
+    // Removed by name one level at a time: too deep for QDir.
+    std::filesystem::remove_all(out.toStdString());
 }
 
 TEST_F(BatchRunTest, BuildModeReplacesAnExistingArchive) {

@@ -38,13 +38,7 @@ protected:
         return S_OK;
     }
     bool SawMessageNaming(const fs::path& path, const std::string& reason) const {
-        for (const std::string& call : sink.calls) {
-            if (call.rfind("ShowMessage Extract Failed", 0) == 0 &&
-                call.find(path.string()) != std::string::npos &&
-                call.find(reason) != std::string::npos)
-                return true;
-        }
-        return false;
+        return sink.SawMessage("Extract Failed", {path.string(), reason});
     }
     RecordingSink sink;
     std::uint32_t cookie = 0;

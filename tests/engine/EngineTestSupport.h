@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -105,6 +106,18 @@ public:
             out.push_back(calls[i]);
         }
         return out;
+    }
+    // A message box with the caption whose text holds every part.
+    bool SawMessage(const std::string& caption, const std::vector<std::string>& parts) const {
+        for (const std::string& call : calls) {
+            if (call.rfind("ShowMessage " + caption + " |", 0) != 0)
+                continue;
+            if (std::all_of(parts.begin(), parts.end(), [&call](const std::string& part) {
+                    return call.find(part) != std::string::npos;
+                }))
+                return true;
+        }
+        return false;
     }
     bool Saw(const std::string& call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
