@@ -4,6 +4,7 @@
 #include "engine/CrcDataFile.h"
 #include "engine/DeflatePool.h"
 #include "engine/FileCrc.h"
+#include "engine/LeftoverFiles.h"
 #include "engine/OutputFile.h"
 #include "engine/Packer.h"
 #include "engine/PieceProgress.h"
@@ -12,7 +13,9 @@
 #include "engine/SaveLayout.h"
 #include "engine/TextCodec.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -286,7 +289,7 @@ class CompleteSave {
 public:
     CompleteSave(ArchiveState& state, const std::string& target, bool replacing)
         : m_state(state), m_target(target), m_replacing(replacing),
-          m_outputPath(replacing ? target + ".tmp" : target),
+          m_outputPath(replacing ? SaveOutputPattern(target) : target),
           m_saveGuid(state.guidGiven ? state.givenGuid : GenerateRandomGuid()) {}
 
     HRESULT Run() {
@@ -299,11 +302,18 @@ public:
     }
 
 private:
+    // Replacing, the new file gets a name of its own beside the target, made
+    // exclusively, so two saves to one target never share it; what killed
+    // saves left there is removed first.
     bool CreateOutput() {
-        if (m_out.Create(m_outputPath))
+        if (m_replacing)
+            RemoveStaleSaveOutputs(m_target);
+        if (m_replacing ? m_out.CreateUnique(m_outputPath, kSaveOutputSuffixLength)
+                        : m_out.Create(m_outputPath))
             return true;
         m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
-                                       NativeToWide(m_outputPath),
+                                       NativeToWide(m_outputPath) + u"\n\n" +
+                                       NativeToWide(std::strerror(m_out.Error())),
                                    texts::kFileCreateError);
         return false;
     }
@@ -328,6 +338,11 @@ private:
             if (!(m_replacing ? m_out.Sync() : m_out.Flush()))
                 hr = E_OUTOFMEMORY;
         }
+        if (FAILED(hr) && m_out.Error() != 0)
+            m_state.progress.ShowError(std::u16string(texts::kSaveWriteFailedText) +
+                                           NativeToWide(m_outputPath) + u"\n\n" +
+                                           NativeToWide(std::strerror(m_out.Error())),
+                                       texts::kFileWriteError);
         m_out.Close();
         return hr;
     }
@@ -338,6 +353,10 @@ private:
         bool keepOutput = false;
         if (SUCCEEDED(hr) && m_replacing) {
             if (std::rename(m_outputPath.c_str(), m_target.c_str()) != 0) {
+                m_state.progress.ShowError(std::u16string(texts::kSaveRenameFailedText) +
+                                               NativeToWide(m_outputPath) + u"\n\n" +
+                                               NativeToWide(std::strerror(errno)),
+                                           texts::kFileWriteError);
                 hr = E_FAIL;
                 keepOutput = true;
             } else {

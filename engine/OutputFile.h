@@ -16,6 +16,8 @@ namespace boxmoor {
 class OutputFile final : public IByteSink {
 public:
     bool Create(const std::string& path);
+    // Creates a new file named after the pattern (see PosixFile::CreateUnique).
+    bool CreateUnique(std::string& pattern, int suffixLength);
     bool Write(const void* data, std::size_t count) override;
     // Writes at an earlier position, after what is buffered.
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t count);
@@ -26,6 +28,8 @@ public:
 
     std::uint64_t Position() const { return m_position; }
     bool Ok() const { return m_ok; }
+    // The errno of the first failure since the file was made; 0 if none.
+    int Error() const { return m_error; }
 
 private:
     PosixFile m_file;
@@ -33,6 +37,9 @@ private:
     std::size_t m_used = 0;
     std::uint64_t m_position = 0;
     bool m_ok = false;
+    int m_error = 0;
+    bool Opened(PosixFile file);
+    bool Failed();
 };
 
 } // namespace boxmoor

@@ -21,6 +21,12 @@ inline constexpr std::u16string_view kUpdatingFileHeader = u"Updating file heade
 inline constexpr std::u16string_view kSaveCreateFailedText =
     u"Failed to create the following file.\n\n";
 inline constexpr std::u16string_view kFileCreateError = u"File Create Error";
+inline constexpr std::u16string_view kFileWriteError = u"File Write Error";
+inline constexpr std::u16string_view kSaveWriteFailedText =
+    u"Failed to write the following file, so the archive was not saved.\n\n";
+inline constexpr std::u16string_view kSaveRenameFailedText =
+    u"The archive was written, but could not take its name; it is kept as the following "
+    u"file.\n\n";
 inline constexpr std::u16string_view kComputingCounts = u"Computing file and folder count...";
 inline constexpr std::u16string_view kAllocatingHeader = u"Allocating header buffer...";
 inline constexpr std::u16string_view kSortingFolders = u"Constructing sorted folder list...";

@@ -7,6 +7,7 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <map>
@@ -152,7 +153,7 @@ private:
 class InterruptAsCancel {
 public:
     InterruptAsCancel() {
-        s_pressed = 0;
+        s_pressed.store(false);
         struct sigaction action {};
         action.sa_handler = &OnInterrupt;
         action.sa_flags = static_cast<int>(SA_RESETHAND);
@@ -163,12 +164,15 @@ public:
     InterruptAsCancel(const InterruptAsCancel&) = delete;
     InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
 
-    bool Pressed() const { return s_pressed != 0; }
+    bool Pressed() const { return s_pressed.load(); }
 
 private:
-    static void OnInterrupt(int) { s_pressed = 1; }
+    static void OnInterrupt(int) { s_pressed.store(true); }
 
-    static inline volatile std::sig_atomic_t s_pressed = 0;
+    // Set by the handler on whichever thread takes the signal, read by the
+    // UI thread's poll: an atomic that is lock-free, so safe in a handler.
+    static inline std::atomic<bool> s_pressed{false};
+    static_assert(std::atomic<bool>::is_always_lock_free);
     struct sigaction m_previous {};
 };
 

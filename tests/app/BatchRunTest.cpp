@@ -332,7 +332,8 @@ const FailureCase kFailureCases[] = {
     {"SaveFails",
      {"-Config", "{data}/badsave.Arch00s"},
      5,
-     {{"File Create Error: Failed to create the following file.\n\n{data}/absent/out.Arch00\n"}}},
+     {{"File Create Error: Failed to create the following file.\n\n{data}/absent/out.Arch00\n\n"
+       "No such file or directory\n"}}},
     {"ScriptWithDocumentNamed", {"-Config", "{data}/build.Arch00s", "{archive}"}, 87, {}},
     {"WindowNotFound",
      {"-Window", "12345", "-Decompress", "{data}/out"},

@@ -174,7 +174,7 @@ TEST_F(Crc, AMissingPrivateFolderFailsTheSaveAndKeepsTheTarget) {
     SetEngineTempFolder(Path("gone").string());
     EXPECT_EQ(archive->Save(WPath("keep.Arch00")), E_FAIL);
     EXPECT_EQ(ReadAll(Path("keep.Arch00")), Text("old content"));
-    EXPECT_FALSE(std::filesystem::exists(Path("keep.Arch00.tmp")));
+    EXPECT_FALSE(OutputBeside("keep.Arch00"));
     EXPECT_EQ(archive->FolderExists(u"\\CRC"), S_OK);
     StringArrayPtr names;
     EXPECT_EQ(archive->GetFiles(u"\\CRC", &names), S_OK);

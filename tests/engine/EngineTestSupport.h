@@ -176,6 +176,16 @@ protected:
     }
 
     std::filesystem::path Path(const std::string& name) const { return dir / name; }
+    // Whether a save's output file ("<name>.<pid>-XXXXXX.tmp") is beside name.
+    bool OutputBeside(const std::string& name) const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() > name.size() + 5 && file.rfind(name + ".", 0) == 0 &&
+                file.ends_with(".tmp"))
+                return true;
+        }
+        return false;
+    }
     std::u16string WPath(const std::string& name) const { return W(Path(name).string()); }
 
     // Writes a disk file and adds it under archivePath.

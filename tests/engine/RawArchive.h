@@ -18,6 +18,7 @@ public:
         std::vector<std::uint8_t> data;
         std::uint32_t level = 0;
         std::uint64_t declaredSize = UINT64_MAX; // UINT64_MAX: the data's size
+        bool samePlaceAsPrevious = false;        // points at the previous file's data, has none
     };
     struct Folder {
         std::string path; // "" for the root, "a\\b" below it
@@ -67,14 +68,22 @@ public:
         out.resize(48, 0x42); // the GUID
         out.insert(out.end(), strings.begin(), strings.end());
         std::uint64_t dataAt = out.size() + 32 * fileCount + 16 * folders.size();
+        std::uint64_t previousAt = dataAt;
+        std::uint64_t previousSize = 0;
         for (const Folder& folder : folders) {
             for (const File& file : folder.files) {
+                const bool shared = file.samePlaceAsPrevious;
+                const std::uint64_t stored = shared ? previousSize : file.data.size();
                 put32(offsetOf(file.name));
-                put64(dataAt);
-                put64(file.data.size());
-                put64(file.declaredSize == UINT64_MAX ? file.data.size() : file.declaredSize);
+                put64(shared ? previousAt : dataAt);
+                put64(stored);
+                put64(file.declaredSize == UINT64_MAX ? stored : file.declaredSize);
                 put32(file.level);
-                dataAt += file.data.size();
+                if (!shared) {
+                    previousAt = dataAt;
+                    previousSize = stored;
+                    dataAt += stored;
+                }
             }
         }
         for (const Folder& folder : folders) {
@@ -84,8 +93,10 @@ public:
             put32(static_cast<std::uint32_t>(folder.files.size()));
         }
         for (const Folder& folder : folders) {
-            for (const File& file : folder.files)
-                out.insert(out.end(), file.data.begin(), file.data.end());
+            for (const File& file : folder.files) {
+                if (!file.samePlaceAsPrevious)
+                    out.insert(out.end(), file.data.begin(), file.data.end());
+            }
         }
         return out;
     }

@@ -1,5 +1,8 @@
 #include "EngineTestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace boxmoor::test {
 namespace {
 
@@ -75,16 +78,15 @@ TEST_F(Save, ANameInOtherCapitalsIsAnotherFile) {
     ExpectContents(*other);
 }
 
-TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp) {
+TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughAFileBeside) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;
     EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
-    std::vector<std::pair<bool, bool>> seen; // target, target.tmp exist while files are saved
+    std::vector<std::pair<bool, bool>> seen; // target and its output exist while files are saved
     sink.onCall = [&](const std::string& call) {
         if (call == "SetStatus Saving files...")
-            seen.emplace_back(std::filesystem::exists(Path("t.Arch00")),
-                              std::filesystem::exists(Path("t.Arch00.tmp")));
+            seen.emplace_back(std::filesystem::exists(Path("t.Arch00")), OutputBeside("t.Arch00"));
     };
     ASSERT_EQ(archive->Save(WPath("t.Arch00")), S_OK);
     archive->SetCrc(ARCHIVE_TRUE);
@@ -92,7 +94,7 @@ TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughTmp) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(true, false));
     EXPECT_EQ(seen[1], std::make_pair(true, true));
-    EXPECT_FALSE(std::filesystem::exists(Path("t.Arch00.tmp")));
+    EXPECT_FALSE(OutputBeside("t.Arch00"));
     EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
@@ -127,7 +129,7 @@ TEST_F(Save, AnOutputThatCannotBeCreatedIsReported) {
     ASSERT_FALSE(sink.calls.empty());
     EXPECT_EQ(sink.calls.back(),
               "ShowMessage File Create Error | Failed to create the following file.\n\n" + target +
-                  " | 16");
+                  "\n\nNo such file or directory | 16");
     EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
@@ -145,7 +147,7 @@ TEST_F(Save, ADiskFileDeletedBeforeTheSaveStopsIt) {
         "have been deleted or is locked.\n\n" +
         disk + " | 16"));
     EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
-    EXPECT_FALSE(std::filesystem::exists(Path("old.Arch00.tmp")));
+    EXPECT_FALSE(OutputBeside("old.Arch00"));
     // The archive keeps its sources, so the save can be repeated.
     ASSERT_EQ(archive->RemoveFile(u"\\late.txt"), S_OK);
     ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
@@ -164,10 +166,51 @@ TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources) {
 
     EXPECT_EQ(hr, E_OUTOFMEMORY);
     EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
-    EXPECT_FALSE(std::filesystem::exists(Path("old.Arch00.tmp")));
+    EXPECT_FALSE(OutputBeside("old.Arch00"));
     ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
     ExpectContents(*archive);
     EXPECT_EQ(Extract(*archive, "\\more.bin"), Pattern(300000));
+}
+
+TEST_F(Save, AFailedWriteNamesTheFileAndTheReason) {
+    MakeSaved();
+    AddDisk("\\more.bin", Pattern(300000));
+    RecordingSink sink;
+    std::uint32_t cookie = 0;
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
+    {
+        const FileSizeLimit full(100000);
+        EXPECT_EQ(archive->Save(WPath("old.Arch00")), E_OUTOFMEMORY);
+    }
+    EXPECT_TRUE(sink.SawMessage("File Write Error",
+                                {"Failed to write the following file", Path("old.Arch00.").string(),
+                                 ".tmp\n\nFile too large"}));
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
+}
+
+// The output beside the target has a name of its own, made exclusively; the
+// ones killed saves left behind are removed, those of running ones kept.
+TEST_F(Save, TheOutputBesideTheTargetIsOursAloneAndLeftoversGo) {
+    MakeSaved();
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stale = "old.Arch00." + std::to_string(gone) + "-a1B2c3.tmp";
+    const std::string running = "old.Arch00." + std::to_string(::getppid()) + "-a1B2c3.tmp";
+    for (const std::string& name : {stale, running, std::string("old.Arch00.tmp")})
+        WriteAll(Path(name), Text("someone else's"));
+    std::filesystem::create_symlink(Path("elsewhere"), Path("old.Arch00.other.tmp"));
+
+    ASSERT_EQ(archive->SetCompression(u"\\b\\y.bin", 1), S_OK);
+    ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
+    ExpectContents(*archive);
+    EXPECT_FALSE(std::filesystem::exists(Path(stale)));
+    EXPECT_EQ(ReadAll(Path(running)), Text("someone else's"));
+    EXPECT_EQ(ReadAll(Path("old.Arch00.tmp")), Text("someone else's"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("old.Arch00.other.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(Path("elsewhere")));
 }
 
 // Cancels at the n-th report of a save; every test point must leave the
@@ -205,7 +248,7 @@ TEST_F(Save, CancelAtEveryTestPoint) {
         ++failed;
         ASSERT_EQ(hr, E_FAIL) << "cancelled at report " << n << ": " << sink.calls.back();
         ASSERT_EQ(ReadAll(Path("old.Arch00")), before) << n;
-        ASSERT_FALSE(std::filesystem::exists(Path("old.Arch00.tmp"))) << n;
+        ASSERT_FALSE(OutputBeside("old.Arch00")) << n;
     }
     EXPECT_GT(failed, 10);
     archive->ClearCancel();
