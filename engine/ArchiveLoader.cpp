@@ -19,10 +19,14 @@ namespace {
 // near linear however the names are ordered.
 class GrowingTree {
 public:
-    explicit GrowingTree(CArchiveFolderNode& root) : m_root(root) {}
+    // pathBudget: how many bytes the full paths of the folders made may add
+    // up to.
+    GrowingTree(CArchiveFolderNode& root, std::uint64_t pathBudget)
+        : m_root(root), m_pathBudget(pathBudget) {}
 
     // Finds or makes the folder of the pieces; E_INVALIDARG for a name the
-    // tree refuses or a path longer than it holds.
+    // tree refuses or a path longer than it holds, E_FAIL when the folders
+    // made would outgrow the budget.
     HRESULT Folder(const std::vector<std::string_view>& pieces, CArchiveFolderNode*& folder);
     void AddFile(CArchiveFolderNode& folder, NodeRef<CArchiveFileNode> file) {
         m_children[&folder].files.push_back(std::move(file));
@@ -49,6 +53,7 @@ private:
     };
 
     CArchiveFolderNode& m_root;
+    std::uint64_t m_pathBudget;
     std::unordered_map<Key, CArchiveFolderNode*, KeyHash> m_folders;
     std::unordered_map<CArchiveFolderNode*, Children> m_children;
 };
@@ -58,7 +63,9 @@ HRESULT GrowingTree::Folder(const std::vector<std::string_view>& pieces,
     folder = &m_root;
     if (JoinedLength(pieces) > kMaxPathLength)
         return E_INVALIDARG;
+    std::uint64_t pathLength = 0;
     for (const std::string_view piece : pieces) {
+        pathLength += piece.size() + 1;
         Key key{folder, std::string(piece)};
         for (char& c : key.foldedName)
             c = FoldAscii(c);
@@ -68,6 +75,9 @@ HRESULT GrowingTree::Folder(const std::vector<std::string_view>& pieces,
         }
         if (!IsAcceptableName(piece))
             return E_INVALIDARG;
+        if (pathLength > m_pathBudget)
+            return E_FAIL;
+        m_pathBudget -= pathLength;
         NodeRef<CArchiveFolderNode> created(new CArchiveFolderNode);
         created->name = std::string(piece);
         created->parent = folder;
@@ -89,11 +99,20 @@ bool GrowingTree::Finish(const CArchiveFolderNode*& folder, std::string& duplica
     return true;
 }
 
+// An archive names each of its folders in its string table, so their paths
+// add up to less than the file's size; folders made only as the parents of
+// another cost more (one chain as deep as a path may go, 4 MiB). Far more
+// than that means records that point into each other's paths to grow a huge
+// tree (and a huge listing) from a few bytes: refused.
+std::uint64_t FolderPathBudget(std::uint64_t fileSize) {
+    return 64 * fileSize + (8u << 20);
+}
+
 class Loader {
 public:
     Loader(ArchiveState& state, PosixFile& file, std::uint64_t fileSize)
         : m_state(state), m_progress(state.progress), m_fileSize(fileSize), m_file(file),
-          m_tree(*state.root) {}
+          m_tree(*state.root, FolderPathBudget(fileSize)) {}
     HRESULT Run();
 
 private:

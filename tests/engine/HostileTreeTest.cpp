@@ -82,6 +82,37 @@ TEST_F(HostileTree, FoldersNestedBeyondTheLongestPathAreRefused) {
     }
 }
 
+// Found by fuzzing (an 8 KB archive took 2.6 s to list): folder records that
+// point into the middle of one long path, each suffix a chain of folders of
+// its own, grow a tree whose listing is cubic in the path's length.
+TEST_F(HostileTree, RecordsPointingIntoOnePathAreRefusedBeforeTheTreeGrows) {
+    std::string path;
+    std::vector<std::uint32_t> starts;
+    for (int i = 0; path.size() < 4000; ++i) {
+        path += i ? "\\" : "";
+        starts.push_back(static_cast<std::uint32_t>(path.size()));
+        path += "n" + std::to_string(i);
+    }
+    path.append(4 - path.size() % 4, '\0');
+    Bytes bytes = Text("KVAR");
+    const auto put32 = [&bytes](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    for (const std::uint32_t field : {3u, static_cast<std::uint32_t>(path.size()),
+                                      static_cast<std::uint32_t>(starts.size()), 0u, 0u, 1u, 1u})
+        put32(field);
+    bytes.resize(48, 0x42);
+    bytes.insert(bytes.end(), path.begin(), path.end());
+    for (const std::uint32_t start : starts) {
+        for (const std::uint32_t field : {start, 0xFFFFFFFFu, 0xFFFFFFFFu, 0u})
+            put32(field);
+    }
+    WriteAll(Path("suffixes.Arch00"), bytes);
+    EXPECT_EQ(archive->Open(WPath("suffixes.Arch00")), E_FAIL);
+    EXPECT_TRUE(sink.SawMessage("Folder Create Failed", {"Failed to create the following folder"}));
+}
+
 // The deepest tree an archive holds, a file at every level: loaded, listed,
 // extracted below a destination whose disk paths outgrow PATH_MAX, saved
 // and loaded again. The tree's operations refuse to make it any deeper.
