@@ -10,6 +10,10 @@ target_compile_definitions(boxmoor_common INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT
   QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_FROM_BYTEARRAY)
 
+if(BOXMOOR_WERROR)
+  target_compile_options(boxmoor_common INTERFACE -Werror)
+endif()
+
 if(BOXMOOR_SANITIZE)
   target_compile_options(boxmoor_common INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -51,7 +51,7 @@ double ReadCDouble(std::u16string_view text) {
 }
 
 float NarrowToFloat(double value) {
-    constexpr double largest = std::numeric_limits<float>::max();
+    constexpr auto largest = static_cast<double>(std::numeric_limits<float>::max());
     if (value > largest)
         return std::numeric_limits<float>::infinity();
     if (value < -largest)
