@@ -9,6 +9,7 @@
 #include "platform/EscapedText.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageFormat.h"
+#include "platform/QtText.h"
 #include "script/GuidText.h"
 
 #include <QStringList>
@@ -57,7 +58,7 @@ QString JsonBool(bool value) {
 
 // The archive path with its leading backslash, as the archive holds it.
 QString WidePath(const CatalogEntry& entry) {
-    return QString::fromStdU16String(u"\\" + AnsiToWide(entry.Path()));
+    return ToQString(u"\\" + AnsiToWide(entry.Path()));
 }
 
 void WriteText(const ArchiveCatalog& catalog, const CatalogCrcs& crcs, std::FILE* out) {
@@ -75,7 +76,7 @@ void WriteText(const ArchiveCatalog& catalog, const CatalogCrcs& crcs, std::FILE
 void WriteJson(const QString& path, const ArchiveCatalog& catalog, const CatalogCrcs& crcs,
                std::FILE* out) {
     const format::ArchiveHeader& header = catalog.Header();
-    const QString guid = QString::fromStdU16String(script::GuidToRegistryText(header.guid));
+    const QString guid = ToQString(script::GuidToRegistryText(header.guid));
     const QString crcFile =
         crcs.File() ? JsonString(WidePath(*crcs.File())) : QStringLiteral("null");
     Write(out,

@@ -6,6 +6,7 @@
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "script/ArchiveScript.h"
 #include "script/ScriptMessages.h"
 
@@ -119,7 +120,7 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
     }
     if (script.OutputPath().empty())
         return false;
-    result = document.SaveToPath(QString::fromStdU16String(script.OutputPath()), CallerOwner());
+    result = document.SaveToPath(ToQString(script.OutputPath()), CallerOwner());
     if (FAILED(result))
         Fail(result);
     return true;

@@ -5,9 +5,9 @@
 #include "app/CallerWindow.h"
 #include "app/ExitCode.h"
 #include "document/BoxmoorDoc.h"
+#include "document/TempFolderSetup.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
-#include "platform/TempFolder.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,7 @@
 #include "app/ScriptMessageBoxes.h"
 
 #include "app/BatchMessages.h"
+#include "platform/QtText.h"
 #include "script/ScriptMessages.h"
 
 namespace boxmoor {
@@ -15,7 +16,7 @@ public:
             if (const auto* number = std::get_if<std::int32_t>(&insert))
                 values << QString::number(*number);
             else
-                values << QString::fromStdU16String(std::get<std::u16string>(insert));
+                values << ToQString(std::get<std::u16string>(insert));
         }
         ShowErrorMessage(caption, text, values);
     }

@@ -39,8 +39,4 @@ std::u16string ToWide(const QString& text) {
                           static_cast<std::size_t>(text.size()));
 }
 
-QString FromWide(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace boxmoor::paths

@@ -25,6 +25,5 @@ bool ContainsPath(const QStringList& list, const QString& path);
 bool HasDotComponent(const QString& relativePath);
 
 std::u16string ToWide(const QString& text);
-QString FromWide(const std::u16string& text);
 
 } // namespace boxmoor::paths

@@ -5,6 +5,7 @@
 #include "engine/TextCodec.h"
 #include "platform/EscapedText.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
 
@@ -101,7 +102,7 @@ QString What(const CheckProblem& problem) {
 
 // An archive path as the program shows it: a leading backslash.
 QString ArchivePathText(const std::string& ansiPath) {
-    return EscapedForOutput(QString::fromStdU16String(u"\\" + AnsiToWide(ansiPath)));
+    return EscapedForOutput(ToQString(u"\\" + AnsiToWide(ansiPath)));
 }
 
 QString Where(const CheckProblem& problem, const ArchiveCatalog& catalog,

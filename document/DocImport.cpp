@@ -5,6 +5,7 @@
 #include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "platform/ReplaceQuestion.h"
 #include "progress/ProgressOperation.h"
 #include "script/ArchiveScript.h"
@@ -174,7 +175,7 @@ int ImportRun::AskReplace(const QString& name, std::uint64_t archiveSize, const 
 
 void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
     for (const ScriptFileEntry& entry : m_request.FileEntries()) {
-        const QString relative = paths::FromWide(entry.path);
+        const QString relative = ToQString(entry.path);
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
         const std::u16string wideArchivePath = paths::ToWide(archivePath);
@@ -207,8 +208,8 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
     ImportRun run(document, context, request, notAdded);
     HRESULT result = S_OK;
     for (const ScriptRoot& root : request.Roots()) {
-        const QString archiveFolder = destFolder + paths::FromWide(request.RootArchiveFolder(root));
-        result = run.ImportFolder(paths::FromWide(root.diskPath), archiveFolder, 0);
+        const QString archiveFolder = destFolder + ToQString(request.RootArchiveFolder(root));
+        result = run.ImportFolder(ToQString(root.diskPath), archiveFolder, 0);
         if (FAILED(result))
             return result;
     }
@@ -237,7 +238,7 @@ HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourc
 
 HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                      const WindowRef& owner) {
-    const QString scriptFolder = paths::FromWide(script.ScriptFolder());
+    const QString scriptFolder = ToQString(script.ScriptFolder());
     QStringList notAdded;
     const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,

@@ -2,6 +2,7 @@
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "engine/IArchiveFile.h"
+#include "platform/QtText.h"
 
 #include <vector>
 
@@ -27,7 +28,7 @@ bool CBoxmoorDoc::EnumCurrentSubfolders(const FolderCallback& callback) const {
         FAILED(m_pArchive->GetSubfolders(paths::ToWide(m_strFolder), &names)))
         return false;
     for (const std::u16string& name : Names(names)) {
-        const QString folderName = paths::FromWide(name);
+        const QString folderName = ToQString(name);
         callback(folderName, IsFolderCut(m_strFolder + folderName + paths::kSeparator));
     }
     return true;
@@ -38,7 +39,7 @@ bool CBoxmoorDoc::EnumAllFolders(const FolderCallback& callback) const {
     if (!callback || !m_pArchive || FAILED(m_pArchive->GetFolderList(&folders)))
         return false;
     for (const std::u16string& folder : Names(folders)) {
-        const QString path = paths::FromWide(folder);
+        const QString path = ToQString(folder);
         callback(path, IsFolderCut(path));
     }
     return true;
@@ -51,7 +52,7 @@ bool CBoxmoorDoc::EnumCurrentFiles(const FileCallback& callback) const {
         return false;
     for (const std::u16string& name : Names(names)) {
         DocFileListing file;
-        file.name = paths::FromWide(name);
+        file.name = ToQString(name);
         const DOCFILEINFO info = ReadFileInfo(m_strFolder + file.name);
         file.storedSize = info.compressedSize;
         file.size = info.uncompressedSize;
@@ -95,7 +96,7 @@ bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QS
         if (FAILED(m_pArchive->GetFiles(wideFolder, &files)))
             return false;
         for (const std::u16string& name : Names(files))
-            out.append((current + paths::FromWide(name)).mid(base.size()));
+            out.append((current + ToQString(name)).mid(base.size()));
         StringArrayPtr subfolders;
         if (FAILED(m_pArchive->GetSubfolders(wideFolder, &subfolders)))
             return false;
@@ -103,7 +104,7 @@ bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QS
         if (folderCount)
             *folderCount += static_cast<int>(names.size());
         for (auto name = names.rbegin(); name != names.rend(); ++name)
-            pending.push_back(current + paths::FromWide(*name) + paths::kSeparator);
+            pending.push_back(current + ToQString(*name) + paths::kSeparator);
     }
     return true;
 }

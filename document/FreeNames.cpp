@@ -2,6 +2,7 @@
 
 #include "document/ArchivePaths.h"
 #include "engine/IArchiveFile.h"
+#include "platform/QtText.h"
 
 #include <QStringList>
 
@@ -45,7 +46,7 @@ TakenNames ListNames(IArchiveFile& archive, const QString& folder, Listing listi
     QStringList list;
     list.reserve(static_cast<qsizetype>(names->size()));
     for (const std::u16string& name : *names)
-        list.append(paths::FromWide(name));
+        list.append(ToQString(name));
     return TakenNames(true, list);
 }
 

@@ -5,10 +5,11 @@
 #include "engine/OutputFile.h"
 #include "engine/ProgressPhase.h"
 #include "engine/ProgressTexts.h"
-#include "engine/TempFolder.h"
 #include "engine/TextCodec.h"
 
+#include <mutex>
 #include <new>
+#include <string>
 
 #include <unistd.h>
 
@@ -24,7 +25,27 @@ void PutLittleEndian(OutputFile& out, std::uint64_t value, int bytes) {
     out.Write(buffer, static_cast<std::size_t>(bytes));
 }
 
+std::mutex& TempFolderLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& TempFolder() {
+    static std::string folder;
+    return folder;
+}
+
 } // namespace
+
+void SetEngineTempFolder(std::string nativePath) {
+    const std::lock_guard guard(TempFolderLock());
+    TempFolder() = std::move(nativePath);
+}
+
+std::string EngineTempFolder() {
+    const std::lock_guard guard(TempFolderLock());
+    return TempFolder();
+}
 
 void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name) {
     if (CArchiveFolderNode* folder = root.FindSubfolder(kCrcFolder)) {
@@ -35,7 +56,7 @@ void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name) {
 
 CrcDataFile::CrcDataFile(ArchiveState& state, std::string name)
     : m_state(state), m_name(std::move(name)) {
-    if (const std::string& folder = EngineTempFolder(); !folder.empty())
+    if (const std::string folder = EngineTempFolder(); !folder.empty())
         m_diskPath = folder + '/' + m_name;
 }
 

@@ -34,4 +34,10 @@ private:
 // Drops the file of that name from the root's folder "CRC", if it is there.
 void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name);
 
+// The folder where saves build the CRC data file: the process's private
+// temporary folder, which the application hands over at start. With none set
+// a save that writes a CRC data file fails.
+void SetEngineTempFolder(std::string nativePath);
+std::string EngineTempFolder();
+
 } // namespace boxmoor

@@ -64,12 +64,6 @@ int ShowMessageBox(const WindowRef& owner, const QString& text, const QString& c
         [&] { return MessageBoxes().Show(OwnerOrMainWindow(owner), text, caption, type); });
 }
 
-QString LoadQString(res::StringId id) {
-    const std::u16string_view text = res::LoadString(id);
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
 int MessageBoxFromIds(const WindowRef& owner, MessageBoxType type, res::StringId caption,
                       res::StringId text, std::initializer_list<MessageInsert> inserts) {
     return ShowMessageBox(owner, FormatMessageText(LoadQString(text), inserts),

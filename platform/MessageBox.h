@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MessageFormat.h"
+#include "platform/QtText.h"
 #include "platform/WindowRef.h"
 #include "resources/Strings.h"
 
@@ -73,8 +74,5 @@ int ShowMessageBox(const WindowRef& owner, const QString& text, const QString& c
 // inserts filled in by FormatMessageText.
 int MessageBoxFromIds(const WindowRef& owner, MessageBoxType type, res::StringId caption,
                       res::StringId text, std::initializer_list<MessageInsert> inserts = {});
-
-// The string table entry as a QString.
-QString LoadQString(res::StringId id);
 
 } // namespace boxmoor

@@ -1,7 +1,5 @@
 #include "platform/TempFolder.h"
 
-#include "engine/TempFolder.h"
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -34,14 +32,6 @@ PrivateTempFolder::~PrivateTempFolder() {
 QString AppTempFolderPath() {
     static const std::unique_ptr<PrivateTempFolder> folder = PrivateTempFolder::Create();
     return folder ? folder->Path() : QString();
-}
-
-bool SetUpTempFolder() {
-    const QString path = AppTempFolderPath();
-    if (path.isEmpty())
-        return false;
-    SetEngineTempFolder(QFile::encodeName(path).toStdString());
-    return true;
 }
 
 } // namespace boxmoor

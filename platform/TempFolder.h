@@ -32,9 +32,4 @@ private:
 // exit. Empty when it cannot be made.
 QString AppTempFolderPath();
 
-// Makes that folder and gives it to the engine for the files a save builds,
-// so the process keeps one private folder. Call once at start-up, before any
-// archive operation; false when the folder cannot be made.
-bool SetUpTempFolder();
-
 } // namespace boxmoor

@@ -1,5 +1,6 @@
 #include "views/ArchiveListModel.h"
 
+#include "platform/QtText.h"
 #include "resources/Strings.h"
 #include "views/Format.h"
 #include "views/ShellIcons.h"
@@ -13,11 +14,6 @@
 
 namespace boxmoor {
 namespace {
-
-QString Text(res::StringId id) {
-    const std::u16string_view text = res::LoadString(id);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr res::StringId kHeaders[kListColumnCount] = {
     res::StringId::IDS_COLUMN_NAME,         res::StringId::IDS_COLUMN_TYPE,
@@ -55,7 +51,7 @@ QString CArchiveListModel::CellText(const ListRow& row, int column) const {
     case kColumnCompressed:
         // Not packed yet: the archive knows no stored size.
         if (row.compressedSize == 0 && row.uncompressedSize != 0)
-            return Text(res::StringId::IDS_SIZE_UNKNOWN);
+            return LoadQString(res::StringId::IDS_SIZE_UNKNOWN);
         return FormatSizeWhole(row.compressedSize);
     case kColumnRatio:
         return FormatRatio(row.uncompressedSize, row.compressedSize).text;
@@ -95,7 +91,7 @@ QVariant CArchiveListModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section >= kListColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return Text(kHeaders[section]);
+        return LoadQString(kHeaders[section]);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter |
                                    (RightAligned(section) ? Qt::AlignRight : Qt::AlignLeft));

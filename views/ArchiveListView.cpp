@@ -1,6 +1,7 @@
 #include "views/ArchiveListView.h"
 
 #include "document/BoxmoorDoc.h"
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "views/ContextMenu.h"
@@ -124,8 +125,7 @@ void CArchiveListView::CreateItemViews() {
     m_dragScroll = new DragAutoScroll(this);
 
     if (m_options.tileSupport) {
-        const QImage source(QString::fromUtf16(kWatermarkPath.data(),
-                                               static_cast<qsizetype>(kWatermarkPath.size())));
+        const QImage source(ToQString(kWatermarkPath));
         if (!source.isNull()) {
             const QImage watermark = MakeWatermark(source, palette().color(QPalette::Base));
             m_details->SetWatermark(watermark);

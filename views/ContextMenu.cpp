@@ -1,16 +1,13 @@
 #include "views/ContextMenu.h"
 
 #include "platform/CommandRouter.h"
+#include "platform/QtText.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace boxmoor {
 namespace {
-
-QString MenuText(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void FillMenu(QMenu& menu, std::span<const res::MenuItem> items, CommandRouter& route,
               int defaultCommand) {
@@ -20,10 +17,10 @@ void FillMenu(QMenu& menu, std::span<const res::MenuItem> items, CommandRouter& 
             menu.addSeparator();
             break;
         case res::MenuItem::Kind::Submenu:
-            FillMenu(*menu.addMenu(MenuText(item.text)), item.items, route, defaultCommand);
+            FillMenu(*menu.addMenu(ToQString(item.text)), item.items, route, defaultCommand);
             break;
         case res::MenuItem::Kind::Command: {
-            QAction* action = menu.addAction(MenuText(item.text));
+            QAction* action = menu.addAction(ToQString(item.text));
             const CommandState state = route.Query(item.command);
             action->setEnabled(state.enabled);
             action->setCheckable(state.checked.has_value());

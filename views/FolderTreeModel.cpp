@@ -1,5 +1,6 @@
 #include "views/FolderTreeModel.h"
 
+#include "platform/QtText.h"
 #include "resources/Menus.h"
 #include "views/ShellIcons.h"
 
@@ -47,9 +48,7 @@ QString RootItemText(const QString& title) {
 }
 
 CFolderTreeModel::CFolderTreeModel(QObject* parent)
-    : QAbstractItemModel(parent),
-      m_rootIcon(QString::fromUtf16(res::kProgramIconPath.data(),
-                                    static_cast<qsizetype>(res::kProgramIconPath.size()))),
+    : QAbstractItemModel(parent), m_rootIcon(ToQString(res::kProgramIconPath)),
       m_folderIcon(FolderTreeIcon()) {}
 
 CFolderTreeModel::~CFolderTreeModel() = default;

@@ -2,6 +2,7 @@
 
 #include "document/BoxmoorDoc.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "resources/Menus.h"
 #include "views/FolderTreeModel.h"
 #include "views/Format.h"
@@ -39,8 +40,7 @@ QLabel* ValueLabel(const char* name, QWidget* parent) {
 }
 
 QIcon ProgramIcon() {
-    return QIcon(QString::fromUtf16(res::kProgramIconPath.data(),
-                                    static_cast<qsizetype>(res::kProgramIconPath.size())));
+    return QIcon(ToQString(res::kProgramIconPath));
 }
 
 QIcon MultipleSelectionIcon(const ShellIcons& icons, int fileIcon) {

@@ -1,5 +1,6 @@
 #include "views/ShellIcons.h"
 
+#include "platform/QtText.h"
 #include "resources/FileTypes.h"
 #include "resources/Strings.h"
 
@@ -10,17 +11,8 @@
 namespace boxmoor {
 namespace {
 
-QString Text(res::StringId id) {
-    const std::u16string_view text = res::LoadString(id);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QIcon StyleIcon(QStyle::StandardPixmap pixmap) {
     return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
-}
-
-QString FromUtf16(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The desktop's generic icon that suits a game type, from its type name.
@@ -87,7 +79,7 @@ ShellIcons::ShellIcons() {
     const QMimeType directory = m_mimeTypes.mimeTypeForName(QStringLiteral("inode/directory"));
     QString typeName = directory.comment();
     if (typeName.isEmpty())
-        typeName = Text(res::StringId::IDS_TYPE_FOLDER);
+        typeName = LoadQString(res::StringId::IDS_TYPE_FOLDER);
     m_folder.typeName = typeName;
     m_folder.icon = static_cast<int>(m_icons.size());
     m_icons.push_back(QIcon::fromTheme(QStringLiteral("folder"), StyleIcon(QStyle::SP_DirIcon)));
@@ -98,7 +90,7 @@ ShellIcons::Entry ShellIcons::File(const QString& name) {
     if (const auto found = m_byExtension.constFind(extension); found != m_byExtension.cend())
         return found.value();
     // The game's own types are named as its file dialogs name them.
-    if (const QString gameType = FromUtf16(res::GameTypeName(extension.toStdU16String()));
+    if (const QString gameType = ToQString(res::GameTypeName(extension.toStdU16String()));
         !gameType.isEmpty()) {
         const int icon = IconIndex(GameTypeIconName(gameType), {});
         return m_byExtension.insert(extension, Entry{gameType, icon}).value();
@@ -130,8 +122,8 @@ int ShellIcons::IconIndex(const QString& iconName, const QString& genericIconNam
 
 QString ShellIcons::UnknownTypeName(const QString& extension) {
     if (extension.isEmpty())
-        return Text(res::StringId::IDS_TYPE_FILE);
-    return Text(res::StringId::IDS_TYPE_EXTENSION_FILE).arg(extension.toUpper());
+        return LoadQString(res::StringId::IDS_TYPE_FILE);
+    return LoadQString(res::StringId::IDS_TYPE_EXTENSION_FILE).arg(extension.toUpper());
 }
 
 QIcon ShellIcons::Icon(int index) const {

@@ -2,6 +2,7 @@
 
 #include "document/BoxmoorDoc.h"
 #include "engine/IArchiveFile.h"
+#include "platform/QtText.h"
 #include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
 #include "progress/gui/ProgressDlg.h"
@@ -35,8 +36,7 @@ HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
         return advised;
 
     window->OpenModeless(*operation);
-    const std::u16string_view title = res::LoadString(res::StringId::IDS_DOC_EXTRACT_TITLE);
-    operation->Context().SetTitle(QStringView(title.data(), static_cast<qsizetype>(title.size())));
+    operation->Context().SetTitle(LoadQString(res::StringId::IDS_DOC_EXTRACT_TITLE));
 
     m_archive = archive;
     m_operation = std::move(operation);

@@ -2,6 +2,7 @@
 
 #include "controls/BarImages.h"
 #include "platform/CommandRouter.h"
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 
 #include <QAction>
@@ -13,10 +14,6 @@
 
 namespace boxmoor {
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The menu text without its tab hint: the shown keys are the actions' own.
 QString MenuLabel(std::u16string_view text) {

@@ -1,5 +1,6 @@
 #include "app/gui/FileDialogs.h"
 
+#include "platform/QtText.h"
 #include "resources/FileTypes.h"
 
 #include <QFileDialog>
@@ -50,7 +51,7 @@ QString BuildFilterString(const std::vector<int>& entries) {
     QString filter;
     for (const int entry : entries) {
         const std::u16string text = res::FileTypeEntryText(entry);
-        filter += QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        filter += ToQString(text);
     }
     filter += u'|';
     return filter;

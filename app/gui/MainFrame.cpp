@@ -13,6 +13,7 @@
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "platform/Settings.h"
 #include "platform/WindowRef.h"
 #include "resources/Commands.h"
@@ -132,8 +133,7 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::CreateBars() {
     QMenuBar* bar = menuBar();
     for (const MenuItem& item : LoadMenu(MenuId::Main)) {
-        const QString title =
-            QString::fromUtf16(item.text.data(), static_cast<qsizetype>(item.text.size()));
+        const QString title = ToQString(item.text);
         QMenu* menu = m_actions->BuildMenu(item.items, title, bar);
         bar->addMenu(menu);
         if (!m_fileMenu)

@@ -6,6 +6,7 @@
 #include "platform/BatchState.h"
 #include "platform/NativeWindow.h"
 #include "platform/PlatformServices.h"
+#include "platform/QtText.h"
 #include "platform/Settings.h"
 #include "platform/gui/GuiFolderBrowser.h"
 #include "platform/gui/GuiMessageBox.h"
@@ -54,8 +55,7 @@ bool CBoxmoorWindowApp::InitInstance() {
     // The flat look of the menus and bars, with the program's shortcut texts.
     QApplication::setStyle(new CBarStyle);
     InstallIconThemeFallback();
-    QApplication::setWindowIcon(QIcon(QString::fromUtf16(
-        res::kProgramIconPath.data(), static_cast<qsizetype>(res::kProgramIconPath.size()))));
+    QApplication::setWindowIcon(QIcon(ToQString(res::kProgramIconPath)));
     m_recentFiles.Read(AppSettings());
     return CBoxmoorApp::InitInstance();
 }

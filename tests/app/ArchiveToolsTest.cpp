@@ -1,5 +1,6 @@
 // --test and --list of the real program, on a small archive the engine writes.
 #include "BatchRunFixture.h"
+#include "engine/CrcDataFile.h"
 #include "engine/IArchiveFile.h"
 #include "engine/TextCodec.h"
 
@@ -15,6 +16,9 @@ protected:
     // file of a fixed GUID. Each disk file bears its archive name.
     void SetUp() override {
         BatchRunFixture::SetUp();
+        // The program hands the engine its private folder at start; this
+        // fixture writes its archive without the program.
+        SetEngineTempFolder(QFile::encodeName(m_root.path()).toStdString());
         const auto archive = CreateArchiveFile();
         const auto add = [&](const QString& archivePath, const QByteArray& content, int level) {
             const QString disk =

@@ -3,6 +3,7 @@
 #include "controls/BarStyle.h"
 #include "controls/HWToolbar.h"
 #include "controls/ShortcutText.h"
+#include "platform/QtText.h"
 #include "tests/controls/TestApplication.h"
 
 #include <QHoverEvent>
@@ -106,8 +107,7 @@ TEST(Shortcuts, NameKeysInTheProgramsWords) {
         {QKeySequence(), u""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShortcutText(c.keys), QString::fromUtf16(c.text))
-            << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(ShortcutText(c.keys), ToQString(c.text)) << ToQString(c.text).toStdString();
 }
 
 TEST(Shortcuts, MenuTextSplitsAtTheTab) {

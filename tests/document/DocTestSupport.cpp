@@ -1,6 +1,7 @@
 #include "tests/document/DocTestSupport.h"
 
 #include "document/DiskPaths.h"
+#include "document/TempFolderSetup.h"
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"
 #include "platform/PlatformServices.h"
@@ -189,6 +190,8 @@ void RecordingProgressRunner::PressCancel() {
 
 void DocumentTest::SetUp() {
     ASSERT_TRUE(m_scratch.isValid());
+    // As the program does at start, so that saves can build their CRC data file.
+    ASSERT_TRUE(SetUpTempFolder());
     auto boxes = std::make_unique<ScriptedMessageBoxes>();
     auto replace = std::make_unique<ScriptedReplaceQuestion>();
     auto browser = std::make_unique<FakeFolderBrowser>();

@@ -1,3 +1,4 @@
+#include "platform/QtText.h"
 #include "tests/document/DocTestSupport.h"
 
 namespace boxmoor::test {
@@ -26,11 +27,11 @@ TEST_F(NavigationTest, StoresFoldersWithBackslashesAndOneTrailingSeparator) {
     };
     for (const NormalizeCase& c : cases) {
         m_doc.NavigateTo(QStringLiteral("\\elsewhere\\"));
-        m_doc.NavigateTo(QString::fromUtf16(c.given));
-        EXPECT_EQ(m_doc.GetCurrentFolder(), QString::fromUtf16(c.stored));
+        m_doc.NavigateTo(ToQString(c.given));
+        EXPECT_EQ(m_doc.GetCurrentFolder(), ToQString(c.stored));
         ASSERT_FALSE(m_view.entries.empty());
         EXPECT_EQ(m_view.entries.back().notification.message, WM_DOC_FOLDERCHANGED);
-        EXPECT_EQ(m_view.entries.back().notification.path, QString::fromUtf16(c.stored));
+        EXPECT_EQ(m_view.entries.back().notification.path, ToQString(c.stored));
     }
 }
 
@@ -110,10 +111,9 @@ TEST_F(NavigationTest, IsInCurrentFolderLooksAtTheDirectParentOnly) {
         {u"\\a\\", u"\\ab\\x.txt", false},
     };
     for (const InFolderCase& c : cases) {
-        m_doc.NavigateTo(QString::fromUtf16(c.current));
-        EXPECT_EQ(m_doc.IsInCurrentFolder(QString::fromUtf16(c.path)), c.inside)
-            << QString::fromUtf16(c.current).toStdString() << " "
-            << QString::fromUtf16(c.path).toStdString();
+        m_doc.NavigateTo(ToQString(c.current));
+        EXPECT_EQ(m_doc.IsInCurrentFolder(ToQString(c.path)), c.inside)
+            << ToQString(c.current).toStdString() << " " << ToQString(c.path).toStdString();
     }
 }
 

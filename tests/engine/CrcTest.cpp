@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 #include "engine/Crc32.h"
-#include "engine/TempFolder.h"
+#include "engine/CrcDataFile.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CrcDataFile.h"
 #include "engine/IArchiveFile.h"
 #include "engine/TextCodec.h"
 
@@ -167,6 +168,10 @@ protected:
             (std::filesystem::temp_directory_path() / "boxmoor-engine-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+        // The program hands the engine its private folder at start; here the
+        // test's own folder serves.
+        std::filesystem::create_directories(dir / "tmp");
+        SetEngineTempFolder((dir / "tmp").string());
         archive = CreateArchiveFile();
     }
     void TearDown() override {

@@ -1,5 +1,6 @@
 #include "platform/FileLauncher.h"
 
+#include "platform/QtText.h"
 #include "platform/Settings.h"
 #include "tests/platform/Fakes.h"
 
@@ -249,7 +250,7 @@ struct ExecCase {
 class ExpandDesktopExecTest : public ::testing::TestWithParam<ExecCase> {};
 
 TEST_P(ExpandDesktopExecTest, PutsTheFileInItsField) {
-    EXPECT_EQ(ExpandDesktopExec(QString::fromUtf16(GetParam().exec), QStringLiteral("/t/a b.txt")),
+    EXPECT_EQ(ExpandDesktopExec(ToQString(GetParam().exec), QStringLiteral("/t/a b.txt")),
               GetParam().command);
 }
 

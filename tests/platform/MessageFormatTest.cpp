@@ -1,5 +1,7 @@
 #include "platform/MessageFormat.h"
 
+#include "platform/QtText.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,7 +19,7 @@ class MessageFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(MessageFormatTest, FillsInsertsAndKeepsTheRest) {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(FormatMessageText(QStringView(c.pattern), c.inserts), QString::fromUtf16(c.expected));
+    EXPECT_EQ(FormatMessageText(QStringView(c.pattern), c.inserts), ToQString(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

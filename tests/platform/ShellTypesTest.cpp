@@ -1,5 +1,6 @@
 #include "platform/ShellTypes.h"
 
+#include "platform/QtText.h"
 #include "tests/platform/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ class ShellTypesTest : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(ShellTypesTest, JudgesByTheNameAlone) {
     const TypeCase& c = GetParam();
-    const ShellFileType type = ShellTypeOf(QString::fromUtf16(c.name), c.isFolder);
-    EXPECT_EQ(type.mimeType, QString::fromUtf16(c.mimeType));
-    EXPECT_EQ(type.iconName, QString::fromUtf16(c.iconName));
-    EXPECT_EQ(type.genericIconName, QString::fromUtf16(c.genericIconName));
+    const ShellFileType type = ShellTypeOf(ToQString(c.name), c.isFolder);
+    EXPECT_EQ(type.mimeType, ToQString(c.mimeType));
+    EXPECT_EQ(type.iconName, ToQString(c.iconName));
+    EXPECT_EQ(type.genericIconName, ToQString(c.genericIconName));
     EXPECT_FALSE(type.typeName.isEmpty());
 }
 

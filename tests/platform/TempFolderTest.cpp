@@ -1,6 +1,5 @@
-#include "engine/TempFolder.h"
-
 #include "platform/TempFolder.h"
+
 #include "tests/platform/Fakes.h"
 
 #include <QtCore/QDir>
@@ -63,13 +62,6 @@ TEST_F(PrivateTempFolderTest, IsNullWhereTheFolderCannotBeMade) {
     test::ScopedEnv missing("TMPDIR",
                             QFile::encodeName(m_tmpdir.filePath(QStringLiteral("missing/deeper"))));
     EXPECT_EQ(PrivateTempFolder::Create(), nullptr);
-}
-
-TEST(AppTempFolderTest, TheEngineBuildsItsFilesInTheSameFolder) {
-    ASSERT_TRUE(SetUpTempFolder());
-    const QString path = AppTempFolderPath();
-    EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(EngineTempFolder())), path);
 }
 
 } // namespace

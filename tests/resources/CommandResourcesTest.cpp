@@ -1,3 +1,4 @@
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 
@@ -11,10 +12,6 @@
 
 namespace boxmoor::res {
 namespace {
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void CollectCommands(std::span<const MenuItem> items, std::vector<int>& commands) {
     for (const MenuItem& item : items) {
@@ -39,15 +36,15 @@ std::vector<int> EveryShownCommand() {
 }
 
 TEST(CommandPrompts, SplitIntoStatusPromptAndToolTip) {
-    EXPECT_EQ(Q(StatusPrompt(ID_FILE_EXTRACT)),
+    EXPECT_EQ(ToQString(StatusPrompt(ID_FILE_EXTRACT)),
               QStringLiteral("Extract the selected items to disk."));
-    EXPECT_EQ(Q(ToolTip(ID_FILE_EXTRACT)), QStringLiteral("Extract To"));
+    EXPECT_EQ(ToQString(ToolTip(ID_FILE_EXTRACT)), QStringLiteral("Extract To"));
     EXPECT_EQ(
-        Q(CommandPrompt(ID_HELP_REGISTER_ASSOCIATIONS)),
+        ToQString(CommandPrompt(ID_HELP_REGISTER_ASSOCIATIONS)),
         QStringLiteral(
             "Associate Boxmoor with Boxmoor archive and script files\nRegister File Associations"));
     // A prompt without a tool tip, and an id without a prompt.
-    EXPECT_EQ(Q(StatusPrompt(ID_FILE_MRU_FILE1)), QStringLiteral("Open this archive"));
+    EXPECT_EQ(ToQString(StatusPrompt(ID_FILE_MRU_FILE1)), QStringLiteral("Open this archive"));
     EXPECT_TRUE(ToolTip(ID_FILE_MRU_FILE1).empty());
     EXPECT_TRUE(CommandPrompt(12345).empty());
     EXPECT_TRUE(StatusPrompt(12345).empty());

@@ -1,3 +1,4 @@
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 
@@ -9,13 +10,9 @@
 namespace boxmoor::res {
 namespace {
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 TEST(ToolBars, ImagesExistForEveryButton) {
-    const QImage standard(Q(kToolBarImagesPath));
-    const QImage view(Q(kViewBarImagesPath));
+    const QImage standard(ToQString(kToolBarImagesPath));
+    const QImage view(ToQString(kViewBarImagesPath));
     ASSERT_FALSE(standard.isNull());
     ASSERT_FALSE(view.isNull());
     EXPECT_EQ(standard.size(), QSize(kToolImageSize * kToolImageCount, kToolImageSize));
@@ -26,11 +23,12 @@ TEST(ToolBars, ImagesExistForEveryButton) {
     EXPECT_EQ(view,
               standard.copy(kImageViewTiles * kToolImageSize, 0, view.width(), kToolImageSize));
     for (std::u16string_view path : {kProgramIconPath, kWatermarkPath})
-        EXPECT_FALSE(QImage(Q(path)).isNull()) << Q(path).toStdString();
+        EXPECT_FALSE(QImage(ToQString(path)).isNull()) << ToQString(path).toStdString();
 }
 
 TEST(Watermark, HoldsOnlyPureBlackAndPureWhite) {
-    const QImage watermark = QImage(Q(kWatermarkPath)).convertToFormat(QImage::Format_RGB32);
+    const QImage watermark =
+        QImage(ToQString(kWatermarkPath)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(watermark.size(), QSize(150, 160));
     int black = 0;
     for (int y = 0; y < watermark.height(); ++y)

@@ -1,5 +1,7 @@
 #include "views/Format.h"
 
+#include "platform/QtText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,10 +15,6 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace boxmoor {
 namespace {
-
-QString Text(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 constexpr std::uint64_t kKB = 1024;
 constexpr std::uint64_t kMB = kKB << 10;
@@ -35,7 +33,7 @@ void PrintTo(const SizeCase& c, std::ostream* os) {
 class SizeWhole : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeWhole, ChoosesUnitRoundsDownAndGroups) {
-    EXPECT_EQ(FormatSizeWhole(GetParam().size), Text(GetParam().text));
+    EXPECT_EQ(FormatSizeWhole(GetParam().size), ToQString(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SizeCompact : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeCompact, KeepsThreeSignificantDigitsUngrouped) {
-    EXPECT_EQ(FormatSizeCompact(GetParam().size), Text(GetParam().text));
+    EXPECT_EQ(FormatSizeCompact(GetParam().size), ToQString(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,15 +70,15 @@ struct GroupCase {
 };
 
 void PrintTo(const GroupCase& c, std::ostream* os) {
-    *os << Text(c.before).toStdString();
+    *os << ToQString(c.before).toStdString();
 }
 
 class Grouping : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(Grouping, InsertsSeparatorsFromTheEnd) {
-    QString text = Text(GetParam().before);
+    QString text = ToQString(GetParam().before);
     GroupDigits(text);
-    EXPECT_EQ(text, Text(GetParam().after));
+    EXPECT_EQ(text, ToQString(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SizeWithBytes : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeWithBytes, GroupsOnlyTheByteCount) {
-    EXPECT_EQ(FormatSizeWithBytes(GetParam().size), Text(GetParam().text));
+    EXPECT_EQ(FormatSizeWithBytes(GetParam().size), ToQString(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +119,7 @@ class Ratio : public testing::TestWithParam<RatioCase> {};
 
 TEST_P(Ratio, GivesSavingAndSortKey) {
     const RatioText ratio = FormatRatio(GetParam().uncompressed, GetParam().compressed);
-    EXPECT_EQ(ratio.text, Text(GetParam().text));
+    EXPECT_EQ(ratio.text, ToQString(GetParam().text));
     EXPECT_EQ(ratio.sortKey, GetParam().sortKey);
 }
 
@@ -139,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RatioCase{std::numeric_limits<std::uint64_t>::max(), 1, u"99%", 99}));
 
 TEST(ItemCounts, NamesFilesFirstAndMarksSelection) {
-    EXPECT_EQ(FormatItemCounts(3, 1, false), Text(u"3 Files, 1 Folders"));
-    EXPECT_EQ(FormatItemCounts(1, 0, true), Text(u"1 Files, 0 Folders selected"));
-    EXPECT_EQ(FormatItemCounts(12345, 0, false), Text(u"12345 Files, 0 Folders"));
+    EXPECT_EQ(FormatItemCounts(3, 1, false), ToQString(u"3 Files, 1 Folders"));
+    EXPECT_EQ(FormatItemCounts(1, 0, true), ToQString(u"1 Files, 0 Folders selected"));
+    EXPECT_EQ(FormatItemCounts(12345, 0, false), ToQString(u"12345 Files, 0 Folders"));
 }
 
 } // namespace

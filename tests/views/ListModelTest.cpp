@@ -1,3 +1,4 @@
+#include "platform/QtText.h"
 #include "tests/views/ViewTestSupport.h"
 #include "views/ArchiveListModel.h"
 #include "views/Format.h"
@@ -103,7 +104,7 @@ TEST_P(ListSorting, FoldersComeFirstAscendingAndLastDescending) {
 QStringList L(std::initializer_list<const char16_t*> names) {
     QStringList list;
     for (const char16_t* name : names)
-        list.append(QString::fromUtf16(name));
+        list.append(ToQString(name));
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/ArchivePaths.h"
 #include "document/DiskPaths.h"
+#include "document/TempFolderSetup.h"
 #include "engine/IArchiveFile.h"
 #include "platform/PlatformServices.h"
 
@@ -41,7 +42,10 @@ private:
 
 } // namespace
 
-ViewTest::ViewTest() : m_settings(m_scratch.filePath(QStringLiteral("Boxmoor.conf"))) {}
+ViewTest::ViewTest() : m_settings(m_scratch.filePath(QStringLiteral("Boxmoor.conf"))) {
+    // As the program does at start, so that saves can build their CRC data file.
+    SetUpTempFolder();
+}
 
 void ViewTest::AddFile(const QString& archivePath, std::uint64_t size, std::int32_t level) {
     static int counter = 0;

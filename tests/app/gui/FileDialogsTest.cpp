@@ -1,6 +1,7 @@
 #include "app/gui/FileDialogs.h"
 
 #include "WindowTestSupport.h"
+#include "platform/QtText.h"
 
 #include <QFileDialog>
 #include <QTimer>
@@ -27,7 +28,7 @@ class BuildFilterStringTest : public testing::TestWithParam<FilterCase> {};
 
 TEST_P(BuildFilterStringTest, FillsInsertsAndEndsWithBar) {
     EXPECT_EQ(BuildFilterString(GetParam().entries).toStdString(),
-              QString::fromUtf16(GetParam().expected).toStdString());
+              ToQString(GetParam().expected).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

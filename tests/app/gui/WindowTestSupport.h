@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/TempFolderSetup.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -19,6 +21,7 @@ public:
         static char name[] = "boxmoor-window-test";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
+        SetUpTempFolder();
     }
     void TearDown() override { m_app.reset(); }
 
