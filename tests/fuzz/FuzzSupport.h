@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CrcDataFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,8 +13,8 @@
 
 namespace boxmoor::fuzz {
 
-// A private folder for the inputs a target hands over as files, made once
-// per process and removed at its end.
+// A private folder for the inputs a target hands over as files and for the
+// files a save builds, made once per process and removed at its end.
 class ScratchFolder {
 public:
     static ScratchFolder& Get() {
@@ -36,6 +38,8 @@ private:
         if (!::mkdtemp(pattern.data()))
             std::abort();
         m_path = pattern;
+        // It also serves the engine as the program's private folder.
+        SetEngineTempFolder(pattern);
     }
     ~ScratchFolder() {
         std::error_code ignored;

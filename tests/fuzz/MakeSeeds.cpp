@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed corpus: archives saved by the engine for every
 // packer case, and hand-made hostile ones; scripts; command lines.
 //   make_seeds <folder>   fills <folder>/archive, /script and /cmdline
+#include "engine/CrcDataFile.h"
 #include "engine/IArchiveFile.h"
 #include "engine/TextCodec.h"
 #include "tests/engine/RawArchive.h"
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
     const fs::path work = out / "work";
     fs::create_directories(work);
+    // Where the program's start would put the saves' CRC data files.
+    SetEngineTempFolder(work.string());
     SavedArchives(out / "archive", work);
     RawArchives(out / "archive");
     Scripts(out / "script");
