@@ -98,6 +98,9 @@ public:
     bool EnumCurrentFiles(const FileCallback& callback) const;
     // Every file below folder, depth first, as a path with base's length cut
     // off; folderCount (may be null) counts the subfolders met.
+    // The sizes and level of the file at the archive path, as the views show
+    // them; a query that fails leaves its value at 0.
+    DOCFILEINFO ReadFileInfo(const QString& path) const;
     bool CollectFiles(QStringList& out, const QString& folder, const QString& base,
                       int* folderCount) const;
     bool CollectAllFiles(QStringList& out) const;
@@ -179,7 +182,6 @@ private:
     void CancelArchive();
     void ChangeFolder(const QString& folder);
     bool StepThroughHistory(QStringList& from, QStringList& to);
-    DOCFILEINFO ReadFileInfo(const QString& path) const;
     // Every accepted change of the tree goes through here: the views hear of
     // it and the document becomes modified.
     void ReportChange(const DocNotification& change);

@@ -67,6 +67,8 @@ DOCFILEINFO CBoxmoorDoc::ReadFileInfo(const QString& path) const {
     // A query that fails leaves its value at 0.
     DOCFILEINFO info;
     info.path = path;
+    if (!m_pArchive)
+        return info;
     const std::u16string wide = paths::ToWide(path);
     std::uint32_t high = 0;
     std::uint32_t low = 0;

@@ -2,7 +2,6 @@
 // folder, and the changes the document reports item by item.
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
-#include "engine/IArchiveFile.h"
 #include "views/ArchiveListView.h"
 #include "views/Format.h"
 
@@ -17,10 +16,6 @@ QString WithoutTrailingSeparator(QString path) {
 
 QString LastComponent(const QString& path) {
     return path.mid(path.lastIndexOf(paths::kSeparator) + 1);
-}
-
-std::uint64_t JoinWords(std::uint32_t high, std::uint32_t low) {
-    return (std::uint64_t{high} << 32) | low;
 }
 
 } // namespace
@@ -133,22 +128,9 @@ void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath,
 
 void CArchiveListView::OnFileCopied(const QString& newPath) {
     if (const auto name = NameInCurrentFolder(newPath)) {
-        IArchiveFile* archive = m_document->GetArchive();
-        const std::u16string wide = paths::ToWide(paths::WithBackslashes(newPath));
-        std::uint32_t high = 0;
-        std::uint32_t low = 0;
-        std::uint64_t size = 0;
-        std::uint64_t storedSize = 0;
-        std::int32_t level = 0;
-        // A query that fails leaves its value at 0.
-        if (archive && SUCCEEDED(archive->GetSize(wide, &high, &low)))
-            size = JoinWords(high, low);
-        high = low = 0;
-        if (archive && SUCCEEDED(archive->GetStoredSize(wide, &high, &low)))
-            storedSize = JoinWords(high, low);
-        if (archive && FAILED(archive->GetCompression(wide, &level)))
-            level = 0;
-        AppendRow(FileRow(*name, size, storedSize, level, false));
+        const DOCFILEINFO info = m_document->ReadFileInfo(paths::WithBackslashes(newPath));
+        AppendRow(FileRow(*name, info.uncompressedSize, info.compressedSize, info.compressionLevel,
+                          false));
         return;
     }
     QString below = paths::WithBackslashes(newPath);
