@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Edits an archive inside the program as a user does, from the keyboard,
+# under a virtual X server, on an archive of 1,000 files with long names:
+# F2 renames a file in place, Ctrl+Shift+N makes a folder and its label is
+# typed at once (a file of another folder is moved into it, since the archive
+# keeps no empty folder), Delete removes a file, Ctrl+S saves. Then it extracts the
+# saved archive in a batch run and checks each change, and that every other
+# file is still there.
+#   editing_smoke.sh BINARY
+set -euo pipefail
+
+find_window() {
+  local window
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.1
+  done
+  echo "no window titled like '$1' appeared" >&2
+  return 1
+}
+
+# Waits until the title shows (or, with "clear", loses) the modified mark.
+wait_title() {
+  for _ in $(seq 1 150); do
+    if xdotool getwindowname "$window" | grep -q '\*\]$'; then
+      [ "$1" = modified ] && return 0
+    else
+      [ "$1" = clear ] && return 0
+    fi
+    sleep 0.1
+  done
+  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
+  echo "the title did not become $1: $(xdotool getwindowname "$window")" >&2
+  return 1
+}
+
+if [ "${1:-}" = --inside ]; then
+  binary=$2 archive=$3
+  "$binary" "$archive" &
+  pid=$!
+  window=$(find_window '^Boxmoor \[edit\.Arch00\]$') || { kill "$pid"; exit 1; }
+  xdotool windowsize --sync "$window" 1000 700
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+
+  # The list has the focus: into data, then rename the first file in place.
+  xdotool type --delay 50 data; xdotool key Return; sleep 0.5
+  xdotool type --delay 50 item_0001; sleep 0.3
+  xdotool key F2; sleep 0.5
+  xdotool key ctrl+a; xdotool type --delay 20 renamed_by_hand.txt; xdotool key Return
+  wait_title modified || { kill "$pid"; exit 1; }
+
+  # A new folder, named while its label is being edited.
+  sleep 2 # the list's type-ahead forgets what was typed
+  xdotool key ctrl+shift+n; sleep 0.5
+  xdotool key ctrl+a; xdotool type --delay 20 Made_From_The_Keyboard; xdotool key Return; sleep 0.5
+
+  # Delete one file.
+  sleep 2
+  xdotool type --delay 50 item_0002; sleep 0.3
+  xdotool key Delete; sleep 0.5
+
+  # The archive keeps no empty folder: move a file of another folder there
+  # (a file cannot move below its own folder).
+  xdotool key BackSpace; sleep 0.5
+  xdotool type --delay 50 spare; xdotool key Return; sleep 0.5
+  xdotool type --delay 50 one; sleep 0.3; xdotool key ctrl+x; sleep 0.5
+  xdotool key BackSpace; sleep 2
+  xdotool type --delay 50 data; xdotool key Return; sleep 2
+  xdotool type --delay 50 Made_From; xdotool key Return; sleep 0.5
+  xdotool key ctrl+v; sleep 1
+
+  xdotool key ctrl+s
+  wait_title clear || { kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+f; sleep 0.5; xdotool key x
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "the window did not close" >&2; kill "$pid"; exit 1; fi
+  wait "$pid"
+  exit 0
+fi
+
+binary=$(realpath "$1")
+for tool in xvfb-run xdotool iconv; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config
+tree=$work/tree
+mkdir -p "$tree/data" "$tree/spare"
+echo spare > "$tree/spare/one.txt"
+for i in $(seq -w 1 1000); do
+  echo "item $i" > "$tree/data/item_${i}_with_a_rather_long_descriptive_name.txt"
+done
+{
+  printf '\xff\xfe'
+  printf '[General]\r\nVersion=2\r\nPacked=edit.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\nspare\\=Files:True, Folders:True\r\n' |
+    iconv -f UTF-8 -t UTF-16LE
+} > "$tree/edit.Arch00s"
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/edit.Arch00s"
+
+xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$tree/edit.Arch00"
+
+out=$work/out
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$tree/edit.Arch00"
+fail() { echo "$1" >&2; exit 1; }
+grep -qx "item 0001" "$out/data/renamed_by_hand.txt" || fail "the renamed file is not there with its data"
+[ ! -e "$out/data/item_0001_with_a_rather_long_descriptive_name.txt" ] || fail "the old name is still there"
+[ ! -e "$out/data/item_0002_with_a_rather_long_descriptive_name.txt" ] || fail "the deleted file is still there"
+[ "$(find "$out/data" -maxdepth 1 -type f | wc -l)" -eq 999 ] || fail "files were lost or added"
+grep -qx spare "$out/data/Made_From_The_Keyboard/one.txt" || fail "the new folder does not hold the file moved into it"
+[ ! -e "$out/spare/one.txt" ] || fail "the moved file is still at its old place"
+echo "editing smoke runs passed"
