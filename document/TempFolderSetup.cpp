@@ -1,6 +1,7 @@
 #include "document/TempFolderSetup.h"
 
 #include "engine/CrcDataFile.h"
+#include "engine/LeftoverFiles.h"
 #include "platform/TempFolder.h"
 
 #include <QtCore/QFile>
@@ -8,6 +9,7 @@
 namespace boxmoor {
 
 bool SetUpTempFolder() {
+    RemoveAbandonedTempFolders([](qint64 pid) { return ProcessIsGone(static_cast<pid_t>(pid)); });
     const QString path = AppTempFolderPath();
     if (path.isEmpty())
         return false;

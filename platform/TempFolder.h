@@ -3,6 +3,7 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+#include <functional>
 #include <memory>
 
 namespace boxmoor {
@@ -27,6 +28,12 @@ private:
     QString m_path;
     qint64 m_owner; // the process that made it; a forked child leaves it alone
 };
+
+// Removes the private temporary folders under $TMPDIR that processes of this
+// program left behind when they were killed: folders of this user whose
+// name carries a process id that processGone says no longer runs. Links and
+// other users' folders are left alone.
+void RemoveAbandonedTempFolders(const std::function<bool(qint64 pid)>& processGone);
 
 // The process's private temporary folder, made on first use and removed at
 // exit. Empty when it cannot be made.

@@ -2,12 +2,15 @@
 
 #include "tests/platform/Fakes.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -56,6 +59,51 @@ TEST_F(PrivateTempFolderTest, GoesAwayWithItsContentsButNotWhatLinksPointTo) {
     }
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+TEST_F(PrivateTempFolderTest, NamesItsProcessSoAbandonedFoldersCanBeFound) {
+    auto folder = PrivateTempFolder::Create();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(
+        QFileInfo(folder->Path())
+            .fileName()
+            .startsWith(QStringLiteral("boxmoor-%1-").arg(QCoreApplication::applicationPid())));
+}
+
+TEST_F(PrivateTempFolderTest, AbandonedFoldersGoAndEverythingElseStays) {
+    const QDir root(m_tmpdir.path());
+    const QString keep = root.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(root.mkpath(keep));
+    WriteFile(keep + QStringLiteral("/precious.txt"));
+    const auto make = [&](const QString& name) {
+        EXPECT_TRUE(root.mkpath(name));
+        WriteFile(root.filePath(name) + QStringLiteral("/left.txt"));
+    };
+    make(QStringLiteral("boxmoor-999999-aBc123")); // a killed run: goes
+    make(QStringLiteral("boxmoor-4242-aBc123"));   // a run that still goes on
+    make(QStringLiteral("boxmoor-aBc123"));        // no process in the name
+    make(QStringLiteral("boxmoor-99x99-aBc123"));  // not a number
+    const QString self =
+        QStringLiteral("boxmoor-%1-aBc123").arg(QCoreApplication::applicationPid());
+    make(self);
+    ASSERT_TRUE(QFile::link(keep, root.filePath(QStringLiteral("boxmoor-999998-link00"))));
+    WriteFile(root.filePath(QStringLiteral("boxmoor-999997-file00")));
+
+    QList<qint64> asked;
+    RemoveAbandonedTempFolders([&](qint64 pid) {
+        asked.append(pid);
+        return pid != 4242;
+    });
+    EXPECT_FALSE(root.exists(QStringLiteral("boxmoor-999999-aBc123")));
+    for (const QString& stays :
+         {QStringLiteral("boxmoor-4242-aBc123"), QStringLiteral("boxmoor-aBc123"),
+          QStringLiteral("boxmoor-99x99-aBc123"), self, QStringLiteral("boxmoor-999998-link00"),
+          QStringLiteral("boxmoor-999997-file00")})
+        EXPECT_TRUE(QFileInfo::exists(root.filePath(stays))) << stays.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(keep + QStringLiteral("/precious.txt")));
+    // Only folders of this user with a process in the name are asked about.
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (QList<qint64>{4242, 999999}));
 }
 
 TEST_F(PrivateTempFolderTest, IsNullWhereTheFolderCannotBeMade) {
