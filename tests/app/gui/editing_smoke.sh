@@ -8,17 +8,8 @@
 # file is still there.
 #   editing_smoke.sh BINARY
 set -euo pipefail
-
-find_window() {
-  local window
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    sleep 0.1
-  done
-  echo "no window titled like '$1' appeared" >&2
-  return 1
-}
+# shellcheck source=smoke_lib.sh
+source "$(dirname "$0")/smoke_lib.sh"
 
 # Waits until the title shows (or, with "clear", loses) the modified mark.
 wait_title() {
@@ -73,11 +64,7 @@ if [ "${1:-}" = --inside ]; then
 
   xdotool key ctrl+s
   wait_title clear || { kill "$pid"; exit 1; }
-  xdotool windowfocus --sync "$window"
-  xdotool key alt+f; sleep 0.5; xdotool key x
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then echo "the window did not close" >&2; kill "$pid"; exit 1; fi
-  wait "$pid"
+  close_program "$window" "$pid"
   exit 0
 fi
 

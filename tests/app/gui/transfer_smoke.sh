@@ -11,17 +11,8 @@
 # program cannot paste it.
 #   transfer_smoke.sh BINARY
 set -euo pipefail
-
-find_window() {
-  local window
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    sleep 0.1
-  done
-  echo "no window titled like '$1' appeared" >&2
-  return 1
-}
+# shellcheck source=smoke_lib.sh
+source "$(dirname "$0")/smoke_lib.sh"
 
 # The y of the middle of the row drawn selected in the tree (or, given an
 # x offset, in the list), in the window.
@@ -41,16 +32,6 @@ save() {
   done
   echo "the save did not end" >&2
   return 1
-}
-
-# File > Exit, and the process ends. Without a window manager the focus
-# does not come back from a closed progress window by itself.
-close() {
-  xdotool windowfocus --sync "$1"
-  xdotool key alt+f; sleep 0.5; xdotool key x
-  for _ in $(seq 1 100); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$2" 2>/dev/null; then echo "the window did not close" >&2; kill "$2"; exit 1; fi
-  wait "$2"
 }
 
 if [ "${1:-}" = --inside ]; then
@@ -89,7 +70,7 @@ if [ "${1:-}" = --inside ]; then
   if xdotool getwindowname "$other_window" | grep -q '\*\]$'; then
     echo "another process pasted the cut items" >&2; kill "$pid" "$other_pid"; exit 1
   fi
-  close "$other_window" "$other_pid"
+  close_program "$other_window" "$other_pid"
   xclip -selection clipboard -o -t TARGETS | grep -q boxmoor ||
     { echo "the cut left the clipboard" >&2; kill "$pid"; exit 1; }
 
@@ -134,7 +115,7 @@ if [ "${1:-}" = --inside ]; then
   xdotool mouseup 1; sleep 1
   save
 
-  close "$window" "$pid"
+  close_program "$window" "$pid"
   exit 0
 fi
 

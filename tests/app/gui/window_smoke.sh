@@ -8,19 +8,8 @@
 #    with the load's failure and leaves the recent-file list as it was.
 #   window_smoke.sh BINARY SAMPLE_FOLDER
 set -euo pipefail
-
-# Prints the id of the first window whose title matches, waiting up to 10 s.
-find_window() {
-  local window
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    sleep 0.1
-  done
-  echo "no window titled like '$1' appeared; windows:" >&2
-  xwininfo -root -tree | grep -i boxmoor >&2 || true
-  return 1
-}
+# shellcheck source=smoke_lib.sh
+source "$(dirname "$0")/smoke_lib.sh"
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 title=$4 error_box=${5:-}

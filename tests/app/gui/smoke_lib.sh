@@ -1,0 +1,25 @@
+# Helpers of the runs that drive the program's windows under a virtual X
+# server with xdotool; sourced by the *_smoke.sh scripts.
+
+# Prints the id of the first window whose title matches, waiting up to 10 s.
+find_window() {
+  local window
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.1
+  done
+  echo "no window titled like '$1' appeared; windows:" >&2
+  xwininfo -root -tree | grep -i boxmoor >&2 || true
+  return 1
+}
+
+# File > Exit in window $1, and process $2 ends. Without a window manager
+# the focus does not come back from a closed progress window by itself.
+close_program() {
+  xdotool windowfocus --sync "$1"
+  xdotool key alt+f; sleep 0.5; xdotool key x
+  for _ in $(seq 1 100); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$2" 2>/dev/null; then echo "the window did not close" >&2; kill "$2"; exit 1; fi
+  wait "$2"
+}
