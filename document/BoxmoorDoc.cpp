@@ -34,6 +34,7 @@ void CBoxmoorDoc::ResetState() {
     m_session = std::make_shared<ArchiveSession>();
     m_backStack.clear();
     m_forwardStack.clear();
+    ClearHistory();
     DeleteTempFiles();
 }
 
@@ -73,6 +74,8 @@ bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
     if (FAILED(RunSave(path, WindowRef())))
         return false;
     SetTitle(QFileInfo(path).fileName());
+    // The nodes kept for undo point into the archive file just replaced.
+    ClearHistory();
     SetModifiedFlag(false);
     NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return true;

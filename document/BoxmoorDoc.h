@@ -2,9 +2,12 @@
 
 #include "document/ArchiveSession.h"
 #include "document/Document.h"
+#include "document/EditHistory.h"
 #include "document/InProcTransfer.h"
+#include "engine/IArchiveFile.h"
 #include "engine/Result.h"
 #include "platform/WindowRef.h"
+#include "resources/Strings.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +17,10 @@
 
 namespace boxmoor {
 
-class IArchiveFile;
 class CArchiveScript;
+
+// "Import of 1,204 files", "Import of 1 file".
+QString ImportStepName(std::size_t fileCount);
 
 // A file of the current folder as the listing hands it to a view.
 struct DocFileListing {
@@ -154,11 +159,25 @@ public:
     bool FileExists(const QString& path) const;
     bool FolderExists(const QString& path) const;
     // The archive's Download and CRC flags. Setting a flag to another value
-    // marks the document modified, so that the change is saved.
+    // marks the document modified, so that the change is saved; SetFlags
+    // changes both as one edit.
     bool GetDownload() const;
     bool GetCrc() const;
     void SetDownload(bool download);
     void SetCrc(bool crc);
+    void SetFlags(bool download, bool crc);
+
+    // The history of the edits since the last Save, New or Open. A name is
+    // the step's own ("Delete", "Import of 1,204 files"), empty when there
+    // is none. Undo and Redo change the archive through the same calls and
+    // notifications as the edits; one that cannot run changes nothing, keeps
+    // the history where it was and says why in a message.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    QString UndoName() const;
+    QString RedoName() const;
+    bool Undo();
+    bool Redo();
 
     // Extract and open. relativePaths get their '/' turned into '\'.
     // Entries with a "." or ".." component are left out: nothing is ever
@@ -185,6 +204,23 @@ private:
     // Every accepted change of the tree goes through here: the views hear of
     // it and the document becomes modified.
     void ReportChange(const DocNotification& change);
+
+    // History: clearing (tells the frame), recording, and the actions the
+    // steps are made of.
+    void ClearHistory();
+    void RecordStep(const QString& name, std::vector<EditAction> actions,
+                    std::function<QString()> check);
+    void RecordStep(res::StringId name, std::vector<EditAction> actions);
+    bool FinishHistoryMove(bool done, const QString& problem);
+    bool MoveItem(bool isFolder, const QString& from, const QString& to);
+    bool TakeItem(const QString& path, bool isFolder, DetachedItem* item);
+    bool PutItem(const QString& path, bool isFolder, const DetachedItem& item);
+    bool ApplyFlags(bool download, bool crc);
+    EditAction MoveAction(bool isFolder, const QString& from, const QString& to);
+    // An item removed (undo puts item back) or added (undo takes it out).
+    EditAction RemovalAction(const QString& path, bool isFolder, DetachedItem item);
+    EditAction AdditionAction(const QString& path, bool isFolder);
+    EditAction FlagsAction(bool download, bool crc);
     friend class CopyRun;
     friend class ImportRun;
 
@@ -201,6 +237,7 @@ private:
     QStringList m_tempFolders;
     QStringList m_tempFiles;
     QStringList m_filesNotImported;
+    CEditHistory m_history;
 };
 
 } // namespace boxmoor

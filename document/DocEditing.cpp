@@ -32,43 +32,43 @@ bool CBoxmoorDoc::CreateNewFolder(QString& name, const QString& parent) {
     if (FAILED(m_pArchive->CreateFolder(paths::ToWide(path))))
         return false;
     ReportChange(DocNotification::ForPath(WM_DOC_FOLDERADDED, path));
+    RecordStep(res::StringId::IDS_DOC_STEP_NEW_FOLDER, {AdditionAction(path, true)});
     return true;
 }
 
 bool CBoxmoorDoc::RenameFolder(const QString& oldPath, const QString& newPath) {
-    if (FAILED(m_pArchive->MoveFolder(paths::ToWide(oldPath), paths::ToWide(newPath))))
+    if (!MoveItem(true, oldPath, newPath))
         return false;
-    DocNotification renamed = DocNotification::ForPath(WM_DOC_FOLDERRENAMED, oldPath);
-    renamed.secondPath = newPath;
-    ReportChange(renamed);
+    RecordStep(res::StringId::IDS_DOC_STEP_RENAME, {MoveAction(true, oldPath, newPath)});
     return true;
 }
 
 bool CBoxmoorDoc::RenameFile(const QString& oldPath, const QString& newPath) {
     QString target = newPath;
     MakeUniqueFileName(target);
-    if (FAILED(m_pArchive->MoveFile(paths::ToWide(oldPath), paths::ToWide(target))))
+    if (!MoveItem(false, oldPath, target))
         return false;
-    DocNotification renamed = DocNotification::ForPath(WM_DOC_FILERENAMED, oldPath);
-    renamed.secondPath = target;
-    ReportChange(renamed);
+    RecordStep(res::StringId::IDS_DOC_STEP_RENAME, {MoveAction(false, oldPath, target)});
     return true;
 }
 
 bool CBoxmoorDoc::DeleteItems(const QStringList& files, const QStringList& folders) {
     if (!m_pArchive)
         return false;
-    for (const QString& file : files) {
-        if (SUCCEEDED(m_pArchive->RemoveFile(paths::ToWide(file))))
-            ReportChange(DocNotification::ForPath(WM_DOC_FILEREMOVED, file));
-    }
+    std::vector<EditAction> removals;
+    const auto remove = [&](const QString& path, bool isFolder) {
+        DetachedItem item;
+        if (TakeItem(path, isFolder, &item))
+            removals.push_back(RemovalAction(path, isFolder, std::move(item)));
+    };
+    for (const QString& file : files)
+        remove(file, false);
     for (const QString& folder : folders) {
-        // The archive answers a removal of the root with success and keeps it.
-        if (paths::NormalizedFolder(folder) == paths::kSeparator)
-            continue;
-        if (SUCCEEDED(m_pArchive->RemoveFolder(paths::ToWide(folder))))
-            ReportChange(DocNotification::ForPath(WM_DOC_FOLDERREMOVED, folder));
+        // The root stays.
+        if (paths::NormalizedFolder(folder) != paths::kSeparator)
+            remove(folder, true);
     }
+    RecordStep(res::StringId::IDS_DOC_STEP_DELETE, std::move(removals));
     return true;
 }
 
@@ -89,17 +89,19 @@ bool CBoxmoorDoc::GetCrc() const {
 }
 
 void CBoxmoorDoc::SetDownload(bool download) {
-    if (download == GetDownload())
-        return;
-    m_pArchive->SetDownload(download ? ARCHIVE_TRUE : ARCHIVE_FALSE);
-    SetModifiedFlag(true);
+    SetFlags(download, GetCrc());
 }
 
 void CBoxmoorDoc::SetCrc(bool crc) {
-    if (crc == GetCrc())
+    SetFlags(GetDownload(), crc);
+}
+
+void CBoxmoorDoc::SetFlags(bool download, bool crc) {
+    if (download == GetDownload() && crc == GetCrc())
         return;
-    m_pArchive->SetCrc(crc ? ARCHIVE_TRUE : ARCHIVE_FALSE);
-    SetModifiedFlag(true);
+    EditAction change = FlagsAction(download, crc);
+    change.redo();
+    RecordStep(res::StringId::IDS_DOC_STEP_PROPERTIES, {std::move(change)});
 }
 
 } // namespace boxmoor

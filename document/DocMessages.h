@@ -67,13 +67,16 @@ public:
 // modified flag is set or cleared, so that it refreshes its title; and when
 // a receiver starts and ends taking archive items in the background, so
 // that it shows the progress of the extraction meanwhile (effect: the drop
-// effect the receiver performed, a move for items that were cut).
+// effect the receiver performed, a move for items that were cut); and when
+// the edit history is cleared.
 class IDocFrame {
 public:
     virtual ~IDocFrame() = default;
     virtual void OnDocumentModified(CBoxmoorDoc& document) = 0;
     virtual void OnAsyncExtractBegin(CBoxmoorDoc&) {}
     virtual void OnAsyncExtractEnd(CBoxmoorDoc&, std::uint32_t /*effect*/) {}
+    // Save, New or Open has emptied a history that held steps.
+    virtual void OnHistoryCleared(CBoxmoorDoc&) {}
 };
 
 inline constexpr int kIdleUpdateHint = 3;

@@ -149,6 +149,12 @@ HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath) {
 }
 
 HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath) {
+    NodeRef<CArchiveFolderNode> dropped;
+    return TakeFolder(folderPath, dropped);
+}
+
+HRESULT CArchiveFile::TakeFolder(std::u16string_view folderPath,
+                                 NodeRef<CArchiveFolderNode>& taken) {
     CArchiveFolderNode* folder = nullptr;
     if (const HRESULT hr =
             Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); });
@@ -156,7 +162,21 @@ HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath) {
         return hr;
     if (!folder->parent)
         return S_OK;
-    folder->parent->DetachSubfolder(folder);
+    taken = folder->parent->DetachSubfolder(folder);
+    m_state.modified = true;
+    return S_OK;
+}
+
+HRESULT CArchiveFile::TakeFile(std::u16string_view filePath, NodeRef<CArchiveFileNode>& taken) {
+    if (filePath.empty())
+        return E_FAIL;
+    CArchiveFileNode* file = nullptr;
+    const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
+    if (hr == E_FAIL)
+        return E_INVALIDARG;
+    if (FAILED(hr))
+        return hr;
+    taken = file->parent->DetachFile(file);
     m_state.modified = true;
     return S_OK;
 }
@@ -184,17 +204,81 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
 }
 
 HRESULT CArchiveFile::RemoveFile(std::u16string_view filePath) {
-    if (filePath.empty())
-        return E_FAIL;
-    CArchiveFileNode* file = nullptr;
-    const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
-    if (hr == E_FAIL)
-        return E_INVALIDARG;
-    if (FAILED(hr))
+    NodeRef<CArchiveFileNode> dropped;
+    return TakeFile(filePath, dropped);
+}
+
+namespace {
+
+// The history's hold on a node: one reference, given back when the last
+// holder lets go.
+template <typename Node> DetachedItem HoldNode(NodeRef<Node> node) {
+    Node* raw = node.get();
+    raw->AddRef();
+    return DetachedItem(raw, [](CArchiveNode* held) { held->Release(); });
+}
+
+} // namespace
+
+HRESULT CArchiveFile::DetachItem(std::u16string_view path, bool isFolder, DetachedItem* item) {
+    if (!item)
+        return E_POINTER;
+    if (isFolder) {
+        NodeRef<CArchiveFolderNode> folder;
+        if (const HRESULT hr = TakeFolder(path, folder); FAILED(hr))
+            return hr;
+        if (!folder)
+            return E_FAIL;
+        *item = HoldNode(std::move(folder));
+        return S_OK;
+    }
+    NodeRef<CArchiveFileNode> file;
+    if (const HRESULT hr = TakeFile(path, file); FAILED(hr))
         return hr;
-    file->parent->DetachFile(file);
-    m_state.modified = true;
+    *item = HoldNode(std::move(file));
     return S_OK;
+}
+
+HRESULT CArchiveFile::AttachItem(std::u16string_view path, const DetachedItem& item) {
+    if (!item)
+        return E_INVALIDARG;
+    return Guarded([&] {
+        ArchivePath target;
+        if (const HRESULT hr = ParseArchivePath(path, PathCheck::Strict, target); FAILED(hr))
+            return hr;
+        if (!IsAcceptableName(target.last))
+            return E_INVALIDARG;
+        if (!m_state.root)
+            return E_UNEXPECTED;
+        auto* folder = dynamic_cast<CArchiveFolderNode*>(item.get());
+        auto* file = dynamic_cast<CArchiveFileNode*>(item.get());
+        if ((folder && folder->parent) || (file && file->parent) || (!folder && !file))
+            return E_INVALIDARG; // not a detached item
+        CArchiveFolderNode* parent = nullptr;
+        if (const HRESULT hr = CreateFolders(*m_state.root, target.folders, parent); FAILED(hr))
+            return hr;
+        // A folder cannot go back below itself.
+        for (const CArchiveFolderNode* up = parent; up; up = up->parent) {
+            if (up == folder)
+                return E_FAIL;
+        }
+        bool inserted = false;
+        if (folder) {
+            if (parent->FindSubfolder(target.last))
+                return E_FAIL;
+            folder->name = std::string(target.last);
+            inserted = parent->InsertSubfolder(NodeRef<CArchiveFolderNode>(folder));
+        } else {
+            if (parent->FindFile(target.last))
+                return E_FAIL;
+            file->name = std::string(target.last);
+            inserted = parent->InsertFile(NodeRef<CArchiveFileNode>(file));
+        }
+        if (!inserted)
+            return E_UNEXPECTED;
+        m_state.modified = true;
+        return S_OK;
+    });
 }
 
 HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchiveFolderNode*& folder,

@@ -29,6 +29,9 @@ public:
                                    std::u16string_view newPath) override;
     [[nodiscard]] HRESULT CopyFile(std::u16string_view sourcePath,
                                    std::u16string_view targetPath) override;
+    [[nodiscard]] HRESULT DetachItem(std::u16string_view path, bool isFolder,
+                                     DetachedItem* item) override;
+    [[nodiscard]] HRESULT AttachItem(std::u16string_view path, const DetachedItem& item) override;
     [[nodiscard]] HRESULT MoveFolder(std::u16string_view oldPath,
                                      std::u16string_view newPath) override;
     [[nodiscard]] HRESULT Reserved1(std::intptr_t) override;
@@ -76,6 +79,10 @@ private:
                                      CArchiveFileNode*& file);
     [[nodiscard]] HRESULT LookUpFolder(std::u16string_view folderPath, PathCheck check,
                                        CArchiveFolderNode*& folder);
+    // Take the item out of the tree; the root stays (S_OK, nothing taken).
+    [[nodiscard]] HRESULT TakeFolder(std::u16string_view folderPath,
+                                     NodeRef<CArchiveFolderNode>& taken);
+    [[nodiscard]] HRESULT TakeFile(std::u16string_view filePath, NodeRef<CArchiveFileNode>& taken);
     // Creates the target's folders and checks its name is free.
     [[nodiscard]] HRESULT PrepareFileTarget(std::u16string_view targetPath,
                                             CArchiveFolderNode*& folder, std::string& name);

@@ -14,6 +14,12 @@
 namespace boxmoor {
 
 class CDiskDestination;
+class CArchiveNode;
+
+// A file or folder taken out of the tree whole. It keeps its nodes, and with
+// them every file's data source, alive as long as it is held: no data is
+// copied.
+using DetachedItem = std::shared_ptr<CArchiveNode>;
 
 // Booleans passed to the archive's setters: -1 is true, any other value false.
 using ArchiveBool = std::int32_t;
@@ -73,6 +79,14 @@ public:
     [[nodiscard]] virtual HRESULT CopyFile(std::u16string_view sourcePath,
                                            std::u16string_view targetPath) = 0; // target strict
     // Refuses (E_FAIL) moving the root or a folder into its own subtree.
+    // Takes the file (strict) or folder at path out of the tree, answering as
+    // RemoveFile and RemoveFolder do; E_FAIL for the root.
+    [[nodiscard]] virtual HRESULT DetachItem(std::u16string_view path, bool isFolder,
+                                             DetachedItem* item) = 0;
+    // Puts a detached item back at path (strict), its name path's last one,
+    // creating the folders on the way; E_FAIL when that name is taken.
+    [[nodiscard]] virtual HRESULT AttachItem(std::u16string_view path,
+                                             const DetachedItem& item) = 0;
     [[nodiscard]] virtual HRESULT MoveFolder(std::u16string_view oldPath,
                                              std::u16string_view newPath) = 0; // new strict
     [[nodiscard]] virtual HRESULT Reserved1(std::intptr_t) = 0;                // E_NOTIMPL

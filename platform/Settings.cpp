@@ -62,4 +62,11 @@ std::uint32_t CompressionThreadCap(const SettingsStore& settings) {
     return positive(settings.Read(settings::General, settings::CompressionThreads).toString());
 }
 
+std::uint32_t UndoStepCap(const SettingsStore& settings) {
+    bool ok = false;
+    const uint value =
+        settings.Read(settings::General, settings::UndoSteps).toString().trimmed().toUInt(&ok);
+    return ok ? value : 100;
+}
+
 } // namespace boxmoor

@@ -20,6 +20,8 @@ inline constexpr QStringView RecentFileList = u"Recent File List";
 inline constexpr QStringView TextEditor = u"TextEditor";
 // "General": the most threads a save deflates on.
 inline constexpr QStringView CompressionThreads = u"CompressionThreads";
+// "General": the most edits the history keeps for undo.
+inline constexpr QStringView UndoSteps = u"UndoSteps";
 } // namespace settings
 
 // The environment variable that caps a save's deflating threads, ahead of
@@ -56,5 +58,8 @@ SettingsStore& AppSettings();
 // positive whole number, else "General/CompressionThreads" when that is one,
 // else 0 (one thread per core).
 std::uint32_t CompressionThreadCap(const SettingsStore& settings);
+
+// "General/UndoSteps" when it is a whole number, else 100.
+std::uint32_t UndoStepCap(const SettingsStore& settings);
 
 } // namespace boxmoor

@@ -156,8 +156,8 @@ CPropertiesRootPage::CPropertiesRootPage(CBoxmoorDoc& document, const Properties
 }
 
 void CPropertiesRootPage::Apply() {
-    Document().SetDownload(m_download->isChecked());
-    Document().SetCrc(m_crc->isChecked());
+    // One edit, undone as one.
+    Document().SetFlags(m_download->isChecked(), m_crc->isChecked());
     CPropertiesGeneralPage::Apply();
 }
 

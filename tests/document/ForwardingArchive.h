@@ -36,6 +36,12 @@ public:
     HRESULT RemoveFile(std::u16string_view filePath) override {
         return m_inner->RemoveFile(filePath);
     }
+    HRESULT DetachItem(std::u16string_view path, bool isFolder, DetachedItem* item) override {
+        return m_inner->DetachItem(path, isFolder, item);
+    }
+    HRESULT AttachItem(std::u16string_view path, const DetachedItem& item) override {
+        return m_inner->AttachItem(path, item);
+    }
     HRESULT MoveFile(std::u16string_view oldPath, std::u16string_view newPath) override {
         return m_inner->MoveFile(oldPath, newPath);
     }

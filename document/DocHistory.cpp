@@ -1,0 +1,170 @@
+// The document's edit history: the steps each edit records, and undo and
+// redo through the same archive calls and notifications the edits use.
+#include "document/ArchivePaths.h"
+#include "document/BoxmoorDoc.h"
+#include "engine/IArchiveFile.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageFormat.h"
+#include "platform/Settings.h"
+
+#include <QLocale>
+
+namespace boxmoor {
+
+namespace {
+
+QString WithoutTrailingSeparators(QString path) {
+    while (path.size() > 1 && path.endsWith(paths::kSeparator))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+QString ImportStepName(std::size_t fileCount) {
+    if (fileCount == 1)
+        return LoadQString(res::StringId::IDS_DOC_STEP_IMPORT_ONE);
+    const QString count = QLocale(QLocale::English, QLocale::UnitedStates)
+                              .toString(static_cast<qulonglong>(fileCount));
+    return FormatMessageText(LoadQString(res::StringId::IDS_DOC_STEP_IMPORT), {count});
+}
+
+bool CBoxmoorDoc::CanUndo() const {
+    return m_history.CanUndo();
+}
+
+bool CBoxmoorDoc::CanRedo() const {
+    return m_history.CanRedo();
+}
+
+QString CBoxmoorDoc::UndoName() const {
+    return m_history.UndoName();
+}
+
+QString CBoxmoorDoc::RedoName() const {
+    return m_history.RedoName();
+}
+
+bool CBoxmoorDoc::Undo() {
+    if (!CanUndo())
+        return false;
+    QString problem;
+    const bool done = m_history.Undo(&problem);
+    return FinishHistoryMove(done, problem);
+}
+
+bool CBoxmoorDoc::Redo() {
+    if (!CanRedo())
+        return false;
+    return FinishHistoryMove(m_history.Redo(), {});
+}
+
+bool CBoxmoorDoc::FinishHistoryMove(bool done, const QString& problem) {
+    // The steps' actions have marked the document modified; back at the
+    // saved state it is not.
+    SetModifiedFlag(!m_history.AtSavedState());
+    if (!done) {
+        const QString text =
+            problem.isEmpty() ? LoadQString(res::StringId::IDS_DOC_UNDO_FAILED_TEXT) : problem;
+        ShowMessageBox(WindowRef(), text, LoadQString(res::StringId::IDS_DOC_UNDO_FAILED_CAPTION),
+                       MB_OK | MB_ICONERROR);
+    }
+    return done;
+}
+
+void CBoxmoorDoc::ClearHistory() {
+    const bool hadSteps = m_history.StepCount() > 0;
+    m_history.Clear();
+    m_history.SetCap(UndoStepCap(AppSettings()));
+    if (hadSteps && m_frame)
+        m_frame->OnHistoryCleared(*this);
+}
+
+void CBoxmoorDoc::RecordStep(const QString& name, std::vector<EditAction> actions,
+                             std::function<QString()> check) {
+    if (actions.empty())
+        return;
+    m_history.Record(EditStep{name, std::move(actions), std::move(check)});
+}
+
+void CBoxmoorDoc::RecordStep(res::StringId name, std::vector<EditAction> actions) {
+    RecordStep(LoadQString(name), std::move(actions), {});
+}
+
+bool CBoxmoorDoc::MoveItem(bool isFolder, const QString& from, const QString& to) {
+    const std::u16string source = paths::ToWide(from);
+    const std::u16string target = paths::ToWide(to);
+    if (FAILED(isFolder ? m_pArchive->MoveFolder(source, target)
+                        : m_pArchive->MoveFile(source, target)))
+        return false;
+    DocNotification moved =
+        DocNotification::ForPath(isFolder ? WM_DOC_FOLDERRENAMED : WM_DOC_FILERENAMED, from);
+    moved.secondPath = to;
+    ReportChange(moved);
+    return true;
+}
+
+EditAction CBoxmoorDoc::MoveAction(bool isFolder, const QString& from, const QString& to) {
+    return {[this, isFolder, from, to] { return MoveItem(isFolder, to, from); },
+            [this, isFolder, from, to] { return MoveItem(isFolder, from, to); }};
+}
+
+bool CBoxmoorDoc::TakeItem(const QString& path, bool isFolder, DetachedItem* item) {
+    if (FAILED(m_pArchive->DetachItem(paths::ToWide(path), isFolder, item)))
+        return false;
+    ReportChange(
+        DocNotification::ForPath(isFolder ? WM_DOC_FOLDERREMOVED : WM_DOC_FILEREMOVED, path));
+    return true;
+}
+
+bool CBoxmoorDoc::PutItem(const QString& path, bool isFolder, const DetachedItem& item) {
+    const QString clean = WithoutTrailingSeparators(path);
+    if (FAILED(m_pArchive->AttachItem(paths::ToWide(clean), item)))
+        return false;
+    if (!isFolder) {
+        DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, clean);
+        added.fileInfo = ReadFileInfo(clean);
+        ReportChange(added);
+        return true;
+    }
+    // The views learn the whole subtree, parents first.
+    QStringList pending{clean};
+    while (!pending.isEmpty()) {
+        const QString folder = pending.takeLast();
+        ReportChange(DocNotification::ForPath(WM_DOC_FOLDERADDED, folder));
+        StringArrayPtr names;
+        if (SUCCEEDED(m_pArchive->GetSubfolders(paths::ToWide(folder), &names)) && names) {
+            for (const std::u16string& name : *names)
+                pending.append(folder + paths::kSeparator + paths::FromWide(name));
+        }
+    }
+    return true;
+}
+
+EditAction CBoxmoorDoc::RemovalAction(const QString& path, bool isFolder, DetachedItem item) {
+    auto held = std::make_shared<DetachedItem>(std::move(item));
+    return {[this, path, isFolder, held] { return PutItem(path, isFolder, *held); },
+            [this, path, isFolder, held] { return TakeItem(path, isFolder, held.get()); }};
+}
+
+EditAction CBoxmoorDoc::AdditionAction(const QString& path, bool isFolder) {
+    EditAction removal = RemovalAction(path, isFolder, {});
+    std::swap(removal.undo, removal.redo);
+    return removal;
+}
+
+EditAction CBoxmoorDoc::FlagsAction(bool download, bool crc) {
+    const bool oldDownload = GetDownload();
+    const bool oldCrc = GetCrc();
+    return {[this, oldDownload, oldCrc] { return ApplyFlags(oldDownload, oldCrc); },
+            [this, download, crc] { return ApplyFlags(download, crc); }};
+}
+
+bool CBoxmoorDoc::ApplyFlags(bool download, bool crc) {
+    m_pArchive->SetDownload(download ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+    m_pArchive->SetCrc(crc ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+    SetModifiedFlag(true);
+    return true;
+}
+
+} // namespace boxmoor

@@ -1,0 +1,154 @@
+#include "engine/IArchiveFile.h"
+#include "tests/document/DocTestSupport.h"
+#include "tests/document/TreeSnapshot.h"
+
+#include <QFile>
+
+namespace boxmoor::test {
+namespace {
+
+class UndoTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        AddToArchive(QStringLiteral("\\a\\one.txt"), "first file");
+        AddToArchive(QStringLiteral("\\a\\b\\two.bin"), QByteArray(300, 'x'));
+        AddToArchive(QStringLiteral("\\top.txt"), "top");
+        ASSERT_EQ(m_doc.GetArchive()->SetCompression(u"\\top.txt", 9), S_OK);
+        m_start = Tree();
+    }
+    QStringList Tree() { return TreeSnapshot(*m_doc.GetArchive()); }
+    void UndoAll() {
+        while (m_doc.CanUndo())
+            ASSERT_TRUE(m_doc.Undo());
+    }
+    void RedoAll() {
+        while (m_doc.CanRedo())
+            ASSERT_TRUE(m_doc.Redo());
+    }
+    // Runs the edits, then checks that undoing them all gives back the start
+    // and redoing them all the end, and that the modified mark follows.
+    void CheckRoundTrip(const std::function<void()>& edits) {
+        edits();
+        const QStringList end = Tree();
+        ASSERT_NE(end, m_start);
+        EXPECT_TRUE(m_doc.IsModified());
+        UndoAll();
+        EXPECT_EQ(Tree(), m_start);
+        EXPECT_FALSE(m_doc.IsModified());
+        RedoAll();
+        EXPECT_EQ(Tree(), end);
+        EXPECT_TRUE(m_doc.IsModified());
+    }
+    QStringList m_start;
+};
+
+TEST_F(UndoTest, EachEditComesBackAsItWas) {
+    const std::vector<std::pair<const char*, std::function<void(CBoxmoorDoc&)>>> edits = {
+        {"Rename",
+         [](CBoxmoorDoc& doc) {
+             ASSERT_TRUE(
+                 doc.RenameFile(QStringLiteral("\\a\\one.txt"), QStringLiteral("\\a\\1.txt")));
+         }},
+        {"Rename",
+         [](CBoxmoorDoc& doc) {
+             ASSERT_TRUE(doc.RenameFolder(QStringLiteral("\\a"), QStringLiteral("\\z")));
+         }},
+        {"Delete",
+         [](CBoxmoorDoc& doc) {
+             ASSERT_TRUE(doc.DeleteItems({QStringLiteral("\\top.txt")}, {QStringLiteral("\\a\\")}));
+         }},
+        {"New Folder",
+         [](CBoxmoorDoc& doc) {
+             QString name = QStringLiteral("b");
+             ASSERT_TRUE(doc.CreateNewFolder(name, QStringLiteral("\\a")));
+         }},
+        {"Properties", [](CBoxmoorDoc& doc) { doc.SetFlags(false, false); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        CheckRoundTrip([&] { edit(m_doc); });
+        EXPECT_EQ(m_doc.UndoName(), QString::fromLatin1(name));
+        UndoAll();
+    }
+}
+
+TEST_F(UndoTest, ASequenceOfEditsOnTheSameItemsComesBackInOrder) {
+    CheckRoundTrip([this] {
+        QString name = QStringLiteral("New Folder");
+        ASSERT_TRUE(m_doc.CreateNewFolder(name, QStringLiteral("\\a\\b")));
+        ASSERT_TRUE(m_doc.RenameFolder(QStringLiteral("\\a\\b"), QStringLiteral("\\a\\c")));
+        ASSERT_TRUE(
+            m_doc.RenameFile(QStringLiteral("\\a\\one.txt"), QStringLiteral("\\a\\top.txt")));
+        ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt"), QStringLiteral("\\a\\top.txt")},
+                                      {QStringLiteral("\\a\\c")}));
+        ASSERT_TRUE(m_doc.RenameFolder(QStringLiteral("\\a"), QStringLiteral("\\top.txt")));
+        m_doc.SetDownload(false);
+    });
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Properties"));
+}
+
+TEST_F(UndoTest, TheViewsHearTheUndoAsTheyHeardTheEdit) {
+    ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt")}, {QStringLiteral("\\a\\")}));
+    m_view.entries.clear();
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(m_view.Lines(),
+              QStringList({QStringLiteral("FOLDERADDED \\a"), QStringLiteral("FOLDERADDED \\a\\b"),
+                           QStringLiteral("FILEADDED \\top.txt")}));
+    const DOCFILEINFO& restored = m_view.entries.back().notification.fileInfo;
+    EXPECT_EQ(restored.path, QStringLiteral("\\top.txt"));
+    EXPECT_EQ(restored.uncompressedSize, 3u);
+    EXPECT_EQ(restored.compressionLevel, 9);
+    m_view.entries.clear();
+    ASSERT_TRUE(m_doc.Redo());
+    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEREMOVED \\top.txt"),
+                                           QStringLiteral("FOLDERREMOVED \\a\\")}));
+}
+
+TEST_F(UndoTest, AnUndoTheArchiveRefusesChangesNothingAndSaysSo) {
+    ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt")}, {}));
+    // Something outside the history took the name back in the meantime.
+    ASSERT_EQ(m_doc.GetArchive()->CreateFolder(u"\\c"), S_OK);
+    AddToArchive(QStringLiteral("\\top.txt"), "other");
+    const QStringList before = Tree();
+    EXPECT_FALSE(m_doc.Undo());
+    EXPECT_EQ(Tree(), before);
+    EXPECT_TRUE(m_doc.CanUndo());
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Undo Failed"));
+}
+
+TEST_F(UndoTest, SaveNewAndOpenClearTheHistory) {
+    const QString path = Scratch(QStringLiteral("saved.Arch00"));
+    ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt")}, {}));
+    ASSERT_TRUE(m_doc.CanUndo());
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    EXPECT_FALSE(m_doc.CanUndo());
+    EXPECT_FALSE(m_doc.IsModified());
+    // Nothing left to delete: a delete that removed nothing is no step.
+    ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt")}, {}));
+    EXPECT_FALSE(m_doc.CanUndo());
+    ASSERT_TRUE(m_doc.RenameFolder(QStringLiteral("\\a"), QStringLiteral("\\q")));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.Redo());
+    ASSERT_TRUE(m_doc.OnOpenDocument(path));
+    EXPECT_FALSE(m_doc.CanUndo());
+    EXPECT_FALSE(m_doc.CanRedo());
+    ASSERT_TRUE(m_doc.RenameFolder(QStringLiteral("\\a"), QStringLiteral("\\q")));
+    ASSERT_TRUE(m_doc.OnNewDocument());
+    EXPECT_FALSE(m_doc.CanUndo());
+}
+
+TEST_F(UndoTest, UndoAfterASaveKeepsTheDataOfFilesInTheArchiveFile) {
+    const QString path = Scratch(QStringLiteral("saved.Arch00"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const QStringList saved = Tree();
+    ASSERT_TRUE(m_doc.DeleteItems({}, {QStringLiteral("\\a")}));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(Tree(), saved);
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+} // namespace
+} // namespace boxmoor::test
