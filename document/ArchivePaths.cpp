@@ -16,6 +16,12 @@ QString NormalizedFolder(const QString& path) {
     return folder;
 }
 
+QString WithoutTrailingSeparator(QString path) {
+    if (path.size() > 1 && path.endsWith(kSeparator))
+        path.chop(1);
+    return path;
+}
+
 QString ParentFolder(const QString& path) {
     const QString normal = WithBackslashes(path);
     return normal.left(normal.lastIndexOf(kSeparator) + 1);

@@ -16,6 +16,8 @@ QString WithBackslashes(QString path);
 // A folder path as the document keeps it: backslashes, one trailing
 // backslash, "\" for an empty path.
 QString NormalizedFolder(const QString& path);
+// The path without its trailing backslash; "\" stays.
+QString WithoutTrailingSeparator(QString path);
 // Everything up to and including the last backslash.
 QString ParentFolder(const QString& path);
 bool SamePath(const QString& a, const QString& b);

@@ -11,16 +11,6 @@
 
 namespace boxmoor {
 
-namespace {
-
-QString WithoutTrailingSeparators(QString path) {
-    while (path.size() > 1 && path.endsWith(paths::kSeparator))
-        path.chop(1);
-    return path;
-}
-
-} // namespace
-
 QString ImportStepName(std::size_t fileCount) {
     if (fileCount == 1)
         return LoadQString(res::StringId::IDS_DOC_STEP_IMPORT_ONE);
@@ -118,7 +108,7 @@ bool CBoxmoorDoc::TakeItem(const QString& path, bool isFolder, DetachedItem* ite
 }
 
 bool CBoxmoorDoc::PutItem(const QString& path, bool isFolder, const DetachedItem& item) {
-    const QString clean = WithoutTrailingSeparators(path);
+    const QString clean = paths::WithoutTrailingSeparator(paths::WithBackslashes(path));
     if (FAILED(m_pArchive->AttachItem(paths::ToWide(clean), item)))
         return false;
     if (!isFolder) {

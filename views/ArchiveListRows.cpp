@@ -8,12 +8,6 @@
 namespace boxmoor {
 namespace {
 
-QString WithoutTrailingSeparator(QString path) {
-    if (path.size() > 1 && path.endsWith(paths::kSeparator))
-        path.chop(1);
-    return path;
-}
-
 QString LastComponent(const QString& path) {
     return path.mid(path.lastIndexOf(paths::kSeparator) + 1);
 }
@@ -53,7 +47,7 @@ void CArchiveListView::AppendRow(ListRow row) {
 }
 
 std::optional<QString> CArchiveListView::NameInCurrentFolder(const QString& path) const {
-    QString name = WithoutTrailingSeparator(paths::WithBackslashes(path));
+    QString name = paths::WithoutTrailingSeparator(paths::WithBackslashes(path));
     if (!m_document->IsInCurrentFolder(name) || !m_document->StripCurrentFolder(name) ||
         name.isEmpty())
         return std::nullopt;
@@ -120,8 +114,8 @@ void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath,
     if (row < 0)
         return;
     if (NameInCurrentFolder(newPath))
-        m_model.Rename(row,
-                       LastComponent(WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
+        m_model.Rename(
+            row, LastComponent(paths::WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
     else
         m_model.Remove(row);
 }

@@ -1,18 +1,10 @@
 #include "document/FreeNames.h"
 #include "engine/IArchiveFile.h"
 #include "tests/document/DocTestSupport.h"
+#include "tests/document/TreeSnapshot.h"
 
 namespace boxmoor::test {
 namespace {
-
-QStringList Names(const StringArrayPtr& names) {
-    QStringList list;
-    if (names) {
-        for (const std::u16string& name : *names)
-            list.append(QString::fromStdU16String(name));
-    }
-    return list;
-}
 
 struct FreeFileCase {
     const char* name;

@@ -3,7 +3,6 @@
 #include "engine/IArchiveFile.h"
 
 namespace boxmoor::test {
-namespace {
 
 QStringList Names(const StringArrayPtr& names) {
     QStringList list;
@@ -13,6 +12,8 @@ QStringList Names(const StringArrayPtr& names) {
     }
     return list;
 }
+
+namespace {
 
 QString FileLine(IArchiveFile& archive, const QString& path) {
     const std::u16string wide = path.toStdU16String();

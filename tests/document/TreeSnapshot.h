@@ -1,12 +1,10 @@
 #pragma once
 
+#include "engine/IArchiveFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-namespace boxmoor {
-class IArchiveFile;
-}
 
 namespace boxmoor::test {
 
@@ -14,5 +12,8 @@ namespace boxmoor::test {
 // folder ("D \a\b"), one per file with its size, level and the bytes it
 // extracts to ("F \a\x.txt 5 7 hello"), and the Download and CRC flags.
 QStringList TreeSnapshot(IArchiveFile& archive);
+
+// The names of an archive listing; none for no list.
+QStringList Names(const StringArrayPtr& names);
 
 } // namespace boxmoor::test
