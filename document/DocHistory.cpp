@@ -5,6 +5,7 @@
 #include "engine/IArchiveFile.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageFormat.h"
+#include "platform/QtText.h"
 #include "platform/Settings.h"
 
 #include <QLocale>
@@ -125,7 +126,7 @@ bool CBoxmoorDoc::PutItem(const QString& path, bool isFolder, const DetachedItem
         StringArrayPtr names;
         if (SUCCEEDED(m_pArchive->GetSubfolders(paths::ToWide(folder), &names)) && names) {
             for (const std::u16string& name : *names)
-                pending.append(folder + paths::kSeparator + paths::FromWide(name));
+                pending.append(folder + paths::kSeparator + ToQString(name));
         }
     }
     return true;
