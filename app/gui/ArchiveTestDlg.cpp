@@ -48,7 +48,7 @@ CArchiveTestDlg::CArchiveTestDlg(const ArchiveTestOutcome& outcome, QWidget* par
     if (!outcome.problems.isEmpty()) {
         QPushButton* copy = buttons->addButton(LoadQString(res::StringId::IDS_CHECK_COPY_BUTTON),
                                                QDialogButtonBox::ActionRole);
-        connect(copy, &QPushButton::clicked, this, [this, outcome] {
+        connect(copy, &QPushButton::clicked, this, [outcome] {
             QGuiApplication::clipboard()->setText(
                 (outcome.problems + QStringList{outcome.summary}).join(u'\n') + u'\n');
         });

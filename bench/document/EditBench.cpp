@@ -17,11 +17,21 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace boxmoor {
 namespace {
+
+// A failed call would time nothing: the run stops and says so.
+void MustSucceed(HRESULT result) {
+    if (FAILED(result)) {
+        std::fprintf(stderr, "edit benchmark: an archive call failed (0x%08X)\n",
+                     static_cast<unsigned>(result));
+        std::exit(1);
+    }
+}
 
 QString FileName(int i) {
     return QStringLiteral("texture%1.tga").arg(i, 6, 10, QLatin1Char('0'));
@@ -90,19 +100,20 @@ Figures EngineRun(const QString& diskFile, int count) {
     const QStringList files = SourcePaths(count);
     figures.copy = Seconds([&] {
         for (const QString& file : files)
-            archive->CopyFile(paths::ToWide(file),
-                              paths::ToWide(QStringLiteral("\\Dst\\") + file.mid(5)));
+            MustSucceed(archive->CopyFile(paths::ToWide(file),
+                                          paths::ToWide(QStringLiteral("\\Dst\\") + file.mid(5))));
     });
     figures.copyClash = Seconds([&] {
         for (const QString& file : files)
-            archive->CopyFile(paths::ToWide(file),
-                              paths::ToWide(QStringLiteral("\\Dst\\Copy of ") + file.mid(5)));
+            MustSucceed(
+                archive->CopyFile(paths::ToWide(file),
+                                  paths::ToWide(QStringLiteral("\\Dst\\Copy of ") + file.mid(5))));
     });
     figures.deleteFiles = Seconds([&] {
         for (const QString& file : files)
-            archive->RemoveFile(paths::ToWide(file));
+            MustSucceed(archive->RemoveFile(paths::ToWide(file)));
     });
-    figures.deleteFolder = Seconds([&] { archive->RemoveFolder(u"\\Dst\\"); });
+    figures.deleteFolder = Seconds([&] { MustSucceed(archive->RemoveFolder(u"\\Dst\\")); });
     return figures;
 }
 

@@ -10,10 +10,10 @@ class HostileTree : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        archive->Advise(&sink, &cookie);
+        EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     }
     void TearDown() override {
-        archive->Unadvise(cookie);
+        EXPECT_EQ(archive->Unadvise(cookie), S_OK);
         EngineTest::TearDown();
     }
     HRESULT Load(const RawArchive& raw) {

@@ -42,13 +42,15 @@ protected:
     Bytes SaveWith(IArchiveFile& from, std::uint32_t threads, const std::string& name,
                    RecordingSink* sink = nullptr) {
         std::uint32_t cookie = 0;
-        if (sink)
-            from.Advise(sink, &cookie);
+        if (sink) {
+            EXPECT_EQ(from.Advise(sink, &cookie), S_OK);
+        }
         from.SetGuid(SampleGuid());
         from.SetCompressionThreads(threads);
         EXPECT_EQ(from.Save(WPath(name)), S_OK) << threads << " threads";
-        if (sink)
-            from.Unadvise(cookie);
+        if (sink) {
+            EXPECT_EQ(from.Unadvise(cookie), S_OK);
+        }
         return ReadAll(Path(name));
     }
 };
@@ -105,10 +107,10 @@ TEST_F(ParallelSave, AFileThatCannotBeOpenedFailsTheSaveWithOneMessage) {
     std::filesystem::remove(dir / "src" / "f1_file5.txt");
     RecordingSink sink;
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     archive->SetCompressionThreads(8);
     EXPECT_EQ(archive->Save(WPath("broken.Arch00")), E_INVALIDARG);
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
     const auto messages = std::count_if(sink.calls.begin(), sink.calls.end(), [](const auto& c) {
         return c.rfind("ShowMessage ", 0) == 0;
     });
@@ -131,7 +133,7 @@ TEST_F(ParallelSave, CancelWhileEveryWorkerIsBusyEndsTheSave) {
             packing = true;
     };
     std::uint32_t cookie = 0;
-    archive->Advise(&sink, &cookie);
+    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     archive->SetCompressionThreads(8);
     std::thread canceller([&] {
         while (!packing)
@@ -140,7 +142,7 @@ TEST_F(ParallelSave, CancelWhileEveryWorkerIsBusyEndsTheSave) {
     });
     EXPECT_EQ(archive->Save(WPath("cancelled.Arch00")), E_FAIL);
     canceller.join();
-    archive->Unadvise(cookie);
+    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
     EXPECT_FALSE(std::filesystem::exists(Path("cancelled.Arch00")));
     EXPECT_FALSE(sink.Saw("SetStatus Packing: \\big7.bin")) << "stopped before the last file";
 }
