@@ -366,8 +366,9 @@ TEST(ToolButtonIcon, OpenDropDownShowsAShadowFrameWithoutHotFill) {
 }
 
 TEST(ToolBarGripper, MoveCursorOverTheEnlargedGripperOfADockedBar) {
+    CBarStyle style; // outlives the window, which does not own it
     QMainWindow window;
-    window.setStyle(new CBarStyle);
+    window.setStyle(&style);
     auto* bar = new CHWToolbar(u"Standard"_s, &window);
     bar->addAction(u"New"_s);
     window.addToolBar(Qt::TopToolBarArea, bar);
