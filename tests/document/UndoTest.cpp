@@ -65,9 +65,11 @@ TEST_F(UndoTest, EachEditComesBackAsItWas) {
          }},
         {"Properties", [](CBoxmoorDoc& doc) { doc.SetFlags(false, false); }},
     };
-    for (const auto& [name, edit] : edits) {
+    for (const auto& entry : edits) {
+        const auto& name = entry.first;
         SCOPED_TRACE(name);
-        CheckRoundTrip([&] { edit(m_doc); });
+        // Clang 14 cannot capture a structured binding: capture the entry.
+        CheckRoundTrip([&] { entry.second(m_doc); });
         EXPECT_EQ(m_doc.UndoName(), QString::fromLatin1(name));
         UndoAll();
     }
