@@ -465,22 +465,7 @@ void CArchiveListView::ShowContextMenu(const QPoint& viewportPos) {
 }
 
 bool CArchiveListView::RunBrowserCommand(const QEvent& event) {
-    if (!m_document)
-        return false;
-    switch (BrowserCommandOf(event)) {
-    case BrowserCommand::Back:
-        m_document->GoBack();
-        return true;
-    case BrowserCommand::Forward:
-        m_document->GoForward();
-        return true;
-    case BrowserCommand::Refresh:
-        Refresh(false);
-        return true;
-    case BrowserCommand::None:
-        return false;
-    }
-    return false;
+    return boxmoor::RunBrowserCommand(m_document, event, [this] { Refresh(false); });
 }
 
 bool CArchiveListView::ShowCutOffLabel(const QHelpEvent& help) {

@@ -243,22 +243,7 @@ void CArchiveTreeView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CArchiveTreeView::RunBrowserCommand(const QEvent& event) {
-    if (!m_document)
-        return false;
-    switch (BrowserCommandOf(event)) {
-    case BrowserCommand::Back:
-        m_document->GoBack();
-        return true;
-    case BrowserCommand::Forward:
-        m_document->GoForward();
-        return true;
-    case BrowserCommand::Refresh:
-        Rebuild();
-        return true;
-    case BrowserCommand::None:
-        return false;
-    }
-    return false;
+    return boxmoor::RunBrowserCommand(m_document, event, [this] { Rebuild(); });
 }
 
 void CArchiveTreeView::contextMenuEvent(QContextMenuEvent* event) {

@@ -72,4 +72,24 @@ BrowserCommand BrowserCommandOf(const QEvent& event) {
     return BrowserCommand::None;
 }
 
+bool RunBrowserCommand(CBoxmoorDoc* document, const QEvent& event,
+                       const std::function<void()>& refresh) {
+    if (!document)
+        return false;
+    switch (BrowserCommandOf(event)) {
+    case BrowserCommand::Back:
+        document->GoBack();
+        return true;
+    case BrowserCommand::Forward:
+        document->GoForward();
+        return true;
+    case BrowserCommand::Refresh:
+        refresh();
+        return true;
+    case BrowserCommand::None:
+        break;
+    }
+    return false;
+}
+
 } // namespace boxmoor

@@ -11,21 +11,6 @@ set -euo pipefail
 # shellcheck source=smoke_lib.sh
 source "$(dirname "$0")/smoke_lib.sh"
 
-# Waits until the title shows (or, with "clear", loses) the modified mark.
-wait_title() {
-  for _ in $(seq 1 150); do
-    if xdotool getwindowname "$window" | grep -q '\*\]$'; then
-      [ "$1" = modified ] && return 0
-    else
-      [ "$1" = clear ] && return 0
-    fi
-    sleep 0.1
-  done
-  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
-  echo "the title did not become $1: $(xdotool getwindowname "$window")" >&2
-  return 1
-}
-
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3
   "$binary" "$archive" &
@@ -40,7 +25,7 @@ if [ "${1:-}" = --inside ]; then
   xdotool type --delay 50 item_0001; sleep 0.3
   xdotool key F2; sleep 0.5
   xdotool key ctrl+a; xdotool type --delay 20 renamed_by_hand.txt; xdotool key Return
-  wait_title modified || { kill "$pid"; exit 1; }
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
 
   # A new folder, named while its label is being edited.
   sleep 2 # the list's type-ahead forgets what was typed
@@ -63,7 +48,7 @@ if [ "${1:-}" = --inside ]; then
   xdotool key ctrl+v; sleep 1
 
   xdotool key ctrl+s
-  wait_title clear || { kill "$pid"; exit 1; }
+  wait_title "$window" clear || { kill "$pid"; exit 1; }
   close_program "$window" "$pid"
   exit 0
 fi

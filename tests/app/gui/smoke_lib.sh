@@ -23,3 +23,20 @@ close_program() {
   if kill -0 "$2" 2>/dev/null; then echo "the window did not close" >&2; kill "$2"; exit 1; fi
   wait "$2"
 }
+
+# Waits up to 15 s until the title of window $1 shows the modified mark
+# ($2 = modified) or has lost it ($2 = clear). With SMOKE_SHOT set, a
+# screenshot of a failure is taken there.
+wait_title() {
+  for _ in $(seq 1 150); do
+    if xdotool getwindowname "$1" | grep -q '\*\]$'; then
+      [ "$2" = modified ] && return 0
+    else
+      [ "$2" = clear ] && return 0
+    fi
+    sleep 0.1
+  done
+  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
+  echo "the title did not become $2: $(xdotool getwindowname "$1")" >&2
+  return 1
+}

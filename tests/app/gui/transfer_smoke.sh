@@ -26,12 +26,7 @@ selected_row() {
 # Saves with Ctrl+S and waits until the title loses its modified mark.
 save() {
   xdotool key ctrl+s
-  for _ in $(seq 1 100); do
-    xdotool getwindowname "$window" | grep -q '\*\]$' || return 0
-    sleep 0.1
-  done
-  echo "the save did not end" >&2
-  return 1
+  wait_title "$window" clear
 }
 
 if [ "${1:-}" = --inside ]; then

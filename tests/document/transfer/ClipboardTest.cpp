@@ -151,15 +151,7 @@ class ClipboardRenewalTest : public ClipboardTest, public ::testing::WithParamIn
 
 TEST_P(ClipboardRenewalTest, DropsTheItemsAndTheirMarks) {
     PutSelection(true);
-    if (GetParam()) {
-        const QString path = Scratch(S("saved.Arch00"));
-        ASSERT_TRUE(m_doc.SaveDocumentFile(path));
-        ASSERT_TRUE(m_doc.OpenDocumentFile(path)); // the same names again
-    } else {
-        ASSERT_TRUE(m_doc.NewDocumentFile());
-        AddToArchive(S("\\a\\one.txt"), "same name, other archive");
-    }
-    m_view.entries.clear();
+    ASSERT_NO_FATAL_FAILURE(RenewArchive(GetParam()));
     const QMimeData* left = Clipboard().mimeData();
     EXPECT_TRUE(!left || left->formats().isEmpty());
     EXPECT_FALSE(ClipboardOffersInProcItems(m_doc));
@@ -173,9 +165,7 @@ TEST_P(ClipboardRenewalTest, DropsTheItemsAndTheirMarks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewAndOpen, ClipboardRenewalTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "Open" : "New");
-                         });
+                         NewOrOpen);
 
 } // namespace
 } // namespace boxmoor::test

@@ -143,16 +143,7 @@ class EarlierArchiveTest : public DataSourceTest, public ::testing::WithParamInt
 TEST_P(EarlierArchiveTest, ItsItemsNeverActOnTheNewOne) {
     auto dragged = Prepared(false);
     dragged->SetPerformedEffect(DROPEFFECT_MOVE);
-    if (GetParam()) {
-        const QString path = Scratch(S("saved.Arch00"));
-        ASSERT_TRUE(m_doc.SaveDocumentFile(path));
-        ASSERT_TRUE(m_doc.OpenDocumentFile(path)); // the same names again
-    } else {
-        ASSERT_TRUE(m_doc.NewDocumentFile());
-        AddToArchive(S("\\a\\one.txt"), "same name, other archive");
-        AddToArchive(S("\\a\\b\\deep.txt"), "same name, other archive");
-    }
-    m_view.entries.clear();
+    ASSERT_NO_FATAL_FAILURE(RenewArchive(GetParam()));
     EXPECT_EQ(dragged->Document(), nullptr);
     EXPECT_TRUE(dragged->data(kInProcDataFormat.toString()).isEmpty());
     dragged.reset();
@@ -161,10 +152,7 @@ TEST_P(EarlierArchiveTest, ItsItemsNeverActOnTheNewOne) {
     EXPECT_TRUE(m_view.entries.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(NewAndOpen, EarlierArchiveTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "Open" : "New");
-                         });
+INSTANTIATE_TEST_SUITE_P(NewAndOpen, EarlierArchiveTest, ::testing::Values(false, true), NewOrOpen);
 
 } // namespace
 } // namespace boxmoor::test

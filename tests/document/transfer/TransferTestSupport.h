@@ -18,9 +18,29 @@ protected:
         m_view.entries.clear();
     }
 
+    // A new archive holding the same names again: by Open of the saved
+    // archive, or by New with those files added.
+    void RenewArchive(bool byOpen) {
+        if (byOpen) {
+            const QString path = Scratch(QStringLiteral("saved.Arch00"));
+            ASSERT_TRUE(m_doc.SaveDocumentFile(path));
+            ASSERT_TRUE(m_doc.OpenDocumentFile(path));
+        } else {
+            ASSERT_TRUE(m_doc.NewDocumentFile());
+            AddToArchive(QStringLiteral("\\a\\one.txt"), "same name, other archive");
+            AddToArchive(QStringLiteral("\\a\\b\\deep.txt"), "same name, other archive");
+        }
+        m_view.entries.clear();
+    }
+
     bool Exists(const QString& path) const {
         return m_doc.GetArchive()->FileExists(path.toStdU16String()) == S_OK;
     }
 };
+
+// Names the New and Open cases of a test that renews the archive.
+inline std::string NewOrOpen(const ::testing::TestParamInfo<bool>& param) {
+    return param.param ? "Open" : "New";
+}
 
 } // namespace boxmoor::test
