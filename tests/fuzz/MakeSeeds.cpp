@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     const fs::path work = out / "work";
     fs::create_directories(work);
     // Where the program's start would put the saves' CRC data files.
-    SetEngineTempFolder(work.string());
+    boxmoor::SetEngineTempFolder(work.string());
     SavedArchives(out / "archive", work);
     RawArchives(out / "archive");
     Scripts(out / "script");
