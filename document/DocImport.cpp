@@ -1,6 +1,7 @@
 // Import of disk files and folders into the archive: drops, pastes and
 // builds from archive scripts.
 #include "document/ArchivePaths.h"
+#include "document/ArchiveSizes.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
@@ -133,10 +134,8 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
     if (!m_request.IsFileIncluded(paths::ToWide(diskPath)))
         return S_OK;
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    if (SUCCEEDED(m_archive.GetSize(wideArchivePath, &high, &low))) {
-        m_answer = AskReplace(name, (std::uint64_t{high} << 32) | low, diskPath);
+    if (const auto archiveSize = ArchiveFileSize(m_archive, wideArchivePath)) {
+        m_answer = AskReplace(name, *archiveSize, diskPath);
         if (m_answer == IDCANCEL)
             return E_FAIL;
         if (m_answer == IDNO)
@@ -179,9 +178,7 @@ void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sour
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
         const std::u16string wideArchivePath = paths::ToWide(archivePath);
-        std::uint32_t high = 0;
-        std::uint32_t low = 0;
-        const bool present = SUCCEEDED(m_archive.GetSize(wideArchivePath, &high, &low));
+        const bool present = ArchiveFileSize(m_archive, wideArchivePath).has_value();
         if (entry.include && !present)
             AddAndReport(archivePath, diskPath, m_request.GetFileEntryLevel(entry.path));
         else if (!entry.include && present)

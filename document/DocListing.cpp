@@ -1,5 +1,6 @@
 // The listing services the views and the transfer code read the archive by.
 #include "document/ArchivePaths.h"
+#include "document/ArchiveSizes.h"
 #include "document/BoxmoorDoc.h"
 #include "engine/IArchiveFile.h"
 #include "platform/QtText.h"
@@ -9,10 +10,6 @@
 namespace boxmoor {
 
 namespace {
-
-std::uint64_t JoinWords(std::uint32_t high, std::uint32_t low) {
-    return (std::uint64_t{high} << 32) | low;
-}
 
 // The names a listing gave; an empty list when the archive made no array.
 const StringArray& Names(const StringArrayPtr& array) {
@@ -70,13 +67,8 @@ DOCFILEINFO CBoxmoorDoc::ReadFileInfo(const QString& path) const {
     if (!m_pArchive)
         return info;
     const std::u16string wide = paths::ToWide(path);
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    if (SUCCEEDED(m_pArchive->GetStoredSize(wide, &high, &low)))
-        info.compressedSize = JoinWords(high, low);
-    high = low = 0;
-    if (SUCCEEDED(m_pArchive->GetSize(wide, &high, &low)))
-        info.uncompressedSize = JoinWords(high, low);
+    info.compressedSize = ArchiveStoredSize(*m_pArchive, wide).value_or(0);
+    info.uncompressedSize = ArchiveFileSize(*m_pArchive, wide).value_or(0);
     std::int32_t level = 0;
     if (SUCCEEDED(m_pArchive->GetCompression(wide, &level)))
         info.compressionLevel = level;
