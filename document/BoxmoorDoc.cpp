@@ -109,6 +109,7 @@ void CBoxmoorDoc::OnCloseDocument() {
 
 void CBoxmoorDoc::OnIdle() {
     UpdateAllViews(nullptr, kIdleUpdateHint);
+    OfferSavedCopies();
 }
 
 void CBoxmoorDoc::SetModifiedFlag(bool modified) {
@@ -130,6 +131,8 @@ void CBoxmoorDoc::NotifyViews(const DocNotification& notification) {
 }
 
 void CBoxmoorDoc::DeleteTempFiles() {
+    if (m_copies)
+        m_copies->Clear();
     for (const QString& file : std::as_const(m_tempFiles)) {
         // A file someone else removed already counts as deleted.
         while (!QFile::remove(file) && QFileInfo::exists(file)) {

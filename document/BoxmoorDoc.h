@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ArchiveSession.h"
+#include "document/CopyWatcher.h"
 #include "document/Document.h"
 #include "document/EditHistory.h"
 #include "document/InProcTransfer.h"
@@ -21,6 +22,10 @@ class CArchiveScript;
 
 // "Import of 1,204 files", "Import of 1 file".
 QString ImportStepName(std::size_t fileCount);
+
+// What an import does with a file the archive holds already: ask the
+// replace question, or replace it as though Yes to All had been answered.
+enum class ReplaceExisting { Ask, Always };
 
 // A file of the current folder as the listing hands it to a view.
 struct DocFileListing {
@@ -69,6 +74,7 @@ public:
     bool OnOpenDocument(const QString& path) override;
     bool OnSaveDocument(const QString& path) override;
     void OnCloseDocument() override;
+    // Also offers the copies that their programs saved (see OpenItem).
     void OnIdle() override;
     // Build mode's save: the result of the save, E_ABORT after Cancel. Leaves
     // title, modified flag and views alone.
@@ -114,7 +120,8 @@ public:
 
     // Import. The request's paths and the source folder are disk paths.
     [[nodiscard]] virtual HRESULT ImportFiles(const QString& destFolder,
-                                              const QString& sourceFolder, CArchiveScript& request);
+                                              const QString& sourceFolder, CArchiveScript& request,
+                                              ReplaceExisting replace = ReplaceExisting::Ask);
     [[nodiscard]] virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                                   const WindowRef& owner);
     virtual void ApplyScriptSettings(const CArchiveScript& script);
@@ -186,6 +193,11 @@ public:
     [[nodiscard]] HRESULT ExtractFiles(QStringList& relativePaths, const QString& destFolder,
                                        const QString& baseFolder, const WindowRef& owner,
                                        bool useDocumentTitle);
+    // The copy an Open hands to its program is watched. When the program
+    // saves it, the next idle time asks "The file ... was modified.  Do you
+    // want to update it in the archive?"; Yes imports the copy over the
+    // item, in the folder it came from (wherever the user is now), as an
+    // import that replaces. A copy its program deleted is no longer watched.
     [[nodiscard]] HRESULT OpenItem(const QString& name);
     [[nodiscard]] HRESULT LaunchFile(const QString& diskPath);
     // Creates each missing folder on the way to the file diskPath; the ones
@@ -193,6 +205,11 @@ public:
     static void CreateFolderPath(const QString& diskPath, QStringList* created);
 
     void DeleteTempFiles();
+    // Before the document is closed or renewed: copies that their programs
+    // changed and that are not in the archive are offered for updating
+    // (Yes updates them, No lets them go); false when the user cancels or an
+    // update could not be made, so that no copy is deleted.
+    bool OfferChangedCopies() override;
 
 private:
     void ResetState();
@@ -200,6 +217,16 @@ private:
     // The Cancel of a progress window: asks the archive's long operation to stop.
     void CancelArchive();
     void ChangeFolder(const QString& folder);
+    // The paths of a message, one a line; a long list ends with how many
+    // more there are, so that the box stays on the screen.
+    static QString ListedPaths(const QStringList& paths);
+    // Write-back of the copies handed to programs.
+    void WatchCopy(const QString& diskPath, const QString& archivePath);
+    void OfferSavedCopies();
+    bool WriteBack(const WatchedCopy& copy);
+    // A copy of the file's content as it is now, for the archive to take
+    // (the program may go on writing its own copy); empty on failure.
+    QString TakeSnapshot(const QString& diskPath, const QString& name);
     bool StepThroughHistory(QStringList& from, QStringList& to);
     // Every accepted change of the tree goes through here: the views hear of
     // it and the document becomes modified.
@@ -238,6 +265,9 @@ private:
     QStringList m_tempFiles;
     QStringList m_filesNotImported;
     CEditHistory m_history;
+    // Made with the first watched copy: batch runs watch nothing.
+    std::unique_ptr<CCopyWatcher> m_copies;
+    bool m_offeringCopies = false;
 };
 
 } // namespace boxmoor

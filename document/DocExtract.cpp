@@ -76,8 +76,11 @@ HRESULT ExtractPairs(CProgressContext& context, CBoxmoorDoc& document, const QSt
     return result;
 }
 
+// extracted runs on the user-interface thread between the extraction and the
+// launch.
 HRESULT ExtractAndLaunch(CProgressContext& context, CBoxmoorDoc& document,
-                         const std::u16string& archivePath, const QString& tempPath) {
+                         const std::u16string& archivePath, const QString& tempPath,
+                         const std::function<void()>& extracted) {
     IArchiveFile* archive = document.GetArchive();
     if (!archive)
         return E_FAIL;
@@ -88,8 +91,10 @@ HRESULT ExtractAndLaunch(CProgressContext& context, CBoxmoorDoc& document,
     if (SUCCEEDED(result)) {
         archive->ClearCancel();
         result = archive->ExtractToFile(archivePath, disk::ToEngine(tempPath));
-        if (SUCCEEDED(result))
+        if (SUCCEEDED(result)) {
+            SendToUiThread(extracted);
             result = document.LaunchFile(tempPath);
+        }
     }
     return result;
 }
@@ -132,7 +137,10 @@ HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
         return E_POINTER;
     const QString archivePath = m_strFolder + name;
     std::u16string sourcePath;
-    if (SUCCEEDED(m_pArchive->GetSourcePath(paths::ToWide(archivePath), &sourcePath)))
+    // The user's own disk file is shown as it is; a file an update put into
+    // the archive is the document's own and stays out of programs' reach.
+    if (SUCCEEDED(m_pArchive->GetSourcePath(paths::ToWide(archivePath), &sourcePath)) &&
+        !m_tempFiles.contains(disk::FromEngine(sourcePath)))
         return LaunchFile(disk::FromEngine(sourcePath));
 
     const QString tempFolder = AppTempFolderPath();
@@ -144,8 +152,10 @@ HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
     CreateFolderPath(tempPath, &m_tempFolders);
 
     if (QFileInfo::exists(tempPath)) {
-        if (m_tempFiles.contains(tempPath))
+        if (m_tempFiles.contains(tempPath)) {
+            WatchCopy(tempPath, archivePath);
             return LaunchFile(tempPath);
+        }
         const int answer = MessageBoxFromIds(WindowRef(), MB_YESNO | MB_ICONEXCLAMATION,
                                              res::StringId::IDS_DOC_FILE_EXISTS_CAPTION,
                                              res::StringId::IDS_DOC_FILE_EXISTS_TEXT, {tempPath});
@@ -158,13 +168,15 @@ HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
             return E_FAIL;
         }
     }
-    m_tempFiles.append(tempPath);
+    if (!m_tempFiles.contains(tempPath))
+        m_tempFiles.append(tempPath);
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
     // As for an extraction: the user has seen any failure, the open is done.
     static_cast<void>(RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
-            return ExtractAndLaunch(context, *this, wideArchivePath, tempPath);
+            return ExtractAndLaunch(context, *this, wideArchivePath, tempPath,
+                                    [&] { WatchCopy(tempPath, archivePath); });
         },
         [this] { CancelArchive(); }, WindowRef()));
     return S_OK;

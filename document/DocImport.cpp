@@ -26,9 +26,9 @@ ArchiveBool ToArchiveBool(bool value) {
     return value ? ARCHIVE_TRUE : ARCHIVE_FALSE;
 }
 
-// The paths of a message, one a line; a long list ends with how many more
-// there are, so that the box stays on the screen.
-QString ListedPaths(const QStringList& paths) {
+} // namespace
+
+QString CBoxmoorDoc::ListedPaths(const QStringList& paths) {
     constexpr qsizetype kShown = 20;
     QString text = paths.mid(0, kShown).join(u'\n');
     if (paths.size() > kShown)
@@ -36,6 +36,8 @@ QString ListedPaths(const QStringList& paths) {
                                           {static_cast<int>(paths.size() - kShown)});
     return text;
 }
+
+namespace {
 
 std::uint64_t DiskFileSize(const QString& path) {
     QFile file(path);
@@ -51,9 +53,11 @@ class ImportRun {
 public:
     // notAdded gets the disk files the archive refuses to take.
     ImportRun(CBoxmoorDoc& document, CProgressContext& context, CArchiveScript& request,
-              QStringList& notAdded)
+              ReplaceExisting replace, QStringList& notAdded)
         : m_document(document), m_archive(*document.m_pArchive), m_context(context),
-          m_request(request), m_notAdded(notAdded) {}
+          m_request(request),
+          m_answer(replace == ReplaceExisting::Always ? IDYESTOALL : kNoAnswerYet),
+          m_notAdded(notAdded) {}
 
     HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder,
                          std::uint32_t flags);
@@ -70,7 +74,7 @@ private:
     IArchiveFile& m_archive;
     CProgressContext& m_context;
     CArchiveScript& m_request;
-    int m_answer = kNoAnswerYet;
+    int m_answer;
     // Disk files the archive refused to take, in the order they were met.
     QStringList& m_notAdded;
     // Canonical paths of the folders being walked, so that a link back up
@@ -191,7 +195,8 @@ namespace {
 // destFolder is an archive folder and sourceFolder a disk folder, each with
 // a trailing separator.
 HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
-               const QString& sourceFolder, CArchiveScript& request, QStringList& notAdded) {
+               const QString& sourceFolder, CArchiveScript& request, ReplaceExisting replace,
+               QStringList& notAdded) {
     context.SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
     context.SetMarquee(true);
     if (context.IsCancelled())
@@ -202,7 +207,7 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
         archive->SetRetail(ToArchiveBool(request.Retail()));
     }
     request.PrepareRoots();
-    ImportRun run(document, context, request, notAdded);
+    ImportRun run(document, context, request, replace, notAdded);
     HRESULT result = S_OK;
     for (const ScriptRoot& root : request.Roots()) {
         const QString archiveFolder = destFolder + ToQString(request.RootArchiveFolder(root));
@@ -217,12 +222,12 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
 } // namespace
 
 HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
-                                 CArchiveScript& request) {
+                                 CArchiveScript& request, ReplaceExisting replace) {
     QStringList notAdded;
     const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, sourceFolder, request, notAdded);
+            return Import(context, *this, destFolder, sourceFolder, request, replace, notAdded);
         },
         {}, WindowRef());
     m_filesNotImported = notAdded;
@@ -240,7 +245,8 @@ HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& 
     const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, scriptFolder, script, notAdded);
+            return Import(context, *this, destFolder, scriptFolder, script, ReplaceExisting::Ask,
+                          notAdded);
         },
         {}, owner);
     m_filesNotImported = notAdded;

@@ -57,6 +57,10 @@ public:
     virtual bool OnSaveDocument(const QString& path);
     virtual void OnCloseDocument();
     virtual void OnIdle() {}
+    // Before the document is closed or renewed, ahead of the question
+    // whether to save it: a document may ask about work that lies outside
+    // it. False stops the close.
+    virtual bool OfferChangedCopies() { return true; }
 
 protected:
     static QString UntitledTitle();

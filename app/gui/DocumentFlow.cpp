@@ -24,6 +24,9 @@ DocumentFlow::PathDialogs DocumentFlow::ArchiveDialogs() {
 }
 
 bool DocumentFlow::SaveModified() {
+    // Copies updated in the archive now are in the save that follows.
+    if (!m_document.OfferChangedCopies())
+        return false;
     if (!m_document.IsModified())
         return true;
     const QString name =

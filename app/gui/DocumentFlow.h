@@ -38,9 +38,11 @@ public:
     // the document afresh.
     void SetAfterLoad(std::function<void()> afterLoad) { m_afterLoad = std::move(afterLoad); }
 
-    // A modified document: asks "Save changes to ...?"; Yes saves (false
-    // when that fails or is cancelled), No goes on, Cancel stops. True when
-    // the caller may go on.
+    // Before the document is closed or renewed: first the document's own
+    // offer (copies of its items changed by their programs), then, for a
+    // modified document, "Save changes to ...?"; Yes saves (false when that
+    // fails or is cancelled), No goes on, Cancel stops. True when the caller
+    // may go on.
     bool SaveModified();
 
     bool NewDocument();
