@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace boxmoor {
 namespace {
 
@@ -23,8 +25,11 @@ public:
         return saveSucceeds;
     }
 
+    bool OfferChangedCopies() override { return offerChangedCopies ? offerChangedCopies() : true; }
+
     QStringList opened;
     QStringList saved;
+    std::function<bool()> offerChangedCopies;
     bool openSucceeds = true;
     bool loadFails = false;
     bool saveSucceeds = true;
@@ -174,6 +179,31 @@ TEST_F(DocumentFlowTest, AFailedSaveKeepsTheDocument) {
     document.saveSucceeds = false;
     EXPECT_FALSE(flow.NewDocument());
     EXPECT_EQ(document.GetPathName(), QStringLiteral("/d/edited.Arch00"));
+}
+
+TEST_F(DocumentFlowTest, ChangedCopiesAreOfferedFirstSoThatTheirUpdateIsSaved) {
+    AnswerBoxesWith(IDYES);
+    DocumentFlow flow = MakeFlow();
+    document.SetPathName(QStringLiteral("/d/game.Arch00"));
+    // Updating a copy in the archive is a change the save question then sees.
+    document.offerChangedCopies = [this] {
+        EXPECT_TRUE(boxTexts.isEmpty());
+        document.SetModifiedFlag(true);
+        return true;
+    };
+    EXPECT_TRUE(flow.NewDocument());
+    EXPECT_EQ(boxTexts, QStringList{QStringLiteral("Save changes to /d/game.Arch00?")});
+    EXPECT_EQ(document.saved, QStringList{QStringLiteral("/d/game.Arch00")});
+
+    // Cancel there keeps the document without asking anything more.
+    boxTexts.clear();
+    document.SetPathName(QStringLiteral("/d/kept.Arch00"));
+    document.SetModifiedFlag(true);
+    document.offerChangedCopies = [] { return false; };
+    EXPECT_FALSE(flow.OpenDocument(QStringLiteral("/d/other.Arch00")));
+    EXPECT_TRUE(boxTexts.isEmpty());
+    EXPECT_TRUE(document.opened.isEmpty());
+    EXPECT_EQ(document.GetPathName(), QStringLiteral("/d/kept.Arch00"));
 }
 
 TEST_F(DocumentFlowTest, AnUnchangedDocumentIsNotQuestioned) {
