@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Edits archive items in their program as a user does, under a virtual X
+# server, on an archive of 2,000 files with long names. The program for
+# text files is a small script made the desktop's default for text/plain:
+# it saves the copy it is given twice, in place and then by renaming a new
+# file over it, as editors do.
+#  - Open of a file, then Up: the window asks once whether to update it in
+#    the archive; Yes, Ctrl+S.
+#  - Open of a second file: No to that question; File > Exit asks about the
+#    copy not written back; Yes, then Yes to saving.
+# Then it extracts the saved archive in a batch run and compares the bytes.
+# With SMOKE_SHOTS set to a folder, the questions' screenshots are kept there.
+#   writeback_smoke.sh BINARY
+set -euo pipefail
+# shellcheck source=smoke_lib.sh
+source "$(dirname "$0")/smoke_lib.sh"
+
+long=with_a_rather_long_descriptive_name_that_goes_on
+
+# Prints the id of the question on the screen (a shown window titled
+# "Boxmoor" alone; the program keeps hidden ones of that name), waiting up
+# to 15 s.
+find_question() {
+  local box
+  for _ in $(seq 1 150); do
+    box=$(xdotool search --onlyvisible --name '^Boxmoor$' 2>/dev/null | head -n 1) || true
+    [ -n "$box" ] && { echo "$box"; return 0; }
+    sleep 0.1
+  done
+  import -window root "$shots/no-question.png"
+  echo "no question appeared" >&2
+  return 1
+}
+
+# Waits until the question is up, takes its screenshot as $1.png and
+# answers it with the key $2.
+answer_question() {
+  local box
+  box=$(find_question) || return 1
+  sleep 0.5
+  import -window root "$shots/$1.png"
+  xdotool windowfocus --sync "$box"
+  xdotool key "$2"
+  sleep 0.5
+}
+
+# Into data, then opens the file whose name begins with $1.
+open_item() {
+  xdotool key BackSpace; sleep 0.5
+  xdotool type --delay 50 data; xdotool key Return; sleep 1
+  xdotool type --delay 50 "$1"; sleep 0.3
+  xdotool key Return
+}
+
+if [ "${1:-}" = --inside ]; then
+  binary=$2 archive=$3 shots=$4
+  "$binary" "$archive" &
+  pid=$!
+  window=$(find_window '^Boxmoor \[big\.Arch00\]$') || { kill "$pid"; exit 1; }
+  xdotool windowsize --sync "$window" 1000 700
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+
+  # The user goes elsewhere while the program saves; the update still goes
+  # to the folder the file came from.
+  open_item item_0005
+  sleep 0.5; xdotool windowfocus --sync "$window"; xdotool key BackSpace
+  answer_question update-question Return || { kill "$pid"; exit 1; }
+  # One burst of writes, one question.
+  sleep 2
+  if xdotool search --onlyvisible --name '^Boxmoor$' >/dev/null 2>&1; then
+    import -window root "$shots/second-question.png"
+    echo "a second question came for the same save" >&2; kill "$pid"; exit 1
+  fi
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$window"
+  xdotool key ctrl+s
+  wait_title "$window" clear || { kill "$pid"; exit 1; }
+
+  xdotool windowfocus --sync "$window"
+  open_item item_0007
+  answer_question declined-question Escape || { kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+f; sleep 0.5; xdotool key x
+  answer_question close-question Return || { kill "$pid"; exit 1; }
+  answer_question save-question Return || { kill "$pid"; exit 1; }
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    import -window root "$shots/not-closed.png"
+    echo "the window did not close" >&2; kill "$pid"; exit 1
+  fi
+  wait "$pid"
+  exit 0
+fi
+
+binary=$(realpath "$1")
+for tool in xvfb-run xdotool iconv import xdg-open xdg-mime; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+shots=${SMOKE_SHOTS:-$work/shots}
+mkdir -p "$shots"
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+# xdg-open without a known desktop asks xdg-mime, whose answer comes from
+# this run's own mimeapps.list.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+
+# The text files' program: saves in place, then by a rename over the copy.
+editor=$work/editor.sh
+cat > "$editor" <<'EOF'
+#!/bin/sh
+copy=$1
+sleep 1
+printf 'half a save' > "$copy"
+printf 'edited by its program: %s\n' "$(basename "$copy")" > "$copy.new"
+mv "$copy.new" "$copy"
+EOF
+chmod +x "$editor"
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+cat > "$XDG_DATA_HOME/applications/boxmoor-smoke-editor.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Smoke Editor
+Exec=$editor %f
+MimeType=text/plain;
+EOF
+printf '[Default Applications]\ntext/plain=boxmoor-smoke-editor.desktop\n' \
+  > "$XDG_CONFIG_HOME/mimeapps.list"
+[ "$(xdg-mime query default text/plain)" = boxmoor-smoke-editor.desktop ] ||
+  { echo "the desktop does not take the smoke editor for text files" >&2; exit 1; }
+
+tree=$work/tree
+mkdir -p "$tree/data" "$tree/other"
+echo other > "$tree/other/one.txt"
+for i in $(seq -w 1 2000); do
+  echo "item $i" > "$tree/data/item_${i}_${long}.txt"
+done
+{
+  printf '\xff\xfe'
+  printf '[General]\r\nVersion=2\r\nPacked=big.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\nother\\=Files:True, Folders:True\r\n' |
+    iconv -f UTF-8 -t UTF-16LE
+} > "$tree/big.Arch00s"
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
+
+xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$tree/big.Arch00" "$shots"
+
+out=$work/out
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$tree/big.Arch00"
+fail() { echo "$1" >&2; exit 1; }
+for i in 0005 0007; do
+  name=item_${i}_${long}.txt
+  printf 'edited by its program: %s\n' "$name" | cmp - "$out/data/$name" ||
+    fail "$name does not hold what its program saved"
+done
+grep -qx "item 0006" "$out/data/item_0006_${long}.txt" || fail "a file next to them changed"
+[ "$(find "$out/data" -type f | wc -l)" -eq 2000 ] || fail "files were lost or added"
+[ ! -e "$out/item_0005_${long}.txt" ] || fail "the update went into the folder the user was in"
+echo "write-back smoke runs passed"
