@@ -77,8 +77,7 @@ std::vector<WatchedCopy> CCopyWatcher::TakeSavedCopies() {
     std::vector<WatchedCopy> saved;
     for (std::size_t i = m_entries.size(); i-- > 0;) {
         Entry& entry = m_entries[i];
-        if (!entry.eventsPending ||
-            entry.sinceEvent.elapsed() < m_settleTime.count())
+        if (!entry.eventsPending || entry.sinceEvent.elapsed() < m_settleTime.count())
             continue;
         entry.eventsPending = false;
         if (!QFileInfo::exists(entry.copy.diskPath)) {

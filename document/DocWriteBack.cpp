@@ -19,8 +19,8 @@ QString NameOf(const QString& archivePath) {
 }
 
 void ShowUpdateFailed(res::StringId text, std::initializer_list<MessageInsert> inserts) {
-    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR, res::StringId::IDS_DOC_UPDATE_FAILED_CAPTION,
-                      text, inserts);
+    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                      res::StringId::IDS_DOC_UPDATE_FAILED_CAPTION, text, inserts);
 }
 
 } // namespace
@@ -37,10 +37,9 @@ void CBoxmoorDoc::OfferSavedCopies() {
         return;
     m_offeringCopies = true;
     for (const WatchedCopy& copy : m_copies->TakeSavedCopies()) {
-        const int answer = MessageBoxFromIds(WindowRef(), MB_YESNO | MB_ICONQUESTION,
-                                             res::StringId::IDS_APP_TITLE,
-                                             res::StringId::IDS_DOC_COPY_MODIFIED,
-                                             {NameOf(copy.archivePath)});
+        const int answer =
+            MessageBoxFromIds(WindowRef(), MB_YESNO | MB_ICONQUESTION, res::StringId::IDS_APP_TITLE,
+                              res::StringId::IDS_DOC_COPY_MODIFIED, {NameOf(copy.archivePath)});
         if (answer == IDYES)
             WriteBack(copy);
     }
@@ -56,10 +55,9 @@ bool CBoxmoorDoc::OfferChangedCopies() {
     QStringList names;
     for (const WatchedCopy& copy : changed)
         names << copy.archivePath;
-    const int answer = MessageBoxFromIds(WindowRef(), MB_YESNOCANCEL | MB_ICONEXCLAMATION,
-                                         res::StringId::IDS_APP_TITLE,
-                                         res::StringId::IDS_DOC_COPIES_NOT_UPDATED,
-                                         {ListedPaths(names)});
+    const int answer = MessageBoxFromIds(
+        WindowRef(), MB_YESNOCANCEL | MB_ICONEXCLAMATION, res::StringId::IDS_APP_TITLE,
+        res::StringId::IDS_DOC_COPIES_NOT_UPDATED, {ListedPaths(names)});
     if (answer == IDNO)
         return true;
     if (answer != IDYES)
@@ -97,9 +95,10 @@ bool CBoxmoorDoc::WriteBack(const WatchedCopy& copy) {
                            ReadFileInfo(copy.archivePath).compressionLevel);
     const HRESULT result = ImportFiles(folder, snapshotFolder, request, ReplaceExisting::Always);
     std::u16string source;
-    const bool taken = SUCCEEDED(result) &&
-                       SUCCEEDED(m_pArchive->GetSourcePath(paths::ToWide(copy.archivePath), &source)) &&
-                       disk::FromEngine(source) == snapshot;
+    const bool taken =
+        SUCCEEDED(result) &&
+        SUCCEEDED(m_pArchive->GetSourcePath(paths::ToWide(copy.archivePath), &source)) &&
+        disk::FromEngine(source) == snapshot;
     if (!taken) {
         ShowUpdateFailed(res::StringId::IDS_DOC_UPDATE_NOT_DONE, {name, copy.diskPath});
         return false;

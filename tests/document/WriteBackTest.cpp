@@ -123,9 +123,9 @@ TEST_F(WriteBackTest, ASaveThatRenamesANewFileOverTheCopyIsSeenAndWatchedOnAfter
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        ASSERT_EQ(::rename(QFile::encodeName(written).constData(),
-                           QFile::encodeName(m_copy).constData()),
-                  0);
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_copy).constData()),
+            0);
         IdleAfterSettling();
     }
     EXPECT_EQ(ShownTexts(), QStringList({kModifiedQuestion, kModifiedQuestion}));
@@ -206,9 +206,7 @@ TEST_F(WriteBackTest, AnItemOrFolderThatIsGoneIsSaidAndTheArchiveIsLeftAsItIs) {
                         "from, \\Sounds\\, no longer holds it (it was renamed, moved or "
                         "deleted).  The changed copy is still here:\n\n")},
         {"folder deleted",
-         [](CBoxmoorDoc& doc) {
-             EXPECT_TRUE(doc.DeleteItems({}, {QStringLiteral("\\Sounds\\")}));
-         },
+         [](CBoxmoorDoc& doc) { EXPECT_TRUE(doc.DeleteItems({}, {QStringLiteral("\\Sounds\\")})); },
          QStringLiteral("The file Wind.wav cannot be updated in the archive.  The folder it came "
                         "from, \\Sounds\\, is no longer in the archive.  The changed copy is "
                         "still here:\n\n")},
