@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -8,8 +10,15 @@ namespace boxmoor {
 
 // What a menu item or button of a command shows now.
 struct CommandState {
-    bool enabled = false;
+    CommandState(bool isEnabled = false, std::optional<bool> isChecked = std::nullopt,
+                 std::optional<QString> itemText = std::nullopt)
+        : enabled(isEnabled), checked(isChecked), text(std::move(itemText)) {}
+
+    bool enabled;
     std::optional<bool> checked; // none: the command is not a check item
+    // A text that follows the state ("&Undo Delete"); none: the item keeps
+    // the text it has.
+    std::optional<QString> text;
 };
 
 // One stop of the command route: the active view, the document, the frame,

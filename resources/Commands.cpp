@@ -8,7 +8,7 @@
 namespace boxmoor::res {
 namespace {
 
-constexpr std::array<std::pair<int, StringId>, 40> kPrompts = {{
+constexpr std::array<std::pair<int, StringId>, 42> kPrompts = {{
     {ID_FILE_SAVE_ARCHIVE, StringId::IDS_PROMPT_FILE_SAVE_ARCHIVE},
     {ID_FILE_SAVE_ARCHIVE_AS, StringId::IDS_PROMPT_FILE_SAVE_ARCHIVE_AS},
     {ID_TREE_EXPAND, StringId::IDS_PROMPT_TREE_EXPAND},
@@ -43,6 +43,8 @@ constexpr std::array<std::pair<int, StringId>, 40> kPrompts = {{
     {ID_EDIT_COPY, StringId::IDS_PROMPT_EDIT_COPY},
     {ID_EDIT_CUT, StringId::IDS_PROMPT_EDIT_CUT},
     {ID_EDIT_PASTE, StringId::IDS_PROMPT_EDIT_PASTE},
+    {ID_EDIT_UNDO, StringId::IDS_PROMPT_EDIT_UNDO},
+    {ID_EDIT_REDO, StringId::IDS_PROMPT_EDIT_REDO},
     {ID_APP_ABOUT, StringId::IDS_PROMPT_APP_ABOUT},
     {ID_APP_EXIT, StringId::IDS_PROMPT_APP_EXIT},
     {ID_NEXT_PANE, StringId::IDS_PROMPT_NEXT_PANE},

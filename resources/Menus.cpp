@@ -36,6 +36,9 @@ constexpr MenuItem kFile[] = {
 };
 
 constexpr MenuItem kEdit[] = {
+    Cmd(ID_EDIT_UNDO, u"&Undo\tCtrl+Z"),
+    Cmd(ID_EDIT_REDO, u"&Redo\tCtrl+Shift+Z"),
+    Sep(),
     Cmd(ID_EDIT_CUT, u"Cu&t\tCtrl+X"),
     Cmd(ID_EDIT_COPY, u"&Copy\tCtrl+C"),
     Cmd(ID_EDIT_PASTE, u"&Paste\tCtrl+V"),
@@ -165,6 +168,9 @@ constexpr Accelerator kAccelerators[] = {
     {kAlt, VK_UP, ID_GO_UP},
     {0, VK_BACK, ID_GO_UP},
     {kCtrl | kShift, 'N', ID_EDIT_NEW_FOLDER},
+    {kCtrl, 'Z', ID_EDIT_UNDO},
+    {kCtrl | kShift, 'Z', ID_EDIT_REDO},
+    {kCtrl, 'Y', ID_EDIT_REDO},
 };
 
 constexpr ToolBarButton kSeparator = {0, -1};

@@ -106,6 +106,8 @@ void CommandActions::Update() {
         action->setCheckable(state.checked.has_value());
         if (state.checked)
             action->setChecked(*state.checked);
+        if (state.text && action->text() != *state.text)
+            action->setText(*state.text);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "controls/SimpleSplitter.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageFormat.h"
 #include "platform/QtText.h"
 #include "platform/Settings.h"
 #include "platform/WindowRef.h"
@@ -42,6 +43,13 @@ constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
 // Room for the default columns of the list beside the tree.
 constexpr QSize kFirstSize(1024, 640);
 constexpr int kTitleBarRoom = 8;
+
+constexpr int kNoticeTime = 5000; // ms a notice stays in the status bar
+
+// "&Undo", or "&Undo Delete" when there is a step to name.
+QString HistoryCommandText(const QString& step, StringId plain, StringId named) {
+    return step.isEmpty() ? LoadQString(plain) : FormatMessageText(LoadQString(named), {step});
+}
 
 bool IsArrangeCommand(int id) {
     return id >= ID_ARRANGE_BY_NAME && id <= ID_ARRANGE_BY_RATIO;
@@ -252,6 +260,10 @@ void CMainFrame::OnDocumentModified(CBoxmoorDoc&) {
     UpdateTitle();
 }
 
+void CMainFrame::OnHistoryCleared(CBoxmoorDoc&) {
+    statusBar()->showMessage(LoadQString(StringId::IDS_DOC_HISTORY_CLEARED), kNoticeTime);
+}
+
 HRESULT CMainFrame::OnAsyncExtractBegin(CBoxmoorDoc* document) {
     return m_asyncExtract->Begin(document);
 }
@@ -324,6 +336,14 @@ std::optional<CommandState> CMainFrame::QueryCommand(int id) {
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
         return CommandState{true, std::nullopt};
+    case ID_EDIT_UNDO:
+        return CommandState{m_document.CanUndo(), std::nullopt,
+                            HistoryCommandText(m_document.UndoName(), StringId::IDS_FRAME_UNDO,
+                                               StringId::IDS_FRAME_UNDO_STEP)};
+    case ID_EDIT_REDO:
+        return CommandState{m_document.CanRedo(), std::nullopt,
+                            HistoryCommandText(m_document.RedoName(), StringId::IDS_FRAME_REDO,
+                                               StringId::IDS_FRAME_REDO_STEP)};
     default:
         return std::nullopt;
     }
@@ -364,6 +384,12 @@ void CMainFrame::RunCommand(int id) {
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
         FocusOtherPane();
+        break;
+    case ID_EDIT_UNDO:
+        m_document.Undo();
+        break;
+    case ID_EDIT_REDO:
+        m_document.Redo();
         break;
     default:
         break;

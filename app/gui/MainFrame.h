@@ -65,6 +65,8 @@ public:
     void OnIdle();
 
     void OnDocumentModified(CBoxmoorDoc& document) override;
+    // Says in the status bar that Save, New or Open emptied the history.
+    void OnHistoryCleared(CBoxmoorDoc& document) override;
 
     // Around an extraction the desktop runs after a drag out of the archive:
     // Begin opens the frame's "Extract" progress window and subscribes it to

@@ -183,6 +183,7 @@ TEST_F(LookTest, MenuItemsShowTheAcceleratorTablesFirstKey) {
         {res::ID_EDIT_PASTE, "Ctrl+V"},  {res::ID_EDIT_DELETE, "Delete"},
         {res::ID_EDIT_RENAME, "F2"},     {res::ID_VIEW_REFRESH, "F5"},
         {res::ID_GO_BACK, "Alt+Left"},   {res::ID_GO_FORWARD, "Alt+Right"},
+        {res::ID_EDIT_UNDO, "Ctrl+Z"},   {res::ID_EDIT_REDO, "Ctrl+Shift+Z"},
         {res::ID_FILE_SAVE_ARCHIVE, ""}, // Ctrl+S is the framework's save
     };
     for (const Case& c : cases) {

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -186,6 +187,43 @@ TEST_F(MainFrameTest, EditingCommandsFollowTheListWithNothingSelected) {
         EXPECT_FALSE(Enabled(*frame, command)) << command;
     for (const int command : {ID_EDIT_NEW_FOLDER, ID_FILE_PROPERTIES})
         EXPECT_TRUE(Enabled(*frame, command)) << command;
+}
+
+TEST_F(MainFrameTest, UndoAndRedoNameTheirStepAndRunOnlyWithOne) {
+    const auto frame = MakeFrame();
+    const auto text = [&](int command) {
+        frame->UpdateCommands();
+        return frame->Actions().Action(command)->text();
+    };
+    EXPECT_FALSE(Enabled(*frame, ID_EDIT_UNDO));
+    EXPECT_FALSE(Enabled(*frame, ID_EDIT_REDO));
+    EXPECT_EQ(text(ID_EDIT_UNDO), QStringLiteral("&Undo"));
+    EXPECT_EQ(text(ID_EDIT_REDO), QStringLiteral("&Redo"));
+
+    QString name = QStringLiteral("New Folder");
+    ASSERT_TRUE(m_document.CreateNewFolder(name, QStringLiteral("\\")));
+    EXPECT_TRUE(Enabled(*frame, ID_EDIT_UNDO));
+    EXPECT_EQ(text(ID_EDIT_UNDO), QStringLiteral("&Undo New Folder"));
+    Press(*frame, ID_EDIT_UNDO);
+    EXPECT_FALSE(m_document.FolderExists(QStringLiteral("\\New Folder")));
+    EXPECT_FALSE(Enabled(*frame, ID_EDIT_UNDO));
+    EXPECT_EQ(text(ID_EDIT_UNDO), QStringLiteral("&Undo"));
+    EXPECT_EQ(text(ID_EDIT_REDO), QStringLiteral("&Redo New Folder"));
+    Press(*frame, ID_EDIT_REDO);
+    EXPECT_TRUE(m_document.FolderExists(QStringLiteral("\\New Folder")));
+    EXPECT_EQ(text(ID_EDIT_REDO), QStringLiteral("&Redo"));
+
+    EXPECT_EQ(frame->Actions().Action(ID_EDIT_UNDO)->shortcuts(),
+              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(frame->Actions().Action(ID_EDIT_REDO)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                   QKeySequence(QStringLiteral("Ctrl+Y"))}));
+
+    // New empties the history and says so.
+    ASSERT_TRUE(m_document.OnNewDocument());
+    EXPECT_FALSE(Enabled(*frame, ID_EDIT_UNDO));
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              QStringLiteral("The undo history was cleared."));
 }
 
 TEST_F(MainFrameTest, CopyKeepsBothKeysAndShowsCtrlC) {
