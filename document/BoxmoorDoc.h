@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace boxmoor {
 
@@ -162,6 +163,13 @@ public:
     bool CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
                    const QString& destFolder, const QStringList& packedPaths, DropEffect effect);
 
+    // Gives every file (full archive paths) the compression level (0 stores,
+    // 1 to 9 deflate) that the next save packs it at, as one undoable step;
+    // each file whose level changed is reported with WM_DOC_FILECHANGED.
+    // Files that already have the level, or that the archive does not hold,
+    // are left alone. False for a level outside 0 to 9, changing nothing.
+    bool SetCompression(const QStringList& files, std::int32_t level);
+
     // The checks before a rename: whether the archive holds an item there.
     bool FileExists(const QString& path) const;
     bool FolderExists(const QString& path) const;
@@ -248,6 +256,14 @@ private:
     EditAction RemovalAction(const QString& path, bool isFolder, DetachedItem item);
     EditAction AdditionAction(const QString& path, bool isFolder);
     EditAction FlagsAction(bool download, bool crc);
+    // A file's level before a SetCompression.
+    struct LevelChange {
+        QString path;
+        std::int32_t oldLevel = 0;
+    };
+    // Every file gets newLevel, or back its old level; all or none.
+    bool ApplyLevels(const std::vector<LevelChange>& changes, std::int32_t newLevel,
+                     bool backToOld);
     friend class CopyRun;
     friend class ImportRun;
 

@@ -14,6 +14,7 @@ enum DocMessage : std::uint32_t {
     WM_DOC_FILEADDED = 0x801E,     // fileInfo
     WM_DOC_FOLDERADDED = 0x801F,   // path, no trailing backslash
     WM_DOC_FOLDERCHANGED = 0x8020, // path: the new current folder, trailing backslash
+    WM_DOC_FILECHANGED = 0x8021,   // fileInfo: the file as it is now (its level changed)
     WM_DOC_FILERENAMED = 0x8022,   // path: old, secondPath: new
     WM_DOC_ITEMCOPIED = 0x8023,    // path: source, secondPath: the copy
     WM_DOC_FOLDERRENAMED = 0x8024, // path: old, secondPath: new; no trailing backslashes

@@ -2,13 +2,12 @@
 
 #include "resources/Strings.h"
 
-#include <array>
 #include <utility>
 
 namespace boxmoor::res {
 namespace {
 
-constexpr std::array<std::pair<int, StringId>, 42> kPrompts = {{
+constexpr std::pair<int, StringId> kPrompts[] = {
     {ID_FILE_SAVE_ARCHIVE, StringId::IDS_PROMPT_FILE_SAVE_ARCHIVE},
     {ID_FILE_SAVE_ARCHIVE_AS, StringId::IDS_PROMPT_FILE_SAVE_ARCHIVE_AS},
     {ID_TREE_EXPAND, StringId::IDS_PROMPT_TREE_EXPAND},
@@ -24,6 +23,16 @@ constexpr std::array<std::pair<int, StringId>, 42> kPrompts = {{
     {ID_VIEW_CYCLE, StringId::IDS_PROMPT_VIEW_CYCLE},
     {ID_HELP_REGISTER_ASSOCIATIONS, StringId::IDS_PROMPT_HELP_REGISTER_ASSOCIATIONS},
     {ID_FILE_TEST_ARCHIVE, StringId::IDS_PROMPT_FILE_TEST_ARCHIVE},
+    {ID_COMPRESSION_STORE, StringId::IDS_PROMPT_COMPRESSION_STORE},
+    {ID_COMPRESSION_STORE + 1, StringId::IDS_PROMPT_COMPRESSION_1},
+    {ID_COMPRESSION_STORE + 2, StringId::IDS_PROMPT_COMPRESSION_2},
+    {ID_COMPRESSION_STORE + 3, StringId::IDS_PROMPT_COMPRESSION_3},
+    {ID_COMPRESSION_STORE + 4, StringId::IDS_PROMPT_COMPRESSION_4},
+    {ID_COMPRESSION_STORE + 5, StringId::IDS_PROMPT_COMPRESSION_5},
+    {ID_COMPRESSION_STORE + 6, StringId::IDS_PROMPT_COMPRESSION_6},
+    {ID_COMPRESSION_STORE + 7, StringId::IDS_PROMPT_COMPRESSION_7},
+    {ID_COMPRESSION_STORE + 8, StringId::IDS_PROMPT_COMPRESSION_8},
+    {ID_COMPRESSION_9, StringId::IDS_PROMPT_COMPRESSION_9},
     {ID_VIEW_REFRESH, StringId::IDS_PROMPT_VIEW_REFRESH},
     {ID_FILE_EXTRACT, StringId::IDS_PROMPT_FILE_EXTRACT},
     {ID_ITEM_OPEN, StringId::IDS_PROMPT_ITEM_OPEN},
@@ -51,7 +60,7 @@ constexpr std::array<std::pair<int, StringId>, 42> kPrompts = {{
     {ID_PREV_PANE, StringId::IDS_PROMPT_PREV_PANE},
     {ID_VIEW_TOOLBAR, StringId::IDS_PROMPT_VIEW_TOOLBAR},
     {ID_VIEW_STATUS_BAR, StringId::IDS_PROMPT_VIEW_STATUS_BAR},
-}};
+};
 
 } // namespace
 

@@ -33,6 +33,10 @@ enum CommandId : int {
     ID_VIEW_CYCLE = 32835,
     ID_HELP_REGISTER_ASSOCIATIONS = 32841,
     ID_FILE_TEST_ARCHIVE = 32860, // test the saved archive file
+    // The Compression submenu: the level the selected files get, Store (0)
+    // to 9, one id per level in order.
+    ID_COMPRESSION_STORE = 32870,
+    ID_COMPRESSION_9 = 32879,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,      // save the document: what Ctrl+S sends
@@ -51,6 +55,13 @@ enum CommandId : int {
     ID_VIEW_LIST = 59410,
     ID_VIEW_DETAILS = 59411,
 };
+
+// The level a Compression command sets; -1 for another command.
+constexpr int CompressionLevelOf(int command) {
+    return command >= ID_COMPRESSION_STORE && command <= ID_COMPRESSION_9
+               ? command - ID_COMPRESSION_STORE
+               : -1;
+}
 
 // The status bar's two size panes, after the stretching prompt pane.
 enum StatusPaneId : int {

@@ -35,6 +35,15 @@ constexpr MenuItem kFile[] = {
     Cmd(ID_APP_EXIT, u"E&xit"),
 };
 
+// The level the selected files are packed at by the next save.
+constexpr MenuItem kCompression[] = {
+    Cmd(ID_COMPRESSION_STORE, u"&Store"), Cmd(ID_COMPRESSION_STORE + 1, u"&1 Fastest"),
+    Cmd(ID_COMPRESSION_STORE + 2, u"&2"), Cmd(ID_COMPRESSION_STORE + 3, u"&3"),
+    Cmd(ID_COMPRESSION_STORE + 4, u"&4"), Cmd(ID_COMPRESSION_STORE + 5, u"&5"),
+    Cmd(ID_COMPRESSION_STORE + 6, u"&6"), Cmd(ID_COMPRESSION_STORE + 7, u"&7"),
+    Cmd(ID_COMPRESSION_STORE + 8, u"&8"), Cmd(ID_COMPRESSION_9, u"&9 Smallest"),
+};
+
 constexpr MenuItem kEdit[] = {
     Cmd(ID_EDIT_UNDO, u"&Undo\tCtrl+Z"),
     Cmd(ID_EDIT_REDO, u"&Redo\tCtrl+Shift+Z"),
@@ -45,6 +54,8 @@ constexpr MenuItem kEdit[] = {
     Sep(),
     Cmd(ID_EDIT_RENAME, u"Rena&me"),
     Cmd(ID_EDIT_DELETE, u"&Delete"),
+    Sep(),
+    Sub(u"Compre&ssion", kCompression),
     Sep(),
     Cmd(ID_EDIT_SELECT_ALL, u"Select &All"),
 };
@@ -102,6 +113,8 @@ constexpr MenuItem kListItem[] = {
     Sep(),
     Cmd(ID_EDIT_DELETE, u"&Delete"),
     Cmd(ID_EDIT_RENAME, u"Rena&me"),
+    Sep(),
+    Sub(u"Compre&ssion", kCompression),
     Sep(),
     Cmd(ID_FILE_PROPERTIES, u"P&roperties"),
 };

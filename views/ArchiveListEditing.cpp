@@ -18,6 +18,11 @@ using namespace res;
 std::optional<CommandState> CArchiveListView::QueryEditCommand(int id) const {
     const bool haveDocument = m_document != nullptr;
     const bool anySelected = haveDocument && Selection().hasSelection();
+    if (const int level = CompressionLevelOf(id); level >= 0) {
+        const std::optional<std::int32_t> shared =
+            anySelected ? SelectedFilesLevel() : std::nullopt;
+        return CommandState{anySelected, shared == level};
+    }
     switch (id) {
     case ID_FILE_EXTRACT:
     case ID_EDIT_DELETE:
@@ -33,6 +38,10 @@ std::optional<CommandState> CArchiveListView::QueryEditCommand(int id) const {
 }
 
 bool CArchiveListView::RunEditCommand(int id) {
+    if (const int level = CompressionLevelOf(id); level >= 0) {
+        SetSelectionLevel(level);
+        return true;
+    }
     switch (id) {
     case ID_FILE_EXTRACT:
         ExtractSelection();
@@ -84,6 +93,30 @@ void CArchiveListView::DeleteSelection() {
     }
     const WaitCursor wait;
     m_document->DeleteItems(files, folders);
+}
+
+std::optional<std::int32_t> CArchiveListView::SelectedFilesLevel() const {
+    // Only the rows' own levels: no walk below selected folders each time a
+    // menu opens.
+    std::optional<std::int32_t> shared;
+    for (const QItemSelectionRange& range : Selection().selection()) {
+        for (int position = range.top(); position <= range.bottom(); ++position) {
+            const ListRow& row = m_model.Row(position);
+            if (row.kind == ListRow::Folder || (shared && *shared != row.level))
+                return std::nullopt;
+            shared = row.level;
+        }
+    }
+    return shared;
+}
+
+void CArchiveListView::SetSelectionLevel(std::int32_t level) {
+    const QString& current = m_document->GetCurrentFolder();
+    QStringList files = GatherSelection().files;
+    for (QString& file : files)
+        file.prepend(current);
+    const WaitCursor wait;
+    m_document->SetCompression(files, level);
 }
 
 void CArchiveListView::ExtractSelection() {

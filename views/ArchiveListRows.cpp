@@ -72,6 +72,9 @@ void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
     case WM_DOC_FOLDERCHANGED:
         Refresh(false);
         break;
+    case WM_DOC_FILECHANGED:
+        OnFileChanged(notification.fileInfo);
+        break;
     case WM_DOC_RELOAD:
         Refresh(true);
         break;
@@ -133,6 +136,15 @@ void CArchiveListView::OnFileCopied(const QString& newPath) {
     const QString folder = below.left(below.indexOf(paths::kSeparator));
     if (!folder.isEmpty() && m_model.Find(ListRow::Folder, folder) < 0)
         AppendRow(FolderRow(folder, false));
+}
+
+void CArchiveListView::OnFileChanged(const DOCFILEINFO& file) {
+    const auto name = NameInCurrentFolder(file.path);
+    if (!name || m_model.Find(ListRow::File, *name) < 0)
+        return;
+    // Its row is updated where it stands.
+    m_model.Append(FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
+                           m_document->IsFileCut(paths::WithBackslashes(file.path))));
 }
 
 void CArchiveListView::RemoveRow(ListRow::Kind kind, const QString& path) {

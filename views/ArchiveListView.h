@@ -101,6 +101,7 @@ private:
     void AppendRow(ListRow row);
     std::optional<QString> NameInCurrentFolder(const QString& path) const;
     void OnFileCopied(const QString& newPath);
+    void OnFileChanged(const DOCFILEINFO& file);
     void OnItemRenamed(ListRow::Kind kind, const QString& oldPath, const QString& newPath);
     void RemoveRow(ListRow::Kind kind, const QString& path);
     void SetRowCut(ListRow::Kind kind, const QString& path, bool cut);
@@ -123,6 +124,10 @@ private:
     void DeleteSelection();
     void CreateNewFolder();
     void ExtractSelection();
+    // The level every selected row has when only files are selected and
+    // they agree; none otherwise.
+    std::optional<std::int32_t> SelectedFilesLevel() const;
+    void SetSelectionLevel(std::int32_t level);
     void ShowProperties();
     void StartRename(ListRow::Kind kind, const QString& name);
     void FinishRename(ListRow::Kind kind, const QString& oldName, const QString& newName);

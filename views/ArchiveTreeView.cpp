@@ -152,6 +152,7 @@ void CArchiveTreeView::OnDocumentNotify(const DocNotification& notification) {
         m_model.SetRootText(RootText());
         break;
     case WM_DOC_FILEREMOVED:
+    case WM_DOC_FILECHANGED:
     case WM_DOC_FILECUT:
     case WM_DOC_FILEUNCUT:
     case WM_DOC_MODIFIED:

@@ -2,6 +2,7 @@
 
 #include "document/BoxmoorDoc.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageFormat.h"
 #include "platform/QtText.h"
 #include "resources/Menus.h"
 #include "views/FolderTreeModel.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace boxmoor {
 namespace {
@@ -37,6 +40,28 @@ QLabel* ValueLabel(const char* name, QWidget* parent) {
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+// "Stored", "Level 6", or "Levels 0 to 9" for files that differ: the levels
+// the next save packs them at. Empty for no files.
+QString LevelsText(const CBoxmoorDoc& document, const PropertiesSubject& subject) {
+    std::optional<std::int32_t> lowest;
+    std::optional<std::int32_t> highest;
+    const QString folder = subject.location.isEmpty() ? QStringLiteral("\\") : subject.location;
+    for (const QString& file : subject.files) {
+        const std::int32_t level = document.ReadFileInfo(folder + file).compressionLevel;
+        lowest = std::min(lowest.value_or(level), level);
+        highest = std::max(highest.value_or(level), level);
+    }
+    if (!lowest)
+        return {};
+    if (*lowest != *highest)
+        return FormatMessageText(LoadQString(StringId::IDS_PROPERTIES_LEVELS),
+                                 {QString::number(*lowest), QString::number(*highest)});
+    if (*lowest == 0)
+        return LoadQString(StringId::IDS_PROPERTIES_LEVEL_STORED);
+    return FormatMessageText(LoadQString(StringId::IDS_PROPERTIES_LEVEL),
+                             {QString::number(*lowest)});
 }
 
 QIcon ProgramIcon() {
@@ -125,7 +150,12 @@ void CPropertiesGeneralPage::Fill(const PropertiesSubject& subject) {
     grid->addWidget(Separator(this), 4, 0, 1, 2);
     QLabel* contentsLabel = addField(5, StringId::IDS_PROPERTIES_CONTAINS, kContents, contents);
     contentsLabel->setEnabled(m_mode != Mode::SingleFile);
-    grid->setRowStretch(6, 1);
+    const QString levels = LevelsText(m_document, subject);
+    QLabel* levelsLabel =
+        addField(6, StringId::IDS_PROPERTIES_COMPRESSION, kCompression,
+                 levels.isEmpty() ? LoadQString(StringId::IDS_PROPERTIES_NOT_AVAILABLE) : levels);
+    levelsLabel->setEnabled(!levels.isEmpty());
+    grid->setRowStretch(7, 1);
 }
 
 void CPropertiesGeneralPage::SetModified(bool modified) {

@@ -24,8 +24,8 @@ struct PropertiesSubject {
     std::optional<QString> name;
 };
 
-// The "General" page: icon, name, type, location and contents of what the
-// subject describes. Filled once; Apply changes nothing.
+// The "General" page: icon, name, type, location, contents and compression
+// levels of what the subject describes. Filled once; Apply changes nothing.
 class CPropertiesGeneralPage : public QWidget {
 public:
     enum class Mode { Folder, Root, SingleFile, Multiple };
@@ -34,6 +34,7 @@ public:
     static constexpr const char* kType = "type";
     static constexpr const char* kLocation = "location";
     static constexpr const char* kContents = "contents";
+    static constexpr const char* kCompression = "compression";
 
     CPropertiesGeneralPage(CBoxmoorDoc& document, const PropertiesSubject& subject,
                            QWidget* parent = nullptr);

@@ -29,6 +29,8 @@ QString MessageName(DocMessage message) {
         return QStringLiteral("FOLDERADDED");
     case WM_DOC_FOLDERCHANGED:
         return QStringLiteral("FOLDERCHANGED");
+    case WM_DOC_FILECHANGED:
+        return QStringLiteral("FILECHANGED");
     case WM_DOC_FILERENAMED:
         return QStringLiteral("FILERENAMED");
     case WM_DOC_ITEMCOPIED:

@@ -64,6 +64,11 @@ TEST_F(UndoTest, EachEditComesBackAsItWas) {
              ASSERT_TRUE(doc.CreateNewFolder(name, QStringLiteral("\\a")));
          }},
         {"Properties", [](CBoxmoorDoc& doc) { doc.SetFlags(false, false); }},
+        {"Compression",
+         [](CBoxmoorDoc& doc) {
+             ASSERT_TRUE(doc.SetCompression(
+                 {QStringLiteral("\\a\\one.txt"), QStringLiteral("\\top.txt")}, 5));
+         }},
     };
     for (const auto& entry : edits) {
         const auto& name = entry.first;

@@ -172,8 +172,9 @@ TEST_F(ListEditingTest, NamesWithSeparatorsOrNoNameAtAllAreRefusedQuietly) {
 struct SheetFields {
     bool shown = false;
     bool rootPage = false;
-    QString name, type, location, contents;
+    QString name, type, location, contents, compression;
     bool contentsEnabled = false;
+    bool compressionEnabled = false;
     bool download = false, crc = false;
 };
 
@@ -198,6 +199,10 @@ SheetFields RunProperties(CArchiveListView& view, std::function<void(CProperties
         fields.contents = text(CPropertiesGeneralPage::kContents);
         fields.contentsEnabled =
             page.findChild<QWidget*>(QString::fromLatin1(CPropertiesGeneralPage::kContents))
+                ->isEnabled();
+        fields.compression = text(CPropertiesGeneralPage::kCompression);
+        fields.compressionEnabled =
+            page.findChild<QWidget*>(QString::fromLatin1(CPropertiesGeneralPage::kCompression))
                 ->isEnabled();
         if (const auto* download = page.findChild<QCheckBox*>(QStringLiteral("1010"))) {
             fields.rootPage = true;
@@ -253,6 +258,58 @@ TEST_F(ListEditingTest, PropertiesCountWhatTheSelectionHolds) {
     EXPECT_EQ(fields.name, QStringLiteral("Art"));
     EXPECT_EQ(fields.location, QStringLiteral("\\"));
     EXPECT_EQ(fields.contents, QStringLiteral("5 Files, 1 Folders"));
+}
+
+TEST_F(ListEditingTest, CompressionSetsEveryFileBelowTheSelectionAndTheLevelShowsAtOnce) {
+    const QStringList rows = Names();
+    Select({"Art", "top.txt"});
+    ASSERT_TRUE(Enabled(res::ID_COMPRESSION_STORE + 7));
+    View().RunCommand(res::ID_COMPRESSION_STORE + 7);
+
+    const int top = static_cast<int>(rows.indexOf(QStringLiteral("top.txt")));
+    const CArchiveListModel& model = View().Model();
+    EXPECT_EQ(model.data(model.index(top, kColumnLevel), Qt::DisplayRole), QStringLiteral("7"));
+    // The rows stay where they are, and so does the selection.
+    EXPECT_EQ(Names(), rows);
+    EXPECT_EQ(View().Selection().selectedRows().size(), 2);
+    for (const char* file : {"\\Art\\a.tga", "\\Art\\Sub\\e.bin", "\\top.txt"})
+        EXPECT_EQ(m_doc.ReadFileInfo(QString::fromLatin1(file)).compressionLevel, 7) << file;
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Compression"));
+    EXPECT_TRUE(m_doc.IsModified());
+
+    // The level the selected files share is checked; folders have none.
+    Select({"top.txt"});
+    EXPECT_EQ(View().QueryCommand(res::ID_COMPRESSION_STORE + 7)->checked, true);
+    EXPECT_EQ(View().QueryCommand(res::ID_COMPRESSION_STORE + 6)->checked, false);
+    Select({"Art"});
+    EXPECT_EQ(View().QueryCommand(res::ID_COMPRESSION_STORE + 7)->checked, false);
+    Select({});
+    EXPECT_FALSE(Enabled(res::ID_COMPRESSION_STORE));
+
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(model.data(model.index(top, kColumnLevel), Qt::DisplayRole), QStringLiteral("0"));
+    EXPECT_EQ(m_doc.ReadFileInfo(QStringLiteral("\\Art\\Sub\\e.bin")).compressionLevel, 0);
+}
+
+TEST_F(ListEditingTest, PropertiesShowTheLevelsTheFilesArePackedAt) {
+    Select({"top.txt"});
+    EXPECT_EQ(RunProperties(View(), Close).compression, QStringLiteral("Stored"));
+    ASSERT_TRUE(m_doc.SetCompression({QStringLiteral("\\Art\\b.txt")}, 9));
+    ASSERT_TRUE(m_doc.SetCompression({QStringLiteral("\\Art\\Sub\\d.bin")}, 3));
+    Select({"Art"});
+    EXPECT_EQ(RunProperties(View(), Close).compression, QStringLiteral("Levels 0 to 9"));
+    m_doc.NavigateTo(QStringLiteral("\\Art\\"));
+    Select({"b.txt"});
+    EXPECT_EQ(RunProperties(View(), Close).compression, QStringLiteral("Level 9"));
+
+    m_doc.NavigateTo(QStringLiteral("\\"));
+    Select({"E1"});
+    const SheetFields empty = RunProperties(View(), Close);
+    EXPECT_EQ(empty.compression, QStringLiteral("(Not Available)"));
+    EXPECT_FALSE(empty.compressionEnabled);
+    // The root page too.
+    Select({});
+    EXPECT_EQ(RunProperties(View(), Close).compression, QStringLiteral("Levels 0 to 9"));
 }
 
 TEST_F(ListEditingTest, PropertiesOfTheRootOfANewArchiveShowItsFlagsChecked) {
