@@ -9,8 +9,11 @@
 namespace boxmoor {
 namespace {
 
-// Empty when the file cannot be read.
+// Empty when the file cannot be read. Only a regular file is read: a pipe
+// put in the copy's place would block the open for ever.
 QByteArray DigestOf(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <sys/stat.h>
+
 namespace boxmoor::test {
 namespace {
 
@@ -187,6 +189,15 @@ TEST_F(WriteBackTest, SavingTheSameContentOrDeletingTheCopyAsksNothing) {
     // A program that writes the file anew later is not listened to.
     Overwrite(m_copy, "after its watch ended");
     IdleAfterSettling();
+    EXPECT_TRUE(m_boxes->shown.empty());
+}
+
+TEST_F(WriteBackTest, APipeInTheCopysPlaceIsNeverReadAndAsksNothing) {
+    ASSERT_TRUE(QFile::remove(m_copy));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_copy).constData(), 0600), 0);
+    IdleAfterSettling();
+    EXPECT_TRUE(m_boxes->shown.empty());
+    EXPECT_TRUE(m_doc.OfferChangedCopies());
     EXPECT_TRUE(m_boxes->shown.empty());
 }
 
