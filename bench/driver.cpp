@@ -10,11 +10,15 @@
 //       opens the archive and lists the name of every file
 //
 // Each prints what it did and how long each phase took on stdout.
-// BOXMOOR_THREADS caps the threads a save deflates on, as in the program.
+// BOXMOOR_THREADS caps the threads a save deflates and an extraction inflates
+// on, as in the program.
 
+#include "engine/CrcDataFile.h"
+#include "engine/DiskDestination.h"
 #include "engine/IArchiveFile.h"
 #include "engine/TextCodec.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +27,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace boxmoor::bench {
 namespace {
@@ -145,34 +152,28 @@ bool OpenArchive(IArchiveFile& archive, const fs::path& archivePath) {
 
 int Extract(const fs::path& archivePath, const fs::path& destination) {
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
+    if (const char* threads = std::getenv("BOXMOOR_THREADS"))
+        archive->SetCompressionThreads(
+            static_cast<std::uint32_t>(std::strtoul(threads, nullptr, 10)));
     const Stopwatch opening;
     if (!OpenArchive(*archive, archivePath))
         return 1;
     const double openSeconds = opening.Seconds();
     archive->ClearCancel();
-    const fs::path root = fs::absolute(destination);
-    std::u16string madeFolder;
-    std::size_t files = 0;
+    std::vector<FolderExtraction> files;
+    ForEachFile(*archive, [&](const std::u16string& folder, const std::u16string& name) {
+        std::u16string relative = folder.substr(1) + name;
+        std::replace(relative.begin(), relative.end(), u'\\', u'/');
+        files.push_back({folder + name, std::move(relative)});
+        return true;
+    });
     const Stopwatch extracting;
-    const bool ok =
-        ForEachFile(*archive, [&](const std::u16string& folder, const std::u16string& name) {
-            fs::path diskFolder = root;
-            for (std::size_t begin = 1, end;
-                 (end = folder.find(u'\\', begin)) != std::u16string::npos; begin = end + 1)
-                diskFolder /= WideToNative(std::u16string_view(folder).substr(begin, end - begin));
-            if (folder != madeFolder) {
-                fs::create_directories(diskFolder);
-                madeFolder = folder;
-            }
-            ++files;
-            const std::u16string path = folder + name;
-            return Check(archive->ExtractToFile(path, Wide(diskFolder / WideToNative(name))),
-                         "ExtractToFile", path);
-        });
-    if (!ok)
+    CDiskDestination target(fs::absolute(destination).native());
+    if (!Check(archive->ExtractFilesToFolder(files, target, {}), "ExtractFilesToFolder",
+               Wide(destination)))
         return 1;
-    std::printf("extracted %zu files: opening %.3f s, extracting %.3f s\n", files, openSeconds,
-                extracting.Seconds());
+    std::printf("extracted %zu files: opening %.3f s, extracting %.3f s\n", files.size(),
+                openSeconds, extracting.Seconds());
     return 0;
 }
 
@@ -195,6 +196,29 @@ int List(const fs::path& archivePath) {
     return 0;
 }
 
+// The private temporary folder the program hands the engine at start, where
+// a save builds its CRC data file; removed at the end.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/boxmoor-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+        SetEngineTempFolder(m_path);
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+private:
+    std::string m_path;
+};
+
 int Usage() {
     std::fputs("usage: boxmoor_bench_driver pack <archive> <level> <base> <path>...\n"
                "       boxmoor_bench_driver extract <archive> <folder>\n"
@@ -209,6 +233,7 @@ int Usage() {
 int main(int argc, char** argv) {
     using namespace boxmoor::bench;
     const std::string_view mode = argc > 1 ? argv[1] : "";
+    const PrivateFolder privateFolder;
     try {
         if (mode == "pack" && argc >= 6)
             return Pack(argv[2], static_cast<std::int32_t>(std::atoi(argv[3])), argv[4],

@@ -27,16 +27,11 @@ namespace {
 
 constexpr qsizetype kMaxTempPathLength = 1023;
 
-struct ExtractPair {
-    std::u16string archivePath;
-    std::u16string relativePath; // below the destination, '/' separated
-};
-
-// The pairs for the files relative to baseFolder, to be written below the
-// destination. A path with a "." or ".." component is left out, so that
-// nothing lands outside it.
-std::vector<ExtractPair> BuildPairs(QStringList& relativePaths, const QString& baseFolder) {
-    std::vector<ExtractPair> pairs;
+// The files relative to baseFolder, to be written below the destination. A
+// path with a "." or ".." component is left out, so that nothing lands
+// outside it.
+std::vector<FolderExtraction> BuildPairs(QStringList& relativePaths, const QString& baseFolder) {
+    std::vector<FolderExtraction> pairs;
     for (QString& relative : relativePaths) {
         relative = paths::WithBackslashes(relative);
         if (paths::HasDotComponent(relative))
@@ -48,7 +43,7 @@ std::vector<ExtractPair> BuildPairs(QStringList& relativePaths, const QString& b
 }
 
 HRESULT ExtractPairs(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
-                     const std::vector<ExtractPair>& pairs, bool useDocumentTitle) {
+                     const std::vector<FolderExtraction>& pairs, bool useDocumentTitle) {
     IArchiveFile* archive = document.GetArchive();
     if (!archive)
         return E_FAIL;
@@ -60,20 +55,13 @@ HRESULT ExtractPairs(CProgressContext& context, CBoxmoorDoc& document, const QSt
     SinkScope<CProgressExDlgSink> sink(*archive, &context);
     if (FAILED(sink.Result()))
         return sink.Result();
-    HRESULT result = S_OK;
     // The destination keeps the last file's folder open, so the folders of
     // the list are each made once.
     CDiskDestination destination(QFile::encodeName(destFolder).toStdString());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    return archive->ExtractFilesToFolder(pairs, destination, [&context](std::size_t i) {
         context.SetPos(static_cast<std::int32_t>(i + 1));
-        if (context.IsCancelled())
-            break;
-        const ExtractPair& pair = pairs[i];
-        result = archive->ExtractToFolder(pair.archivePath, destination, pair.relativePath);
-        if (FAILED(result))
-            break;
-    }
-    return result;
+        return !context.IsCancelled();
+    });
 }
 
 // extracted runs on the user-interface thread between the extraction and the
@@ -106,7 +94,7 @@ HRESULT CBoxmoorDoc::ExtractItems(QStringList& relativePaths, const QString& bas
         MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
     if (!folder || folder->isEmpty())
         return E_FAIL;
-    const std::vector<ExtractPair> pairs = BuildPairs(relativePaths, baseFolder);
+    const std::vector<FolderExtraction> pairs = BuildPairs(relativePaths, baseFolder);
     // The progress window and the archive's own messages have told the user
     // of a failure; the command itself is done.
     static_cast<void>(RunProgressDialog(
@@ -123,7 +111,7 @@ HRESULT CBoxmoorDoc::ExtractFiles(QStringList& relativePaths, const QString& des
                                   bool useDocumentTitle) {
     if (destFolder.isEmpty())
         return E_FAIL;
-    const std::vector<ExtractPair> pairs = BuildPairs(relativePaths, baseFolder);
+    const std::vector<FolderExtraction> pairs = BuildPairs(relativePaths, baseFolder);
     return RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {

@@ -453,10 +453,11 @@ HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string
     return Guarded([&] { return boxmoor::ExtractToFile(m_state, filePath, diskPath); });
 }
 
-HRESULT CArchiveFile::ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
-                                      std::u16string_view relativePath) {
+HRESULT CArchiveFile::ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
+                                           CDiskDestination& destination,
+                                           const std::function<bool(std::size_t)>& beforeFile) {
     return Guarded(
-        [&] { return boxmoor::ExtractToFolder(m_state, filePath, destination, relativePath); });
+        [&] { return boxmoor::ExtractFilesToFolder(m_state, files, destination, beforeFile); });
 }
 
 HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream** stream) {
@@ -564,7 +565,7 @@ HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on) {
 }
 
 HRESULT CArchiveFile::SetCompressionThreads(std::uint32_t count) {
-    m_state.deflateThreads = count;
+    m_state.workerThreads = count;
     return S_OK;
 }
 

@@ -47,9 +47,9 @@ public:
                                           std::uint32_t bufferSize, std::uint32_t* count) override;
     [[nodiscard]] HRESULT ExtractToFile(std::u16string_view filePath,
                                         std::u16string_view diskPath) override;
-    [[nodiscard]] HRESULT ExtractToFolder(std::u16string_view filePath,
-                                          CDiskDestination& destination,
-                                          std::u16string_view relativePath) override;
+    [[nodiscard]] HRESULT
+    ExtractFilesToFolder(const std::vector<FolderExtraction>& files, CDiskDestination& destination,
+                         const std::function<bool(std::size_t)>& beforeFile) override;
     [[nodiscard]] HRESULT OpenFileStream(std::u16string_view filePath,
                                          IEntryStream** stream) override;
     [[nodiscard]] HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,

@@ -2,7 +2,7 @@
 
 #include "engine/ArchiveFormat.h"
 #include "engine/CrcDataFile.h"
-#include "engine/DeflatePool.h"
+#include "engine/EntryPool.h"
 #include "engine/FileCrc.h"
 #include "engine/LeftoverFiles.h"
 #include "engine/OutputFile.h"
@@ -82,8 +82,8 @@ private:
     HRESULT PackFiles();
     HRESULT PackCrcDataFile();
     HRESULT PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk);
-    HRESULT DrainDeflated(std::size_t index, DeflatePool& pool);
-    std::optional<DeflatePool> StartDeflating() const;
+    HRESULT DrainDeflated(std::size_t index, EntryPool& pool);
+    std::optional<EntryPool> StartDeflating() const;
     bool Cancelled() const { return m_state.Cancelled(); }
 
     ArchiveState& m_state;
@@ -206,7 +206,7 @@ HRESULT FullSaveWriter::PackFiles() {
     m_progress.SetSubRange(0, 100);
     const auto& files = m_layout.TableFiles();
     const std::uint64_t count = files.size();
-    std::optional<DeflatePool> pool = StartDeflating();
+    std::optional<EntryPool> pool = StartDeflating();
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (Cancelled())
             return E_FAIL;
@@ -226,8 +226,8 @@ HRESULT FullSaveWriter::PackFiles() {
 
 // Workers deflate ahead of this thread when more than one thread may work;
 // one thread packs everything itself.
-std::optional<DeflatePool> FullSaveWriter::StartDeflating() const {
-    const unsigned threads = DeflateThreads(m_state.deflateThreads);
+std::optional<EntryPool> FullSaveWriter::StartDeflating() const {
+    const unsigned threads = WorkerThreads(m_state.workerThreads);
     if (threads < 2)
         return std::nullopt;
     std::vector<CArchiveFileNode*> nodes;
@@ -237,14 +237,32 @@ std::optional<DeflatePool> FullSaveWriter::StartDeflating() const {
     }
     if (nodes.empty())
         return std::nullopt;
+    const std::size_t count = nodes.size();
+    auto deflate = [&state = m_state, nodes = std::move(nodes)](
+                       std::size_t index, IArchiveProgress& progress, IByteSink& out,
+                       WorkerBuffers& buffers, std::uint64_t& storedSize) {
+        const PackerContext context{progress,
+                                    state.archive,
+                                    *state.cancel,
+                                    state.crc,
+                                    buffers.input.data(),
+                                    buffers.output.data(),
+                                    buffers.intermediate.data()};
+        Packer packer(context, out);
+        CArchiveFileNode& node = *nodes[index];
+        const std::u16string path = AnsiToWide(FullPath(node));
+        return node.source == EntrySource::Disk ? packer.PackDisk(node, path, storedSize)
+                                                : packer.PackArchive(node, path, storedSize);
+    };
     try {
-        return std::optional<DeflatePool>(std::in_place, m_state, std::move(nodes), threads);
+        return std::optional<EntryPool>(std::in_place, count, std::move(deflate), threads,
+                                        *m_state.cancel);
     } catch (const std::system_error&) {
         return std::nullopt; // no thread to be had: this one packs everything
     }
 }
 
-HRESULT FullSaveWriter::DrainDeflated(std::size_t index, DeflatePool& pool) {
+HRESULT FullSaveWriter::DrainDeflated(std::size_t index, EntryPool& pool) {
     const std::uint64_t dataOffset = m_out.Position();
     std::uint64_t storedSize = 0;
     const HRESULT hr = pool.DrainNext(m_progress, m_out, storedSize);

@@ -53,7 +53,8 @@ struct ArchiveState {
     bool guidGiven = false;
     bool writeCrcFile = true;
     bool modified = false;
-    unsigned deflateThreads = 0; // the cap on a save's deflating threads; 0: one per core
+    // The cap on the worker threads of a save or an extraction; 0: one per core.
+    unsigned workerThreads = 0;
 
     bool Cancelled() const { return cancel->load(std::memory_order_relaxed); }
 };

@@ -2,13 +2,15 @@
 
 #include "engine/ArchivePath.h"
 #include "engine/ContentReader.h"
+#include "engine/EntryPool.h"
 #include "engine/ProgressTexts.h"
 #include "engine/TextCodec.h"
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -17,17 +19,14 @@ namespace {
 
 constexpr std::uint64_t k4GiB = 1ull << 32;
 
-// Receives the content piece by piece; false when it cannot take a piece.
-using PieceSink = std::function<bool(const std::byte*, std::size_t)>;
-
-HRESULT Drain(IContentReader& reader, std::byte* piece, const PieceSink& sink) {
+HRESULT Drain(IContentReader& reader, std::byte* piece, IByteSink& sink) {
     for (;;) {
         std::size_t got = 0;
         if (const HRESULT hr = reader.Next(piece, kPieceSize, got); FAILED(hr))
             return hr;
         if (got == 0)
             return S_OK;
-        if (!sink(piece, got))
+        if (!sink.Write(piece, got))
             return E_OUTOFMEMORY;
     }
 }
@@ -72,7 +71,7 @@ HRESULT ArchiveToBuffer(ArchiveState& state, ArchiveContentReader& reader, std::
 }
 
 HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer,
-                 std::uint32_t bufferSize, std::uint32_t* count, const PieceSink* sink) {
+                 std::uint32_t bufferSize, std::uint32_t* count, IByteSink* sink) {
     state.progress.SetSubStatus(texts::kCopying);
     std::uint64_t size = 0;
     PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
@@ -105,9 +104,34 @@ HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* b
     return S_OK;
 }
 
+// Whether the node's content comes out of a zlib stream in the archive: the
+// work an extraction hands to its workers.
+bool IsInflated(const CArchiveFileNode& node) {
+    return node.source == EntrySource::Archive && node.storedLevel != 0;
+}
+
+// An archive entry's content into sink, read and inflated in the given
+// 65,536-byte buffers; a worker thread may run it.
+HRESULT ArchiveEntryInto(const OpenArchiveFile& archive, const CArchiveFileNode& node,
+                         const std::atomic<bool>& cancel, IArchiveProgress& progress,
+                         std::byte* input, std::byte* piece, IByteSink& sink) {
+    if (!archive.file.IsOpen())
+        return E_FAIL;
+    progress.SetSubStatus(node.storedLevel == 0 ? texts::kCopying : texts::kDecompressing);
+    SubPosReporter report(progress);
+    ArchiveContentReader reader(archive.file, node.dataOffset, node.storedSize, node.size,
+                                ModeOf(node), input, cancel, report);
+    if (!reader.Started())
+        return E_FAIL;
+    return Drain(reader, piece, sink);
+}
+
 HRESULT FromArchive(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer,
-                    std::uint32_t bufferSize, std::uint32_t* count, const PieceSink* sink) {
-    if (!sink && (node.size >= k4GiB || bufferSize < node.size)) {
+                    std::uint32_t bufferSize, std::uint32_t* count, IByteSink* sink) {
+    if (sink)
+        return ArchiveEntryInto(state.archive, node, *state.cancel, state.progress,
+                                state.input.data(), state.output.data(), *sink);
+    if (node.size >= k4GiB || bufferSize < node.size) {
         if (count)
             *count = static_cast<std::uint32_t>(node.size);
         return E_OUTOFMEMORY;
@@ -120,8 +144,6 @@ HRESULT FromArchive(ArchiveState& state, const CArchiveFileNode& node, std::byte
                                 ModeOf(node), state.input.data(), *state.cancel, report);
     if (!reader.Started())
         return E_FAIL;
-    if (sink)
-        return Drain(reader, state.output.data(), *sink);
     std::uint32_t produced = 0;
     const HRESULT hr = ArchiveToBuffer(state, reader, buffer, bufferSize, produced);
     if (SUCCEEDED(hr) && count)
@@ -130,7 +152,7 @@ HRESULT FromArchive(ArchiveState& state, const CArchiveFileNode& node, std::byte
 }
 
 HRESULT Extract(ArchiveState& state, const CArchiveFileNode& node, std::byte* buffer,
-                std::uint32_t bufferSize, std::uint32_t* count, const PieceSink* sink) {
+                std::uint32_t bufferSize, std::uint32_t* count, IByteSink* sink) {
     switch (node.source) {
     case EntrySource::Disk:
         return FromDisk(state, node, buffer, bufferSize, count, sink);
@@ -163,32 +185,132 @@ void ReportFailure(ArchiveState& state, std::u16string_view what, std::u16string
                              texts::kExtractFailed);
 }
 
-// Writes the node's content into out, an empty file just made; on failure
-// removes it and says why, unless the user cancelled.
+// Writes into a disk file and keeps why a write failed.
+class FileSink final : public IByteSink {
+public:
+    explicit FileSink(PosixFile& file) : m_file(file) {}
+    bool Write(const void* data, std::size_t count) override {
+        errno = 0;
+        if (m_file.WriteAll(data, count))
+            return true;
+        m_error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    int Error() const { return m_error; }
+
+private:
+    PosixFile& m_file;
+    int m_error = 0;
+};
+
+// Writes the node's content into out, an empty file just made, from the
+// pool when its workers inflate it; on failure removes it and says why,
+// unless the user cancelled.
 HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CArchiveFileNode& node,
                     PosixFile& out, const std::string& outPath,
-                    const std::function<void()>& removeOut) {
-    int writeError = 0;
-    const PieceSink sink = [&](const std::byte* data, std::size_t n) {
-        if (out.WriteAll(data, n))
-            return true;
-        writeError = errno != 0 ? errno : EIO;
-        return false;
-    };
-    errno = 0;
-    const HRESULT hr = Extract(state, node, nullptr, 0, nullptr, &sink);
+                    const std::function<void()>& removeOut, EntryPool* pool) {
+    FileSink sink(out);
+    std::uint64_t unused = 0;
+    const HRESULT hr = pool ? pool->DrainNext(state.progress, sink, unused)
+                            : Extract(state, node, nullptr, 0, nullptr, &sink);
     out.Close();
     if (SUCCEEDED(hr))
         return hr;
     removeOut();
-    if (writeError != 0)
-        ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(writeError)));
+    if (sink.Error() != 0)
+        ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(sink.Error())));
     else if (node.source == EntrySource::Disk)
         ReportFailure(state, filePath, std::u16string(texts::kSourceUnreadable) + node.diskPath);
     else if (hr == E_FAIL && !state.Cancelled())
         ReportFailure(state, filePath, texts::kEntryDamaged);
     return hr;
 }
+
+// One file looked up already (found is the lookup's result) into
+// relativePath below the destination; its content comes from the pool when
+// one is given.
+HRESULT ExtractFoundToFolder(ArchiveState& state, std::u16string_view filePath, HRESULT found,
+                             const CArchiveFileNode* node, CDiskDestination& destination,
+                             std::u16string_view relativePath, EntryPool* pool) {
+    StartCommon(state, filePath);
+    if (FAILED(found))
+        return found;
+    const std::string relative = WideToNative(relativePath);
+    DiskFailure failure;
+    PosixFile out = destination.CreateFile(relative, failure);
+    if (!out.IsOpen()) {
+        ReportFailure(state, NativeToWide(failure.path), NativeToWide(failure.Reason()));
+        return E_FAIL;
+    }
+    return ExtractInto(
+        state, filePath, *node, out, destination.Folder() + '/' + relative,
+        [&destination] { destination.RemoveCreated(); }, pool);
+}
+
+// The files of a list extraction, looked up before the first is written so
+// that workers can inflate the compressed ones ahead of the writing thread.
+class ListExtraction {
+public:
+    ListExtraction(ArchiveState& state, const std::vector<FolderExtraction>& files)
+        : m_state(state), m_files(files) {
+        m_found.reserve(files.size());
+        for (const FolderExtraction& file : files) {
+            Found found;
+            found.hr = LookUp(state, file.filePath, found.node);
+            if (SUCCEEDED(found.hr) && IsInflated(*found.node))
+                m_inflated.push_back(found.node);
+            m_found.push_back(found);
+        }
+    }
+
+    HRESULT Run(CDiskDestination& destination, const std::function<bool(std::size_t)>& beforeFile) {
+        std::optional<EntryPool> pool = StartInflating();
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            if (beforeFile && !beforeFile(i))
+                return S_OK;
+            const Found& found = m_found[i];
+            EntryPool* inflated =
+                pool && SUCCEEDED(found.hr) && IsInflated(*found.node) ? &*pool : nullptr;
+            const HRESULT hr =
+                ExtractFoundToFolder(m_state, m_files[i].filePath, found.hr, found.node,
+                                     destination, m_files[i].relativePath, inflated);
+            if (FAILED(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+
+private:
+    struct Found {
+        HRESULT hr = E_FAIL;
+        CArchiveFileNode* node = nullptr;
+    };
+
+    // Workers inflate when more than one thread may work; otherwise this
+    // thread does everything itself.
+    std::optional<EntryPool> StartInflating() {
+        const unsigned threads = WorkerThreads(m_state.workerThreads);
+        if (threads < 2 || m_inflated.empty())
+            return std::nullopt;
+        auto inflate = [&state = m_state, &nodes = m_inflated](
+                           std::size_t index, IArchiveProgress& progress, IByteSink& out,
+                           WorkerBuffers& buffers, std::uint64_t&) {
+            return ArchiveEntryInto(state.archive, *nodes[index], *state.cancel, progress,
+                                    buffers.input.data(), buffers.output.data(), out);
+        };
+        try {
+            return std::optional<EntryPool>(std::in_place, m_inflated.size(), std::move(inflate),
+                                            threads, *m_state.cancel);
+        } catch (const std::system_error&) {
+            return std::nullopt; // no thread to be had: this one inflates everything
+        }
+    }
+
+    ArchiveState& m_state;
+    const std::vector<FolderExtraction>& m_files;
+    std::vector<Found> m_found;
+    std::vector<CArchiveFileNode*> m_inflated; // in list order
+};
 
 } // namespace
 
@@ -211,25 +333,14 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
         ReportFailure(state, diskPath, NativeToWide(std::strerror(errno)));
         return E_FAIL;
     }
-    return ExtractInto(state, filePath, *node, out, target,
-                       [&target] { ::unlink(target.c_str()); });
+    return ExtractInto(
+        state, filePath, *node, out, target, [&target] { ::unlink(target.c_str()); }, nullptr);
 }
 
-HRESULT ExtractToFolder(ArchiveState& state, std::u16string_view filePath,
-                        CDiskDestination& destination, std::u16string_view relativePath) {
-    StartCommon(state, filePath);
-    CArchiveFileNode* node = nullptr;
-    if (const HRESULT hr = LookUp(state, filePath, node); FAILED(hr))
-        return hr;
-    const std::string relative = WideToNative(relativePath);
-    DiskFailure failure;
-    PosixFile out = destination.CreateFile(relative, failure);
-    if (!out.IsOpen()) {
-        ReportFailure(state, NativeToWide(failure.path), NativeToWide(failure.Reason()));
-        return E_FAIL;
-    }
-    return ExtractInto(state, filePath, *node, out, destination.Folder() + '/' + relative,
-                       [&destination] { destination.RemoveCreated(); });
+HRESULT ExtractFilesToFolder(ArchiveState& state, const std::vector<FolderExtraction>& files,
+                             CDiskDestination& destination,
+                             const std::function<bool(std::size_t)>& beforeFile) {
+    return ListExtraction(state, files).Run(destination, beforeFile);
 }
 
 } // namespace boxmoor

@@ -2,10 +2,14 @@
 
 #include "engine/ArchiveState.h"
 #include "engine/DiskDestination.h"
+#include "engine/IArchiveFile.h"
 #include "engine/Result.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace boxmoor {
 
@@ -15,9 +19,13 @@ namespace boxmoor {
                                       void* buffer, std::uint32_t bufferSize, std::uint32_t* count);
 [[nodiscard]] HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
                                     std::u16string_view diskPath);
-// Into relativePath below the destination, made without following links.
-[[nodiscard]] HRESULT ExtractToFolder(ArchiveState& state, std::u16string_view filePath,
-                                      CDiskDestination& destination,
-                                      std::u16string_view relativePath);
+// The files one after another below the destination, made without following
+// links, compressed ones
+// inflated ahead on worker threads; stops at the first failure, or with S_OK
+// when beforeFile answers false.
+[[nodiscard]] HRESULT ExtractFilesToFolder(ArchiveState& state,
+                                           const std::vector<FolderExtraction>& files,
+                                           CDiskDestination& destination,
+                                           const std::function<bool(std::size_t)>& beforeFile);
 
 } // namespace boxmoor

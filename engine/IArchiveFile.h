@@ -5,7 +5,9 @@
 #include "engine/IEntryStream.h"
 #include "engine/Result.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +22,13 @@ class CArchiveNode;
 // them every file's data source, alive as long as it is held: no data is
 // copied.
 using DetachedItem = std::shared_ptr<CArchiveNode>;
+
+// One file of a list extraction: its archive path and where it goes below the
+// destination (native, '/' separated).
+struct FolderExtraction {
+    std::u16string filePath;
+    std::u16string relativePath;
+};
 
 // Booleans passed to the archive's setters: -1 is true, any other value false.
 using ArchiveBool = std::int32_t;
@@ -113,13 +122,16 @@ public:
                                                   std::uint32_t* count) = 0;
     [[nodiscard]] virtual HRESULT ExtractToFile(std::u16string_view filePath,
                                                 std::u16string_view diskPath) = 0;
-    // Extracts into relativePath (native, '/' separated) below the
-    // destination, making its folders there; a symbolic link on the way is
-    // refused (E_FAIL), as is a file that cannot be made. A failure is
-    // reported with the path and the reason before it returns.
-    [[nodiscard]] virtual HRESULT ExtractToFolder(std::u16string_view filePath,
-                                                  CDiskDestination& destination,
-                                                  std::u16string_view relativePath) = 0;
+    // Extracts each file into its relativePath below the destination, in
+    // their order, making its folders there; a symbolic link on the way is
+    // refused (E_FAIL), as is a file that cannot be made. Stops at the first
+    // failure, which is reported with the path and the reason and returned. Compressed entries are
+    // inflated ahead on worker threads (as many as a save deflates on) and written here in order,
+    // so the files, reports and failures are those of one thread. beforeFile (may be empty) runs
+    // here before each file, with its index; when it answers false the extraction stops with S_OK.
+    [[nodiscard]] virtual HRESULT
+    ExtractFilesToFolder(const std::vector<FolderExtraction>& files, CDiskDestination& destination,
+                         const std::function<bool(std::size_t)>& beforeFile) = 0;
     // E_POINTER for a null out argument; the stream comes with one reference.
     [[nodiscard]] virtual HRESULT OpenFileStream(std::u16string_view filePath,
                                                  IEntryStream** stream) = 0;
@@ -149,8 +161,9 @@ public:
     virtual HRESULT SetCrc(ArchiveBool on) = 0; // also marks the archive modified
     virtual HRESULT SetGuid(GUID guid) = 0;     // used by the next save
     virtual HRESULT SetWriteCrcFile(ArchiveBool on) = 0;
-    // The most threads a save deflates on; 0 (the start) is one per core.
-    // The archive's bytes are the same at any count.
+    // The most threads a save deflates on and a list extraction inflates on;
+    // 0 (the start) is one per core. The archive's bytes and the extracted
+    // files are the same at any count.
     virtual HRESULT SetCompressionThreads(std::uint32_t count) = 0;
 };
 

@@ -54,9 +54,9 @@ private:
 // The program's settings at DefaultFilePath(), made on first use.
 SettingsStore& AppSettings();
 
-// The cap on a save's deflating threads: BOXMOOR_THREADS when it is a
-// positive whole number, else "General/CompressionThreads" when that is one,
-// else 0 (one thread per core).
+// The cap on the threads a save deflates and an extraction inflates on:
+// BOXMOOR_THREADS when it is a positive whole number, else
+// "General/CompressionThreads" when that is one, else 0 (one per core).
 std::uint32_t CompressionThreadCap(const SettingsStore& settings);
 
 // "General/UndoSteps" when it is a whole number, else 100.

@@ -75,9 +75,10 @@ public:
     HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override {
         return m_inner->ExtractToFile(filePath, diskPath);
     }
-    HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
-                            std::u16string_view relativePath) override {
-        return m_inner->ExtractToFolder(filePath, destination, relativePath);
+    HRESULT ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
+                                 CDiskDestination& destination,
+                                 const std::function<bool(std::size_t)>& beforeFile) override {
+        return m_inner->ExtractFilesToFolder(files, destination, beforeFile);
     }
     HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) override {
         return m_inner->OpenFileStream(filePath, stream);
@@ -129,10 +130,14 @@ public:
         RunOnUiThread(beforeExtract);
         return ForwardingArchive::ExtractToFile(filePath, diskPath);
     }
-    HRESULT ExtractToFolder(std::u16string_view filePath, CDiskDestination& destination,
-                            std::u16string_view relativePath) override {
-        RunOnUiThread(beforeExtract);
-        return ForwardingArchive::ExtractToFolder(filePath, destination, relativePath);
+    HRESULT ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
+                                 CDiskDestination& destination,
+                                 const std::function<bool(std::size_t)>& beforeFile) override {
+        return ForwardingArchive::ExtractFilesToFolder(files, destination, [&](std::size_t i) {
+            const bool go = !beforeFile || beforeFile(i);
+            RunOnUiThread(beforeExtract);
+            return go;
+        });
     }
     std::function<void()> beforeOpen;
     std::function<void()> beforeExtract;

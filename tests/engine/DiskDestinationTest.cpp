@@ -31,7 +31,7 @@ protected:
             std::string relative = std::string(path).substr(1);
             for (char& c : relative)
                 c = c == '\\' ? '/' : c;
-            if (const HRESULT hr = archive->ExtractToFolder(W(path), destination, W(relative));
+            if (const HRESULT hr = ExtractOne(*archive, W(path), destination, W(relative));
                 FAILED(hr))
                 return hr;
         }
@@ -123,18 +123,18 @@ TEST_F(Destination, AFileWithASecondNameElsewhereIsReplacedNotWrittenThrough) {
 TEST_F(Destination, FailuresNameThePathAndTheReason) {
     fs::create_directories(Path("dest/top.txt")); // a folder where the file goes
     CDiskDestination destination(Path("dest").string());
-    EXPECT_EQ(archive->ExtractToFolder(u"\\top.txt", destination, u"top.txt"), E_FAIL);
+    EXPECT_EQ(ExtractOne(*archive, u"\\top.txt", destination, u"top.txt"), E_FAIL);
     EXPECT_TRUE(SawMessageNaming(Path("dest/top.txt"), "Is a directory"));
 
     CDiskDestination missing(Path("no/such/folder").string());
-    EXPECT_EQ(archive->ExtractToFolder(u"\\top.txt", missing, u"top.txt"), E_FAIL);
+    EXPECT_EQ(ExtractOne(*archive, u"\\top.txt", missing, u"top.txt"), E_FAIL);
     EXPECT_TRUE(SawMessageNaming(Path("no/such/folder"), "No such file or directory"));
 
     // A full disk: the reason is the system's, the part file is gone.
     AddDisk("\\big", Pattern(300000));
     {
         const FileSizeLimit limit(100000);
-        EXPECT_EQ(archive->ExtractToFolder(u"\\big", destination, u"big"), E_OUTOFMEMORY);
+        EXPECT_EQ(ExtractOne(*archive, u"\\big", destination, u"big"), E_OUTOFMEMORY);
     }
     EXPECT_TRUE(SawMessageNaming(Path("dest/big"), "File too large"));
     EXPECT_FALSE(fs::exists(Path("dest/big")));

@@ -28,6 +28,13 @@ inline std::u16string W(const std::string& text) {
     return NativeToWide(text);
 }
 
+// One file into relative below the destination, as a list of one.
+inline HRESULT ExtractOne(IArchiveFile& archive, std::u16string_view filePath,
+                          CDiskDestination& destination, std::u16string_view relative) {
+    return archive.ExtractFilesToFolder({{std::u16string(filePath), std::u16string(relative)}},
+                                        destination, {});
+}
+
 inline Bytes ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});

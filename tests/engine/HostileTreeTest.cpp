@@ -137,7 +137,7 @@ TEST_F(HostileTree, TheDeepestTreeWorksThroughoutAndGrowsNoDeeper) {
         for (char& c : relative)
             c = c == '\\' ? '/' : c;
         relative += level ? "/f" : "f";
-        ASSERT_EQ(archive->ExtractToFolder(W(inArchive), destination, W(relative)), S_OK) << level;
+        ASSERT_EQ(ExtractOne(*archive, W(inArchive), destination, W(relative)), S_OK) << level;
     }
     EXPECT_EQ(ReadAll(dest / "f"), Text("0"));
     EXPECT_EQ(ReadAll(dest / "d" / "d" / "f"), Text("2"));

@@ -1,7 +1,4 @@
-#include "engine/DeflatePool.h"
-
-#include "engine/Packer.h"
-#include "engine/TextCodec.h"
+#include "engine/EntryPool.h"
 
 #include <chrono>
 #include <cstring>
@@ -9,6 +6,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 namespace boxmoor {
@@ -74,48 +72,45 @@ bool IsSubPos(const Item& item) {
 }
 
 // Passes the reports on and writes the pieces, in the order they were made.
-bool Replay(const std::deque<Item>& items, IArchiveProgress& progress, IByteSink& out) {
+// A cancel that a report brought (the sink's answer to it) stops the writing
+// before the next piece, as it would stop the work on this thread.
+HRESULT Replay(const std::deque<Item>& items, IArchiveProgress& progress, IByteSink& out,
+               const std::atomic<bool>& cancel) {
     for (const Item& item : items) {
         if (const auto* piece = std::get_if<Piece>(&item)) {
+            if (cancel.load(std::memory_order_relaxed))
+                return E_FAIL;
             if (!out.Write(piece->bytes.get(), piece->size))
-                return false;
+                return E_OUTOFMEMORY;
         } else {
             std::get<Report>(item).SendTo(progress);
         }
     }
-    return true;
+    return S_OK;
 }
 
 } // namespace
 
-struct DeflatePool::Job {
-    CArchiveFileNode* node = nullptr;
+struct EntryPool::Job {
     std::deque<Item> items;
     std::size_t pieces = 0;
     bool done = false;
     HRESULT hr = S_OK;
-    std::uint64_t storedSize = 0;
+    std::uint64_t counted = 0;
 
     void Reset() {
-        node = nullptr;
         items.clear();
         pieces = 0;
         done = false;
         hr = S_OK;
-        storedSize = 0;
+        counted = 0;
     }
 };
 
-// A worker's three buffers, as the save's own thread has them.
-class WorkerBuffers {
+// What a worker's work reports to and writes into: the job's queue.
+class EntryPool::Channel final : public IArchiveProgress, public IByteSink {
 public:
-    WorkBuffer input, output, intermediate;
-};
-
-// What a worker's packer reports to and writes into: the job's queue.
-class DeflatePool::Channel final : public IArchiveProgress, public IByteSink {
-public:
-    Channel(DeflatePool& pool, Job& job) : m_pool(pool), m_job(job) {}
+    Channel(EntryPool& pool, Job& job) : m_pool(pool), m_job(job) {}
 
     bool Write(const void* data, std::size_t count) override {
         if (count == 0)
@@ -133,7 +128,7 @@ public:
         lock.unlock();
         if (!piece.bytes)
             piece.bytes = std::make_unique_for_overwrite<std::byte[]>(kPieceSize);
-        // A packer writes at most one piece at a time.
+        // The work writes at most one piece at a time.
         std::memcpy(piece.bytes.get(), data, count);
         piece.size = count;
         lock.lock();
@@ -185,20 +180,20 @@ private:
         return S_OK;
     }
 
-    DeflatePool& m_pool;
+    EntryPool& m_pool;
     Job& m_job;
 };
 
-unsigned DeflateThreads(unsigned cap) {
+unsigned WorkerThreads(unsigned cap) {
     if (cap > 0)
         return cap;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? cores : 1;
 }
 
-DeflatePool::DeflatePool(ArchiveState& state, std::vector<CArchiveFileNode*> nodes,
-                         unsigned threads)
-    : m_state(state), m_nodes(std::move(nodes)) {
+EntryPool::EntryPool(std::size_t entries, Task task, unsigned threads,
+                     const std::atomic<bool>& cancel)
+    : m_entries(entries), m_task(std::move(task)), m_cancel(cancel) {
     m_slots.resize(kEntriesPerWorker * threads);
     for (auto& slot : m_slots)
         slot = std::make_unique<Job>();
@@ -214,7 +209,7 @@ DeflatePool::DeflatePool(ArchiveState& state, std::vector<CArchiveFileNode*> nod
     }
 }
 
-DeflatePool::~DeflatePool() {
+EntryPool::~EntryPool() {
     {
         const Lock lock(m_mutex);
         m_stop = true;
@@ -224,50 +219,36 @@ DeflatePool::~DeflatePool() {
         thread.join();
 }
 
-void DeflatePool::Work() {
+void EntryPool::Work() {
     WorkerBuffers buffers;
     for (;;) {
         Lock lock(m_mutex);
-        m_workerWake.wait(lock,
-                          [this] { return m_stop || MayStart() || m_next >= m_nodes.size(); });
-        if (m_stop || m_next >= m_nodes.size())
+        m_workerWake.wait(lock, [this] { return m_stop || MayStart() || m_next >= m_entries; });
+        if (m_stop || m_next >= m_entries)
             return;
-        Job& job = Slot(m_next);
-        job.node = m_nodes[m_next++];
+        const std::size_t index = m_next++;
         lock.unlock();
-        RunJob(job, buffers);
+        RunJob(index, Slot(index), buffers);
     }
 }
 
-void DeflatePool::RunJob(Job& job, WorkerBuffers& buffers) {
+void EntryPool::RunJob(std::size_t index, Job& job, WorkerBuffers& buffers) {
     Channel channel(*this, job);
-    const PackerContext context{channel,
-                                m_state.archive,
-                                *m_state.cancel,
-                                m_state.crc,
-                                buffers.input.data(),
-                                buffers.output.data(),
-                                buffers.intermediate.data()};
-    std::uint64_t storedSize = 0;
+    std::uint64_t counted = 0;
     HRESULT hr = E_FAIL;
     try {
-        Packer packer(context, channel);
-        CArchiveFileNode& node = *job.node;
-        const std::u16string path = AnsiToWide(FullPath(node));
-        hr = node.source == EntrySource::Disk ? packer.PackDisk(node, path, storedSize)
-                                              : packer.PackArchive(node, path, storedSize);
+        hr = m_task(index, channel, channel, buffers, counted);
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
     }
     const Lock lock(m_mutex);
     job.done = true;
     job.hr = hr;
-    job.storedSize = storedSize;
+    job.counted = counted;
     m_writerWake.notify_one();
 }
 
-HRESULT DeflatePool::DrainNext(IArchiveProgress& progress, IByteSink& out,
-                               std::uint64_t& storedSize) {
+HRESULT EntryPool::DrainNext(IArchiveProgress& progress, IByteSink& out, std::uint64_t& counted) {
     Job& job = Slot(m_drained);
     std::deque<Item> taken;
     for (;;) {
@@ -281,7 +262,7 @@ HRESULT DeflatePool::DrainNext(IArchiveProgress& progress, IByteSink& out,
             }
             taken.clear();
             while (job.items.empty() && !job.done) {
-                if (m_state.Cancelled())
+                if (m_cancel.load(std::memory_order_relaxed))
                     return E_FAIL;
                 m_writerWake.wait_for(lock, kCancelPoll);
             }
@@ -289,15 +270,15 @@ HRESULT DeflatePool::DrainNext(IArchiveProgress& progress, IByteSink& out,
             job.pieces = 0;
             done = job.done;
             if (done) {
-                storedSize = job.storedSize;
+                counted = job.counted;
                 hr = job.hr;
                 job.Reset();
                 ++m_drained;
             }
         }
         m_workerWake.notify_all();
-        if (!Replay(taken, progress, out))
-            return E_OUTOFMEMORY;
+        if (const HRESULT replayed = Replay(taken, progress, out, m_cancel); FAILED(replayed))
+            return replayed;
         if (done)
             return hr;
     }
