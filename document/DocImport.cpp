@@ -15,6 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+
 namespace boxmoor {
 
 namespace {
@@ -44,6 +50,22 @@ std::uint64_t DiskFileSize(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? static_cast<std::uint64_t>(file.size()) : 0;
 }
 
+// A folder as the file system knows it, whatever path reached it.
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+// One stat, where resolving the path to its canonical form would read every
+// link on the way.
+std::optional<FolderIdentity> IdentityOf(const QString& folder) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return std::nullopt;
+    return FolderIdentity{info.st_dev, info.st_ino};
+}
+
 } // namespace
 
 // One run of the import worker: the walk over the request's roots and then
@@ -68,7 +90,7 @@ private:
                        std::int32_t level);
     void AddAndReport(const QString& archivePath, const QString& diskPath, std::int32_t level);
     int AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath);
-    bool IsBeingWalked(const QString& diskFolder) const;
+    bool IsBeingWalked(const FolderIdentity& folder) const;
 
     CBoxmoorDoc& m_document;
     IArchiveFile& m_archive;
@@ -77,9 +99,9 @@ private:
     int m_answer;
     // Disk files the archive refused to take, in the order they were met.
     QStringList& m_notAdded;
-    // Canonical paths of the folders being walked, so that a link back up
-    // the tree cannot make the walk endless.
-    QStringList m_walking;
+    // The folders being walked, so that a link back up the tree cannot make
+    // the walk endless.
+    std::vector<FolderIdentity> m_walking;
 };
 
 HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiveFolder,
@@ -91,12 +113,14 @@ HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiv
         QDir(diskFolder)
             .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                            QDir::Name);
-    if (entries.isEmpty() || IsBeingWalked(diskFolder))
+    const std::optional<FolderIdentity> identity = IdentityOf(diskFolder);
+    if (entries.isEmpty() || (identity && IsBeingWalked(*identity)))
         return S_OK;
     bool folderLevelFound = false;
     const std::int32_t folderLevel =
         m_request.GetFolderLevel(paths::ToWide(diskFolder), folderLevelFound);
-    m_walking.append(QFileInfo(diskFolder).canonicalFilePath());
+    if (identity)
+        m_walking.push_back(*identity);
 
     HRESULT result = S_OK;
     for (const QFileInfo& entry : entries) {
@@ -123,12 +147,13 @@ HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiv
         }
         // Anything else (sockets, pipes, devices) holds no file data to take.
     }
-    m_walking.removeLast();
+    if (identity)
+        m_walking.pop_back();
     return result;
 }
 
-bool ImportRun::IsBeingWalked(const QString& diskFolder) const {
-    return m_walking.contains(QFileInfo(diskFolder).canonicalFilePath());
+bool ImportRun::IsBeingWalked(const FolderIdentity& folder) const {
+    return std::find(m_walking.begin(), m_walking.end(), folder) != m_walking.end();
 }
 
 // E_FAIL when the user cancelled the replace question.

@@ -18,14 +18,13 @@ inline constexpr QStringView RecentFileList = u"Recent File List";
 
 // "General": the program that edits text files, when not the desktop's own.
 inline constexpr QStringView TextEditor = u"TextEditor";
-// "General": the most threads a save deflates on.
+// "General": the most threads a save packs and an extraction inflates on.
 inline constexpr QStringView CompressionThreads = u"CompressionThreads";
 // "General": the most edits the history keeps for undo.
 inline constexpr QStringView UndoSteps = u"UndoSteps";
 } // namespace settings
 
-// The environment variable that caps a save's deflating threads, ahead of
-// the setting.
+// The environment variable that caps those threads, ahead of the setting.
 inline constexpr const char* kThreadsVariable = "BOXMOOR_THREADS";
 
 // The per-user settings: an INI file of sections and keys. One object serves
@@ -54,7 +53,7 @@ private:
 // The program's settings at DefaultFilePath(), made on first use.
 SettingsStore& AppSettings();
 
-// The cap on the threads a save deflates and an extraction inflates on:
+// The cap on the threads a save packs and an extraction inflates on:
 // BOXMOOR_THREADS when it is a positive whole number, else
 // "General/CompressionThreads" when that is one, else 0 (one per core).
 std::uint32_t CompressionThreadCap(const SettingsStore& settings);
