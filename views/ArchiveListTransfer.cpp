@@ -3,6 +3,7 @@
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/transfer/Transfer.h"
+#include "platform/gui/X11DirectSave.h"
 #include "resources/Commands.h"
 #include "views/ArchiveListView.h"
 #include "views/DragAutoScroll.h"
@@ -60,7 +61,7 @@ void CArchiveListView::StartDragOfSelection() {
     std::optional<DragImage> image =
         RenderDragImage(view, option, names, view.viewport()->mapFromGlobal(QCursor::pos()));
     StartDrag(m_document, std::move(gathered.files), gathered.folders,
-              m_document->GetCurrentFolder(), &view, std::move(image));
+              m_document->GetCurrentFolder(), &view, std::move(image), CreateDirectSaveOffer());
 }
 
 CArchiveListView::DropPlace CArchiveListView::DropPlaceAt(const QAbstractItemView& view,

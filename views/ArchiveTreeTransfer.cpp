@@ -2,6 +2,7 @@
 // target for archive items.
 #include "document/BoxmoorDoc.h"
 #include "document/transfer/Transfer.h"
+#include "platform/gui/X11DirectSave.h"
 #include "resources/Commands.h"
 #include "views/ArchiveTreeView.h"
 #include "views/DragAutoScroll.h"
@@ -68,7 +69,7 @@ void CArchiveTreeView::StartDragOf(const QModelIndex& index) {
     std::optional<DragImage> image =
         RenderDragImage(*this, option, {index}, viewport()->mapFromGlobal(QCursor::pos()));
     StartDrag(m_document, std::move(gathered.files), gathered.folders, gathered.base, this,
-              std::move(image));
+              std::move(image), CreateDirectSaveOffer());
 }
 
 void CArchiveTreeView::startDrag(Qt::DropActions) {

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSysInfo>
 
 namespace boxmoor {
 
@@ -22,6 +23,22 @@ void ClearClipboardOf(const QPointer<COleArchiveDataSource>& object) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->mimeData() == object.data())
         clipboard->clear();
+}
+
+// Writes the items into folder after the exchange with the receiver has
+// ended, behind the extraction's progress window; a move removes them from
+// the archive once all are written.
+void PostDirectSave(CBoxmoorDoc* document, std::weak_ptr<ArchiveSession> session,
+                    QStringList relativeFiles, QString sourceFolder, QString folder, bool move,
+                    QStringList filePaths, QStringList folderPaths) {
+    PostToUiThread([=, session = std::move(session)]() mutable {
+        if (session.expired())
+            return;
+        const HRESULT result =
+            document->ExtractFiles(relativeFiles, folder, sourceFolder, WindowRef(), false);
+        if (result == S_OK && move && !session.expired())
+            static_cast<void>(document->DeleteItems(filePaths, folderPaths));
+    });
 }
 
 } // namespace
@@ -67,6 +84,17 @@ void COleArchiveDataSource::SetItemPaths(QStringList filePaths, QStringList fold
     m_folderPaths = std::move(folderPaths);
 }
 
+void COleArchiveDataSource::SetDirectSave(std::unique_ptr<IDirectSaveOffer> offer) {
+    m_directSave = std::move(offer);
+    if (m_directSave)
+        DelayRenderData(kDirectSaveFormat);
+}
+
+void COleArchiveDataSource::OfferDirectSave() {
+    if (m_directSave && !m_entries.empty())
+        m_directSave->Offer(m_entries.front().relativePath.section(paths::kSeparator, 0, 0));
+}
+
 void COleArchiveDataSource::PutOnClipboard(bool cut) {
     m_cut = cut;
     // Releases the object that was there: its pending cut is cleared before
@@ -101,6 +129,8 @@ std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format
         return Document() ? std::optional(RenderInProcData()) : std::nullopt;
     if (format == kPreferredDropEffectFormat)
         return RenderDropEffect();
+    if (format == kDirectSaveFormat && m_directSave)
+        return RenderDirectSave();
     return std::nullopt;
 }
 
@@ -128,6 +158,28 @@ QByteArray COleArchiveDataSource::RenderInProcData() const {
 
 QByteArray COleArchiveDataSource::RenderDropEffect() const {
     return EncodeDropEffect(m_cut ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+}
+
+QByteArray COleArchiveDataSource::RenderDirectSave() const {
+    const QByteArray address = m_directSave->RequestedAddress();
+    // Asked before the receiver wrote its address: the offer stands.
+    if (address.isEmpty())
+        return QByteArray(1, kDirectSaveFailure);
+    m_directSave->Withdraw();
+    CBoxmoorDoc* document = Document();
+    if (!document)
+        return QByteArray(1, kDirectSaveError);
+    const std::optional<QString> folder = DirectSaveFolder(address, QSysInfo::machineHostName());
+    if (!folder)
+        return QByteArray(1, kDirectSaveFailure);
+    QStringList relativeFiles;
+    for (const Entry& entry : m_entries)
+        relativeFiles.append(entry.relativePath);
+    const bool move = m_performedEffect == DROPEFFECT_MOVE;
+    m_performedEffect = DROPEFFECT_COPY;
+    PostDirectSave(document, m_session, std::move(relativeFiles), m_sourceFolder, *folder, move,
+                   m_filePaths, m_folderPaths);
+    return QByteArray(1, kDirectSaveSuccess);
 }
 
 HRESULT COleArchiveDataSource::OnStartOperation() {

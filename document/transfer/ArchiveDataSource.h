@@ -2,6 +2,7 @@
 
 #include "document/transfer/AsyncDataSource.h"
 #include "document/transfer/TransferFormats.h"
+#include "platform/DirectSave.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -58,6 +59,12 @@ public:
     // was there is released first. A cut marks the items in the document.
     void PutOnClipboard(bool cut);
 
+    // A drag that may write the items straight into the folder a receiver
+    // names (X11 direct save): the object offers the format, and OfferDirectSave,
+    // once the drag runs, puts the name of the first item on the drag.
+    void SetDirectSave(std::unique_ptr<IDirectSaveOffer> offer);
+    void OfferDirectSave();
+
     void InitDragImage(DragImage image) { m_dragImage = std::move(image); }
     const DragImage& GetDragImage() const { return m_dragImage; }
     void SetPerformedEffect(std::uint32_t effect) { m_performedEffect = effect; }
@@ -87,6 +94,11 @@ private:
     QByteArray RenderInProcInfo() const;
     QByteArray RenderInProcData() const;
     QByteArray RenderDropEffect() const;
+    // A receiver's request to write the items into its folder: 'S' when the
+    // extraction there is posted, 'F' for an address that names no local
+    // folder (the receiver may take the file list instead), 'E' when the
+    // archive is gone.
+    QByteArray RenderDirectSave() const;
 
     CBoxmoorDoc* m_document = nullptr;
     std::weak_ptr<ArchiveSession> m_session;
@@ -94,7 +106,10 @@ private:
     QString m_sourceFolder;
     bool m_cut = false;
     bool m_pasteSucceeded = false;
-    std::uint32_t m_performedEffect = DROPEFFECT_COPY;
+    // A direct save takes a move over: it removes the items once they are
+    // written, which may be after the release.
+    mutable std::uint32_t m_performedEffect = DROPEFFECT_COPY;
+    std::unique_ptr<IDirectSaveOffer> m_directSave;
     bool m_released = false;
     QStringList m_filePaths;
     QStringList m_folderPaths;

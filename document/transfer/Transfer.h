@@ -29,10 +29,12 @@ void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
 // A drag of the items from dragSource with copy, move and link allowed;
 // returns the effect the drag ended with (DROPEFFECT_NONE when nothing
 // started). A move that a view of this program performed has removed the
-// items at their old place when this returns.
+// items at their old place when this returns. With a direct-save offer, a
+// receiver that speaks the protocol has the items written into its folder.
 std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
                         const QStringList& folders, const QString& sourceFolder,
-                        QObject* dragSource, std::optional<DragImage> image);
+                        QObject* dragSource, std::optional<DragImage> image,
+                        std::unique_ptr<IDirectSaveOffer> directSave);
 
 // The drop effect the clipboard's data prefers; DROPEFFECT_COPY when it
 // names none.

@@ -40,3 +40,12 @@ wait_title() {
   echo "the title did not become $2: $(xdotool getwindowname "$1")" >&2
   return 1
 }
+
+# The y of the middle of the row drawn selected in the tree (or, given an
+# x offset, in the list) of $window, in the window; $work holds the shot.
+selected_row() {
+  local shot=$work/shot.png
+  import -window "$window" "$shot"
+  convert "$shot" -crop "240x600+${1:-2}+40" txt:- |
+    awk -F'[,: ]+' '/#308CC6/ { rows[$2] = 1 } END { n = 0; for (y in rows) { s += y; n++ } if (n) print int(s / n) + 40 }'
+}

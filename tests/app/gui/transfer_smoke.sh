@@ -14,15 +14,6 @@ set -euo pipefail
 # shellcheck source=smoke_lib.sh
 source "$(dirname "$0")/smoke_lib.sh"
 
-# The y of the middle of the row drawn selected in the tree (or, given an
-# x offset, in the list), in the window.
-selected_row() {
-  local shot=$work/shot.png
-  import -window "$window" "$shot"
-  convert "$shot" -crop "240x600+${1:-2}+40" txt:- |
-    awk -F'[,: ]+' '/#308CC6/ { rows[$2] = 1 } END { n = 0; for (y in rows) { s += y; n++ } if (n) print int(s / n) + 40 }'
-}
-
 # Saves with Ctrl+S and waits until the title loses its modified mark.
 save() {
   xdotool key ctrl+s

@@ -1,0 +1,104 @@
+#include "platform/gui/X11DirectSave.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+namespace boxmoor {
+namespace {
+
+// Longest address read back: far more than any path, far less than the
+// memory a hostile receiver could make us hold.
+constexpr std::uint32_t kMaxAddressWords = 16 * 1024;
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
+    const auto length = static_cast<std::uint16_t>(std::char_traits<char>::length(name));
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, length, name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Which drag last put its name on the source window, so that an earlier
+// drag's late release leaves a later one's offer alone.
+std::uint64_t g_latestOffer = 0;
+
+class X11DirectSaveOffer : public IDirectSaveOffer {
+public:
+    explicit X11DirectSaveOffer(xcb_connection_t* connection)
+        : m_connection(connection), m_property(InternAtom(connection, "XdndDirectSave0")),
+          m_textType(InternAtom(connection, "text/plain")),
+          m_selection(InternAtom(connection, "XdndSelection")) {}
+
+    ~X11DirectSaveOffer() override { Withdraw(); }
+
+    bool Offer(const QString& fileName) override {
+        // The drag owns the drag selection through its source window, the
+        // window its messages to receivers name.
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
+        m_window = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(owner);
+        if (m_window == XCB_WINDOW_NONE || m_property == XCB_ATOM_NONE)
+            return false;
+        const QByteArray name = fileName.toUtf8();
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_property, m_textType,
+                            8, static_cast<std::uint32_t>(name.size()), name.constData());
+        xcb_flush(m_connection);
+        m_offered = name;
+        m_id = ++g_latestOffer;
+        return true;
+    }
+
+    QByteArray RequestedAddress() const override {
+        if (m_window == XCB_WINDOW_NONE)
+            return {};
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, m_window, m_property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxAddressWords),
+                                   nullptr);
+        QByteArray address;
+        if (reply && reply->format == 8 && reply->bytes_after == 0)
+            address = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 xcb_get_property_value_length(reply));
+        std::free(reply);
+        // Until a receiver answers, the property holds our own offer.
+        return address == m_offered ? QByteArray() : address;
+    }
+
+    void Withdraw() override {
+        if (m_window == XCB_WINDOW_NONE)
+            return;
+        if (m_id == g_latestOffer) {
+            xcb_delete_property(m_connection, m_window, m_property);
+            xcb_flush(m_connection);
+        }
+        m_window = XCB_WINDOW_NONE;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_property;
+    xcb_atom_t m_textType;
+    xcb_atom_t m_selection;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    QByteArray m_offered;
+    std::uint64_t m_id = 0;
+};
+
+} // namespace
+
+std::unique_ptr<IDirectSaveOffer> CreateDirectSaveOffer() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return nullptr;
+    return std::make_unique<X11DirectSaveOffer>(x11->connection());
+}
+
+} // namespace boxmoor

@@ -1,0 +1,250 @@
+// A program of the drag tests that stands in for a file manager, in a
+// process of its own: it takes drops of local files and folders and copies
+// them into its folder, or, with --xds, asks the source to write them there
+// itself through the freedesktop direct-save protocol (XdndDirectSave0),
+// and it can be the source of a drag of local files. Each step is one line
+// "<milliseconds since the epoch> <event> <details>" in the log.
+//   boxmoor_drop_receiver --log FILE [--folder DIR] [--xds] [--move] [--drag PATH...]
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr QLatin1StringView kDirectSave("XdndDirectSave0");
+
+class Log {
+public:
+    explicit Log(const QString& path) : m_file(path) {
+        if (!m_file.open(QIODevice::Append | QIODevice::Text))
+            std::abort();
+    }
+    void Write(const QString& event) {
+        m_file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' +
+                     event.toUtf8() + '\n');
+        m_file.flush();
+    }
+
+private:
+    QFile m_file;
+};
+
+// The X side of the direct-save protocol as a receiver speaks it, on Qt's
+// own connection.
+class DirectSaveReceiver {
+public:
+    DirectSaveReceiver() {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        m_connection = x11 ? x11->connection() : nullptr;
+    }
+
+    // The file name the drag source offers on its window; the window is the
+    // owner of the drag selection.
+    QByteArray OfferedName() {
+        if (!m_connection)
+            return {};
+        auto* owner = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, Atom("XdndSelection")), nullptr);
+        m_source = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(owner);
+        auto* reply = xcb_get_property_reply(m_connection,
+                                             xcb_get_property(m_connection, 0, m_source,
+                                                              Atom("XdndDirectSave0"),
+                                                              XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                                             nullptr);
+        QByteArray name;
+        if (reply && reply->format == 8 && reply->type == Atom("text/plain"))
+            name = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                              xcb_get_property_value_length(reply));
+        std::free(reply);
+        return name;
+    }
+
+    void AnswerAddress(const QByteArray& address) {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_source, Atom("XdndDirectSave0"),
+                            Atom("text/plain"), 8, static_cast<std::uint32_t>(address.size()),
+                            address.constData());
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_source = XCB_WINDOW_NONE;
+};
+
+// Copies a file, or a folder with everything below it, into folder; the
+// number of files copied, or -1 when one failed.
+qsizetype CopyInto(const QString& source, const QString& folder) {
+    const QFileInfo info(source);
+    const QString target = folder + u'/' + info.fileName();
+    if (!info.isDir())
+        return QFile::copy(source, target) ? 1 : -1;
+    qsizetype copied = 0;
+    QDir().mkpath(target);
+    QDirIterator entries(source, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QString inside = target + path.mid(source.size());
+        if (entries.fileInfo().isDir()) {
+            QDir().mkpath(inside);
+        } else if (QFile::copy(path, inside)) {
+            ++copied;
+        } else {
+            return -1;
+        }
+    }
+    return copied;
+}
+
+class Receiver : public QLabel {
+public:
+    Receiver(Log& log, QString folder, bool xds, bool move, QStringList dragPaths)
+        : m_log(log), m_folder(std::move(folder)), m_xds(xds), m_move(move),
+          m_dragPaths(std::move(dragPaths)) {
+        setWindowTitle(QStringLiteral("Drop Receiver"));
+        setAlignment(Qt::AlignCenter);
+        setAcceptDrops(!m_folder.isEmpty());
+        setAutoFillBackground(true);
+        SetHighlight(false);
+        resize(360, 260);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!event->mimeData()->hasUrls() && !event->mimeData()->hasFormat(kDirectSave))
+            return;
+        m_log.Write(QStringLiteral("enter ") + event->mimeData()->formats().join(u','));
+        SetHighlight(true);
+        event->setDropAction(m_move ? Qt::MoveAction : Qt::CopyAction);
+        event->accept();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        event->setDropAction(m_move ? Qt::MoveAction : Qt::CopyAction);
+        event->accept();
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override { SetHighlight(false); }
+
+    void dropEvent(QDropEvent* event) override {
+        SetHighlight(false);
+        const QMimeData* mime = event->mimeData();
+        m_log.Write(QStringLiteral("drop"));
+        event->setDropAction(m_move ? Qt::MoveAction : Qt::CopyAction);
+        event->accept();
+        if (m_xds && mime->hasFormat(kDirectSave) && SaveDirectly(*mime))
+            return;
+        const QList<QUrl> urls = mime->urls();
+        m_log.Write(QStringLiteral("list %1").arg(urls.size()));
+        // Copied after the drop has been answered, as file managers do.
+        QTimer::singleShot(0, this, [this, urls] { CopyAll(urls); });
+    }
+
+    void mousePressEvent(QMouseEvent*) override {
+        if (m_dragPaths.isEmpty())
+            return;
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : m_dragPaths)
+            urls.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        mime->setUrls(urls);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
+        m_log.Write(QStringLiteral("drag-end %1").arg(int(action)));
+    }
+
+private:
+    void SetHighlight(bool on) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window,
+                         on ? QColor(0x30, 0x8c, 0xc6) : QColor(0xf0, 0xf0, 0xf0));
+        setPalette(palette);
+        setText(on ? QStringLiteral("Drop here") : QStringLiteral("Drop Receiver\n") + m_folder);
+    }
+
+    // False when the source could not save: the drop then takes the list.
+    bool SaveDirectly(const QMimeData& mime) {
+        const QByteArray name = m_directSave.OfferedName();
+        if (name.isEmpty() || name.contains('/')) {
+            m_log.Write(QStringLiteral("xds-name-refused"));
+            return false;
+        }
+        QUrl address = QUrl::fromLocalFile(m_folder + u'/' + QString::fromUtf8(name));
+        address.setHost(QSysInfo::machineHostName());
+        m_directSave.AnswerAddress(address.toEncoded());
+        const QByteArray answer = mime.data(kDirectSave);
+        m_log.Write(
+            QStringLiteral("xds %1 %2").arg(QString::fromLatin1(answer), QString::fromUtf8(name)));
+        return answer == "S" || answer == "E";
+    }
+
+    void CopyAll(const QList<QUrl>& urls) {
+        qsizetype files = 0;
+        for (const QUrl& url : urls) {
+            const qsizetype copied = url.isLocalFile() ? CopyInto(url.toLocalFile(), m_folder) : -1;
+            if (copied < 0) {
+                m_log.Write(QStringLiteral("copy-failed ") + url.toString());
+                return;
+            }
+            files += copied;
+            if (m_move && !QFileInfo(url.toLocalFile()).isDir())
+                QFile::remove(url.toLocalFile());
+        }
+        m_log.Write(QStringLiteral("copied %1").arg(files));
+    }
+
+    Log& m_log;
+    QString m_folder;
+    bool m_xds;
+    bool m_move;
+    QStringList m_dragPaths;
+    DirectSaveReceiver m_directSave;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption logOption(QStringLiteral("log"), QString(), QStringLiteral("file"));
+    const QCommandLineOption folderOption(QStringLiteral("folder"), QString(),
+                                          QStringLiteral("dir"));
+    const QCommandLineOption xdsOption(QStringLiteral("xds"));
+    const QCommandLineOption moveOption(QStringLiteral("move"));
+    const QCommandLineOption dragOption(QStringLiteral("drag"));
+    parser.addOptions({logOption, folderOption, xdsOption, moveOption, dragOption});
+    parser.process(app);
+    Log log(parser.value(logOption));
+    Receiver receiver(log, parser.value(folderOption), parser.isSet(xdsOption),
+                      parser.isSet(moveOption),
+                      parser.isSet(dragOption) ? parser.positionalArguments() : QStringList());
+    receiver.show();
+    log.Write(QStringLiteral("ready"));
+    return app.exec();
+}
