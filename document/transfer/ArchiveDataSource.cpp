@@ -5,6 +5,7 @@
 #include "platform/UiThread.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSysInfo>
@@ -170,7 +171,7 @@ QByteArray COleArchiveDataSource::RenderDirectSave() const {
     if (!document)
         return QByteArray(1, kDirectSaveError);
     const std::optional<QString> folder = DirectSaveFolder(address, QSysInfo::machineHostName());
-    if (!folder)
+    if (!folder || !QFileInfo(*folder).isDir())
         return QByteArray(1, kDirectSaveFailure);
     QStringList relativeFiles;
     for (const Entry& entry : m_entries)

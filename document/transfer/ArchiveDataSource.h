@@ -95,9 +95,9 @@ private:
     QByteArray RenderInProcData() const;
     QByteArray RenderDropEffect() const;
     // A receiver's request to write the items into its folder: 'S' when the
-    // extraction there is posted, 'F' for an address that names no local
-    // folder (the receiver may take the file list instead), 'E' when the
-    // archive is gone.
+    // extraction there is posted, 'F' for an address that names no existing
+    // local folder (the receiver may take the file list instead), 'E' when
+    // the archive is gone.
     QByteArray RenderDirectSave() const;
 
     CBoxmoorDoc* m_document = nullptr;

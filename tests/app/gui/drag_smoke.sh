@@ -15,66 +15,8 @@
 set -euo pipefail
 # shellcheck source=smoke_lib.sh
 source "$(dirname "$0")/smoke_lib.sh"
-
-# Waits up to $2 tenths of a second until log $1 has a line matching $3.
-wait_log() {
-  for _ in $(seq 1 "$2"); do
-    grep -qE "$3" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
-  echo "no '$3' in $1:" >&2; cat "$1" >&2 || true
-  return 1
-}
-
-# Starts a receiver with options "$@" at the right of the screen; sets
-# receiver (its pid) and rlog.
-start_receiver() {
-  rlog=$work/receiver.$RANDOM.log
-  "$receiver_binary" --log "$rlog" "$@" &
-  receiver=$!
-  wait_log "$rlog" 100 ready
-  local id
-  id=$(find_window '^Drop Receiver$')
-  xdotool windowmove --sync "$id" 1100 200
-  sleep 0.3
-}
-
-stop_receiver() {
-  kill "$receiver"; wait "$receiver" 2>/dev/null || true
-}
-
-# Drags with the left button from ($1, $2) to ($3, $4), screen coordinates,
-# in small steps; with $5 set, a screenshot is taken over the target.
-drag() {
-  xdotool mousemove "$1" "$2" mousedown 1
-  sleep 0.2
-  local steps=25 i
-  for i in $(seq 1 $steps); do
-    xdotool mousemove $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
-    sleep 0.04
-  done
-  sleep 0.5
-  [ -n "${5:-}" ] && import -window root "$5"
-  xdotool mouseup 1
-}
-
-# Selects the list row whose name starts with $1 in the current folder and
-# prints its y on the screen.
-list_row() {
-  xdotool windowfocus --sync "$window"
-  sleep 2 # the list's type-ahead forgets what was typed before
-  xdotool type --delay 50 "$1"; sleep 0.5
-  selected_row 400
-}
-
-# Drags the list row starting with $1 onto the receiver.
-drag_row_out() {
-  local y
-  y=$(list_row "$1")
-  [ -n "$y" ] || { echo "no list row $1 found" >&2; return 1; }
-  drag 420 "$y" 1250 330 "${2:-}"
-}
+# shellcheck source=drag_lib.sh
+source "$(dirname "$0")/drag_lib.sh"
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 receiver_binary=$3 archive=$4
@@ -103,6 +45,18 @@ if [ "${1:-}" = --inside ]; then
   import -window root "$SHOTS/planted-link.png"
   xdotool key Return; sleep 0.5 # the extraction's message
   stop_receiver
+
+  # A move to a receiver that saves directly: once Beta is written there,
+  # it leaves the archive.
+  start_receiver --folder "$work/moved" --xds --move
+  drag_row_out Beta
+  wait_log "$rlog" 50 "xds S Beta_$long"
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  stop_receiver
+
+  xdotool windowfocus --sync "$window"
+  xdotool key ctrl+s
+  wait_title "$window" clear || { kill "$pid"; exit 1; }
 
   close_program "$window" "$pid"
   exit 0
@@ -142,7 +96,7 @@ echo "not to be written anywhere else" > "$tree/data/Links/inside.txt"
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/drag.Arch00s"
 archive=$tree/drag.Arch00
 
-mkdir -p "$work/xds" "$work/planted" "$work/elsewhere"
+mkdir -p "$work/xds" "$work/planted" "$work/elsewhere" "$work/moved"
 ln -s "$work/elsewhere" "$work/planted/Links"
 
 xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$binary" "$receiver_binary" "$archive"
@@ -151,4 +105,12 @@ diff -r "$tree/data/Gamma_$long" "$work/xds/Gamma_$long" ||
   { echo "the direct save did not write Gamma as it is" >&2; exit 1; }
 [ -z "$(ls -A "$work/elsewhere")" ] ||
   { echo "the direct save wrote through a planted link" >&2; exit 1; }
+diff -r "$tree/data/Beta_$long" "$work/moved/Beta_$long" ||
+  { echo "the direct save did not write Beta as it is" >&2; exit 1; }
+
+out=$work/out
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
+[ ! -e "$out/data/Beta_$long" ] || { echo "the moved folder is still in the archive" >&2; exit 1; }
+diff -r "$tree/data/Gamma_$long" "$out/data/Gamma_$long" ||
+  { echo "the saved archive lost Gamma" >&2; exit 1; }
 echo "drag smoke runs passed"
