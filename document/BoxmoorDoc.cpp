@@ -74,8 +74,6 @@ bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
     if (FAILED(RunSave(path, WindowRef())))
         return false;
     SetTitle(QFileInfo(path).fileName());
-    // The nodes kept for undo point into the archive file just replaced.
-    ClearHistory();
     SetModifiedFlag(false);
     NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return true;
@@ -88,13 +86,17 @@ HRESULT CBoxmoorDoc::SaveToPath(const QString& path, const WindowRef& owner) {
 HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner) {
     m_pArchive->SetCompressionThreads(CompressionThreadCap(AppSettings()));
     const std::u16string archivePath = disk::ToEngine(path);
-    return RunProgressDialog(
+    const HRESULT result = RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
             SinkScope<CProgressExDlgSink> sink(*m_pArchive, &context);
             return m_pArchive->Save(archivePath);
         },
         [this] { CancelArchive(); }, owner);
+    // The nodes kept for undo point into the archive file just replaced.
+    if (SUCCEEDED(result))
+        ClearHistory();
+    return result;
 }
 
 void CBoxmoorDoc::CancelArchive() {

@@ -152,6 +152,10 @@ public:
     // Files first, then folders, each in the order given; an item the archive
     // refuses is skipped. No question is asked. False without an archive.
     bool DeleteItems(const QStringList& files, const QStringList& folders);
+    // The end of a move: removes the originals as DeleteItems does, as part
+    // of the step "Move" that the copy began when that step is still the
+    // last one done, else as a step "Move" of its own.
+    bool RemoveMovedItems(const QStringList& files, const QStringList& folders);
     // The target side of an in-process paste or drop: copies the first
     // info.count files of packedPaths (full archive paths below sourceFolder)
     // into destFolder, keeping their paths relative to sourceFolder. A move
@@ -243,10 +247,15 @@ private:
     // History: clearing (tells the frame), recording, and the actions the
     // steps are made of.
     void ClearHistory();
-    void RecordStep(const QString& name, std::vector<EditAction> actions,
-                    std::function<QString()> check);
-    void RecordStep(res::StringId name, std::vector<EditAction> actions);
-    bool FinishHistoryMove(bool done, const QString& problem);
+    // After an edit that records no step: undo would meet another tree.
+    void AbandonHistory();
+    // Answers the step's number (0: no actions, nothing recorded).
+    std::uint64_t RecordStep(const QString& name, std::vector<EditAction> actions);
+    std::uint64_t RecordStep(res::StringId name, std::vector<EditAction> actions);
+    bool FinishHistoryMove(bool done, const QString& problem, res::StringId caption);
+    // Takes the files and folders out for DeleteItems and RemoveMovedItems,
+    // answering how to put them back.
+    std::vector<EditAction> RemoveItems(const QStringList& files, const QStringList& folders);
     bool MoveItem(bool isFolder, const QString& from, const QString& to);
     bool TakeItem(const QString& path, bool isFolder, DetachedItem* item);
     bool PutItem(const QString& path, bool isFolder, const DetachedItem& item);
@@ -255,6 +264,15 @@ private:
     // An item removed (undo puts item back) or added (undo takes it out).
     EditAction RemovalAction(const QString& path, bool isFolder, DetachedItem item);
     EditAction AdditionAction(const QString& path, bool isFolder);
+    // A file added at filePath; missingFolder (from FirstMissingFolder just
+    // before) is the first folder on its way that the addition created.
+    EditAction AdditionActionFor(const QString& filePath, const QString& missingFolder);
+    // The first folder on the way to the file that the archive lacks (no
+    // trailing backslash); empty when all are there.
+    QString FirstMissingFolder(const QString& filePath) const;
+    // The message that refuses putting the item back: a file whose data lies
+    // in a disk file that changed since it was added. Empty when none.
+    static QString ChangedDiskFileMessage(const DetachedItem& item);
     EditAction FlagsAction(bool download, bool crc);
     // A file's level before a SetCompression.
     struct LevelChange {
@@ -281,6 +299,9 @@ private:
     QStringList m_tempFiles;
     QStringList m_filesNotImported;
     CEditHistory m_history;
+    // The step of the last copy made for a move, which the removal of the
+    // originals joins.
+    std::uint64_t m_moveStep = 0;
     // Made with the first watched copy: batch runs watch nothing.
     std::unique_ptr<CCopyWatcher> m_copies;
     bool m_offeringCopies = false;

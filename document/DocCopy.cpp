@@ -58,6 +58,8 @@ public:
           m_destination(destFolder), m_sameFolder(paths::SamePath(sourceFolder, destFolder)) {}
 
     bool Copy(const QString& file);
+    // How to take back each copy made so far.
+    std::vector<EditAction> TakeActions() { return std::move(m_actions); }
 
 private:
     QString TargetOf(const QString& file);
@@ -74,6 +76,7 @@ private:
     // The file names of every target folder met so far, kept up to date with
     // the copies, so that a folder is listed once per call, not once per file.
     QHash<QString, TakenNames> m_takenFiles;
+    std::vector<EditAction> m_actions;
 };
 
 bool CopyRun::Copy(const QString& file) {
@@ -82,8 +85,10 @@ bool CopyRun::Copy(const QString& file) {
     TakenNames& taken = FilesIn(folder);
     const QString name = FreeFileName(target.mid(folder.size()), taken);
     const QString copy = folder + name;
+    const QString missingFolder = m_document.FirstMissingFolder(copy);
     if (FAILED(m_archive.CopyFile(paths::ToWide(file), paths::ToWide(copy))))
         return false;
+    m_actions.push_back(m_document.AdditionActionFor(copy, missingFolder));
     // A folder that had no files before lists this one from now on.
     if (!taken.Listed())
         taken = TakenNames(true, {});
@@ -146,12 +151,20 @@ bool CBoxmoorDoc::CopyItems(const BoxmoorInProcInfo& info, const QString& source
         return false;
     }
     CopyRun run(*this, source, destination);
+    bool copied = true;
     for (const QString& file : files) {
-        // Copies made before a refusal stay.
-        if (!run.Copy(file))
-            return false;
+        // Copies made before a refusal stay, and can be taken back.
+        if (!run.Copy(file)) {
+            copied = false;
+            break;
+        }
     }
-    return true;
+    const bool move = effect == DROPEFFECT_MOVE;
+    const std::uint64_t step =
+        RecordStep(move ? res::StringId::IDS_DOC_STEP_MOVE : res::StringId::IDS_DOC_STEP_PASTE,
+                   run.TakeActions());
+    m_moveStep = move ? step : 0;
+    return copied;
 }
 
 } // namespace boxmoor

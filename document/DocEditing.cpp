@@ -55,6 +55,22 @@ bool CBoxmoorDoc::RenameFile(const QString& oldPath, const QString& newPath) {
 bool CBoxmoorDoc::DeleteItems(const QStringList& files, const QStringList& folders) {
     if (!m_pArchive)
         return false;
+    RecordStep(res::StringId::IDS_DOC_STEP_DELETE, RemoveItems(files, folders));
+    return true;
+}
+
+bool CBoxmoorDoc::RemoveMovedItems(const QStringList& files, const QStringList& folders) {
+    if (!m_pArchive)
+        return false;
+    std::vector<EditAction> removals = RemoveItems(files, folders);
+    if (removals.empty() || m_history.Extend(m_moveStep, removals))
+        return true;
+    RecordStep(res::StringId::IDS_DOC_STEP_MOVE, std::move(removals));
+    return true;
+}
+
+std::vector<EditAction> CBoxmoorDoc::RemoveItems(const QStringList& files,
+                                                 const QStringList& folders) {
     std::vector<EditAction> removals;
     const auto remove = [&](const QString& path, bool isFolder) {
         DetachedItem item;
@@ -68,8 +84,7 @@ bool CBoxmoorDoc::DeleteItems(const QStringList& files, const QStringList& folde
         if (paths::NormalizedFolder(folder) != paths::kSeparator)
             remove(folder, true);
     }
-    RecordStep(res::StringId::IDS_DOC_STEP_DELETE, std::move(removals));
-    return true;
+    return removals;
 }
 
 bool CBoxmoorDoc::FileExists(const QString& path) const {

@@ -2,6 +2,7 @@
 // redo through the same archive calls and notifications the edits use.
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
+#include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageFormat.h"
@@ -41,24 +42,25 @@ bool CBoxmoorDoc::Undo() {
         return false;
     QString problem;
     const bool done = m_history.Undo(&problem);
-    return FinishHistoryMove(done, problem);
+    return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_UNDO_FAILED_CAPTION);
 }
 
 bool CBoxmoorDoc::Redo() {
     if (!CanRedo())
         return false;
-    return FinishHistoryMove(m_history.Redo(), {});
+    QString problem;
+    const bool done = m_history.Redo(&problem);
+    return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_REDO_FAILED_CAPTION);
 }
 
-bool CBoxmoorDoc::FinishHistoryMove(bool done, const QString& problem) {
+bool CBoxmoorDoc::FinishHistoryMove(bool done, const QString& problem, res::StringId caption) {
     // The steps' actions have marked the document modified; back at the
     // saved state it is not.
     SetModifiedFlag(!m_history.AtSavedState());
     if (!done) {
         const QString text =
             problem.isEmpty() ? LoadQString(res::StringId::IDS_DOC_UNDO_FAILED_TEXT) : problem;
-        ShowMessageBox(WindowRef(), text, LoadQString(res::StringId::IDS_DOC_UNDO_FAILED_CAPTION),
-                       MB_OK | MB_ICONERROR);
+        ShowMessageBox(WindowRef(), text, LoadQString(caption), MB_OK | MB_ICONERROR);
     }
     return done;
 }
@@ -71,15 +73,18 @@ void CBoxmoorDoc::ClearHistory() {
         m_frame->OnHistoryCleared(*this);
 }
 
-void CBoxmoorDoc::RecordStep(const QString& name, std::vector<EditAction> actions,
-                             std::function<QString()> check) {
-    if (actions.empty())
-        return;
-    m_history.Record(EditStep{name, std::move(actions), std::move(check)});
+void CBoxmoorDoc::AbandonHistory() {
+    m_history.Abandon();
 }
 
-void CBoxmoorDoc::RecordStep(res::StringId name, std::vector<EditAction> actions) {
-    RecordStep(LoadQString(name), std::move(actions), {});
+std::uint64_t CBoxmoorDoc::RecordStep(const QString& name, std::vector<EditAction> actions) {
+    if (actions.empty())
+        return 0;
+    return m_history.Record(EditStep{name, std::move(actions)});
+}
+
+std::uint64_t CBoxmoorDoc::RecordStep(res::StringId name, std::vector<EditAction> actions) {
+    return RecordStep(LoadQString(name), std::move(actions));
 }
 
 bool CBoxmoorDoc::MoveItem(bool isFolder, const QString& from, const QString& to) {
@@ -135,13 +140,42 @@ bool CBoxmoorDoc::PutItem(const QString& path, bool isFolder, const DetachedItem
 EditAction CBoxmoorDoc::RemovalAction(const QString& path, bool isFolder, DetachedItem item) {
     auto held = std::make_shared<DetachedItem>(std::move(item));
     return {[this, path, isFolder, held] { return PutItem(path, isFolder, *held); },
-            [this, path, isFolder, held] { return TakeItem(path, isFolder, held.get()); }};
+            [this, path, isFolder, held] { return TakeItem(path, isFolder, held.get()); },
+            [held] { return ChangedDiskFileMessage(*held); }};
 }
 
 EditAction CBoxmoorDoc::AdditionAction(const QString& path, bool isFolder) {
     EditAction removal = RemovalAction(path, isFolder, {});
     std::swap(removal.undo, removal.redo);
+    std::swap(removal.undoCheck, removal.redoCheck);
     return removal;
+}
+
+EditAction CBoxmoorDoc::AdditionActionFor(const QString& filePath, const QString& missingFolder) {
+    // The folders the addition made go with the file when it is undone.
+    return missingFolder.isEmpty() ? AdditionAction(filePath, false)
+                                   : AdditionAction(missingFolder, true);
+}
+
+QString CBoxmoorDoc::FirstMissingFolder(const QString& filePath) const {
+    const QString path = paths::WithBackslashes(filePath);
+    for (qsizetype end = path.indexOf(paths::kSeparator, 1); end >= 0;
+         end = path.indexOf(paths::kSeparator, end + 1)) {
+        const QString folder = path.left(end);
+        if (FAILED(m_pArchive->FolderExists(paths::ToWide(folder))))
+            return folder;
+    }
+    return {};
+}
+
+QString CBoxmoorDoc::ChangedDiskFileMessage(const DetachedItem& item) {
+    std::u16string diskPath;
+    // An item taken out before it was ever held (an addition not yet
+    // undone) has nothing to check.
+    if (!item || FindChangedDiskFile(item, &diskPath) != S_FALSE)
+        return {};
+    return FormatMessageText(LoadQString(res::StringId::IDS_DOC_UNDO_FILE_CHANGED),
+                             {disk::FromEngine(diskPath)});
 }
 
 EditAction CBoxmoorDoc::FlagsAction(bool download, bool crc) {

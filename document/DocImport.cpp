@@ -68,18 +68,25 @@ std::optional<FolderIdentity> IdentityOf(const QString& folder) {
 
 } // namespace
 
+// What an import did: the disk files the archive refused to take, in the
+// order they were met, and how to take back each change it made.
+struct ImportOutcome {
+    QStringList notAdded;
+    std::vector<EditAction> actions;
+    std::size_t filesAdded = 0;
+};
+
 // One run of the import worker: the walk over the request's roots and then
 // its file entries. Runs on the progress window's worker thread; every
 // notification and question waits for the user-interface thread.
 class ImportRun {
 public:
-    // notAdded gets the disk files the archive refuses to take.
     ImportRun(CBoxmoorDoc& document, CProgressContext& context, CArchiveScript& request,
-              ReplaceExisting replace, QStringList& notAdded)
+              ReplaceExisting replace, ImportOutcome& outcome)
         : m_document(document), m_archive(*document.m_pArchive), m_context(context),
           m_request(request),
           m_answer(replace == ReplaceExisting::Always ? IDYESTOALL : kNoAnswerYet),
-          m_notAdded(notAdded) {}
+          m_outcome(outcome) {}
 
     HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder,
                          std::uint32_t flags);
@@ -89,6 +96,8 @@ private:
     HRESULT ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
                        std::int32_t level);
     void AddAndReport(const QString& archivePath, const QString& diskPath, std::int32_t level);
+    // Removes a file the import replaces or excludes, keeping it for undo.
+    void TakeOut(const QString& archivePath);
     int AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath);
     bool IsBeingWalked(const FolderIdentity& folder) const;
 
@@ -97,8 +106,7 @@ private:
     CProgressContext& m_context;
     CArchiveScript& m_request;
     int m_answer;
-    // Disk files the archive refused to take, in the order they were met.
-    QStringList& m_notAdded;
+    ImportOutcome& m_outcome;
     // The folders being walked, so that a link back up the tree cannot make
     // the walk endless.
     std::vector<FolderIdentity> m_walking;
@@ -169,8 +177,7 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
             return E_FAIL;
         if (m_answer == IDNO)
             return S_OK;
-        // Found just now under the same strict path: the removal cannot fail.
-        static_cast<void>(m_archive.RemoveFile(wideArchivePath));
+        TakeOut(archivePath);
         m_document.NotifyViews(DocNotification::ForPath(WM_DOC_FILEREMOVED, archivePath));
         m_document.SetModifiedFlag(true);
     }
@@ -181,12 +188,15 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
 void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath,
                              std::int32_t level) {
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
+    const QString missingFolder = m_document.FirstMissingFolder(archivePath);
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
     if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
-        m_notAdded.append(diskPath);
+        m_outcome.notAdded.append(diskPath);
         return;
     }
+    m_outcome.actions.push_back(m_document.AdditionActionFor(archivePath, missingFolder));
+    ++m_outcome.filesAdded;
     // The file was added under this path just now, so its level takes.
     static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
     DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
@@ -211,8 +221,15 @@ void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sour
         if (entry.include && !present)
             AddAndReport(archivePath, diskPath, m_request.GetFileEntryLevel(entry.path));
         else if (!entry.include && present)
-            static_cast<void>(m_archive.RemoveFile(wideArchivePath)); // present: cannot fail
+            TakeOut(archivePath);
     }
+}
+
+void ImportRun::TakeOut(const QString& archivePath) {
+    DetachedItem replaced;
+    // Found just now under the same strict path: the removal cannot fail.
+    static_cast<void>(m_archive.DetachItem(paths::ToWide(archivePath), false, &replaced));
+    m_outcome.actions.push_back(m_document.RemovalAction(archivePath, false, std::move(replaced)));
 }
 
 namespace {
@@ -221,7 +238,7 @@ namespace {
 // a trailing separator.
 HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
                const QString& sourceFolder, CArchiveScript& request, ReplaceExisting replace,
-               QStringList& notAdded) {
+               ImportOutcome& outcome) {
     context.SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
     context.SetMarquee(true);
     if (context.IsCancelled())
@@ -232,7 +249,7 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
         archive->SetRetail(ToArchiveBool(request.Retail()));
     }
     request.PrepareRoots();
-    ImportRun run(document, context, request, replace, notAdded);
+    ImportRun run(document, context, request, replace, outcome);
     HRESULT result = S_OK;
     for (const ScriptRoot& root : request.Roots()) {
         const QString archiveFolder = destFolder + ToQString(request.RootArchiveFolder(root));
@@ -248,14 +265,19 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
 
 HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
                                  CArchiveScript& request, ReplaceExisting replace) {
-    QStringList notAdded;
+    ImportOutcome outcome;
     const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, sourceFolder, request, replace, notAdded);
+            return Import(context, *this, destFolder, sourceFolder, request, replace, outcome);
         },
         {}, WindowRef());
-    m_filesNotImported = notAdded;
+    // Also what a cancelled import added: those files stay.
+    if (request.ApplyArchiveSettings())
+        AbandonHistory(); // the archive's flags changed outside any step
+    else
+        RecordStep(ImportStepName(outcome.filesAdded), std::move(outcome.actions));
+    m_filesNotImported = outcome.notAdded;
     if (!m_filesNotImported.isEmpty())
         MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
                           res::StringId::IDS_DOC_IMPORT_TITLE, res::StringId::IDS_DOC_NOT_IMPORTED,
@@ -266,20 +288,23 @@ HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourc
 HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                      const WindowRef& owner) {
     const QString scriptFolder = ToQString(script.ScriptFolder());
-    QStringList notAdded;
+    ImportOutcome outcome;
     const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
             return Import(context, *this, destFolder, scriptFolder, script, ReplaceExisting::Ask,
-                          notAdded);
+                          outcome);
         },
         {}, owner);
-    m_filesNotImported = notAdded;
+    // A build is no edit of the window's: it starts a new archive.
+    AbandonHistory();
+    m_filesNotImported = outcome.notAdded;
     NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return result;
 }
 
 void CBoxmoorDoc::ApplyScriptSettings(const CArchiveScript& script) {
+    AbandonHistory();
     m_pArchive->SetRetail(ToArchiveBool(script.Retail()));
     m_pArchive->SetDownload(ToArchiveBool(script.Download()));
     m_pArchive->SetCrc(ToArchiveBool(script.Crc()));

@@ -16,11 +16,21 @@ void CEditHistory::SetCap(std::size_t cap) {
     }
 }
 
-void CEditHistory::Record(EditStep step) {
+std::uint64_t CEditHistory::Record(EditStep step) {
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_position), m_steps.end());
-    m_steps.push_back(std::move(step));
+    m_steps.push_back({++m_lastNumber, std::move(step)});
     ++m_position;
     SetCap(m_cap);
+    return m_lastNumber;
+}
+
+bool CEditHistory::Extend(std::uint64_t step, std::vector<EditAction> actions) {
+    if (!CanUndo() || CanRedo() || m_steps[m_position - 1].number != step)
+        return false;
+    std::vector<EditAction>& kept = m_steps[m_position - 1].step.actions;
+    kept.insert(kept.end(), std::make_move_iterator(actions.begin()),
+                std::make_move_iterator(actions.end()));
+    return true;
 }
 
 void CEditHistory::Clear() {
@@ -29,38 +39,56 @@ void CEditHistory::Clear() {
     m_savedReachable = true;
 }
 
+void CEditHistory::Abandon() {
+    Clear();
+    m_savedReachable = false;
+}
+
 QString CEditHistory::UndoName() const {
-    return CanUndo() ? m_steps[m_position - 1].name : QString();
+    return CanUndo() ? m_steps[m_position - 1].step.name : QString();
 }
 
 QString CEditHistory::RedoName() const {
-    return CanRedo() ? m_steps[m_position].name : QString();
+    return CanRedo() ? m_steps[m_position].step.name : QString();
 }
 
 bool CEditHistory::Undo(QString* problem) {
+    return Walk(true, problem);
+}
+
+bool CEditHistory::Redo(QString* problem) {
+    return Walk(false, problem);
+}
+
+bool CEditHistory::Walk(bool undoing, QString* problem) {
     if (problem)
         problem->clear();
-    if (!CanUndo())
+    if (undoing ? !CanUndo() : !CanRedo())
         return false;
-    const EditStep& step = m_steps[m_position - 1];
-    if (step.check) {
-        if (const QString message = step.check(); !message.isEmpty()) {
-            if (problem)
-                *problem = message;
-            return false;
-        }
+    const EditStep& step = m_steps[undoing ? m_position - 1 : m_position].step;
+    if (const QString refusal = Refusal(step, undoing); !refusal.isEmpty()) {
+        if (problem)
+            *problem = refusal;
+        return false;
     }
-    if (!RunBackwards(step))
+    if (!(undoing ? RunBackwards(step) : RunForwards(step)))
         return false;
-    --m_position;
+    if (undoing)
+        --m_position;
+    else
+        ++m_position;
     return true;
 }
 
-bool CEditHistory::Redo() {
-    if (!CanRedo() || !RunForwards(m_steps[m_position]))
-        return false;
-    ++m_position;
-    return true;
+QString CEditHistory::Refusal(const EditStep& step, bool undoing) {
+    for (const EditAction& action : step.actions) {
+        const std::function<QString()>& check = undoing ? action.undoCheck : action.redoCheck;
+        if (!check)
+            continue;
+        if (QString message = check(); !message.isEmpty())
+            return message;
+    }
+    return {};
 }
 
 bool CEditHistory::RunBackwards(const EditStep& step) {

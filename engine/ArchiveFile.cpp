@@ -195,7 +195,9 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
         node->name = std::move(name);
         node->source = EntrySource::Disk;
         node->diskPath = std::u16string(diskPath);
-        node->size = FileSizeOrZero(WideToNative(diskPath));
+        const FileStamp stamp = StampOfFile(WideToNative(diskPath)).value_or(FileStamp{});
+        node->size = stamp.size;
+        node->diskModified = stamp.modified;
         if (!folder->InsertFile(std::move(node)))
             return E_UNEXPECTED;
         m_state.modified = true;
@@ -219,6 +221,37 @@ template <typename Node> DetachedItem HoldNode(NodeRef<Node> node) {
 }
 
 } // namespace
+
+HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath) {
+    if (!item || !diskPath)
+        return E_POINTER;
+    const auto changed = [diskPath](const CArchiveFileNode& file) {
+        if (file.source != EntrySource::Disk)
+            return false;
+        const std::optional<FileStamp> now = StampOfFile(WideToNative(file.diskPath));
+        if (now && now->size == file.size && now->modified == file.diskModified)
+            return false;
+        *diskPath = file.diskPath;
+        return true;
+    };
+    if (const auto* file = dynamic_cast<const CArchiveFileNode*>(item.get()))
+        return changed(*file) ? S_FALSE : S_OK;
+    // A walk with its own stack: a detached folder may be very deep.
+    std::vector<const CArchiveFolderNode*> pending;
+    if (const auto* folder = dynamic_cast<const CArchiveFolderNode*>(item.get()))
+        pending.push_back(folder);
+    while (!pending.empty()) {
+        const CArchiveFolderNode* folder = pending.back();
+        pending.pop_back();
+        for (const NodeRef<CArchiveFileNode>& file : folder->Files()) {
+            if (changed(*file))
+                return S_FALSE;
+        }
+        for (const NodeRef<CArchiveFolderNode>& subfolder : folder->Subfolders())
+            pending.push_back(subfolder.get());
+    }
+    return S_OK;
+}
 
 HRESULT CArchiveFile::DetachItem(std::u16string_view path, bool isFolder, DetachedItem* item) {
     if (!item)
@@ -332,6 +365,7 @@ HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_vi
         copy->name = std::move(name);
         copy->source = source->source;
         copy->diskPath = source->diskPath;
+        copy->diskModified = source->diskModified;
         copy->dataOffset = source->dataOffset;
         copy->storedSize = source->storedSize;
         copy->size = source->size;

@@ -69,6 +69,9 @@ public:
     std::string name;
     EntrySource source = EntrySource::Disk;
     std::u16string diskPath;
+    // The disk file's modification time (ns) when it was added: whether it
+    // still holds that data.
+    std::int64_t diskModified = 0;
     std::uint64_t dataOffset = 0;
     std::uint64_t storedSize = 0;
     std::uint64_t size = 0;

@@ -23,6 +23,11 @@ class CArchiveNode;
 // copied.
 using DetachedItem = std::shared_ptr<CArchiveNode>;
 
+// S_OK when every file of the item whose data lies in a disk file finds that
+// file as it was when it was added (size and modification time); S_FALSE,
+// with the disk path of the first one that changed or is gone, otherwise.
+[[nodiscard]] HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath);
+
 // One file of a list extraction: its archive path and where it goes below the
 // destination (native, '/' separated).
 struct FolderExtraction {

@@ -144,10 +144,18 @@ bool SameFile(const PosixFile& file, const std::string& path) {
 }
 
 std::uint64_t FileSizeOrZero(const std::string& path) {
+    const std::optional<FileStamp> stamp = StampOfFile(path);
+    return stamp ? stamp->size : 0;
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
-               ? static_cast<std::uint64_t>(info.st_size)
-               : 0;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+    return FileStamp{static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanosPerSecond +
+                         info.st_mtim.tv_nsec};
 }
 
 } // namespace boxmoor

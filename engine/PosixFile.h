@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace boxmoor {
@@ -51,5 +52,13 @@ PathKind KindOfPath(const std::string& path);
 bool SameFile(const PosixFile& file, const std::string& path);
 // The size of the regular file at path, 0 when there is none.
 std::uint64_t FileSizeOrZero(const std::string& path);
+
+// The size and modification time (ns) of a regular file; none when there is
+// no regular file at the path.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+};
+std::optional<FileStamp> StampOfFile(const std::string& path);
 
 } // namespace boxmoor

@@ -121,7 +121,7 @@ void COleArchiveDataSource::ReleaseNow() {
     if (m_cut)
         document->ClearCut(m_filePaths, m_folderPaths);
     if (m_performedEffect == DROPEFFECT_MOVE)
-        static_cast<void>(document->DeleteItems(m_filePaths, m_folderPaths));
+        static_cast<void>(document->RemoveMovedItems(m_filePaths, m_folderPaths));
 }
 
 std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format) const {

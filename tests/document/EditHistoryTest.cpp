@@ -11,7 +11,7 @@ namespace {
 class HistoryLog {
 public:
     EditStep Step(const QString& name, int actions = 1) {
-        EditStep step{name, {}, {}};
+        EditStep step{name, {}};
         for (int i = 0; i < actions; ++i) {
             const std::string tag = name.toStdString() + std::to_string(i);
             step.actions.push_back(
@@ -99,20 +99,55 @@ TEST(EditHistoryTest, ARefusedActionPutsBackTheOthersAndLeavesTheHistoryWhereItW
     EXPECT_EQ(history.RedoName(), QStringLiteral("a"));
 }
 
-TEST(EditHistoryTest, AStepsCheckRefusesItsUndoWithItsMessage) {
+TEST(EditHistoryTest, AChecksRefusalStopsItsDirectionWithItsMessage) {
     HistoryLog steps;
     CEditHistory history;
-    EditStep step = steps.Step(QStringLiteral("import"));
-    QString reason = QStringLiteral("file changed");
-    step.check = [&reason] { return reason; };
+    EditStep step = steps.Step(QStringLiteral("import"), 2);
+    QString undoReason = QStringLiteral("file changed");
+    QString redoReason;
+    step.actions[1].undoCheck = [&undoReason] { return undoReason; };
+    step.actions[0].redoCheck = [&redoReason] { return redoReason; };
     history.Record(std::move(step));
     QString problem;
     EXPECT_FALSE(history.Undo(&problem));
     EXPECT_EQ(problem, QStringLiteral("file changed"));
     EXPECT_EQ(steps.log, "");
-    reason.clear();
-    EXPECT_TRUE(history.Undo(&problem));
+    EXPECT_TRUE(history.CanUndo());
+    undoReason.clear();
+    ASSERT_TRUE(history.Undo(&problem));
     EXPECT_EQ(problem, QString());
+    redoReason = QStringLiteral("gone");
+    EXPECT_FALSE(history.Redo(&problem));
+    EXPECT_EQ(problem, QStringLiteral("gone"));
+    EXPECT_EQ(steps.log, "-import1 -import0 ");
+    EXPECT_TRUE(history.CanRedo());
+}
+
+TEST(EditHistoryTest, OnlyTheLastStepDoneCanBeExtended) {
+    HistoryLog steps;
+    CEditHistory history;
+    const std::uint64_t move = history.Record(steps.Step(QStringLiteral("move")));
+    EXPECT_TRUE(history.Extend(move, steps.Step(QStringLiteral("removal")).actions));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(steps.log, "-removal0 -move0 ");
+    // Undone, it is no longer the last step done; nor after another edit.
+    EXPECT_FALSE(history.Extend(move, steps.Step(QStringLiteral("late")).actions));
+    ASSERT_TRUE(history.Redo());
+    history.Record(steps.Step(QStringLiteral("other")));
+    EXPECT_FALSE(history.Extend(move, steps.Step(QStringLiteral("late")).actions));
+    EXPECT_EQ(history.StepCount(), 2u);
+}
+
+TEST(EditHistoryTest, AnAbandonedHistoryNeverReachesTheSavedStateAgain) {
+    HistoryLog steps;
+    CEditHistory history;
+    history.Record(steps.Step(QStringLiteral("a")));
+    history.Abandon();
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.AtSavedState());
+    history.Record(steps.Step(QStringLiteral("b")));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_FALSE(history.AtSavedState());
 }
 
 TEST(EditHistoryTest, TheSavedStateIsKnownAgainOnlyWhileItCanBeReached) {
