@@ -1,8 +1,12 @@
+#include "document/DiskPaths.h"
 #include "engine/IArchiveFile.h"
+#include "script/ArchiveScript.h"
 #include "tests/document/DocTestSupport.h"
 #include "tests/document/TreeSnapshot.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace boxmoor::test {
 namespace {
@@ -39,6 +43,18 @@ protected:
         RedoAll();
         EXPECT_EQ(Tree(), end);
         EXPECT_TRUE(m_doc.IsModified());
+    }
+    bool Copy(const QString& source, const QString& destination, const QStringList& files,
+              DropEffect effect) {
+        BoxmoorInProcInfo info;
+        info.count = static_cast<std::uint32_t>(files.size());
+        info.sourceFolder = source;
+        return m_doc.CopyItems(info, source, destination, files, effect);
+    }
+    QString DiskSourceOf(const QString& archivePath) {
+        std::u16string path;
+        EXPECT_EQ(m_doc.GetArchive()->GetSourcePath(archivePath.toStdU16String(), &path), S_OK);
+        return disk::FromEngine(path);
     }
     QStringList m_start;
 };
@@ -155,6 +171,141 @@ TEST_F(UndoTest, UndoAfterASaveKeepsTheDataOfFilesInTheArchiveFile) {
     ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(Tree(), saved);
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(UndoTest, ACopyIsOneStepThatTakesTheFoldersItMadeWithIt) {
+    CheckRoundTrip([this] {
+        // \c and \c\b do not exist yet: the copy makes them.
+        ASSERT_TRUE(Copy(QStringLiteral("\\a\\"), QStringLiteral("\\c\\"),
+                         {QStringLiteral("\\a\\one.txt"), QStringLiteral("\\a\\b\\two.bin")},
+                         DROPEFFECT_COPY));
+        // A clash gets a "Copy of" name.
+        ASSERT_TRUE(Copy(QStringLiteral("\\a\\"), QStringLiteral("\\c\\"),
+                         {QStringLiteral("\\a\\one.txt")}, DROPEFFECT_COPY));
+        EXPECT_TRUE(m_doc.FileExists(QStringLiteral("\\c\\Copy of one.txt")));
+    });
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Paste"));
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(m_doc.CanUndo());
+    EXPECT_EQ(Tree(), m_start);
+}
+
+TEST_F(UndoTest, AMoveIsOneStepThoughItsOriginalsGoLater) {
+    const auto move = [this] {
+        ASSERT_TRUE(Copy(QStringLiteral("\\a\\"), QStringLiteral("\\"),
+                         {QStringLiteral("\\a\\b\\two.bin")}, DROPEFFECT_MOVE));
+        ASSERT_TRUE(m_doc.RemoveMovedItems({}, {QStringLiteral("\\a\\b\\")}));
+    };
+    CheckRoundTrip(move);
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Move"));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(m_doc.CanUndo());
+    EXPECT_EQ(Tree(), m_start);
+
+    // The copy taken back before the originals go: their removal is a step
+    // of its own, so nothing is lost.
+    ASSERT_TRUE(Copy(QStringLiteral("\\a\\"), QStringLiteral("\\"),
+                     {QStringLiteral("\\a\\b\\two.bin")}, DROPEFFECT_MOVE));
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.RemoveMovedItems({}, {QStringLiteral("\\a\\b\\")}));
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Move"));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(Tree(), m_start);
+}
+
+TEST_F(UndoTest, AnImportComesBackWithTheFilesItReplaced) {
+    WriteFile(QStringLiteral("in/A/one.txt"), "replacing content");
+    WriteFile(QStringLiteral("in/A/C/three.txt"), "three");
+    CArchiveScript request;
+    request.Reset();
+    request.SetScriptFolder(Scratch(QStringLiteral("in/")).toStdU16String());
+    request.AddFolderEntry(Scratch(QStringLiteral("in/A/")).toStdU16String(), 3);
+    m_replace->answers = {IDYES};
+    CheckRoundTrip([&] {
+        ASSERT_EQ(m_doc.ImportFiles(QStringLiteral("\\"), Scratch(QStringLiteral("in/")), request),
+                  S_OK);
+    });
+    EXPECT_EQ(m_replace->asked, QStringList{QStringLiteral("one.txt")});
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Import of 2 files"));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(m_doc.CanUndo());
+    EXPECT_EQ(Tree(), m_start);
+}
+
+TEST_F(UndoTest, ADiskFileChangedSinceItsImportRefusesPuttingItBack) {
+    struct Case {
+        const char* change;
+        std::function<void(const QString&)> apply;
+    };
+    const Case cases[] = {
+        {"rewritten",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("a longer top");
+         }},
+        {"same size, other time",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                          QFileDevice::FileModificationTime));
+         }},
+        {"removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        AddToArchive(QStringLiteral("\\moved.txt"), "imported");
+        const QString disk = DiskSourceOf(QStringLiteral("\\moved.txt"));
+        ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\moved.txt")}, {}));
+        c.apply(disk);
+        const QStringList before = Tree();
+        m_boxes->shown.clear();
+        EXPECT_FALSE(m_doc.Undo());
+        EXPECT_EQ(Tree(), before);
+        EXPECT_TRUE(m_doc.CanUndo());
+        EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Delete"));
+        ASSERT_EQ(m_boxes->shown.size(), 1u);
+        EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Undo Failed"));
+        EXPECT_TRUE(m_boxes->shown[0].text.endsWith(u'\n' + disk))
+            << m_boxes->shown[0].text.toStdString();
+    }
+}
+
+TEST_F(UndoTest, ARedoOfAnImportWhoseDiskFileChangedIsRefusedToo) {
+    const QString disk = WriteFile(QStringLiteral("in/new.txt"), "new");
+    CArchiveScript request;
+    request.Reset();
+    request.SetScriptFolder(Scratch(QStringLiteral("in/")).toStdU16String());
+    request.AddFileEntry(u"new.txt", true);
+    ASSERT_EQ(m_doc.ImportFiles(QStringLiteral("\\"), Scratch(QStringLiteral("in/")), request),
+              S_OK);
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Import of 1 file"));
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(QFile::remove(disk));
+    EXPECT_FALSE(m_doc.Redo());
+    EXPECT_EQ(Tree(), m_start);
+    EXPECT_TRUE(m_doc.CanRedo());
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Redo Failed"));
+}
+
+TEST_F(UndoTest, EditsOutsideTheHistoryEndItAndTheDocumentStaysModified) {
+    const QString path = Scratch(QStringLiteral("built.Arch00"));
+    ASSERT_TRUE(m_doc.RenameFolder(QStringLiteral("\\a"), QStringLiteral("\\q")));
+    CArchiveScript script;
+    script.Reset();
+    m_doc.ApplyScriptSettings(script);
+    EXPECT_FALSE(m_doc.CanUndo());
+    ASSERT_TRUE(m_doc.RenameFolder(QStringLiteral("\\q"), QStringLiteral("\\a")));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_TRUE(m_doc.IsModified());
+    // Build mode's save replaces the archive file the kept nodes read from.
+    ASSERT_TRUE(m_doc.Redo());
+    ASSERT_EQ(m_doc.SaveToPath(path, WindowRef()), S_OK);
+    EXPECT_FALSE(m_doc.CanUndo());
+    EXPECT_FALSE(m_doc.CanRedo());
 }
 
 } // namespace
