@@ -59,13 +59,10 @@ std::u16string Wide(const fs::path& path) {
     return NativeToWide(path.native());
 }
 
-// "\dir\file" for base/dir/file.
-std::u16string ArchivePathOf(const fs::path& relative) {
-    std::u16string path;
-    for (const fs::path& part : relative) {
-        path += u'\\';
-        path += Wide(part);
-    }
+// "\dir\file" for "dir/file".
+std::u16string ArchivePathOf(std::string_view relative) {
+    std::u16string path = u"\\" + NativeToWide(relative);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
     return path;
 }
 
@@ -73,15 +70,18 @@ class Packer {
 public:
     Packer(IArchiveFile& archive, std::int32_t level) : m_archive(archive), m_level(level) {}
 
-    // Paths are worked out lexically: the engine, not the walk, is timed.
+    // Paths are cut from the walk's own strings, so that the engine, not the
+    // walk, is timed.
     bool AddTree(const fs::path& base, const fs::path& relative) {
-        const fs::path absoluteBase = fs::absolute(base);
+        const fs::path absoluteBase = fs::absolute(base).lexically_normal();
         const fs::path start = absoluteBase / relative;
+        const std::size_t baseLength =
+            absoluteBase.native().size() + (absoluteBase.native().ends_with('/') ? 0 : 1);
         if (!fs::is_directory(start))
-            return AddOne(start, relative);
+            return AddOne(start.native(), relative.native());
         for (const auto& entry : fs::recursive_directory_iterator(start)) {
-            if (entry.is_regular_file() &&
-                !AddOne(entry.path(), entry.path().lexically_relative(absoluteBase)))
+            const std::string& disk = entry.path().native();
+            if (entry.is_regular_file() && !AddOne(disk, std::string_view(disk).substr(baseLength)))
                 return false;
         }
         return true;
@@ -90,10 +90,10 @@ public:
     std::size_t Files() const { return m_files; }
 
 private:
-    bool AddOne(const fs::path& disk, const fs::path& relative) {
+    bool AddOne(std::string_view disk, std::string_view relative) {
         const std::u16string path = ArchivePathOf(relative);
         ++m_files;
-        return Check(m_archive.AddFile(path, Wide(disk)), "AddFile", path) &&
+        return Check(m_archive.AddFile(path, NativeToWide(disk)), "AddFile", path) &&
                Check(m_archive.SetCompression(path, m_level), "SetCompression", path);
     }
 

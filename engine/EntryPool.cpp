@@ -94,6 +94,7 @@ HRESULT Replay(const std::deque<Item>& items, IArchiveProgress& progress, IByteS
 struct EntryPool::Job {
     std::deque<Item> items;
     std::size_t pieces = 0;
+    std::condition_variable room; // the worker waits here for the drain to take pieces
     bool done = false;
     HRESULT hr = S_OK;
     std::uint64_t counted = 0;
@@ -107,17 +108,27 @@ struct EntryPool::Job {
     }
 };
 
-// What a worker's work reports to and writes into: the job's queue.
+// What a worker's work reports to and writes into: the job's queue. Reports
+// wait here and go to the queue with the next piece or the end, so that a
+// small file costs a couple of hand-overs, not one per report.
 class EntryPool::Channel final : public IArchiveProgress, public IByteSink {
 public:
     Channel(EntryPool& pool, Job& job) : m_pool(pool), m_job(job) {}
+
+    // Hands the waiting reports over; the pool's lock is held.
+    void Publish() {
+        for (Item& item : m_pending)
+            m_job.items.push_back(std::move(item));
+        m_pending.clear();
+        if (&m_job == &m_pool.Slot(m_pool.m_drained))
+            m_pool.m_writerWake.notify_one();
+    }
 
     bool Write(const void* data, std::size_t count) override {
         if (count == 0)
             return true;
         Lock lock(m_pool.m_mutex);
-        m_pool.m_workerWake.wait(
-            lock, [this] { return m_pool.m_stop || m_job.pieces < kPiecesPerEntry; });
+        m_job.room.wait(lock, [this] { return m_pool.m_stop || m_job.pieces < kPiecesPerEntry; });
         if (m_pool.m_stop)
             return false;
         Piece piece;
@@ -132,9 +143,9 @@ public:
         std::memcpy(piece.bytes.get(), data, count);
         piece.size = count;
         lock.lock();
-        m_job.items.emplace_back(std::move(piece));
+        m_pending.emplace_back(std::move(piece));
         ++m_job.pieces;
-        m_pool.m_writerWake.notify_one();
+        Publish();
         return true;
     }
 
@@ -167,21 +178,20 @@ public:
 
 private:
     HRESULT Add(Report report) {
-        const Lock lock(m_pool.m_mutex);
-        // Of a run of positions the drain has not shown yet, the first and
-        // the latest are kept, as a sink's throttle would keep them.
-        if (report.kind == Report::Kind::SubPos && m_job.items.size() >= 2 &&
-            IsSubPos(m_job.items.back()) && IsSubPos(m_job.items[m_job.items.size() - 2])) {
-            std::get<Report>(m_job.items.back()).low = report.low;
+        // Of a run of positions not handed over yet, the first and the
+        // latest are kept, as a sink's throttle would keep them.
+        if (report.kind == Report::Kind::SubPos && m_pending.size() >= 2 &&
+            IsSubPos(m_pending.back()) && IsSubPos(m_pending[m_pending.size() - 2])) {
+            std::get<Report>(m_pending.back()).low = report.low;
             return S_OK;
         }
-        m_job.items.emplace_back(std::move(report));
-        m_pool.m_writerWake.notify_one();
+        m_pending.emplace_back(std::move(report));
         return S_OK;
     }
 
     EntryPool& m_pool;
     Job& m_job;
+    std::deque<Item> m_pending;
 };
 
 unsigned WorkerThreads(unsigned cap) {
@@ -214,7 +224,9 @@ EntryPool::~EntryPool() {
         const Lock lock(m_mutex);
         m_stop = true;
     }
-    m_workerWake.notify_all();
+    m_startWake.notify_all();
+    for (auto& slot : m_slots)
+        slot->room.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -223,7 +235,7 @@ void EntryPool::Work() {
     WorkerBuffers buffers;
     for (;;) {
         Lock lock(m_mutex);
-        m_workerWake.wait(lock, [this] { return m_stop || MayStart() || m_next >= m_entries; });
+        m_startWake.wait(lock, [this] { return m_stop || MayStart() || m_next >= m_entries; });
         if (m_stop || m_next >= m_entries)
             return;
         const std::size_t index = m_next++;
@@ -245,7 +257,7 @@ void EntryPool::RunJob(std::size_t index, Job& job, WorkerBuffers& buffers) {
     job.done = true;
     job.hr = hr;
     job.counted = counted;
-    m_writerWake.notify_one();
+    channel.Publish();
 }
 
 HRESULT EntryPool::DrainNext(IArchiveProgress& progress, IByteSink& out, std::uint64_t& counted) {
@@ -253,6 +265,7 @@ HRESULT EntryPool::DrainNext(IArchiveProgress& progress, IByteSink& out, std::ui
     std::deque<Item> taken;
     for (;;) {
         bool done = false;
+        bool roomMade = false;
         HRESULT hr = S_OK;
         {
             Lock lock(m_mutex);
@@ -267,6 +280,7 @@ HRESULT EntryPool::DrainNext(IArchiveProgress& progress, IByteSink& out, std::ui
                 m_writerWake.wait_for(lock, kCancelPoll);
             }
             taken.swap(job.items);
+            roomMade = job.pieces > 0;
             job.pieces = 0;
             done = job.done;
             if (done) {
@@ -276,7 +290,10 @@ HRESULT EntryPool::DrainNext(IArchiveProgress& progress, IByteSink& out, std::ui
                 ++m_drained;
             }
         }
-        m_workerWake.notify_all();
+        if (done)
+            m_startWake.notify_one(); // one more entry may start
+        else if (roomMade)
+            job.room.notify_one();
         if (const HRESULT replayed = Replay(taken, progress, out, m_cancel); FAILED(replayed))
             return replayed;
         if (done)

@@ -68,7 +68,7 @@ private:
     std::vector<std::unique_ptr<Job>> m_slots; // the entries in flight, by index modulo count
     std::vector<std::unique_ptr<std::byte[]>> m_freePieces;
     std::mutex m_mutex;
-    std::condition_variable m_workerWake;
+    std::condition_variable m_startWake; // idle workers wait here for an entry
     std::condition_variable m_writerWake;
     std::size_t m_next = 0;    // the next entry a worker starts
     std::size_t m_drained = 0; // entries drained so far
