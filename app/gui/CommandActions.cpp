@@ -147,6 +147,10 @@ QAction* CommandActions::Ensure(int command) {
         action->setObjectName(QStringLiteral("command.%1").arg(command));
         action->setEnabled(false);
         connect(action, &QAction::triggered, this, [this, command] { m_router.Run(command); });
+        // Then what the command changed (a step to undo, a selection gone)
+        // shows at once: a key pressed right after it must not meet the old
+        // state. Not run when the command took these actions away.
+        connect(action, &QAction::triggered, this, &CommandActions::Update);
         // Keys of actions that no menu shows (Ctrl+S, F6) must work too.
         m_window.addAction(action);
     }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Edits an archive inside the program as a user does, from the keyboard,
 # under a virtual X server, on an archive of 1,000 files with long names:
+# Delete and Ctrl+Z take a file out and back, the modified mark going and
+# coming with them (Ctrl+Shift+Z does it again, Ctrl+Z once more undoes it),
 # F2 renames a file in place, Ctrl+Shift+N makes a folder and its label is
 # typed at once (a file of another folder is moved into it, since the archive
 # keeps no empty folder), Delete removes a file, Ctrl+S saves. Then it extracts the
@@ -20,8 +22,20 @@ if [ "${1:-}" = --inside ]; then
   xdotool windowfocus --sync "$window"
   sleep 0.5
 
-  # The list has the focus: into data, then rename the first file in place.
+  # The list has the focus: into data; a delete taken back and forth.
   xdotool type --delay 50 data; xdotool key Return; sleep 0.5
+  xdotool type --delay 50 item_0003; sleep 0.3
+  xdotool key Delete
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  xdotool key ctrl+z
+  wait_title "$window" clear || { kill "$pid"; exit 1; }
+  xdotool key ctrl+shift+z
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  xdotool key ctrl+z
+  wait_title "$window" clear || { kill "$pid"; exit 1; }
+
+  # Rename the first file in place.
+  sleep 2
   xdotool type --delay 50 item_0001; sleep 0.3
   xdotool key F2; sleep 0.5
   xdotool key ctrl+a; xdotool type --delay 20 renamed_by_hand.txt; xdotool key Return
@@ -81,6 +95,7 @@ fail() { echo "$1" >&2; exit 1; }
 grep -qx "item 0001" "$out/data/renamed_by_hand.txt" || fail "the renamed file is not there with its data"
 [ ! -e "$out/data/item_0001_with_a_rather_long_descriptive_name.txt" ] || fail "the old name is still there"
 [ ! -e "$out/data/item_0002_with_a_rather_long_descriptive_name.txt" ] || fail "the deleted file is still there"
+grep -qx "item 0003" "$out/data/item_0003_with_a_rather_long_descriptive_name.txt" || fail "the file whose delete was undone is not there with its data"
 [ "$(find "$out/data" -maxdepth 1 -type f | wc -l)" -eq 999 ] || fail "files were lost or added"
 grep -qx spare "$out/data/Made_From_The_Keyboard/one.txt" || fail "the new folder does not hold the file moved into it"
 [ ! -e "$out/spare/one.txt" ] || fail "the moved file is still at its old place"
