@@ -2,7 +2,9 @@
 // at 10,000 and 100,000 files, with the list and the tree view following
 // the notifications as in the window (offscreen). The peer is the archive
 // object alone doing the same copies and removals, with no views and no
-// free-name search: the floor the document's work sits on.
+// free-name search: the floor the document's work sits on. Undo and redo of
+// the file delete are timed too, with the memory the history keeps for it
+// (resident size grown by the delete, per file): its nodes, never file data.
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
@@ -62,11 +64,23 @@ double Seconds(const std::function<void()>& work) {
 }
 
 struct Figures {
-    double copy = 0;         // N files into an empty folder
-    double copyClash = 0;    // the same N again: every one gets a "Copy of" name
-    double deleteFiles = 0;  // the N files of the source, one call
-    double deleteFolder = 0; // the folder of 2N copies, one call
+    double copy = 0;             // N files into an empty folder
+    double copyClash = 0;        // the same N again: every one gets a "Copy of" name
+    double deleteFiles = 0;      // the N files of the source, one call
+    double deleteFolder = 0;     // the folder of 2N copies, one call
+    double undoDelete = 0;       // the file delete taken back
+    double redoDelete = 0;       // and done again
+    double keptBytesPerFile = 0; // resident size the delete's step added, per file
 };
+
+// The resident size of this process in bytes.
+double ResidentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 : 0;
+}
 
 Figures DocumentRun(const QString& diskFile, int count, SettingsStore& settings) {
     CBoxmoorDoc document;
@@ -86,7 +100,11 @@ Figures DocumentRun(const QString& diskFile, int count, SettingsStore& settings)
     figures.copyClash = Seconds(
         [&] { document.CopyItems(info, info.sourceFolder, destination, files, DROPEFFECT_COPY); });
     document.NavigateTo(info.sourceFolder); // the list shows the rows go
+    const double before = ResidentBytes();
     figures.deleteFiles = Seconds([&] { document.DeleteItems(files, {}); });
+    figures.keptBytesPerFile = (ResidentBytes() - before) / count;
+    figures.undoDelete = Seconds([&] { document.Undo(); });
+    figures.redoDelete = Seconds([&] { document.Redo(); });
     figures.deleteFolder = Seconds([&] { document.DeleteItems({}, {QStringLiteral("\\Dst\\")}); });
     std::printf("  (check: %d rows left in the list)\n", list.Model().rowCount());
     return figures;
@@ -123,6 +141,12 @@ void Print(const char* who, int count, const Figures& f) {
                 who, count, f.copy, f.copyClash, f.deleteFiles, f.deleteFolder);
 }
 
+void PrintHistory(int count, const Figures& f) {
+    std::printf("history   %7d files: undo delete %7.3f s  redo delete %7.3f s  kept per deleted "
+                "file %6.0f bytes (its data: 64 bytes on disk, not read)\n",
+                count, f.undoDelete, f.redoDelete, f.keptBytesPerFile);
+}
+
 void PrintGrowth(const char* who, const Figures& small, const Figures& large) {
     const auto ratio = [](double a, double b) { return a > 0 ? b / a : 0.0; };
     std::printf("%-9s growth x10 files: copy x%.1f  copy onto clashes x%.1f  delete files x%.1f "
@@ -152,6 +176,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         document[i] = DocumentRun(diskFile, counts[i], settings);
         Print("document", counts[i], document[i]);
+        PrintHistory(counts[i], document[i]);
         engine[i] = EngineRun(diskFile, counts[i]);
         Print("engine", counts[i], engine[i]);
     }
