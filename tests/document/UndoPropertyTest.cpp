@@ -1,4 +1,5 @@
-// Random edits on a random tree, as the window makes them: undoing them all
+// Random edits on a random tree, as the window makes them (renames, deletes,
+// new folders, copies, moves, imports, levels, flags): undoing them all
 // gives back the start, redoing them all the end, down to the bytes a save
 // writes.
 #include "engine/IArchiveFile.h"
@@ -112,7 +113,7 @@ private:
     void EditOnce() {
         const QStringList files = Files();
         const QStringList folders = Folders();
-        switch (Pick(8)) {
+        switch (Pick(9)) {
         case 0:
             if (const QString file = AnyOf(files); !file.isEmpty()) {
                 const QString target = ParentOf(file) + AnyName();
@@ -143,6 +144,9 @@ private:
             break;
         case 6:
             Import(folders);
+            break;
+        case 7:
+            m_doc.SetCompression({AnyOf(files), AnyOf(files)}, Pick(10));
             break;
         default:
             m_doc.SetFlags(Chance(), Chance());
