@@ -10,8 +10,10 @@
 #include "platform/WindowRef.h"
 #include "resources/Strings.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 namespace boxmoor {
 
 class CArchiveScript;
+class CProgressContext;
 
 // "Import of 1,204 files", "Import of 1 file".
 QString ImportStepName(std::size_t fileCount);
@@ -123,6 +126,13 @@ public:
     [[nodiscard]] virtual HRESULT ImportFiles(const QString& destFolder,
                                               const QString& sourceFolder, CArchiveScript& request,
                                               ReplaceExisting replace = ReplaceExisting::Ask);
+    // Files and folders a file manager dropped or pasted, as URIs, into
+    // destFolder: folders with everything below them, through the replace
+    // question; files that the folder holds already stay as they are. One
+    // import per disk folder the items lie in, so that each lands under its
+    // own name. Refuses everything, with a message and E_INVALIDARG, when
+    // an item is not a local file or folder that exists.
+    [[nodiscard]] HRESULT ImportDiskItems(const QString& destFolder, const QList<QUrl>& items);
     [[nodiscard]] virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                                   const WindowRef& owner);
     virtual void ApplyScriptSettings(const CArchiveScript& script);
@@ -205,6 +215,12 @@ public:
     [[nodiscard]] HRESULT ExtractFiles(QStringList& relativePaths, const QString& destFolder,
                                        const QString& baseFolder, const WindowRef& owner,
                                        bool useDocumentTitle);
+    // The extraction of ExtractFiles on the calling thread, for a window
+    // its caller shows and has subscribed to the archive's progress: the
+    // main bar of context counts the files, its Cancel stops before the
+    // next one and gives E_ABORT.
+    [[nodiscard]] HRESULT ExtractBehind(CProgressContext& context, QStringList relativePaths,
+                                        const QString& baseFolder, const QString& destFolder);
     // The copy an Open hands to its program is watched. When the program
     // saves it, the next idle time asks "The file ... was modified.  Do you
     // want to update it in the archive?"; Yes imports the copy over the

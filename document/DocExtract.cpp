@@ -42,6 +42,20 @@ std::vector<FolderExtraction> BuildPairs(QStringList& relativePaths, const QStri
     return pairs;
 }
 
+// The main bar counts the files; Cancel stops before the next one.
+HRESULT ExtractEach(CProgressContext& context, IArchiveFile& archive, const QString& destFolder,
+                    const std::vector<FolderExtraction>& pairs) {
+    context.SetRange(0, static_cast<std::int32_t>(pairs.size()));
+    context.SetPos(0);
+    // The destination keeps the last file's folder open, so the folders of
+    // the list are each made once.
+    CDiskDestination destination(QFile::encodeName(destFolder).toStdString());
+    return archive.ExtractFilesToFolder(pairs, destination, [&context](std::size_t i) {
+        context.SetPos(static_cast<std::int32_t>(i + 1));
+        return !context.IsCancelled();
+    });
+}
+
 HRESULT ExtractPairs(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
                      const std::vector<FolderExtraction>& pairs, bool useDocumentTitle) {
     IArchiveFile* archive = document.GetArchive();
@@ -50,18 +64,10 @@ HRESULT ExtractPairs(CProgressContext& context, CBoxmoorDoc& document, const QSt
     archive->ClearCancel();
     context.SetTitle(useDocumentTitle ? document.GetTitle()
                                       : LoadQString(res::StringId::IDS_DOC_EXTRACT_TITLE));
-    context.SetRange(0, static_cast<std::int32_t>(pairs.size()));
-    context.SetPos(0);
     SinkScope<CProgressExDlgSink> sink(*archive, &context);
     if (FAILED(sink.Result()))
         return sink.Result();
-    // The destination keeps the last file's folder open, so the folders of
-    // the list are each made once.
-    CDiskDestination destination(QFile::encodeName(destFolder).toStdString());
-    return archive->ExtractFilesToFolder(pairs, destination, [&context](std::size_t i) {
-        context.SetPos(static_cast<std::int32_t>(i + 1));
-        return !context.IsCancelled();
-    });
+    return ExtractEach(context, *archive, destFolder, pairs);
 }
 
 // extracted runs on the user-interface thread between the extraction and the
@@ -118,6 +124,19 @@ HRESULT CBoxmoorDoc::ExtractFiles(QStringList& relativePaths, const QString& des
             return ExtractPairs(context, *this, destFolder, pairs, useDocumentTitle);
         },
         [this] { CancelArchive(); }, owner);
+}
+
+HRESULT CBoxmoorDoc::ExtractBehind(CProgressContext& context, QStringList relativePaths,
+                                   const QString& baseFolder, const QString& destFolder) {
+    if (!m_pArchive)
+        return E_FAIL;
+    context.BeginWork();
+    HRESULT result =
+        ExtractEach(context, *m_pArchive, destFolder, BuildPairs(relativePaths, baseFolder));
+    context.EndWork();
+    if (context.IsCancelled())
+        result = E_ABORT;
+    return result;
 }
 
 HRESULT CBoxmoorDoc::OpenItem(const QString& name) {

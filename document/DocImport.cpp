@@ -285,6 +285,72 @@ HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourc
     return result;
 }
 
+namespace {
+
+// Cut so that one hostile address cannot fill the screen.
+QString ShownUri(const QUrl& url) {
+    constexpr qsizetype kLongest = 200;
+    const QString text = url.toString(QUrl::FullyEncoded);
+    return text.size() > kLongest ? text.left(kLongest) + QStringLiteral("...") : text;
+}
+
+// The request of dropped items that lie in one disk folder.
+struct DroppedGroup {
+    QString sourceFolder; // with its trailing separator
+    CArchiveScript request;
+};
+
+std::vector<DroppedGroup> GroupByFolder(const QStringList& diskPaths) {
+    std::vector<DroppedGroup> groups;
+    for (const QString& path : diskPaths) {
+        const QFileInfo item(path);
+        const QString folder = disk::Join(item.path(), QString());
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const DroppedGroup& known) {
+            return known.sourceFolder == folder;
+        });
+        if (group == groups.end()) {
+            group = groups.insert(groups.end(), DroppedGroup{folder, {}});
+            group->request.Reset();
+            // Roots are named below this folder: a dropped Sounds becomes sounds.
+            group->request.SetScriptFolder(paths::ToWide(folder));
+        }
+        if (item.isDir())
+            group->request.AddFolderEntry(paths::ToWide(disk::Join(path, QString())),
+                                          kFolderFiles | kFolderFolders);
+        else
+            group->request.AddFileEntry(paths::ToWide(item.fileName()), true);
+    }
+    return groups;
+}
+
+} // namespace
+
+HRESULT CBoxmoorDoc::ImportDiskItems(const QString& destFolder, const QList<QUrl>& items) {
+    QStringList diskPaths;
+    QStringList refused;
+    for (const QUrl& url : items) {
+        const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
+        // A link that leads nowhere is no file either.
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            diskPaths.append(path);
+        else
+            refused.append(ShownUri(url));
+    }
+    if (!refused.isEmpty()) {
+        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
+                          res::StringId::IDS_DOC_IMPORT_TITLE, res::StringId::IDS_DOC_NOT_DISK_ITEMS,
+                          {ListedPaths(refused)});
+        return E_INVALIDARG;
+    }
+    HRESULT result = S_OK;
+    for (DroppedGroup& group : GroupByFolder(diskPaths)) {
+        result = ImportFiles(destFolder, group.sourceFolder, group.request);
+        if (FAILED(result))
+            break;
+    }
+    return result;
+}
+
 HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                      const WindowRef& owner) {
     const QString scriptFolder = ToQString(script.ScriptFolder());

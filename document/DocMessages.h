@@ -7,6 +7,7 @@
 namespace boxmoor {
 
 class CBoxmoorDoc;
+class CProgressContext;
 
 // Messages the document sends to its views, and the one it posts to the frame.
 // The numbers stay those of the window messages the views were designed for.
@@ -76,6 +77,9 @@ public:
     virtual void OnDocumentModified(CBoxmoorDoc& document) = 0;
     virtual void OnAsyncExtractBegin(CBoxmoorDoc&) {}
     virtual void OnAsyncExtractEnd(CBoxmoorDoc&, std::uint32_t /*effect*/) {}
+    // Between the two: the progress of the "Extract" window, whose Cancel
+    // asks the archive to stop; null when no window is open.
+    virtual CProgressContext* AsyncExtractProgress() { return nullptr; }
     // Save, New or Open has emptied a history that held steps.
     virtual void OnHistoryCleared(CBoxmoorDoc&) {}
 };

@@ -23,7 +23,9 @@ std::optional<CommandState> CArchiveListView::QueryTransferCommand(int id) const
     case ID_EDIT_COPY:
         return CommandState{m_document && Selection().hasSelection(), std::nullopt};
     case ID_EDIT_PASTE:
-        return CommandState{m_document && ClipboardOffersInProcItems(*m_document), std::nullopt};
+        return CommandState{m_document && (ClipboardOffersInProcItems(*m_document) ||
+                                            ClipboardOffersDiskItems()),
+                            std::nullopt};
     default:
         return std::nullopt;
     }
@@ -40,7 +42,10 @@ bool CArchiveListView::RunTransferCommand(int id) {
     }
     case ID_EDIT_PASTE: {
         const WaitCursor wait;
-        PasteInProcItems(*m_document, m_document->GetCurrentFolder());
+        if (!PasteInProcItems(*m_document, m_document->GetCurrentFolder()) &&
+            ClipboardOffersDiskItems())
+            ImportDiskItemsLater(*this, *m_document, m_document->GetCurrentFolder(),
+                                 ClipboardDiskItems());
         return true;
     }
     default:
@@ -83,9 +88,11 @@ CArchiveListView::DropPlace CArchiveListView::DropPlaceAt(const QAbstractItemVie
 
 std::uint32_t CArchiveListView::DropEffectFor(const QDropEvent& event,
                                               const QString& folder) const {
-    // Items dragged over their own folder have nowhere to go.
     const std::optional<BoxmoorInProcInfo> info = InProcInfoOf(event.mimeData(), *m_document);
-    if (!info || paths::SamePath(info->sourceFolder, folder))
+    if (!info)
+        return OffersDiskItems(event.mimeData()) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    // Items dragged over their own folder have nowhere to go.
+    if (paths::SamePath(info->sourceFolder, folder))
         return DROPEFFECT_NONE;
     return event.modifiers() & Qt::ControlModifier ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
@@ -103,7 +110,7 @@ bool CArchiveListView::HandleDragEvent(QAbstractItemView& view, QEvent& event) {
     case QEvent::DragEnter: {
         // Taken whenever the data is understood; each position then answers.
         auto& enter = static_cast<QDragEnterEvent&>(event);
-        if (!InProcInfoOf(enter.mimeData(), *m_document)) {
+        if (!InProcInfoOf(enter.mimeData(), *m_document) && !OffersDiskItems(enter.mimeData())) {
             enter.ignore();
             return true;
         }
@@ -133,9 +140,17 @@ bool CArchiveListView::HandleDragEvent(QAbstractItemView& view, QEvent& event) {
         m_dragScroll->Stop();
         SetDropHighlight({});
         const DropPlace place = DropPlaceAt(view, drop.position().toPoint());
+        const WaitCursor wait;
+        if (OffersDiskItems(drop.mimeData())) {
+            // Files from disk go into the current folder, wherever they fall.
+            ImportDiskItemsLater(*this, *m_document, m_document->GetCurrentFolder(),
+                                 DiskItemsOf(drop.mimeData()));
+            drop.setDropAction(Qt::CopyAction);
+            drop.accept();
+            return true;
+        }
         const std::uint32_t effect =
             place.onFile ? DROPEFFECT_NONE : DropEffectFor(drop, place.folder);
-        const WaitCursor wait;
         if (effect != DROPEFFECT_NONE &&
             DropInProcItems(*m_document, drop.mimeData(), place.folder, effect)) {
             drop.setDropAction(static_cast<Qt::DropAction>(effect));

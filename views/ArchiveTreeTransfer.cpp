@@ -32,7 +32,9 @@ std::optional<CommandState> CArchiveTreeView::QueryTransferCommand(int id,
     case ID_EDIT_COPY:
         return CommandState{target != nullptr, std::nullopt};
     case ID_EDIT_PASTE:
-        return CommandState{target && ClipboardOffersInProcItems(*m_document), std::nullopt};
+        return CommandState{target && (ClipboardOffersInProcItems(*m_document) ||
+                                       ClipboardOffersDiskItems()),
+                            std::nullopt};
     default:
         return std::nullopt;
     }
@@ -51,7 +53,9 @@ bool CArchiveTreeView::RunTransferCommand(int id, FolderNode* target) {
     }
     case ID_EDIT_PASTE: {
         const WaitCursor wait;
-        PasteInProcItems(*m_document, CFolderTreeModel::PathOf(target));
+        const QString folder = CFolderTreeModel::PathOf(target);
+        if (!PasteInProcItems(*m_document, folder) && ClipboardOffersDiskItems())
+            ImportDiskItemsLater(*this, *m_document, folder, ClipboardDiskItems());
         return true;
     }
     default:
@@ -110,9 +114,10 @@ bool CArchiveTreeView::DefersPress(const QMouseEvent& event) const {
 }
 
 std::uint32_t CArchiveTreeView::DropEffectFor(const QDropEvent& event) const {
-    if (!m_model.NodeOf(indexAt(event.position().toPoint())) ||
-        !InProcInfoOf(event.mimeData(), *m_document))
+    if (!m_model.NodeOf(indexAt(event.position().toPoint())))
         return DROPEFFECT_NONE;
+    if (!InProcInfoOf(event.mimeData(), *m_document))
+        return OffersDiskItems(event.mimeData()) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     return event.modifiers() & Qt::ControlModifier ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 
@@ -129,7 +134,8 @@ void CArchiveTreeView::SetDropTarget(const QModelIndex& index) {
 }
 
 void CArchiveTreeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!m_document || !InProcInfoOf(event->mimeData(), *m_document)) {
+    if (!m_document ||
+        (!InProcInfoOf(event->mimeData(), *m_document) && !OffersDiskItems(event->mimeData()))) {
         event->ignore();
         return;
     }
@@ -165,6 +171,13 @@ void CArchiveTreeView::dropEvent(QDropEvent* event) {
     const std::uint32_t effect = m_document ? DropEffectFor(*event) : DROPEFFECT_NONE;
     const FolderNode* node = m_model.NodeOf(indexAt(event->position().toPoint()));
     const WaitCursor wait;
+    if (effect == DROPEFFECT_COPY && OffersDiskItems(event->mimeData())) {
+        ImportDiskItemsLater(*this, *m_document, CFolderTreeModel::PathOf(node),
+                             DiskItemsOf(event->mimeData()));
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
     if (effect != DROPEFFECT_NONE &&
         DropInProcItems(*m_document, event->mimeData(), CFolderTreeModel::PathOf(node), effect)) {
         event->setDropAction(static_cast<Qt::DropAction>(effect));

@@ -35,7 +35,7 @@ HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
     if (const HRESULT advised = archive->Advise(sink.get(), &cookie); FAILED(advised))
         return advised;
 
-    window->OpenModeless(*operation);
+    window->OpenModeless(*operation, Qt::ApplicationModal);
     operation->Context().SetTitle(LoadQString(res::StringId::IDS_DOC_EXTRACT_TITLE));
 
     m_archive = archive;
@@ -44,6 +44,10 @@ HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
     m_sink = std::move(sink);
     m_cookie = cookie;
     return S_OK;
+}
+
+CProgressContext* AsyncExtractWindow::Progress() const {
+    return m_operation ? &m_operation->Context() : nullptr;
 }
 
 void AsyncExtractWindow::End() {

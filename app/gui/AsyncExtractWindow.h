@@ -11,6 +11,7 @@ namespace boxmoor {
 
 class CBoxmoorDoc;
 class CProgressExDlg;
+class CProgressContext;
 class CProgressExDlgSink;
 class CProgressOperation;
 class IArchiveFile;
@@ -18,7 +19,9 @@ class IArchiveFile;
 // The progress window of an extraction that the desktop runs after files
 // were dragged out of the archive: the operation runs elsewhere and reports
 // to the window through a sink; the window runs no loop of its own, and its
-// Cancel asks the archive to stop.
+// Cancel asks the archive to stop. While it is open the program's other
+// windows take no input, so the archive stays as it is under the
+// extraction.
 class AsyncExtractWindow {
 public:
     explicit AsyncExtractWindow(QWidget& frame);
@@ -31,6 +34,8 @@ public:
     void End();
 
     bool IsOpen() const { return m_window != nullptr; }
+    // What the window shows while it is open; null otherwise.
+    CProgressContext* Progress() const;
     CProgressExDlg* Window() const { return m_window.get(); }
 
 private:

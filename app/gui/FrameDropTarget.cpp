@@ -1,5 +1,7 @@
 #include "app/gui/FrameDropTarget.h"
 
+#include "document/transfer/Transfer.h"
+
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -29,9 +31,11 @@ void AnswerDrag(QDropEvent& event) {
 } // namespace
 
 QString DroppedArchivePath(const QMimeData& data) {
-    if (!data.hasUrls())
+    // Not DiskItemsOf: reading the file list of a drag that offers more
+    // (this program's own items) may start making what it names.
+    if (!OffersDiskItems(&data))
         return {};
-    const QList<QUrl> urls = data.urls();
+    const QList<QUrl> urls = DiskItemsOf(&data);
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return {};
     const QString path = urls.front().toLocalFile();

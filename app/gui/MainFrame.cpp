@@ -280,6 +280,10 @@ void CMainFrame::OnAsyncExtractEnd(CBoxmoorDoc& document, std::uint32_t) {
     OnAsyncExtractEnd(&document);
 }
 
+CProgressContext* CMainFrame::AsyncExtractProgress() {
+    return m_asyncExtract->Progress();
+}
+
 void CMainFrame::SetPaneText(int pane, const QString& text) {
     if (pane >= 0 && pane < kStatusPaneCount)
         m_panes[pane]->setText(text);

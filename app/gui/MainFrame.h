@@ -78,6 +78,7 @@ public:
     // background: they run the two above.
     void OnAsyncExtractBegin(CBoxmoorDoc& document) override;
     void OnAsyncExtractEnd(CBoxmoorDoc& document, std::uint32_t effect) override;
+    CProgressContext* AsyncExtractProgress() override;
 
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;

@@ -68,14 +68,18 @@ bool COleArchiveDataSource::Prepare(CBoxmoorDoc* document, QStringList& relative
         relative = paths::WithBackslashes(relative);
         m_entries.push_back({sourceFolder + relative, relative});
     }
+    m_copies = std::make_shared<ExtractedCopies>(document, m_session, sourceFolder, relativePaths);
     DelayRenderData(kPreferredDropEffectFormat);
     DelayRenderData(kInProcDataFormat);
     CacheData(kInProcInfoFormat, RenderInProcInfo());
+    DelayRenderData(kUriListFormat);
+    DelayRenderData(kGnomeCopiedFilesFormat);
     if (cut) {
         const QByteArray move = RenderDropEffect();
         CacheData(kPreferredDropEffectFormat, move);
         CacheData(kPerformedDropEffectFormat, move);
         CacheData(kPasteSucceededFormat, move);
+        CacheData(kKdeCutSelectionFormat, EncodeKdeCutSelection());
     }
     return true;
 }
@@ -132,7 +136,21 @@ std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format
         return RenderDropEffect();
     if (format == kDirectSaveFormat && m_directSave)
         return RenderDirectSave();
+    if (format == kUriListFormat || format == kGnomeCopiedFilesFormat)
+        return RenderFileList(format);
     return std::nullopt;
+}
+
+std::optional<QByteArray> COleArchiveDataSource::RenderFileList(QStringView format) const {
+    // The loop runs while the copies are made, and the clipboard may let
+    // this object go meanwhile: keep what is needed afterwards.
+    const std::shared_ptr<ExtractedCopies> copies = m_copies;
+    const bool cut = m_cut;
+    const QString wanted = format.toString();
+    const std::optional<QStringList> paths = copies->LocalPaths();
+    if (!paths)
+        return std::nullopt;
+    return wanted == kUriListFormat ? EncodeUriList(*paths) : EncodeGnomeCopiedFiles(*paths, cut);
 }
 
 void COleArchiveDataSource::OnSetData(QStringView format, const QByteArray& data) {

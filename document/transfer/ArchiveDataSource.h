@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/transfer/AsyncDataSource.h"
+#include "document/transfer/ExtractedCopies.h"
 #include "document/transfer/TransferFormats.h"
 #include "platform/DirectSave.h"
 
@@ -31,6 +32,12 @@ struct DragImage {
 // when the object is released and has learnt that the receiver moved the
 // data: the items then leave their old place. A cut that is released
 // without a move loses its cut marks instead.
+//
+// File managers read the items as files: text/uri-list and
+// x-special/gnome-copied-files name copies that are extracted when the
+// first of them is asked for (see ExtractedCopies); a cut also carries
+// application/x-kde-cutselection. A file manager reports nothing back, so
+// a cut pasted there leaves the archive as it is.
 //
 // The object acts on its document only while the archive it was made for
 // is still open: after New or Open, or once the document is gone, it
@@ -77,6 +84,8 @@ public:
     CBoxmoorDoc* Document() const;
     const std::vector<Entry>& Entries() const { return m_entries; }
     const QString& SourceFolder() const { return m_sourceFolder; }
+    // The items as disk files, extracted on the first request.
+    const std::shared_ptr<ExtractedCopies>& Copies() const { return m_copies; }
 
     // Runs the release now, when nobody else will read the object any more
     // (a drop into this program has ended); the destructor then does
@@ -99,6 +108,7 @@ private:
     // local folder (the receiver may take the file list instead), 'E' when
     // the archive is gone.
     QByteArray RenderDirectSave() const;
+    std::optional<QByteArray> RenderFileList(QStringView format) const;
 
     CBoxmoorDoc* m_document = nullptr;
     std::weak_ptr<ArchiveSession> m_session;
@@ -114,6 +124,7 @@ private:
     QStringList m_filePaths;
     QStringList m_folderPaths;
     std::vector<Entry> m_entries;
+    std::shared_ptr<ExtractedCopies> m_copies;
 };
 
 } // namespace boxmoor

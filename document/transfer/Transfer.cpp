@@ -168,4 +168,36 @@ bool DropInProcItems(CBoxmoorDoc& document, const QMimeData* data, const QString
                                        items->paths, static_cast<DropEffect>(effect));
 }
 
+bool OffersDiskItems(const QMimeData* data) {
+    return data && !dynamic_cast<const COleArchiveDataSource*>(data) &&
+           (Offers(*data, kUriListFormat) || Offers(*data, kGnomeCopiedFilesFormat));
+}
+
+QList<QUrl> DiskItemsOf(const QMimeData* data) {
+    if (!OffersDiskItems(data))
+        return {};
+    if (Offers(*data, kUriListFormat))
+        return DecodeUriList(Read(*data, kUriListFormat));
+    return DecodeGnomeCopiedFiles(Read(*data, kGnomeCopiedFilesFormat));
+}
+
+bool ClipboardOffersDiskItems() {
+    return OffersDiskItems(QGuiApplication::clipboard()->mimeData());
+}
+
+QList<QUrl> ClipboardDiskItems() {
+    return DiskItemsOf(QGuiApplication::clipboard()->mimeData());
+}
+
+void ImportDiskItemsLater(QObject& receiver, CBoxmoorDoc& document, const QString& destFolder,
+                          QList<QUrl> items) {
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&document, destFolder, items = std::move(items)] {
+            // The import has told the user what went wrong.
+            static_cast<void>(document.ImportDiskItems(destFolder, items));
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace boxmoor

@@ -3,8 +3,10 @@
 #include "document/InProcTransfer.h"
 #include "document/transfer/ArchiveDataSource.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <optional>
@@ -66,5 +68,19 @@ bool PasteInProcItems(CBoxmoorDoc& document, const QString& destFolder);
 // the document copied the items.
 bool DropInProcItems(CBoxmoorDoc& document, const QMimeData* data, const QString& destFolder,
                      std::uint32_t effect);
+
+// Files and folders that a file manager hands over, as URIs: text/uri-list,
+// else x-special/gnome-copied-files (a cut there is taken as a copy; the
+// source files stay where they are). Data of this program's own archive
+// items never counts: its file list would extract them.
+bool OffersDiskItems(const QMimeData* data);
+QList<QUrl> DiskItemsOf(const QMimeData* data);
+bool ClipboardOffersDiskItems();
+QList<QUrl> ClipboardDiskItems();
+// The document's ImportDiskItems into destFolder, posted to receiver so
+// that it runs once the drop or the paste has been answered; nothing when
+// the receiver is gone by then.
+void ImportDiskItemsLater(QObject& receiver, CBoxmoorDoc& document, const QString& destFolder,
+                          QList<QUrl> items);
 
 } // namespace boxmoor

@@ -115,4 +115,58 @@ std::optional<std::uint32_t> DecodeDropEffect(const QByteArray& bytes) {
     return ReadWord(bytes, 0);
 }
 
+namespace {
+
+QByteArray JoinedUris(const QStringList& localPaths, QByteArrayView separator) {
+    QByteArray out;
+    for (const QString& path : localPaths) {
+        if (!out.isEmpty())
+            out += separator;
+        // Every byte that could end a line or start a comment is escaped.
+        out += QUrl::fromLocalFile(path).toEncoded();
+    }
+    return out;
+}
+
+QList<QUrl> UrisOfLines(const QList<QByteArray>& lines) {
+    QList<QUrl> urls;
+    for (const QByteArray& line : lines) {
+        const QByteArray uri = line.trimmed();
+        if (!uri.isEmpty() && !uri.startsWith('#'))
+            urls.append(QUrl::fromEncoded(uri));
+    }
+    return urls;
+}
+
+} // namespace
+
+QByteArray EncodeUriList(const QStringList& localPaths) {
+    QByteArray out = JoinedUris(localPaths, "\r\n");
+    if (!out.isEmpty())
+        out += "\r\n";
+    return out;
+}
+
+QByteArray EncodeGnomeCopiedFiles(const QStringList& localPaths, bool cut) {
+    QByteArray out = cut ? "cut" : "copy";
+    if (!localPaths.isEmpty())
+        out += '\n' + JoinedUris(localPaths, "\n");
+    return out;
+}
+
+QByteArray EncodeKdeCutSelection() {
+    return "1";
+}
+
+QList<QUrl> DecodeUriList(const QByteArray& bytes) {
+    return UrisOfLines(bytes.split('\n'));
+}
+
+QList<QUrl> DecodeGnomeCopiedFiles(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty())
+        lines.removeFirst(); // "copy" or "cut"
+    return UrisOfLines(lines);
+}
+
 } // namespace boxmoor::transfer

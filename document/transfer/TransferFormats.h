@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +23,13 @@ inline constexpr QStringView kPreferredDropEffectFormat =
 inline constexpr QStringView kPerformedDropEffectFormat =
     u"application/x-boxmoor-performed-dropeffect";
 inline constexpr QStringView kPasteSucceededFormat = u"application/x-boxmoor-paste-succeeded";
+
+// The formats file managers read and write: the items as file URIs, one
+// a line; the same list after "copy" or "cut" (GNOME and the file managers
+// that follow it); and the mark of a cut (KDE).
+inline constexpr QStringView kUriListFormat = u"text/uri-list";
+inline constexpr QStringView kGnomeCopiedFilesFormat = u"x-special/gnome-copied-files";
+inline constexpr QStringView kKdeCutSelectionFormat = u"application/x-kde-cutselection";
 
 // The in-process info record (BoxmoorInProcInfo): process id, number of
 // files in the packed path list, and the folder the items were taken from
@@ -42,5 +51,17 @@ std::optional<QStringList> DecodePathList(const QByteArray& bytes, std::uint32_t
 QByteArray EncodeDropEffect(std::uint32_t effect);
 // Nothing unless the bytes hold at least the 32-bit value.
 std::optional<std::uint32_t> DecodeDropEffect(const QByteArray& bytes);
+
+// Local paths as file URIs: text/uri-list ends every line with CR LF;
+// gnome-copied-files puts "copy" or "cut" first and separates with LF.
+QByteArray EncodeUriList(const QStringList& localPaths);
+QByteArray EncodeGnomeCopiedFiles(const QStringList& localPaths, bool cut);
+QByteArray EncodeKdeCutSelection();
+
+// The URIs of either list: lines without the comments of text/uri-list,
+// and without the "copy" or "cut" line of gnome-copied-files. Empty lines
+// are passed over.
+QList<QUrl> DecodeUriList(const QByteArray& bytes);
+QList<QUrl> DecodeGnomeCopiedFiles(const QByteArray& bytes);
 
 } // namespace boxmoor::transfer

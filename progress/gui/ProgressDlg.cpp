@@ -82,9 +82,9 @@ int ProgressDialog::Run(IProgressJob& job) {
     return m_endCode;
 }
 
-void ProgressDialog::OpenModeless(IProgressJob& job) {
+void ProgressDialog::OpenModeless(IProgressJob& job, Qt::WindowModality modality) {
     m_session = std::make_unique<ProgressSession>(job, *this);
-    setWindowModality(Qt::NonModal);
+    setWindowModality(modality);
     show();
 }
 

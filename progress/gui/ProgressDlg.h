@@ -49,7 +49,8 @@ public:
 
     // For a job whose operation runs elsewhere and reports through a sink:
     // shows the window without a modal loop; Cancel still reaches the job.
-    void OpenModeless(IProgressJob& job);
+    // With a modality the window keeps the input from the windows it blocks.
+    void OpenModeless(IProgressJob& job, Qt::WindowModality modality = Qt::NonModal);
     void CloseModeless();
 
     // IProgressSurface

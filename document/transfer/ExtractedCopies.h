@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/Result.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QEventLoop;
+class QThread;
+
+namespace boxmoor {
+
+class ArchiveSession;
+class CBoxmoorDoc;
+class CProgressContext;
+
+// Disk copies of archive items for receivers that take files, not archive
+// data (file managers through text/uri-list, a drop into a folder): the
+// files are extracted once, on the first request, into a folder of their
+// own in the program's private temporary folder, and handed out as the
+// local paths of the items taken: each file directly in the source folder
+// and each top folder, which holds its subfolders.
+//
+// The extraction runs on a worker thread behind the frame's "Extract"
+// window, whose main bar counts the files; the user-interface thread keeps
+// its loop running meanwhile, so every window repaints, while the window
+// keeps the user from changing the archive. Only one extraction runs at a
+// time: a second one waits for the first. Cancel, or any failure, removes
+// the partial files, and every later request of the same copies fails.
+//
+// The copies stay after the object goes, since a receiver may still be
+// copying them; they are removed when the archive they came from is
+// closed (New, Open, the end of the program).
+class ExtractedCopies {
+public:
+    // relativePaths: every file of the items, below sourceFolder (a folder
+    // path of the archive with its trailing backslash).
+    ExtractedCopies(CBoxmoorDoc* document, std::weak_ptr<ArchiveSession> session,
+                    QString sourceFolder, QStringList relativePaths);
+    // A running extraction is cancelled and waited for.
+    ~ExtractedCopies();
+    ExtractedCopies(const ExtractedCopies&) = delete;
+    ExtractedCopies& operator=(const ExtractedCopies&) = delete;
+
+    // Starts the extraction without waiting for it, unless it ran already.
+    void Start();
+    // The local paths of the items, extracting them first if not yet done.
+    // Nothing when the extraction failed or was cancelled, or when the
+    // archive is no longer open. Call it on the user-interface thread; the
+    // loop runs while it waits, so the object that called it may be gone
+    // when it returns.
+    std::optional<QStringList> LocalPaths();
+
+    enum class State { NotStarted, Running, Done, Failed };
+    State GetState() const { return m_state; }
+    // The folder the items are extracted into; empty before the start.
+    const QString& Folder() const { return m_folder; }
+
+private:
+    bool Begin();
+    void Finish();
+    void Fail();
+    // Runs the loop until the extraction of these copies has ended.
+    void WaitForEnd();
+    QStringList TopItems() const;
+
+    CBoxmoorDoc* m_document;
+    std::weak_ptr<ArchiveSession> m_session;
+    QString m_sourceFolder;
+    QStringList m_relativePaths;
+    QString m_folder;
+    State m_state = State::NotStarted;
+    HRESULT m_result = S_OK;
+    // Without a frame the extraction reports to a context no window shows.
+    std::unique_ptr<CProgressContext> m_ownContext;
+    CProgressContext* m_context = nullptr;
+    std::unique_ptr<QThread> m_worker;
+    QObject m_receiver; // the worker's end is delivered to it
+    std::vector<QEventLoop*> m_waiting;
+};
+
+} // namespace boxmoor
