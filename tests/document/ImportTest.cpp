@@ -7,6 +7,7 @@
 #include "tests/document/ScriptFiles.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -283,6 +284,52 @@ TEST_F(ImportTest, ALinkBackUpTheTreeAndSpecialFilesDoNotStopTheWalk) {
     // The link leads to src, walked once through it; not to Sounds again.
     EXPECT_TRUE(files.contains(QStringLiteral("sounds\\back\\loose.txt")));
     EXPECT_FALSE(files.contains(QStringLiteral("sounds\\back\\Sounds\\Wind.wav")));
+}
+
+QUrl FileUrl(const QString& path) {
+    return QUrl::fromLocalFile(path);
+}
+
+TEST_F(ImportTest, DroppedDiskItemsLandUnderTheirOwnNamesWhateverFolderTheyLieIn) {
+    WriteFile(QStringLiteral("elsewhere/far.txt"), "far");
+    const HRESULT result = m_doc.ImportDiskItems(
+        QStringLiteral("\\dest\\"),
+        {FileUrl(Source(QStringLiteral("Sounds"))), FileUrl(Source(QStringLiteral("loose.txt"))),
+         FileUrl(Scratch(QStringLiteral("elsewhere/far.txt")))});
+    EXPECT_EQ(result, S_OK);
+    QStringList files = AllFiles();
+    files.sort();
+    EXPECT_EQ(files,
+              QStringList({QStringLiteral("dest\\far.txt"), QStringLiteral("dest\\loose.txt"),
+                           QStringLiteral("dest\\sounds\\Deep\\Echo.wav"),
+                           QStringLiteral("dest\\sounds\\Rain.WAV"),
+                           QStringLiteral("dest\\sounds\\Wind.wav")}));
+    EXPECT_EQ(SourceOf(QStringLiteral("\\dest\\far.txt")),
+              Scratch(QStringLiteral("elsewhere/far.txt")));
+    EXPECT_TRUE(m_boxes->shown.empty());
+}
+
+TEST_F(ImportTest, DroppedItemsThatAreNoLocalFilesRefuseTheWholeDrop) {
+    ASSERT_EQ(::symlink("/nonexistent/target",
+                        Source(QStringLiteral("dangling")).toLocal8Bit().constData()),
+              0);
+    const QList<QUrl> cases[] = {
+        {QUrl(QStringLiteral("https://example.org/a.txt")),
+         FileUrl(Source(QStringLiteral("loose.txt")))},
+        {FileUrl(Source(QStringLiteral("missing.txt")))},
+        {FileUrl(Source(QStringLiteral("dangling")))},
+    };
+    for (const QList<QUrl>& items : cases) {
+        m_boxes->shown.clear();
+        EXPECT_EQ(m_doc.ImportDiskItems(QStringLiteral("\\"), items), E_INVALIDARG);
+        EXPECT_TRUE(AllFiles().isEmpty());
+        ASSERT_EQ(m_boxes->shown.size(), 1u);
+        EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Import"));
+        EXPECT_TRUE(m_boxes->shown[0].text.startsWith(
+            QStringLiteral("Nothing was imported.  The following items are not files or folders on "
+                           "this computer.")));
+    }
+    EXPECT_TRUE(m_boxes->shown[0].text.contains(QStringLiteral("dangling")));
 }
 
 TEST_F(ImportTest, UnattendedRunsReplaceEverythingWithoutAsking) {

@@ -1,6 +1,8 @@
 #include "document/transfer/TransferFormats.h"
 #include "tests/document/transfer/TransferTestSupport.h"
 
+#include <QFile>
+
 #include <memory>
 
 namespace boxmoor::test {
@@ -32,7 +34,9 @@ TEST_F(DataSourceTest, ACopyOffersThePrivateFormatsAndPrefersCopy) {
     const auto source = Prepared(false);
     EXPECT_EQ(source->formats(),
               QStringList({kPreferredDropEffectFormat.toString(), kInProcDataFormat.toString(),
-                           kInProcInfoFormat.toString()}));
+                           kInProcInfoFormat.toString(), kUriListFormat.toString(),
+                           kGnomeCopiedFilesFormat.toString()}));
+    EXPECT_FALSE(source->hasFormat(kKdeCutSelectionFormat.toString()));
     EXPECT_EQ(Read(*source, kPreferredDropEffectFormat), EncodeDropEffect(DROPEFFECT_COPY));
     EXPECT_EQ(Read(*source, kInProcInfoFormat),
               EncodeInProcInfo({CurrentProcessId(), 2, S("\\a\\")}));
@@ -49,6 +53,27 @@ TEST_F(DataSourceTest, ACutCachesMoveInAllThreeEffectFormats) {
          {kPreferredDropEffectFormat, kPerformedDropEffectFormat, kPasteSucceededFormat})
         EXPECT_EQ(Read(*source, format), EncodeDropEffect(DROPEFFECT_MOVE))
             << format.toString().toStdString();
+}
+
+TEST_F(DataSourceTest, FileManagersReadTheTopItemsAsExtractedFiles) {
+    for (const bool cut : {false, true}) {
+        const auto source = Prepared(cut);
+        const QByteArray uriList = Read(*source, kUriListFormat);
+        const QList<QUrl> urls = DecodeUriList(uriList);
+        ASSERT_EQ(urls.size(), 2) << uriList.toStdString();
+        const QString folder = source->Copies()->Folder();
+        EXPECT_EQ(urls[0].toLocalFile(), folder + S("/b"));
+        EXPECT_EQ(urls[1].toLocalFile(), folder + S("/one.txt"));
+        QFile deep(folder + S("/b/deep.txt"));
+        ASSERT_TRUE(deep.open(QIODevice::ReadOnly));
+        EXPECT_EQ(deep.readAll(), "content");
+        // The same copies, after the operation file managers look for.
+        const QByteArray gnome = Read(*source, kGnomeCopiedFilesFormat);
+        EXPECT_TRUE(gnome.startsWith(cut ? "cut\n" : "copy\n")) << gnome.toStdString();
+        EXPECT_EQ(DecodeGnomeCopiedFiles(gnome), urls);
+        EXPECT_EQ(source->hasFormat(kKdeCutSelectionFormat.toString()), cut);
+        EXPECT_EQ(Read(*source, kKdeCutSelectionFormat), cut ? "1" : "");
+    }
 }
 
 TEST_F(DataSourceTest, EntriesUseBackslashesAlsoInTheCallersList) {

@@ -81,5 +81,36 @@ TEST(DropEffectRecord, IsOneLittleEndianWord) {
     EXPECT_FALSE(DecodeDropEffect(Bytes({2, 0, 0})));
 }
 
+TEST(FileUriLists, NamesThatCouldBreakALineOrAUriTravelEscaped) {
+    const QStringList paths = {QStringLiteral("/tmp/plain.txt"),
+                               QStringLiteral(u"/tmp/with space, #hash, %percent?.txt"),
+                               QStringLiteral("/tmp/line\nbreak\rreturn"),
+                               QStringLiteral(u"/tmp/caf\u00e9/\u00c4.wav")};
+    const QByteArray uriList = EncodeUriList(paths);
+    EXPECT_TRUE(uriList.endsWith("\r\n"));
+    EXPECT_EQ(uriList.count('\n'), paths.size()); // one line per path
+    EXPECT_TRUE(uriList.startsWith("file:///tmp/plain.txt\r\n"));
+    const QByteArray gnome = EncodeGnomeCopiedFiles(paths, false);
+    EXPECT_TRUE(gnome.startsWith("copy\nfile:///tmp/plain.txt\n"));
+    EXPECT_TRUE(EncodeGnomeCopiedFiles(paths, true).startsWith("cut\n"));
+    for (const QList<QUrl>& decoded : {DecodeUriList(uriList), DecodeGnomeCopiedFiles(gnome)}) {
+        QStringList back;
+        for (const QUrl& url : decoded)
+            back.append(url.toLocalFile());
+        EXPECT_EQ(back, paths);
+    }
+}
+
+TEST(FileUriLists, CommentsEmptyLinesAndTheOperationLineAreNoItems) {
+    const QList<QUrl> urls =
+        DecodeUriList("# a comment\r\nfile:///a\r\n\r\nhttp://example.org/b\r\n");
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].toLocalFile(), QStringLiteral("/a"));
+    EXPECT_FALSE(urls[1].isLocalFile());
+    EXPECT_EQ(DecodeGnomeCopiedFiles("cut\nfile:///a\nfile:///b").size(), 2);
+    EXPECT_TRUE(DecodeGnomeCopiedFiles("copy").isEmpty());
+    EXPECT_TRUE(DecodeUriList({}).isEmpty());
+}
+
 } // namespace
 } // namespace boxmoor::transfer

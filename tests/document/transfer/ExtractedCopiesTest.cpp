@@ -1,0 +1,137 @@
+#include "document/transfer/ExtractedCopies.h"
+#include "progress/ProgressContext.h"
+#include "tests/document/transfer/TransferTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace boxmoor::test {
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QByteArray ContentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A frame whose "Extract" window is a bare context; it counts the opening
+// and closing and can press Cancel as the window opens.
+class CountingFrame final : public IDocFrame {
+public:
+    void OnDocumentModified(CBoxmoorDoc&) override {}
+    void OnAsyncExtractBegin(CBoxmoorDoc&) override {
+        ++begins;
+        m_context = std::make_unique<CProgressContext>();
+        if (cancelAtOnce)
+            m_context->SetCancelled();
+    }
+    void OnAsyncExtractEnd(CBoxmoorDoc&, std::uint32_t) override {
+        ++ends;
+        m_context.reset();
+    }
+    CProgressContext* AsyncExtractProgress() override { return m_context.get(); }
+
+    int begins = 0;
+    int ends = 0;
+    bool cancelAtOnce = false;
+
+private:
+    std::unique_ptr<CProgressContext> m_context;
+};
+
+class ExtractedCopiesTest : public TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        m_doc.SetFrame(&m_frame);
+    }
+    void TearDown() override {
+        m_doc.SetFrame(nullptr);
+        TransferTest::TearDown();
+    }
+
+    // The items of \a\: the folder b and the two files.
+    std::unique_ptr<ExtractedCopies> CopiesOfA() {
+        return std::make_unique<ExtractedCopies>(
+            &m_doc, m_doc.GetArchiveSession(), S("\\a\\"),
+            QStringList{S("b\\deep.txt"), S("one.txt"), S("two.txt")});
+    }
+
+    CountingFrame m_frame;
+};
+
+TEST_F(ExtractedCopiesTest, TheTopItemsAreExtractedOnceWithTheirSubfolders) {
+    const auto copies = CopiesOfA();
+    EXPECT_EQ(copies->GetState(), ExtractedCopies::State::NotStarted);
+    const std::optional<QStringList> paths = copies->LocalPaths();
+    ASSERT_TRUE(paths);
+    const QString folder = copies->Folder();
+    EXPECT_EQ(*paths, QStringList({folder + S("/b"), folder + S("/one.txt"),
+                                   folder + S("/two.txt")}));
+    EXPECT_TRUE(QFileInfo(folder + S("/b")).isDir());
+    EXPECT_EQ(ContentOf(folder + S("/b/deep.txt")), "content");
+    EXPECT_EQ(ContentOf(folder + S("/one.txt")), "content");
+    // Inside the private temporary folder, in a folder of their own.
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(m_frame.begins, 1);
+    EXPECT_EQ(m_frame.ends, 1);
+
+    // A second request hands out the same files without a second run.
+    QFile::remove(folder + S("/one.txt"));
+    EXPECT_EQ(copies->LocalPaths(), paths);
+    EXPECT_EQ(m_frame.begins, 1);
+}
+
+TEST_F(ExtractedCopiesTest, CancelRemovesThePartialFilesAndEveryLaterRequestFails) {
+    m_frame.cancelAtOnce = true;
+    const auto copies = CopiesOfA();
+    EXPECT_FALSE(copies->LocalPaths());
+    EXPECT_EQ(copies->GetState(), ExtractedCopies::State::Failed);
+    EXPECT_FALSE(QFileInfo::exists(copies->Folder()));
+    EXPECT_EQ(m_frame.ends, 1);
+
+    m_frame.cancelAtOnce = false;
+    EXPECT_FALSE(copies->LocalPaths());
+    EXPECT_EQ(m_frame.begins, 1);
+}
+
+TEST_F(ExtractedCopiesTest, AFailedFileFailsTheWholeRequestAndLeavesNothing) {
+    const auto copies = std::make_unique<ExtractedCopies>(
+        &m_doc, m_doc.GetArchiveSession(), S("\\a\\"),
+        QStringList{S("one.txt"), S("not-in-the-archive.txt")});
+    EXPECT_FALSE(copies->LocalPaths());
+    EXPECT_FALSE(QFileInfo::exists(copies->Folder()));
+}
+
+TEST_F(ExtractedCopiesTest, TheCopiesGoWhenTheirArchiveIsClosed) {
+    const auto copies = CopiesOfA();
+    ASSERT_TRUE(copies->LocalPaths());
+    const QString folder = copies->Folder();
+    ASSERT_TRUE(QFileInfo::exists(folder));
+    ASSERT_TRUE(m_doc.NewDocumentFile());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    // They name items of an archive that is no longer open.
+    EXPECT_FALSE(copies->LocalPaths());
+}
+
+TEST_F(ExtractedCopiesTest, NothingIsExtractedForAnArchiveNoLongerOpen) {
+    const auto copies = CopiesOfA();
+    ASSERT_TRUE(m_doc.NewDocumentFile());
+    EXPECT_FALSE(copies->LocalPaths());
+    EXPECT_EQ(m_frame.begins, 0);
+}
+
+TEST_F(ExtractedCopiesTest, WithoutAFrameTheExtractionRunsWithoutAWindow) {
+    m_doc.SetFrame(nullptr);
+    const auto copies = CopiesOfA();
+    const std::optional<QStringList> paths = copies->LocalPaths();
+    ASSERT_TRUE(paths);
+    EXPECT_EQ(ContentOf(paths->at(1)), "content");
+}
+
+} // namespace
+} // namespace boxmoor::test
