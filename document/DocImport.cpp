@@ -338,8 +338,8 @@ HRESULT CBoxmoorDoc::ImportDiskItems(const QString& destFolder, const QList<QUrl
     }
     if (!refused.isEmpty()) {
         MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
-                          res::StringId::IDS_DOC_IMPORT_TITLE, res::StringId::IDS_DOC_NOT_DISK_ITEMS,
-                          {ListedPaths(refused)});
+                          res::StringId::IDS_DOC_IMPORT_TITLE,
+                          res::StringId::IDS_DOC_NOT_DISK_ITEMS, {ListedPaths(refused)});
         return E_INVALIDARG;
     }
     HRESULT result = S_OK;

@@ -23,9 +23,9 @@ std::optional<CommandState> CArchiveListView::QueryTransferCommand(int id) const
     case ID_EDIT_COPY:
         return CommandState{m_document && Selection().hasSelection(), std::nullopt};
     case ID_EDIT_PASTE:
-        return CommandState{m_document && (ClipboardOffersInProcItems(*m_document) ||
-                                            ClipboardOffersDiskItems()),
-                            std::nullopt};
+        return CommandState{
+            m_document && (ClipboardOffersInProcItems(*m_document) || ClipboardOffersDiskItems()),
+            std::nullopt};
     default:
         return std::nullopt;
     }

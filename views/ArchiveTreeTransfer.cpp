@@ -32,9 +32,9 @@ std::optional<CommandState> CArchiveTreeView::QueryTransferCommand(int id,
     case ID_EDIT_COPY:
         return CommandState{target != nullptr, std::nullopt};
     case ID_EDIT_PASTE:
-        return CommandState{target && (ClipboardOffersInProcItems(*m_document) ||
-                                       ClipboardOffersDiskItems()),
-                            std::nullopt};
+        return CommandState{
+            target && (ClipboardOffersInProcItems(*m_document) || ClipboardOffersDiskItems()),
+            std::nullopt};
     default:
         return std::nullopt;
     }

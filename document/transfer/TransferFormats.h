@@ -3,8 +3,8 @@
 #include "document/InProcTransfer.h"
 
 #include <QByteArray>
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QUrl>
 

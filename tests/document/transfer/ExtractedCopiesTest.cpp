@@ -1,4 +1,5 @@
 #include "document/transfer/ExtractedCopies.h"
+
 #include "progress/ProgressContext.h"
 #include "tests/document/transfer/TransferTestSupport.h"
 
@@ -70,8 +71,8 @@ TEST_F(ExtractedCopiesTest, TheTopItemsAreExtractedOnceWithTheirSubfolders) {
     const std::optional<QStringList> paths = copies->LocalPaths();
     ASSERT_TRUE(paths);
     const QString folder = copies->Folder();
-    EXPECT_EQ(*paths, QStringList({folder + S("/b"), folder + S("/one.txt"),
-                                   folder + S("/two.txt")}));
+    EXPECT_EQ(*paths,
+              QStringList({folder + S("/b"), folder + S("/one.txt"), folder + S("/two.txt")}));
     EXPECT_TRUE(QFileInfo(folder + S("/b")).isDir());
     EXPECT_EQ(ContentOf(folder + S("/b/deep.txt")), "content");
     EXPECT_EQ(ContentOf(folder + S("/one.txt")), "content");
@@ -100,9 +101,9 @@ TEST_F(ExtractedCopiesTest, CancelRemovesThePartialFilesAndEveryLaterRequestFail
 }
 
 TEST_F(ExtractedCopiesTest, AFailedFileFailsTheWholeRequestAndLeavesNothing) {
-    const auto copies = std::make_unique<ExtractedCopies>(
-        &m_doc, m_doc.GetArchiveSession(), S("\\a\\"),
-        QStringList{S("one.txt"), S("not-in-the-archive.txt")});
+    const auto copies =
+        std::make_unique<ExtractedCopies>(&m_doc, m_doc.GetArchiveSession(), S("\\a\\"),
+                                          QStringList{S("one.txt"), S("not-in-the-archive.txt")});
     EXPECT_FALSE(copies->LocalPaths());
     EXPECT_FALSE(QFileInfo::exists(copies->Folder()));
 }

@@ -82,10 +82,9 @@ TEST(DropEffectRecord, IsOneLittleEndianWord) {
 }
 
 TEST(FileUriLists, NamesThatCouldBreakALineOrAUriTravelEscaped) {
-    const QStringList paths = {QStringLiteral("/tmp/plain.txt"),
-                               QStringLiteral(u"/tmp/with space, #hash, %percent?.txt"),
-                               QStringLiteral("/tmp/line\nbreak\rreturn"),
-                               QStringLiteral(u"/tmp/caf\u00e9/\u00c4.wav")};
+    const QStringList paths = {
+        QStringLiteral("/tmp/plain.txt"), QStringLiteral(u"/tmp/with space, #hash, %percent?.txt"),
+        QStringLiteral("/tmp/line\nbreak\rreturn"), QStringLiteral(u"/tmp/caf\u00e9/\u00c4.wav")};
     const QByteArray uriList = EncodeUriList(paths);
     EXPECT_TRUE(uriList.endsWith("\r\n"));
     EXPECT_EQ(uriList.count('\n'), paths.size()); // one line per path
