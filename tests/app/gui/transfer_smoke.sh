@@ -44,18 +44,20 @@ if [ "${1:-}" = --inside ]; then
   read -r owner count <<<"$info"
   [ "$owner" = "$pid" ] && [ "$count" = 1000 ] ||
     { echo "the info record names process $owner and $count files" >&2; kill "$pid"; exit 1; }
-  # Another instance of the program cannot use the pending cut: the
-  # records name the first process.
+  # Another instance of the program cannot move the pending cut: the
+  # records name the first process. It takes the items as a file manager
+  # does, as files the first one extracts, and imports them as a copy.
   "$binary" "$other" &
   other_pid=$!
   other_window=$(find_window '^Boxmoor \[other\.Arch00\]$') || { kill "$pid" "$other_pid"; exit 1; }
   xdotool windowfocus --sync "$other_window"; sleep 0.5
   xdotool type --delay 50 data; xdotool key Return; sleep 0.5
   xdotool type --delay 50 Target; xdotool key Return; sleep 0.5
-  xdotool key ctrl+v; sleep 1
-  if xdotool getwindowname "$other_window" | grep -q '\*\]$'; then
-    echo "another process pasted the cut items" >&2; kill "$pid" "$other_pid"; exit 1
-  fi
+  xdotool key ctrl+v
+  wait_title "$other_window" modified || { kill "$pid" "$other_pid"; exit 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$other_window"; xdotool key ctrl+s
+  wait_title "$other_window" clear || { kill "$pid" "$other_pid"; exit 1; }
   close_program "$other_window" "$other_pid"
   xclip -selection clipboard -o -t TARGETS | grep -q boxmoor ||
     { echo "the cut left the clipboard" >&2; kill "$pid"; exit 1; }
@@ -147,4 +149,9 @@ done
   { echo "Gamma did not move into the target folder" >&2; exit 1; }
 grep -qx "Alpha Rocks 007" "$out/data/Target/Alpha_$long/Rocks/surface_variant_007_of_the_material.tga"
 [ -f "$out/data/Target/keep.txt" ]
+other_out=$work/other-out
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$other_out" "$tree/other.Arch00"
+pasted=$(find "$other_out/data/Target/alpha_${long,,}" -type f | wc -l)
+[ "$pasted" -eq 1000 ] || { echo "the other instance imported $pasted files, not 1000" >&2; exit 1; }
+[ -d "$other_out/data/Alpha_$long" ] || { echo "the other instance lost its own Alpha" >&2; exit 1; }
 echo "transfer smoke runs passed"
