@@ -10,7 +10,7 @@
 //       opens the archive and lists the name of every file
 //
 // Each prints what it did and how long each phase took on stdout.
-// BOXMOOR_THREADS caps the threads a save packs and an extraction inflates
+// BOXMOOR_THREADS caps the threads a save deflates and an extraction inflates
 // on, as in the program.
 
 #include "engine/CrcDataFile.h"

@@ -82,8 +82,8 @@ private:
     HRESULT PackFiles();
     HRESULT PackCrcDataFile();
     HRESULT PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk);
-    HRESULT DrainPacked(std::size_t index, EntryPool& pool);
-    std::optional<EntryPool> StartPackingAhead() const;
+    HRESULT DrainDeflated(std::size_t index, EntryPool& pool);
+    std::optional<EntryPool> StartDeflating() const;
     bool Cancelled() const { return m_state.Cancelled(); }
 
     ArchiveState& m_state;
@@ -206,7 +206,7 @@ HRESULT FullSaveWriter::PackFiles() {
     m_progress.SetSubRange(0, 100);
     const auto& files = m_layout.TableFiles();
     const std::uint64_t count = files.size();
-    std::optional<EntryPool> pool = StartPackingAhead();
+    std::optional<EntryPool> pool = StartDeflating();
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (Cancelled())
             return E_FAIL;
@@ -214,7 +214,8 @@ HRESULT FullSaveWriter::PackFiles() {
         if (node.source == EntrySource::CrcPending)
             continue;
         m_progress.SetSubPos(0);
-        const HRESULT hr = pool ? DrainPacked(i, *pool) : PackOne(i, node, false);
+        const HRESULT hr =
+            pool && NeedsDeflate(node) ? DrainDeflated(i, *pool) : PackOne(i, node, false);
         if (FAILED(hr))
             return hr;
         m_progress.SetSubPos(100);
@@ -223,24 +224,23 @@ HRESULT FullSaveWriter::PackFiles() {
     return S_OK;
 }
 
-// Workers pack ahead of this thread when more than one thread may work: they
-// open, read, deflate and checksum the next files while this one writes.
-// One thread packs everything itself.
-std::optional<EntryPool> FullSaveWriter::StartPackingAhead() const {
+// Workers deflate ahead of this thread when more than one thread may work;
+// one thread packs everything itself.
+std::optional<EntryPool> FullSaveWriter::StartDeflating() const {
     const unsigned threads = WorkerThreads(m_state.workerThreads);
     if (threads < 2)
         return std::nullopt;
     std::vector<CArchiveFileNode*> nodes;
     for (CArchiveFileNode* node : m_layout.TableFiles()) {
-        if (node->source != EntrySource::CrcPending)
+        if (NeedsDeflate(*node))
             nodes.push_back(node);
     }
     if (nodes.empty())
         return std::nullopt;
     const std::size_t count = nodes.size();
-    auto pack = [&state = m_state, nodes = std::move(nodes)](
-                    std::size_t index, IArchiveProgress& progress, IByteSink& out,
-                    WorkerBuffers& buffers, std::uint64_t& storedSize) {
+    auto deflate = [&state = m_state, nodes = std::move(nodes)](
+                       std::size_t index, IArchiveProgress& progress, IByteSink& out,
+                       WorkerBuffers& buffers, std::uint64_t& storedSize) {
         const PackerContext context{progress,
                                     state.archive,
                                     *state.cancel,
@@ -255,14 +255,14 @@ std::optional<EntryPool> FullSaveWriter::StartPackingAhead() const {
                                                 : packer.PackArchive(node, path, storedSize);
     };
     try {
-        return std::optional<EntryPool>(std::in_place, count, std::move(pack), threads,
+        return std::optional<EntryPool>(std::in_place, count, std::move(deflate), threads,
                                         *m_state.cancel);
     } catch (const std::system_error&) {
         return std::nullopt; // no thread to be had: this one packs everything
     }
 }
 
-HRESULT FullSaveWriter::DrainPacked(std::size_t index, EntryPool& pool) {
+HRESULT FullSaveWriter::DrainDeflated(std::size_t index, EntryPool& pool) {
     const std::uint64_t dataOffset = m_out.Position();
     std::uint64_t storedSize = 0;
     const HRESULT hr = pool.DrainNext(m_progress, m_out, storedSize);

@@ -131,7 +131,7 @@ public:
     // their order, making its folders there; a symbolic link on the way is
     // refused (E_FAIL), as is a file that cannot be made. Stops at the first
     // failure, which is reported with the path and the reason and returned. Compressed entries are
-    // inflated ahead on worker threads (as many as a save packs on) and written here in order,
+    // inflated ahead on worker threads (as many as a save deflates on) and written here in order,
     // so the files, reports and failures are those of one thread. beforeFile (may be empty) runs
     // here before each file, with its index; when it answers false the extraction stops with S_OK.
     [[nodiscard]] virtual HRESULT
@@ -166,7 +166,7 @@ public:
     virtual HRESULT SetCrc(ArchiveBool on) = 0; // also marks the archive modified
     virtual HRESULT SetGuid(GUID guid) = 0;     // used by the next save
     virtual HRESULT SetWriteCrcFile(ArchiveBool on) = 0;
-    // The most threads a save packs on and a list extraction inflates on;
+    // The most threads a save deflates on and a list extraction inflates on;
     // 0 (the start) is one per core. The archive's bytes and the extracted
     // files are the same at any count.
     virtual HRESULT SetCompressionThreads(std::uint32_t count) = 0;

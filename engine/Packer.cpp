@@ -64,6 +64,13 @@ PackerContext SaveThreadContext(ArchiveState& state) {
             state.intermediate.data()};
 }
 
+bool NeedsDeflate(const CArchiveFileNode& node) {
+    if (node.level == 0)
+        return false;
+    return node.source == EntrySource::Disk ||
+           (node.source == EntrySource::Archive && node.level != node.storedLevel);
+}
+
 void Packer::StartFile(std::u16string_view archivePath) {
     m_context.progress.SetStatus(std::u16string(texts::kPacking) + std::u16string(archivePath));
     m_context.progress.SetSubRange(0, 100);

@@ -25,6 +25,12 @@ struct PackerContext {
 // The save's own context: the archive's progress and buffers.
 PackerContext SaveThreadContext(ArchiveState& state);
 
+// Whether packing the node means deflating it (a level above 0 from a disk
+// file, or a new level above 0 for archive data): the work a save hands to
+// its workers. Files that are only copied stay on the save's thread, where a
+// small one costs less than handing it over.
+bool NeedsDeflate(const CArchiveFileNode& node);
+
 // Writes one file's data into a sink in the form its wanted level asks for,
 // and computes its CRC from the content as it streams by when the archive's
 // crc flag is set.

@@ -18,7 +18,7 @@ inline constexpr QStringView RecentFileList = u"Recent File List";
 
 // "General": the program that edits text files, when not the desktop's own.
 inline constexpr QStringView TextEditor = u"TextEditor";
-// "General": the most threads a save packs and an extraction inflates on.
+// "General": the most threads a save deflates and an extraction inflates on.
 inline constexpr QStringView CompressionThreads = u"CompressionThreads";
 // "General": the most edits the history keeps for undo.
 inline constexpr QStringView UndoSteps = u"UndoSteps";
@@ -53,7 +53,7 @@ private:
 // The program's settings at DefaultFilePath(), made on first use.
 SettingsStore& AppSettings();
 
-// The cap on the threads a save packs and an extraction inflates on:
+// The cap on the threads a save deflates and an extraction inflates on:
 // BOXMOOR_THREADS when it is a positive whole number, else
 // "General/CompressionThreads" when that is one, else 0 (one per core).
 std::uint32_t CompressionThreadCap(const SettingsStore& settings);
