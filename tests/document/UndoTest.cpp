@@ -308,5 +308,16 @@ TEST_F(UndoTest, EditsOutsideTheHistoryEndItAndTheDocumentStaysModified) {
     EXPECT_FALSE(m_doc.CanRedo());
 }
 
+TEST_F(UndoTest, TheDeepestFolderComesBackWhole) {
+    // The longest path the archive holds: 2,047 levels.
+    QString deepest;
+    for (int level = 0; level < 2047; ++level)
+        deepest += QStringLiteral("\\d");
+    ASSERT_EQ(m_doc.GetArchive()->CreateFolder(deepest.toStdU16String()), S_OK);
+    AddToArchive(deepest.left(2000) + QStringLiteral("\\f"), "deep");
+    m_start = Tree();
+    CheckRoundTrip([this] { ASSERT_TRUE(m_doc.DeleteItems({}, {QStringLiteral("\\d")})); });
+}
+
 } // namespace
 } // namespace boxmoor::test
