@@ -1,6 +1,7 @@
 #include "app/gui/WindowApp.h"
 
 #include "app/gui/AboutDlg.h"
+#include "app/gui/BusyLog.h"
 #include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
@@ -21,11 +22,16 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <memory>
+
 namespace boxmoor {
 
 std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv) {
-    if (DisplayUsable())
-        return std::make_unique<QApplication>(argc, argv);
+    if (DisplayUsable()) {
+        auto application = std::make_unique<QApplication>(argc, argv);
+        InstallBusyLog(*application);
+        return application;
+    }
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 

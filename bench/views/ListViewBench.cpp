@@ -5,7 +5,9 @@
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
+#include "document/TempFolderSetup.h"
 #include "engine/IArchiveFile.h"
+#include "platform/QtText.h"
 #include "platform/Settings.h"
 #include "views/ArchiveListView.h"
 #include "views/Format.h"
@@ -20,6 +22,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -27,8 +31,6 @@ namespace boxmoor {
 namespace {
 
 constexpr int kBigFolderFiles = 100000;
-constexpr int kOtherFolders = 100;
-constexpr int kFilesPerOtherFolder = 1000;
 
 long PeakRssKb() {
     rusage usage{};
@@ -40,29 +42,102 @@ QString FileName(int i) {
     return QStringLiteral("texture%1.tga").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-// Every entry refers to one small disk file; the archive is saved once.
-bool BuildArchive(const QString& path) {
+// One big folder and many ordinary ones of an archive to fill the list from.
+struct ArchiveShape {
+    QString bigFolder;
+    int bigFolderFiles;
+    QString otherFolderPattern; // %1: the folder's number
+    int otherFolders;
+    int filesPerOtherFolder;
+};
+
+// The archive of the in-process runs: 200,000 files.
+const ArchiveShape kListShape{QStringLiteral("\\Big\\"), kBigFolderFiles,
+                              QStringLiteral("\\Other\\d%1\\"), 100, 1000};
+// The archive of the cold start: 1,200,000 files, most in 1,000 folders of
+// 1,000 beside the folder of 200,000.
+const ArchiveShape kMillionShape{QStringLiteral("\\Big\\"), 200000, QStringLiteral("\\Folder %1\\"),
+                                 1000, 1000};
+
+// Names of the usual kinds and lengths, the same for every run.
+QString MillionFileName(int i) {
+    static const char* const kStems[] = {"terrain_diffuse_", "ambient_wind_loop_", "npc_dialogue_",
+                                         "ui_"};
+    static const char* const kExtensions[] = {".dds", ".wav", ".txt", ".tga"};
+    return QStringLiteral("%1%2%3")
+        .arg(QLatin1StringView(kStems[i % 4]))
+        .arg(i, 6, 10, QLatin1Char('0'))
+        .arg(QLatin1StringView(kExtensions[(i / 4) % 4]));
+}
+
+// Says on stderr what a failing save was doing and what it reported.
+class SaveReport final : public IArchiveProgressSink {
+public:
+    HRESULT SetTitle(std::u16string_view) override { return S_OK; }
+    HRESULT SetStatus(std::u16string_view text) override {
+        m_status = text;
+        return S_OK;
+    }
+    HRESULT SetSubStatus(std::u16string_view) override { return S_OK; }
+    HRESULT SetRange(std::int32_t, std::int32_t) override { return S_OK; }
+    HRESULT SetPos(std::int32_t) override { return S_OK; }
+    HRESULT SetSubRange(std::int32_t, std::int32_t) override { return S_OK; }
+    HRESULT SetSubPos(std::int32_t) override { return S_OK; }
+    HRESULT ShowMessage(std::u16string_view text, std::u16string_view caption, std::uint32_t,
+                        std::int32_t*) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(ToQString(caption)),
+                     qPrintable(ToQString(text)));
+        return S_OK;
+    }
+    QString Status() const { return ToQString(m_status); }
+
+private:
+    std::u16string m_status;
+};
+
+// Every entry refers to one of a few small disk files; the archive is saved
+// once.
+bool BuildArchive(const QString& path, const ArchiveShape& shape, QString (*name)(int)) {
     QTemporaryDir scratch;
-    const QString source = scratch.filePath(QStringLiteral("data.bin"));
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(64, 'v')) != 64)
-        return false;
-    file.close();
-    const std::u16string disk = disk::ToEngine(source);
+    std::vector<std::u16string> sources;
+    for (int size : {64, 700, 1500, 4096}) {
+        const QString source = scratch.filePath(QStringLiteral("data%1.bin").arg(size));
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'v')) != size)
+            return false;
+        sources.push_back(disk::ToEngine(source));
+    }
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
-    for (int i = 0; i < kBigFolderFiles; ++i) {
-        if (FAILED(archive->AddFile(paths::ToWide(QStringLiteral("\\Big\\") + FileName(i)), disk)))
+    const auto add = [&](const QString& folder, int count) {
+        for (int i = 0; i < count; ++i) {
+            const QString file = folder + name(i);
+            if (const HRESULT added = archive->AddFile(
+                    paths::ToWide(file), sources[static_cast<std::size_t>(i * 7 % 4)]);
+                FAILED(added)) {
+                std::fprintf(stderr, "adding %s failed: 0x%08x\n", qPrintable(file),
+                             static_cast<unsigned>(added));
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!add(shape.bigFolder, shape.bigFolderFiles))
+        return false;
+    for (int folder = 0; folder < shape.otherFolders; ++folder) {
+        if (!add(shape.otherFolderPattern.arg(folder, 4, 10, QLatin1Char('0')),
+                 shape.filesPerOtherFolder))
             return false;
     }
-    for (int folder = 0; folder < kOtherFolders; ++folder) {
-        const QString prefix =
-            QStringLiteral("\\Other\\d%1\\").arg(folder, 3, 10, QLatin1Char('0'));
-        for (int i = 0; i < kFilesPerOtherFolder; ++i) {
-            if (FAILED(archive->AddFile(paths::ToWide(prefix + FileName(i)), disk)))
-                return false;
-        }
-    }
-    return SUCCEEDED(archive->Save(paths::ToWide(path)));
+    SaveReport report;
+    std::uint32_t cookie = 0;
+    if (FAILED(archive->Advise(&report, &cookie)))
+        return false;
+    const HRESULT saved = archive->Save(paths::ToWide(path));
+    (void)archive->Unadvise(cookie);
+    if (FAILED(saved))
+        std::fprintf(stderr, "saving failed: 0x%08x while \"%s\"\n", static_cast<unsigned>(saved),
+                     qPrintable(report.Status()));
+    return SUCCEEDED(saved);
 }
 
 void PaintNow(QWidget& widget) {
@@ -178,13 +253,19 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr,
-                     "usage: %s ARCHIVE [--peer | --mode N]\n"
+                     "usage: %s ARCHIVE [--peer | --mode N | --build-million]\n"
                      "Builds ARCHIVE when it does not exist yet. N is the list's mode:\n"
-                     "0 icons, 1 details (the default), 2 small icons, 3 list, 4 tiles.\n",
+                     "0 icons, 1 details (the default), 2 small icons, 3 list, 4 tiles.\n"
+                     "--build-million builds the archive of the cold start instead, and stops.\n",
                      argv[0]);
         return 2;
     }
     const QString archivePath = args.at(1);
+    // The CRC data file of a save is made in the program's private folder.
+    if (!SetUpTempFolder()) {
+        std::fprintf(stderr, "no private temporary folder\n");
+        return 1;
+    }
     const bool peer = args.contains(QStringLiteral("--peer"));
     const qsizetype modeArgument = args.indexOf(QStringLiteral("--mode"));
     const int mode =
@@ -193,15 +274,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no such mode: %d\n", mode);
         return 2;
     }
+    const bool million = args.contains(QStringLiteral("--build-million"));
     if (!QFileInfo::exists(archivePath)) {
         QElapsedTimer timer;
         timer.start();
-        if (!BuildArchive(archivePath)) {
+        if (!(million ? BuildArchive(archivePath, kMillionShape, MillionFileName)
+                      : BuildArchive(archivePath, kListShape, FileName))) {
             std::fprintf(stderr, "cannot build %s\n", qPrintable(archivePath));
             return 1;
         }
         std::printf("built %s in %lld ms\n", qPrintable(archivePath), timer.elapsed());
     }
+    if (million)
+        return 0;
     QTemporaryDir scratch;
     SettingsStore settings(scratch.filePath(QStringLiteral("Boxmoor.conf")));
     CBoxmoorDoc document;
