@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace boxmoor {
 namespace {
@@ -141,8 +142,10 @@ void CArchiveListView::CreateItemViews() {
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { MeasureNames(first, last); });
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) {
-                MeasureNames(from.row(), to.row());
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                // The sort column's shading changes no name.
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    MeasureNames(from.row(), to.row());
             });
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateStatus(); });
 }
@@ -239,17 +242,29 @@ void CArchiveListView::ApplyMode(ListMode mode) {
 }
 
 void CArchiveListView::MeasureNames(int first, int last) {
-    if (first == 0 && last + 1 == m_model.rowCount())
-        m_cells.Reset();
-    const QFontMetrics metrics = m_items->fontMetrics();
-    for (int row = first; row <= last; ++row)
-        m_cells.Measure(m_model.Row(row).name, metrics);
+    // Details has no cells: the names are measured when an item mode needs
+    // them, so a big folder costs nothing there.
+    if (m_mode == ListMode::Details || (first == 0 && last + 1 == m_model.rowCount()))
+        m_cellsStale = true;
+    if (m_mode == ListMode::Details)
+        return;
+    if (!m_cellsStale) {
+        const QFontMetrics metrics = m_items->fontMetrics();
+        for (int row = first; row <= last; ++row)
+            m_cells.Measure(m_model.Row(row).name, metrics);
+    }
     FitItemCells();
 }
 
 void CArchiveListView::FitItemCells() {
     if (m_mode == ListMode::Details)
         return;
+    if (std::exchange(m_cellsStale, false)) {
+        m_cells.Reset();
+        const QFontMetrics metrics = m_items->fontMetrics();
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            m_cells.Measure(m_model.Row(row).name, metrics);
+    }
     const QSize cell = m_cells.CellSize(m_mode, m_items->fontMetrics());
     m_itemsDelegate->SetMode(m_mode, cell);
     m_items->setGridSize(cell);

@@ -168,6 +168,7 @@ private:
     IconItemView* m_items = nullptr;
     ListItemDelegate* m_itemsDelegate = nullptr;
     ItemCells m_cells;
+    bool m_cellsStale = true; // the rows' names are not measured yet
 
     ListMode m_mode = ListMode::Details;
     int m_sortColumn = kNoSortColumn;
