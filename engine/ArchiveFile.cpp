@@ -194,7 +194,7 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
             return E_OUTOFMEMORY;
         node->name = std::move(name);
         node->source = EntrySource::Disk;
-        node->diskPath = std::u16string(diskPath);
+        node->diskPath = diskPath;
         const FileStamp stamp = StampOfFile(WideToNative(diskPath)).value_or(FileStamp{});
         node->size = stamp.size;
         node->diskModified = stamp.modified;
@@ -231,7 +231,7 @@ HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath) 
         const std::optional<FileStamp> now = StampOfFile(WideToNative(file.diskPath));
         if (now && now->size == file.size && now->modified == file.diskModified)
             return false;
-        *diskPath = file.diskPath;
+        *diskPath = std::u16string(file.diskPath.View());
         return true;
     };
     if (const auto* file = dynamic_cast<const CArchiveFileNode*>(item.get()))
@@ -542,7 +542,7 @@ HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string
         if (file->source != EntrySource::Disk)
             return E_FAIL;
         if (path)
-            *path = file->diskPath;
+            *path = std::u16string(file->diskPath.View());
         return S_OK;
     });
 }

@@ -3,6 +3,7 @@
 #include "engine/IArchiveFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,11 +65,36 @@ private:
 
 class CArchiveFolderNode;
 
+// The disk path of a file added from disk. Files loaded from an archive,
+// nearly all of a big one, have none and pay one pointer for it.
+class DiskPathText {
+public:
+    DiskPathText() = default;
+    DiskPathText(std::u16string_view text)
+        : m_text(text.empty() ? nullptr : std::make_unique<std::u16string>(text)) {}
+    DiskPathText(const DiskPathText& other) : DiskPathText(other.View()) {}
+    DiskPathText(DiskPathText&&) noexcept = default;
+    DiskPathText& operator=(DiskPathText other) noexcept {
+        m_text = std::move(other.m_text);
+        return *this;
+    }
+    ~DiskPathText() = default;
+
+    std::u16string_view View() const { return m_text ? std::u16string_view(*m_text) : u""; }
+    operator std::u16string_view() const { return View(); }
+    bool empty() const { return !m_text; }
+
+private:
+    std::unique_ptr<std::u16string> m_text;
+};
+
+// The members are ordered so that a node takes no padding beyond the
+// allocator's: a big archive holds a million of them.
 class CArchiveFileNode final : public CArchiveNode {
 public:
-    std::string name;
     EntrySource source = EntrySource::Disk;
-    std::u16string diskPath;
+    std::string name;
+    DiskPathText diskPath;
     // The disk file's modification time (ns) when it was added: whether it
     // still holds that data.
     std::int64_t diskModified = 0;

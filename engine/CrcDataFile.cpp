@@ -72,7 +72,7 @@ HRESULT CrcDataFile::AddNode() {
         return E_FAIL;
     node->name = m_name;
     node->source = EntrySource::CrcPending;
-    node->diskPath = NativeToWide(m_diskPath);
+    node->diskPath = std::u16string_view(NativeToWide(m_diskPath));
     return folder->InsertFile(std::move(node)) ? S_OK : E_FAIL;
 }
 

@@ -220,7 +220,9 @@ HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CAr
     if (sink.Error() != 0)
         ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(sink.Error())));
     else if (node.source == EntrySource::Disk)
-        ReportFailure(state, filePath, std::u16string(texts::kSourceUnreadable) + node.diskPath);
+        ReportFailure(state, filePath,
+                      std::u16string(texts::kSourceUnreadable) +
+                          std::u16string(node.diskPath.View()));
     else if (hr == E_FAIL && !state.Cancelled())
         ReportFailure(state, filePath, texts::kEntryDamaged);
     return hr;

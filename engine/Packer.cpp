@@ -141,7 +141,8 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     const std::string nativePath = WideToNative(node.diskPath);
     PosixFile file = PosixFile::OpenForRead(nativePath, &size);
     if (!file.IsOpen()) {
-        m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) + node.diskPath,
+        m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) +
+                                           std::u16string(node.diskPath.View()),
                                        texts::kFileOpenFailed, MB_ICONERROR_OK, nullptr);
         return E_INVALIDARG;
     }
