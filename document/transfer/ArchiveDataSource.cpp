@@ -141,6 +141,21 @@ std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format
     return std::nullopt;
 }
 
+bool COleArchiveDataSource::IsWithdrawn(QStringView format) const {
+    return (format == kUriListFormat || format == kGnomeCopiedFilesFormat) && m_copies &&
+           m_copies->GetState() == ExtractedCopies::State::Failed;
+}
+
+QStringList COleArchiveDataSource::formats() const {
+    QStringList offered = COleAsyncDataSource::formats();
+    offered.removeIf([this](const QString& format) { return IsWithdrawn(format); });
+    return offered;
+}
+
+bool COleArchiveDataSource::hasFormat(const QString& format) const {
+    return COleAsyncDataSource::hasFormat(format) && !IsWithdrawn(format);
+}
+
 std::optional<QByteArray> COleArchiveDataSource::RenderFileList(QStringView format) const {
     // The loop runs while the copies are made, and the clipboard may let
     // this object go meanwhile: keep what is needed afterwards.

@@ -92,6 +92,11 @@ public:
     // nothing more.
     void ReleaseNow();
 
+    // Once the copies failed or were cancelled, the file lists are no
+    // longer offered, so that every later request is refused outright.
+    QStringList formats() const override;
+    bool hasFormat(const QString& format) const override;
+
     HRESULT OnEndOperation(HRESULT result, std::uint32_t effects) override;
     HRESULT OnStartOperation() override;
 
@@ -109,6 +114,7 @@ private:
     // the archive is gone.
     QByteArray RenderDirectSave() const;
     std::optional<QByteArray> RenderFileList(QStringView format) const;
+    bool IsWithdrawn(QStringView format) const;
 
     CBoxmoorDoc* m_document = nullptr;
     std::weak_ptr<ArchiveSession> m_session;

@@ -76,6 +76,18 @@ TEST_F(DataSourceTest, FileManagersReadTheTopItemsAsExtractedFiles) {
     }
 }
 
+TEST_F(DataSourceTest, FailedCopiesWithdrawTheFileLists) {
+    auto source = std::make_unique<COleArchiveDataSource>();
+    QStringList relative = {S("one.txt"), S("gone.txt")};
+    ASSERT_TRUE(source->Prepare(&m_doc, relative, S("\\a\\"), false));
+    EXPECT_TRUE(Read(*source, kUriListFormat).isEmpty());
+    for (const QStringView format : {kUriListFormat, kGnomeCopiedFilesFormat}) {
+        EXPECT_FALSE(source->hasFormat(format.toString()));
+        EXPECT_FALSE(source->formats().contains(format.toString()));
+    }
+    EXPECT_TRUE(source->hasFormat(kInProcInfoFormat.toString()));
+}
+
 TEST_F(DataSourceTest, EntriesUseBackslashesAlsoInTheCallersList) {
     COleArchiveDataSource source;
     QStringList relative = {S("b/deep.txt")};

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The clipboard between the program and file managers, under a virtual X
+# server with the real xclip as the other side, on an archive of 5,500
+# files, many with long and awkward names:
+#  - Copy: xclip reads text/uri-list and x-special/gnome-copied-files, and
+#    the files they name (folders with their subfolders) hold the bytes of
+#    the tree the archive was built from;
+#  - Cut: the cut is marked for KDE and GNOME, a paste elsewhere takes the
+#    files and the archive keeps its items;
+#  - Cancel in the "Extract" window: the request gets no file, no partial
+#    copy is left, and a second request of the same data is refused;
+#  - Paste of a uri-list that xclip owns: imported, saved, extracted again
+#    and compared; a name the archive cannot hold and a link back up the
+#    tree in the pasted folder are reported or passed over, and a list
+#    naming a web address is refused with a message and imports nothing.
+#   filemanager_smoke.sh BINARY
+set -euo pipefail
+# shellcheck source=smoke_lib.sh
+source "$(dirname "$0")/smoke_lib.sh"
+
+fail() {
+  echo "$1" >&2
+  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
+
+# The local paths of a file URI list on stdin, one a line.
+uri_paths() {
+  python3 -c 'import sys, urllib.parse
+for line in sys.stdin.read().splitlines():
+    line = line.strip()
+    if line.startswith("file://"):
+        print(urllib.parse.unquote(line[len("file://"):]))'
+}
+
+# A text/uri-list of the paths given.
+file_uris() {
+  python3 -c 'import sys, urllib.parse
+for path in sys.argv[1:]:
+    sys.stdout.write("file://" + urllib.parse.quote(path) + "\r\n")' "$@"
+}
+
+# The program's copies folders below its private temporary folder.
+copies_folders() {
+  find "$TMPDIR" -maxdepth 2 -path "*/boxmoor-$pid-*/copies-*" -type d
+}
+
+clipboard() {
+  timeout 60 xclip -selection clipboard -o -t "$1"
+}
+
+if [ "${1:-}" = --inside ]; then
+  binary=$2 archive=$3 tree=$4
+  "$binary" "$archive" &
+  pid=$!
+  window=$(find_window '^Boxmoor \[big\.Arch00\]$') || fail "no window"
+  xdotool windowsize --sync "$window" 1000 700
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+
+  # Copy of data and notes.txt (the root holds bulk, CRC, data, notes.txt).
+  xdotool type --delay 50 data; sleep 0.3; xdotool key shift+Down; sleep 0.3; xdotool key ctrl+c
+  for _ in $(seq 1 50); do
+    clipboard TARGETS | grep -qx text/uri-list && break
+    sleep 0.1
+  done
+  targets=$(clipboard TARGETS)
+  for format in text/uri-list x-special/gnome-copied-files; do
+    grep -qx "$format" <<<"$targets" || fail "the clipboard does not offer $format"
+  done
+  grep -qx application/x-kde-cutselection <<<"$targets" && fail "a copy is marked as a cut"
+  clipboard text/uri-list > "$work/uris"
+  [ "$(uri_paths < "$work/uris" | wc -l)" -eq 2 ] || fail "the list names $(cat "$work/uris")"
+  while read -r path; do
+    name=$(basename "$path")
+    diff -r "$tree/$name" "$path" >/dev/null || fail "the copy of $name differs from its source"
+  done < <(uri_paths < "$work/uris")
+  gnome=$(clipboard x-special/gnome-copied-files)
+  [ "$(head -n 1 <<<"$gnome")" = copy ] || fail "gnome-copied-files begins with $(head -n 1 <<<"$gnome")"
+  [ "$(tail -n +2 <<<"$gnome" | uri_paths)" = "$(uri_paths < "$work/uris")" ] ||
+    fail "the two lists name different files"
+
+  # Cut of data: marked, taken, and the archive keeps it. Without a window
+  # manager the focus stays where the closed Extract window left it.
+  xdotool windowfocus --sync "$window"; sleep 0.3
+  xdotool key Home; xdotool type --delay 50 data; sleep 0.3; xdotool key ctrl+x
+  for _ in $(seq 1 50); do
+    clipboard TARGETS | grep -qx application/x-kde-cutselection && break
+    sleep 0.1
+  done
+  [ "$(clipboard application/x-kde-cutselection)" = 1 ] || fail "the cut is not marked for KDE"
+  [ "$(clipboard x-special/gnome-copied-files | head -n 1)" = cut ] || fail "the cut is not marked for GNOME"
+  cut_copy=$(clipboard text/uri-list | uri_paths)
+  cp -r "$cut_copy" "$work/pasted"
+  diff -r "$tree/data" "$work/pasted" >/dev/null || fail "the pasted cut differs from its source"
+  xdotool getwindowname "$window" | grep -q '\*\]$' && fail "the cut changed the archive"
+
+  # Copy of bulk (400 MB once extracted), Cancel as soon as the window
+  # shows: the request gets no file, the partial copies go, and a second
+  # request is refused.
+  xdotool windowfocus --sync "$window"; sleep 0.3
+  xdotool key Home; sleep 0.3; xdotool key ctrl+c; sleep 0.5
+  before=$(copies_folders | wc -l)
+  clipboard text/uri-list > "$work/cancelled" 2>/dev/null &
+  reader=$!
+  extract=
+  for _ in $(seq 1 500); do
+    extract=$(xdotool search --name '^Extract$' 2>/dev/null | head -n 1) && [ -n "$extract" ] && break
+    sleep 0.02
+  done
+  [ -n "$extract" ] || fail "no Extract window"
+  xdotool windowfocus --sync "$extract" key Escape
+  wait "$reader" || true
+  [ ! -s "$work/cancelled" ] || fail "the cancelled request still named $(cat "$work/cancelled")"
+  sleep 0.5
+  [ "$(copies_folders | wc -l)" -eq "$before" ] || fail "the cancelled copies are still there: $(copies_folders)"
+  # xclip exits 0 also on a refusal; a refusal gives no bytes at all.
+  [ -z "$(clipboard text/uri-list 2>/dev/null)" ] || fail "a request after Cancel was answered"
+  clipboard TARGETS | grep -qx text/uri-list && fail "the cancelled copy still offers its file list"
+
+  # A uri-list from xclip: a folder and a file, pasted into the root.
+  file_uris "$tree/incoming/Fresh Folder" "$tree/incoming/single%20file.txt" |
+    xclip -selection clipboard -t text/uri-list -i
+  xdotool windowfocus --sync "$window"; sleep 0.3
+  xdotool key ctrl+v
+  notice=$(find_window '^Boxmoor - Import$|^Import$') || fail "no message about the name the archive cannot hold"
+  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/not-added-notice.png"
+  xdotool windowfocus --sync "$notice"; xdotool key Return
+  wait_title "$window" modified || fail "the paste imported nothing"
+  sleep 0.5
+  xdotool windowfocus --sync "$window"; xdotool key ctrl+s
+  wait_title "$window" clear || fail "the save did not end"
+
+  # A web address is refused, with a message, and nothing comes in.
+  { printf 'https://example.org/a.txt\r\n'; file_uris "$tree/notes.txt"; } |
+    xclip -selection clipboard -t text/uri-list -i
+  xdotool windowfocus --sync "$window"; sleep 0.3
+  xdotool key ctrl+v
+  refusal=$(find_window '^Boxmoor - Import$|^Import$') || fail "no refusal of the web address"
+  xdotool windowfocus --sync "$refusal"; xdotool key Return; sleep 0.5
+  xdotool getwindowname "$window" | grep -q '\*\]$' && fail "a refused list changed the archive"
+
+  close_program "$window" "$pid"
+  exit 0
+fi
+
+binary=$(realpath "$1")
+for tool in xvfb-run xdotool xclip import python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp work
+mkdir -p "$TMPDIR"
+tree=$work/tree
+long=With_A_Rather_Long_Descriptive_Name_For_The_Level
+for folder in Alpha Beta Gamma; do
+  for sub in Rocks "Trees and Vegetation #2" "100% Water"; do
+    mkdir -p "$tree/data/${folder}_$long/$sub/deeper"
+    for i in $(seq -w 1 150); do
+      head -c $((10#$i * 37)) /dev/urandom > "$tree/data/${folder}_$long/$sub/surface variant ${i} é.tga"
+    done
+    for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17; do
+      echo "$folder $sub $i" > "$tree/data/${folder}_$long/$sub/deeper/leaf_$i.txt"
+    done
+  done
+done
+echo "notes" > "$tree/notes.txt"
+# 4,000 files of 100 KB of zeros, stored small, slow enough to cancel.
+python3 - "$tree/bulk" <<'PY'
+import os, sys
+for i in range(4000):
+    folder = os.path.join(sys.argv[1], "part_%d" % (i % 8))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "zeros_%04d.bin" % i), "wb") as f:
+        f.write(bytes(100000))
+PY
+{
+  printf '\xff\xfe'
+  printf '[General]\r\nVersion=2\r\nPacked=big.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\nbulk\\=Files:True, Folders:True, Level:1\r\n[File Include]\r\nnotes.txt=True\r\n' |
+    iconv -f UTF-8 -t UTF-16LE
+} > "$tree/big.Arch00s"
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
+archive=$tree/big.Arch00
+
+# What the paste brings: a folder with subfolders, a name outside the
+# archive's character set and a link back up the tree; a file of its own.
+incoming="$tree/incoming/Fresh Folder"
+mkdir -p "$incoming/Sub/Sub Sub"
+echo "top" > "$incoming/top.txt"
+echo "sub" > "$incoming/Sub/inner.txt"
+head -c 300000 /dev/urandom > "$incoming/Sub/Sub Sub/big.bin"
+echo "cannot be held" > "$incoming/日本.txt"
+ln -s .. "$incoming/Sub/up"
+echo "single" > "$tree/incoming/single%20file.txt"
+
+xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$archive" "$tree"
+
+out=$work/out
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
+fresh="$out/fresh folder"
+for file in top.txt Sub/inner.txt "Sub/Sub Sub/big.bin"; do
+  cmp "$incoming/$file" "$fresh/$file" || { echo "the pasted $file differs" >&2; exit 1; }
+done
+cmp "$tree/incoming/single%20file.txt" "$out/single%20file.txt"
+[ ! -e "$fresh/日本.txt" ] && [ ! -e "$fresh/Sub/up" ] ||
+  { echo "the paste brought a name or a link it should not" >&2; ls -R "$fresh" >&2; exit 1; }
+[ "$(find "$out/data" -type f | wc -l)" -eq 1503 ] || { echo "the archive lost files" >&2; exit 1; }
+[ ! -e "$out/a.txt" ] || { echo "the refused list was imported" >&2; exit 1; }
+echo "file manager smoke runs passed"
