@@ -22,6 +22,7 @@
 namespace boxmoor {
 
 class CArchiveScript;
+struct ImportOutcome;
 class CProgressContext;
 
 // "Import of 1,204 files", "Import of 1 file".
@@ -298,6 +299,12 @@ private:
     // Every file gets newLevel, or back its old level; all or none.
     bool ApplyLevels(const std::vector<LevelChange>& changes, std::int32_t newLevel,
                      bool backToOld);
+    // One run of the import's progress window, adding to outcome; and what
+    // follows an import, once for all its runs: its step, its message.
+    [[nodiscard]] HRESULT RunImport(const QString& destFolder, const QString& sourceFolder,
+                                    CArchiveScript& request, ReplaceExisting replace,
+                                    ImportOutcome& outcome);
+    void FinishImport(ImportOutcome& outcome, bool changedArchiveSettings);
     friend class CopyRun;
     friend class ImportRun;
 

@@ -266,14 +266,25 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
 HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
                                  CArchiveScript& request, ReplaceExisting replace) {
     ImportOutcome outcome;
-    const HRESULT result = RunProgressDialog(
+    const HRESULT result = RunImport(destFolder, sourceFolder, request, replace, outcome);
+    FinishImport(outcome, request.ApplyArchiveSettings());
+    return result;
+}
+
+HRESULT CBoxmoorDoc::RunImport(const QString& destFolder, const QString& sourceFolder,
+                               CArchiveScript& request, ReplaceExisting replace,
+                               ImportOutcome& outcome) {
+    return RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
             return Import(context, *this, destFolder, sourceFolder, request, replace, outcome);
         },
         {}, WindowRef());
+}
+
+void CBoxmoorDoc::FinishImport(ImportOutcome& outcome, bool changedArchiveSettings) {
     // Also what a cancelled import added: those files stay.
-    if (request.ApplyArchiveSettings())
+    if (changedArchiveSettings)
         AbandonHistory(); // the archive's flags changed outside any step
     else
         RecordStep(ImportStepName(outcome.filesAdded), std::move(outcome.actions));
@@ -282,7 +293,6 @@ HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourc
         MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
                           res::StringId::IDS_DOC_IMPORT_TITLE, res::StringId::IDS_DOC_NOT_IMPORTED,
                           {ListedPaths(m_filesNotImported)});
-    return result;
 }
 
 namespace {
@@ -342,12 +352,16 @@ HRESULT CBoxmoorDoc::ImportDiskItems(const QString& destFolder, const QList<QUrl
                           res::StringId::IDS_DOC_NOT_DISK_ITEMS, {ListedPaths(refused)});
         return E_INVALIDARG;
     }
+    // Items from several disk folders still make one step.
+    ImportOutcome outcome;
     HRESULT result = S_OK;
     for (DroppedGroup& group : GroupByFolder(diskPaths)) {
-        result = ImportFiles(destFolder, group.sourceFolder, group.request);
+        result =
+            RunImport(destFolder, group.sourceFolder, group.request, ReplaceExisting::Ask, outcome);
         if (FAILED(result))
             break;
     }
+    FinishImport(outcome, false);
     return result;
 }
 

@@ -307,6 +307,11 @@ TEST_F(ImportTest, DroppedDiskItemsLandUnderTheirOwnNamesWhateverFolderTheyLieIn
     EXPECT_EQ(SourceOf(QStringLiteral("\\dest\\far.txt")),
               Scratch(QStringLiteral("elsewhere/far.txt")));
     EXPECT_TRUE(m_boxes->shown.empty());
+    // Items of two disk folders, one drop: one step takes them all back.
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Import of 5 files"));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_TRUE(AllFiles().isEmpty());
+    EXPECT_FALSE(m_doc.CanUndo());
 }
 
 TEST_F(ImportTest, DroppedItemsThatAreNoLocalFilesRefuseTheWholeDrop) {
