@@ -64,7 +64,7 @@ fi
 
 binary=$(realpath "$1")
 receiver_binary=$(realpath "$2")
-for tool in xvfb-run xdotool import convert; do
+for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -99,7 +99,7 @@ archive=$tree/drag.Arch00
 mkdir -p "$work/xds" "$work/planted" "$work/elsewhere" "$work/moved"
 ln -s "$work/elsewhere" "$work/planted/Links"
 
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$binary" "$receiver_binary" "$archive"
+in_virtual_x 1600x900x24 bash "$0" --inside "$binary" "$receiver_binary" "$archive"
 
 diff -r "$tree/data/Gamma_$long" "$work/xds/Gamma_$long" ||
   { echo "the direct save did not write Gamma as it is" >&2; exit 1; }

@@ -68,7 +68,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 binary=$(realpath "$1")
-for tool in xvfb-run xdotool iconv; do
+for tool in Xvfb xdotool iconv; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -87,7 +87,7 @@ done
 } > "$tree/edit.Arch00s"
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/edit.Arch00s"
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$tree/edit.Arch00"
+in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/edit.Arch00"
 
 out=$work/out
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$tree/edit.Arch00"

@@ -146,7 +146,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 binary=$(realpath "$1")
-for tool in xvfb-run xdotool xclip import python3; do
+for tool in Xvfb xdotool xclip import python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -195,7 +195,7 @@ echo "cannot be held" > "$incoming/日本.txt"
 ln -s .. "$incoming/Sub/up"
 echo "single" > "$tree/incoming/single%20file.txt"
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$archive" "$tree"
+in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$archive" "$tree"
 
 out=$work/out
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"

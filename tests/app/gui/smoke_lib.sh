@@ -49,3 +49,33 @@ selected_row() {
   convert "$shot" -crop "240x600+${1:-2}+40" txt:- |
     awk -F'[,: ]+' '/#308CC6/ { rows[$2] = 1 } END { n = 0; for (y in rows) { s += y; n++ } if (n) print int(s / n) + 40 }'
 }
+
+# Runs a command under a virtual X server of its own, of screen $1
+# ("1280x900x24"). Xvfb picks a free display number itself and reports it
+# once it listens, so runs started at the same time never race for one (as
+# the lock-file guess of `xvfb-run -a` does).
+in_virtual_x() {
+  local screen=$1
+  shift
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  local server=$!
+  local number=
+  for _ in $(seq 1 100); do
+    read -r number <"$number_file" && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
+  if [ -z "$number" ]; then
+    echo "the virtual X server did not start" >&2
+    kill "$server" 2>/dev/null
+    return 1
+  fi
+  local status=0
+  DISPLAY=:$number "$@" || status=$?
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  return "$status"
+}

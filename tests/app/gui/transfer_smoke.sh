@@ -108,7 +108,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 binary=$(realpath "$1")
-for tool in xvfb-run xdotool xclip import convert; do
+for tool in Xvfb xdotool xclip import convert; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -136,7 +136,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 archive=$tree/big.Arch00
 cp "$archive" "$tree/other.Arch00"
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$archive" "$tree/other.Arch00"
+in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$archive" "$tree/other.Arch00"
 
 out=$work/out
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"

@@ -45,7 +45,7 @@ fi
 
 binary=$(realpath "$1")
 sample=$2
-for tool in xvfb-run xdotool xwininfo; do
+for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -57,7 +57,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$work/sample/sample
 archive=$work/sample/sample.Arch00
 [ -f "$archive" ] || { echo "the build run made no archive" >&2; exit 1; }
 
-in_xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$@"; }
+in_xvfb() { in_virtual_x 1024x768x24 bash "$0" --inside "$@"; }
 settings="$XDG_CONFIG_HOME/Hollowmere Ruruvivavav/VORN/Boxmoor.conf"
 
 in_xvfb "$binary" "$archive" 'Boxmoor \[sample\.Arch00\]'

@@ -94,7 +94,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 binary=$(realpath "$1")
-for tool in xvfb-run xdotool iconv import xdg-open xdg-mime; do
+for tool in Xvfb xdotool iconv import xdg-open xdg-mime; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -143,7 +143,7 @@ done
 } > "$tree/big.Arch00s"
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" --inside "$binary" "$tree/big.Arch00" "$shots"
+in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/big.Arch00" "$shots"
 
 out=$work/out
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$tree/big.Arch00"
