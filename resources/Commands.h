@@ -37,6 +37,7 @@ enum CommandId : int {
     // to 9, one id per level in order.
     ID_COMPRESSION_STORE = 32870,
     ID_COMPRESSION_9 = 32879,
+    ID_EDIT_FILTER = 32880, // narrow the list to the names that match a text
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,      // save the document: what Ctrl+S sends

@@ -58,6 +58,7 @@ constexpr MenuItem kEdit[] = {
     Sub(u"Compre&ssion", kCompression),
     Sep(),
     Cmd(ID_EDIT_SELECT_ALL, u"Select &All"),
+    Cmd(ID_EDIT_FILTER, u"&Filter\tCtrl+F"),
 };
 
 constexpr MenuItem kArrange[] = {
@@ -168,6 +169,7 @@ constexpr Accelerator kAccelerators[] = {
     {kShift, VK_INSERT, ID_EDIT_PASTE},
     {0, VK_F2, ID_EDIT_RENAME},
     {kCtrl, 'A', ID_EDIT_SELECT_ALL},
+    {kCtrl, 'F', ID_EDIT_FILTER},
     {kCtrl, 'E', ID_FILE_EXTRACT},
     {kCtrl, 'N', ID_FILE_NEW},
     {kCtrl, 'O', ID_FILE_OPEN},

@@ -127,8 +127,12 @@ void CArchiveListView::ExtractSelection() {
 
 void CArchiveListView::CreateNewFolder() {
     QString name = LoadQString(StringId::IDS_DOC_NEW_FOLDER_NAME);
-    if (m_document->CreateNewFolder(name, m_document->GetCurrentFolder()))
-        StartRename(ListRow::Folder, name);
+    if (!m_document->CreateNewFolder(name, m_document->GetCurrentFolder()))
+        return;
+    // The user names the new folder at once: it must be in sight.
+    if (m_model.Find(ListRow::Folder, name) < 0)
+        ClearFilter();
+    StartRename(ListRow::Folder, name);
 }
 
 void CArchiveListView::StartRename(ListRow::Kind kind, const QString& name) {

@@ -6,6 +6,7 @@
 #include "views/ShellIcons.h"
 
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QPalette>
 
 #include <algorithm>
@@ -128,20 +129,26 @@ void CArchiveListModel::RebuildIndex() {
     m_folderNames.clear();
     m_fileNames.clear();
     m_totals = {};
-    m_folderNames.reserve(static_cast<qsizetype>(m_order.size()));
-    m_fileNames.reserve(static_cast<qsizetype>(m_order.size()));
-    for (const Slot slot : m_order) {
+    m_folderNames.reserve(static_cast<qsizetype>(m_live.size()));
+    m_fileNames.reserve(static_cast<qsizetype>(m_live.size()));
+    for (const Slot slot : m_live) {
         const ListRow& row = m_store[slot];
         NamesOf(row.kind).insert(Key(row.name), slot);
-        m_totals.Add(row);
     }
+    for (const Slot slot : m_order)
+        m_totals.Add(m_store[slot]);
 }
 
 void CArchiveListModel::Reset(std::vector<ListRow> rows) {
     beginResetModel();
     m_store = std::move(rows);
-    m_order.resize(m_store.size());
-    std::iota(m_order.begin(), m_order.end(), Slot{0});
+    m_live.resize(m_store.size());
+    std::iota(m_live.begin(), m_live.end(), Slot{0});
+    m_order.clear();
+    for (const Slot slot : m_live) {
+        if (m_filter.Matches(m_store[slot].name))
+            m_order.push_back(slot);
+    }
     RebuildIndex();
     endResetModel();
 }
@@ -155,65 +162,160 @@ int CArchiveListModel::PositionOf(Slot slot) const {
     return static_cast<int>(found - m_order.begin());
 }
 
-int CArchiveListModel::Find(ListRow::Kind kind, const QString& name) const {
+CArchiveListModel::Slot CArchiveListModel::SlotOf(ListRow::Kind kind, const QString& name) const {
     const QHash<QString, Slot>& names = NamesOf(kind);
     const auto found = names.constFind(Key(name));
-    return found == names.cend() ? -1 : PositionOf(found.value());
+    return found == names.cend() ? kNoSlot : found.value();
+}
+
+int CArchiveListModel::Find(ListRow::Kind kind, const QString& name) const {
+    const Slot slot = SlotOf(kind, name);
+    return slot == kNoSlot ? -1 : PositionOf(slot);
+}
+
+bool CArchiveListModel::Contains(ListRow::Kind kind, const QString& name) const {
+    return SlotOf(kind, name) != kNoSlot;
 }
 
 int CArchiveListModel::Append(ListRow row) {
-    if (const int existing = Find(row.kind, row.name); existing >= 0) {
-        ListRow& old = RowAt(existing);
-        m_totals.Add(old, -1);
-        m_totals.Add(row);
+    if (const Slot existing = SlotOf(row.kind, row.name); existing != kNoSlot) {
+        ListRow& old = m_store[existing];
+        const int position = PositionOf(existing);
+        if (position >= 0) {
+            m_totals.Add(old, -1);
+            m_totals.Add(row);
+        }
         old = std::move(row);
-        EmitRowChanged(existing);
-        return existing;
+        if (position >= 0)
+            EmitRowChanged(position);
+        return position;
     }
-    const int position = static_cast<int>(m_order.size());
     const Slot slot = static_cast<Slot>(m_store.size());
-    beginInsertRows({}, position, position);
     NamesOf(row.kind).insert(Key(row.name), slot);
-    m_totals.Add(row);
     m_store.push_back(std::move(row));
-    m_order.push_back(slot);
-    endInsertRows();
-    return position;
+    m_live.push_back(slot);
+    if (!m_filter.Matches(m_store.back().name))
+        return -1;
+    Show(slot);
+    return static_cast<int>(m_order.size()) - 1;
 }
 
-void CArchiveListModel::Remove(int position) {
-    if (position < 0 || position >= rowCount())
-        return;
+void CArchiveListModel::Show(Slot slot) {
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), slot);
+    const auto position = static_cast<int>(at - m_order.begin());
+    beginInsertRows({}, position, position);
+    m_order.insert(at, slot);
+    m_totals.Add(m_store[slot]);
+    endInsertRows();
+}
+
+void CArchiveListModel::Hide(int position) {
     beginRemoveRows({}, position, position);
-    const Slot slot = m_order[static_cast<std::size_t>(position)];
-    ListRow& row = m_store[slot];
-    QHash<QString, Slot>& names = NamesOf(row.kind);
-    if (const auto found = names.find(Key(row.name)); found != names.end() && found.value() == slot)
-        names.erase(found);
-    m_totals.Add(row, -1);
-    row = ListRow{}; // its texts are not needed any more
+    m_totals.Add(RowAt(position), -1);
     m_order.erase(m_order.begin() + position);
     endRemoveRows();
 }
 
-void CArchiveListModel::Rename(int position, const QString& name) {
-    if (position < 0 || position >= rowCount())
+void CArchiveListModel::Remove(ListRow::Kind kind, const QString& name) {
+    const Slot slot = SlotOf(kind, name);
+    if (slot == kNoSlot)
         return;
-    const Slot slot = m_order[static_cast<std::size_t>(position)];
-    ListRow& row = m_store[slot];
-    QHash<QString, Slot>& names = NamesOf(row.kind);
-    if (const auto found = names.find(Key(row.name)); found != names.end() && found.value() == slot)
-        names.erase(found);
-    row.name = name;
-    names.insert(Key(name), slot);
-    EmitRowChanged(position);
+    // Gone from the folder before the views hear of it.
+    NamesOf(kind).remove(Key(name));
+    m_live.erase(std::lower_bound(m_live.begin(), m_live.end(), slot));
+    if (const int position = PositionOf(slot); position >= 0)
+        Hide(position);
+    m_store[slot] = ListRow{}; // its texts are not needed any more
 }
 
-void CArchiveListModel::SetCut(int position, bool cut) {
-    if (position < 0 || position >= rowCount() || RowAt(position).cut == cut)
+void CArchiveListModel::Rename(ListRow::Kind kind, const QString& oldName, const QString& newName) {
+    const Slot slot = SlotOf(kind, oldName);
+    if (slot == kNoSlot)
         return;
-    RowAt(position).cut = cut;
-    EmitRowChanged(position);
+    QHash<QString, Slot>& names = NamesOf(kind);
+    names.remove(Key(oldName));
+    m_store[slot].name = newName;
+    names.insert(Key(newName), slot);
+    const int position = PositionOf(slot);
+    const bool kept = m_filter.Matches(newName);
+    if (position >= 0 && kept)
+        EmitRowChanged(position);
+    else if (position >= 0)
+        Hide(position);
+    else if (kept)
+        Show(slot);
+}
+
+void CArchiveListModel::SetCut(ListRow::Kind kind, const QString& name, bool cut) {
+    const Slot slot = SlotOf(kind, name);
+    if (slot == kNoSlot || m_store[slot].cut == cut)
+        return;
+    m_store[slot].cut = cut;
+    if (const int position = PositionOf(slot); position >= 0)
+        EmitRowChanged(position);
+}
+
+void CArchiveListModel::SetFilter(NameFilter filter, QItemSelectionModel* selection) {
+    if (filter == m_filter)
+        return;
+    std::vector<Slot> selected;
+    Slot current = kNoSlot;
+    if (selection) {
+        for (const QItemSelectionRange& range : selection->selection()) {
+            for (int position = range.top(); position <= range.bottom(); ++position)
+                selected.push_back(m_order[static_cast<std::size_t>(position)]);
+        }
+        std::sort(selected.begin(), selected.end());
+        selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+        if (const QModelIndex index = selection->currentIndex(); index.isValid())
+            current = m_order[static_cast<std::size_t>(index.row())];
+    }
+
+    beginResetModel();
+    // Typing on only narrows: the rows shown are the only ones to test.
+    const std::vector<Slot>& candidates = filter.Narrows(m_filter) ? m_order : m_live;
+    std::vector<Slot> order;
+    order.reserve(candidates.size());
+    for (const Slot slot : candidates) {
+        if (filter.Matches(m_store[slot].name))
+            order.push_back(slot);
+    }
+    m_order = std::move(order);
+    m_filter = std::move(filter);
+    m_totals = {};
+    for (const Slot slot : m_order)
+        m_totals.Add(m_store[slot]);
+    endResetModel();
+
+    if (!selection)
+        return;
+    // Both lists are sorted by slot: the positions come out in order, and
+    // runs of them become ranges.
+    QItemSelection kept;
+    int runStart = -1;
+    int runEnd = -1;
+    const auto closeRun = [&] {
+        if (runStart >= 0)
+            kept.append(
+                QItemSelectionRange(index(runStart, 0), index(runEnd, kListColumnCount - 1)));
+    };
+    for (const Slot slot : selected) {
+        const int position = PositionOf(slot);
+        if (position < 0)
+            continue;
+        if (position != runEnd + 1 || runStart < 0) {
+            closeRun();
+            runStart = position;
+        }
+        runEnd = position;
+    }
+    closeRun();
+    if (current != kNoSlot) {
+        if (const int position = PositionOf(current); position >= 0)
+            selection->setCurrentIndex(index(position, 0), QItemSelectionModel::NoUpdate);
+    }
+    if (!kept.isEmpty())
+        selection->select(kept, QItemSelectionModel::ClearAndSelect);
 }
 
 void CArchiveListModel::EmitRowChanged(int position) {
@@ -222,18 +324,27 @@ void CArchiveListModel::EmitRowChanged(int position) {
 
 void CArchiveListModel::Sort(int column, bool ascending) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Slot> sorted = m_order;
+    std::vector<Slot> sorted = m_live;
     std::stable_sort(sorted.begin(), sorted.end(), [&](Slot a, Slot b) {
         return CompareRows(m_store[a], m_store[b], column, ascending) < 0;
     });
 
-    // The store is compacted into the new order; each slot's new position
-    // carries the persistent indexes (selection, current row) along.
+    // The store is compacted into the new order, hidden rows included; each
+    // shown slot's new position carries the persistent indexes (selection,
+    // current row) along.
+    std::vector<char> shown(m_store.size(), 0);
+    for (const Slot slot : m_order)
+        shown[slot] = 1;
     std::vector<int> newPosition(m_store.size(), -1);
     std::vector<ListRow> store;
     store.reserve(sorted.size());
+    std::vector<Slot> order;
+    order.reserve(m_order.size());
     for (const Slot slot : sorted) {
-        newPosition[slot] = static_cast<int>(store.size());
+        if (shown[slot]) {
+            newPosition[slot] = static_cast<int>(order.size());
+            order.push_back(static_cast<Slot>(store.size()));
+        }
         store.push_back(std::move(m_store[slot]));
     }
     const QModelIndexList from = persistentIndexList();
@@ -244,7 +355,9 @@ void CArchiveListModel::Sort(int column, bool ascending) {
         to.append(index(position, old.column()));
     }
     m_store = std::move(store);
-    std::iota(m_order.begin(), m_order.end(), Slot{0});
+    m_live.resize(m_store.size());
+    std::iota(m_live.begin(), m_live.end(), Slot{0});
+    m_order = std::move(order);
     RebuildIndex();
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

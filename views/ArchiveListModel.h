@@ -2,6 +2,7 @@
 
 #include "views/ItemRoles.h"
 #include "views/ListRow.h"
+#include "views/NameFilter.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+class QItemSelectionModel;
+
 namespace boxmoor {
 
 class ShellIcons;
@@ -17,7 +20,9 @@ class ShellIcons;
 // The rows of the list view: plain records, one model reset per folder,
 // single inserts and removes for the document's notifications. Rows are
 // found by kind and name (case-insensitive) through an index, so following
-// the document stays fast in folders of many thousand items.
+// the document stays fast in folders of many thousand items. A filter
+// hides the rows whose names it does not keep: hidden rows still follow the
+// document, and positions, Row and Totals count the shown rows only.
 class CArchiveListModel : public QAbstractTableModel {
 public:
     explicit CArchiveListModel(const ShellIcons& icons, QObject* parent = nullptr);
@@ -34,15 +39,29 @@ public:
     using NameEdited = std::function<void(int position, const QString& name)>;
     void SetNameEditedHandler(NameEdited handler) { m_nameEdited = std::move(handler); }
 
+    // The folder's rows; the filter stays.
     void Reset(std::vector<ListRow> rows);
-    // Appends the row; a row of the same kind and name is updated in place
-    // instead, so an item never shows twice. Returns the row's position.
+    // Appends the row; a row of the same kind and name, shown or hidden, is
+    // updated in place instead, so an item never shows twice. Returns the
+    // row's position, -1 when the filter hides it.
     int Append(ListRow row);
-    void Remove(int position);
-    // -1 when there is no such row.
+    // The position of the shown row; -1 when there is none or it is hidden.
     int Find(ListRow::Kind kind, const QString& name) const;
-    void Rename(int position, const QString& name);
-    void SetCut(int position, bool cut);
+    // Whether the folder has the item, shown or hidden.
+    bool Contains(ListRow::Kind kind, const QString& name) const;
+    // By kind and name, shown or hidden; a renamed row shows or hides as the
+    // filter takes its new name.
+    void Remove(ListRow::Kind kind, const QString& name);
+    void Rename(ListRow::Kind kind, const QString& oldName, const QString& newName);
+    void SetCut(ListRow::Kind kind, const QString& name, bool cut);
+
+    // Shows only the rows whose names the filter keeps: one reset, after
+    // which selection (may be null) keeps its rows that stay shown, and its
+    // current row if that stays.
+    void SetFilter(NameFilter filter, QItemSelectionModel* selection);
+    const NameFilter& Filter() const { return m_filter; }
+    // Every row of the folder, shown or hidden.
+    int ItemCount() const { return static_cast<int>(m_live.size()); }
 
     // Stable: rows that compare equal keep their order. Selection and
     // current row follow their rows.
@@ -62,7 +81,11 @@ private:
     QHash<QString, Slot>& NamesOf(ListRow::Kind kind);
     const QHash<QString, Slot>& NamesOf(ListRow::Kind kind) const;
     static QString Key(const QString& name) { return name.toCaseFolded(); }
+    static constexpr Slot kNoSlot = UINT32_MAX;
+    Slot SlotOf(ListRow::Kind kind, const QString& name) const;
     void RebuildIndex();
+    void Show(Slot slot);
+    void Hide(int position);
     int PositionOf(Slot slot) const;
     ListRow& RowAt(int position) { return m_store[m_order[static_cast<std::size_t>(position)]]; }
     QString CellText(const ListRow& row, int column) const;
@@ -70,13 +93,16 @@ private:
 
     const ShellIcons& m_icons;
     // Rows stay in their slot of the store until the next reset or sort;
-    // the order lists the live slots by position, so a removal moves only
+    // the live slots are every row of the folder and the order lists those
+    // shown, by position; both stay sorted by slot, so a removal moves only
     // slot numbers.
     std::vector<ListRow> m_store;
+    std::vector<Slot> m_live;
     std::vector<Slot> m_order;
     QHash<QString, Slot> m_folderNames;
     QHash<QString, Slot> m_fileNames;
-    ListTotals m_totals;
+    ListTotals m_totals; // of the shown rows
+    NameFilter m_filter;
     int m_shadedColumn = kNoSortColumn;
     NameEdited m_nameEdited;
 };

@@ -70,6 +70,8 @@ void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
             AppendRow(FolderRow(*name, false));
         break;
     case WM_DOC_FOLDERCHANGED:
+        // Another folder: what was typed was meant for the last one.
+        ClearFilter();
         Refresh(false);
         break;
     case WM_DOC_FILECHANGED:
@@ -113,14 +115,14 @@ void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
 void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath,
                                      const QString& newPath) {
     const auto oldName = NameInCurrentFolder(oldPath);
-    const int row = oldName ? m_model.Find(kind, *oldName) : -1;
-    if (row < 0)
+    if (!oldName || !m_model.Contains(kind, *oldName))
         return;
     if (NameInCurrentFolder(newPath))
         m_model.Rename(
-            row, LastComponent(paths::WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
+            kind, *oldName,
+            LastComponent(paths::WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
     else
-        m_model.Remove(row);
+        m_model.Remove(kind, *oldName);
 }
 
 void CArchiveListView::OnFileCopied(const QString& newPath) {
@@ -134,13 +136,13 @@ void CArchiveListView::OnFileCopied(const QString& newPath) {
     if (!m_document->StripCurrentFolder(below))
         return;
     const QString folder = below.left(below.indexOf(paths::kSeparator));
-    if (!folder.isEmpty() && m_model.Find(ListRow::Folder, folder) < 0)
+    if (!folder.isEmpty() && !m_model.Contains(ListRow::Folder, folder))
         AppendRow(FolderRow(folder, false));
 }
 
 void CArchiveListView::OnFileChanged(const DOCFILEINFO& file) {
     const auto name = NameInCurrentFolder(file.path);
-    if (!name || m_model.Find(ListRow::File, *name) < 0)
+    if (!name || !m_model.Contains(ListRow::File, *name))
         return;
     // Its row is updated where it stands.
     m_model.Append(FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
@@ -149,12 +151,12 @@ void CArchiveListView::OnFileChanged(const DOCFILEINFO& file) {
 
 void CArchiveListView::RemoveRow(ListRow::Kind kind, const QString& path) {
     if (const auto name = NameInCurrentFolder(path))
-        m_model.Remove(m_model.Find(kind, *name));
+        m_model.Remove(kind, *name);
 }
 
 void CArchiveListView::SetRowCut(ListRow::Kind kind, const QString& path, bool cut) {
     if (const auto name = NameInCurrentFolder(path)) {
-        m_model.SetCut(m_model.Find(kind, *name), cut);
+        m_model.SetCut(kind, *name, cut);
         UpdateStatus();
     }
 }

@@ -15,6 +15,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTimer>
@@ -345,6 +346,26 @@ void CArchiveListView::ClearSortDisplay() {
     m_sortColumn = kNoSortColumn;
 }
 
+// ---- filter -------------------------------------------------------------------
+
+void CArchiveListView::SetFilter(const QString& text) {
+    if (text == FilterText())
+        return;
+    m_model.SetFilter(NameFilter(text), &Selection());
+    // What stays selected stays in sight.
+    if (const QModelIndex current = Selection().currentIndex(); current.isValid())
+        ActiveItemView().scrollTo(current);
+    UpdateStatus();
+}
+
+void CArchiveListView::ClearFilter() {
+    if (FilterText().isEmpty())
+        return;
+    SetFilter({});
+    if (m_filterChanged)
+        m_filterChanged({});
+}
+
 // ---- status bar ---------------------------------------------------------------
 
 void CArchiveListView::UpdateStatus() {
@@ -353,8 +374,10 @@ void CArchiveListView::UpdateStatus() {
     const bool selected = Selection().hasSelection();
     const ListTotals totals =
         selected ? m_model.TotalsOf(Selection().selection()) : m_model.Totals();
-    m_statusTexts = {FormatItemCounts(totals.files, totals.folders, selected),
-                     FormatSizeCompact(totals.uncompressedSize),
+    QString counts = FormatItemCounts(totals.files, totals.folders, selected);
+    if (!FilterText().isEmpty())
+        counts += FormatShownOf(m_model.rowCount(), m_model.ItemCount());
+    m_statusTexts = {counts, FormatSizeCompact(totals.uncompressedSize),
                      FormatSizeCompact(totals.compressedSize)};
     WriteStatus();
 }
@@ -502,6 +525,11 @@ bool CArchiveListView::ShowCutOffLabel(const QHelpEvent& help) {
 bool CArchiveListView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn)
         UpdateStatus();
+    if (event->type() == QEvent::KeyPress && watched == &ActiveItemView() &&
+        static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape && !FilterText().isEmpty()) {
+        ClearFilter();
+        return true;
+    }
     if (event->type() == QEvent::ToolTip && watched == ActiveItemView().viewport())
         return ShowCutOffLabel(static_cast<const QHelpEvent&>(*event));
     if (watched == ActiveItemView().viewport() && HandleDragEvent(ActiveItemView(), *event))

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,10 @@ public:
 
     // The first display of a document: once the view is set up, and after
     // every New and Open.
-    void OnInitialUpdate() { Refresh(false); }
+    void OnInitialUpdate() {
+        ClearFilter();
+        Refresh(false);
+    }
     void Refresh(bool keepSort);
 
     bool HasTileSupport() const { return m_options.tileSupport; }
@@ -64,6 +68,17 @@ public:
     // A header click or an "Arrange Icons By" command: the same column again
     // turns ascending into descending, anything else sorts ascending.
     void SortByColumn(int column);
+
+    // Shows only the rows of the folder whose names contain the text or
+    // match it as a pattern (see NameFilter); the document is not touched.
+    // An empty text shows every row. Changing folder clears the filter, as
+    // file managers do; a refresh of the same folder keeps it.
+    void SetFilter(const QString& text);
+    const QString& FilterText() const { return m_model.Filter().Text(); }
+    // Told whenever the view changes the filter itself (a new folder, Esc).
+    void SetFilterChangedHandler(std::function<void(const QString&)> handler) {
+        m_filterChanged = std::move(handler);
+    }
     int SortColumn() const { return m_sortColumn; }
     bool SortAscending() const { return m_ascending; }
 
@@ -109,6 +124,7 @@ private:
     void ShowSortDisplay();
     void ClearSortDisplay();
 
+    void ClearFilter();
     void UpdateStatus();
     void WriteStatus();
 
@@ -176,6 +192,7 @@ private:
     std::array<QString, 3> m_statusTexts;
     bool m_statusSuppressed = false;
     DragAutoScroll* m_dragScroll = nullptr;
+    std::function<void(const QString&)> m_filterChanged;
 };
 
 } // namespace boxmoor

@@ -116,4 +116,8 @@ QString FormatItemCounts(int files, int folders, bool selected) {
     return text;
 }
 
+QString FormatShownOf(int shown, int all) {
+    return u" ("_s + QString::number(shown) + u" of "_s + QString::number(all) + u" shown)"_s;
+}
+
 } // namespace boxmoor

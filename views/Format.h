@@ -35,5 +35,7 @@ inline constexpr std::int32_t kInfiniteRatioSortKey = -1073741824;
 
 // "%d Files, %d Folders", with " selected" while items are selected.
 QString FormatItemCounts(int files, int folders, bool selected);
+// " (12 of 4000 shown)": what a filter leaves of a folder's items.
+QString FormatShownOf(int shown, int all);
 
 } // namespace boxmoor

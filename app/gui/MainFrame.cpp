@@ -5,6 +5,7 @@
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/EditorKeys.h"
+#include "app/gui/FilterBox.h"
 #include "app/gui/FrameDropTarget.h"
 #include "app/gui/FramePlacement.h"
 #include "app/gui/RecentFileList.h"
@@ -165,6 +166,15 @@ void CMainFrame::CreateBars() {
     QMenu* modes = m_actions->BuildMenu(LoadMenu(MenuId::ViewModes), QString(), this);
     m_standardBar->SetDropDown(m_actions->Action(ID_VIEW_CYCLE), modes);
 
+    // The filter box at the bar's far end, as file managers place theirs.
+    auto* spacer = new QWidget(m_standardBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_standardBar->addWidget(spacer);
+    m_filterBox = new FilterBox(
+        m_standardBar, [this](const QString& text) { m_list->SetFilter(text); },
+        [this] { m_list->setFocus(Qt::OtherFocusReason); });
+    m_standardBar->addWidget(m_filterBox);
+
     QStatusBar* status = statusBar();
     for (QLabel*& pane : m_panes)
         pane = new QLabel(status);
@@ -189,7 +199,8 @@ void CMainFrame::CreateClient(CArchiveListView::Options listOptions) {
     m_list->SetCommandRouter(&m_router);
     m_splitter = CSimpleSplitter::Create(m_tree, m_list, kSplitterFlags);
     m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
-    new EditorKeys(this, {m_tree, m_list});
+    m_list->SetFilterChangedHandler([this](const QString& text) { m_filterBox->setText(text); });
+    new EditorKeys(this, {m_tree, m_list, m_filterBox});
     m_list->setFocus();
 }
 
@@ -339,6 +350,7 @@ std::optional<CommandState> CMainFrame::QueryCommand(int id) {
         return CommandState{true, statusBar()->isVisibleTo(this)};
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
+    case ID_EDIT_FILTER:
         return CommandState{true, std::nullopt};
     case ID_EDIT_UNDO:
         return CommandState{m_document.CanUndo(), std::nullopt,
@@ -388,6 +400,10 @@ void CMainFrame::RunCommand(int id) {
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
         FocusOtherPane();
+        break;
+    case ID_EDIT_FILTER:
+        m_standardBar->show();
+        m_filterBox->Enter();
         break;
     case ID_EDIT_UNDO:
         m_document.Undo();

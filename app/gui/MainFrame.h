@@ -22,12 +22,13 @@ class CHWToolbar;
 class CSimpleSplitter;
 class CommandActions;
 class DocumentFlow;
+class FilterBox;
 class RecentFileList;
 class SettingsStore;
 
 // The single top-level window: menus, the Standard tool bar with its View
-// button, the folder tree and the item list with a splitter bar between
-// them, and the status bar. It owns Open, Save and Save As, the view-mode
+// button and the list's filter box, the folder tree and the item list with
+// a splitter bar between them, and the status bar. It owns Open, Save and Save As, the view-mode
 // commands, its title with the modified mark, its placement and bar layout
 // in the settings, and the drop of an archive file onto it.
 class CMainFrame : public QMainWindow,
@@ -111,6 +112,7 @@ private:
     CommandActions* m_actions = nullptr;
 
     CHWToolbar* m_standardBar = nullptr;
+    FilterBox* m_filterBox = nullptr;
     QLabel* m_panes[kStatusPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     QWidget* m_client = nullptr;

@@ -42,6 +42,17 @@ QStringList Names(const CArchiveListModel& model) {
     return names;
 }
 
+// The model's changes by kind and name, for the row at a position.
+void RemoveAt(CArchiveListModel& model, int position) {
+    const ListRow row = model.Row(position);
+    model.Remove(row.kind, row.name);
+}
+
+void RenameAt(CArchiveListModel& model, int position, const QString& name) {
+    const ListRow row = model.Row(position);
+    model.Rename(row.kind, row.name, name);
+}
+
 QString Cell(const CArchiveListModel& model, int row, int column) {
     return model.data(model.index(row, column), Qt::DisplayRole).toString();
 }
@@ -154,7 +165,7 @@ TEST_F(ListModelTest, RowsAreFoundByKindAndNameAfterRemovalsAnywhere) {
 
     // From the front, from the back and from the middle.
     for (const int position : {0, 0, 197, 100, 50, 50, 120})
-        m_model.Remove(position);
+        RemoveAt(m_model, position);
     m_model.Append(File(QStringLiteral("late.bin"), {}, 7, 7, 0));
 
     for (int row = 0; row < m_model.rowCount(); ++row) {
@@ -190,7 +201,7 @@ TEST_F(ListModelTest, TotalsCountOverlappingSelectionRangesOnce) {
     EXPECT_EQ(totals.uncompressedSize, 70u);
     EXPECT_EQ(totals.compressedSize, 28u);
 
-    m_model.Remove(1);
+    RemoveAt(m_model, 1);
     EXPECT_EQ(m_model.Totals().files, 2);
     EXPECT_EQ(m_model.Totals().uncompressedSize, 60u);
     EXPECT_EQ(m_model.Totals().compressedSize, 24u);
@@ -218,15 +229,93 @@ TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
     m_model.Append(File(QStringLiteral("d.wav"), QStringLiteral("Wave"), 7, 3, 2));
     m_model.Sort(kColumnRatio, true);
     m_model.SetShadedColumn(kColumnRatio);
-    m_model.Rename(1, QStringLiteral("renamed"));
-    m_model.SetCut(2, true);
-    m_model.Remove(0);
-    m_model.Remove(m_model.rowCount() - 1);
+    RenameAt(m_model, 1, QStringLiteral("renamed"));
+    m_model.SetCut(m_model.Row(2).kind, m_model.Row(2).name, true);
+    RemoveAt(m_model, 0);
+    RemoveAt(m_model, m_model.rowCount() - 1);
+    m_model.SetFilter(NameFilter(QStringLiteral("a")), nullptr);
+    m_model.Append(File(QStringLiteral("hidden.bin"), {}, 1, 1, 0));
+    m_model.Append(File(QStringLiteral("shown.dat"), {}, 1, 1, 0));
+    m_model.Rename(ListRow::File, QStringLiteral("hidden.bin"), QStringLiteral("now.dat"));
+    m_model.Rename(ListRow::File, QStringLiteral("shown.dat"), QStringLiteral("gone.bin"));
+    m_model.Sort(kColumnName, true);
+    m_model.SetFilter(NameFilter(QStringLiteral("*.???")), nullptr);
+    m_model.SetFilter({}, nullptr);
     m_model.Sort(kColumnName, false);
     m_model.Reset({});
     m_model.Append(Folder(QStringLiteral("only")));
     EXPECT_TRUE(ModelComplaints::Messages().isEmpty())
         << ModelComplaints::Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ListModelTest, AFilterHidesRowsThatStillFollowEveryChange) {
+    m_model.Reset({Folder(QStringLiteral("Textures")), Folder(QStringLiteral("Sounds")),
+                   File(QStringLiteral("wall.tga"), {}, 10, 4, 0),
+                   File(QStringLiteral("floor.TGA"), {}, 20, 8, 0),
+                   File(QStringLiteral("wind.wav"), {}, 40, 16, 0)});
+    m_model.SetFilter(NameFilter(QStringLiteral("*.tga")), nullptr);
+    EXPECT_EQ(Names(m_model),
+              (QStringList{QStringLiteral("wall.tga"), QStringLiteral("floor.TGA")}));
+    EXPECT_EQ(m_model.ItemCount(), 5);
+    EXPECT_EQ(m_model.Totals().files, 2);
+    EXPECT_EQ(m_model.Totals().uncompressedSize, 30u);
+    EXPECT_EQ(m_model.Find(ListRow::File, QStringLiteral("wind.wav")), -1);
+    EXPECT_TRUE(m_model.Contains(ListRow::File, QStringLiteral("wind.wav")));
+
+    // Hidden rows change, go and come as the document says.
+    m_model.Remove(ListRow::File, QStringLiteral("wind.wav"));
+    m_model.SetCut(ListRow::Folder, QStringLiteral("Sounds"), true);
+    m_model.Rename(ListRow::Folder, QStringLiteral("Sounds"), QStringLiteral("Sounds.tga"));
+    m_model.Rename(ListRow::File, QStringLiteral("wall.tga"), QStringLiteral("wall.dds"));
+    EXPECT_EQ(m_model.Append(File(QStringLiteral("new.dds"), {}, 1, 1, 0)), -1);
+    EXPECT_EQ(m_model.Append(File(QStringLiteral("new.tga"), {}, 1, 1, 0)), 2);
+    EXPECT_EQ(Names(m_model),
+              (QStringList{QStringLiteral("Sounds.tga"), QStringLiteral("floor.TGA"),
+                           QStringLiteral("new.tga")}));
+    EXPECT_TRUE(m_model.Row(0).cut);
+    EXPECT_EQ(m_model.Totals().files, 2);
+    EXPECT_EQ(m_model.Totals().folders, 1);
+
+    // Sorting takes the hidden rows along.
+    m_model.Sort(kColumnName, false);
+    m_model.SetFilter({}, nullptr);
+    EXPECT_EQ(Names(m_model),
+              (QStringList{QStringLiteral("wall.dds"), QStringLiteral("new.tga"),
+                           QStringLiteral("new.dds"), QStringLiteral("floor.TGA"),
+                           QStringLiteral("Textures"), QStringLiteral("Sounds.tga")}));
+    EXPECT_EQ(m_model.Totals().files, 4);
+    EXPECT_EQ(m_model.Totals().uncompressedSize, 32u);
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        EXPECT_EQ(m_model.Find(m_model.Row(row).kind, m_model.Row(row).name), row);
+}
+
+TEST_F(ListModelTest, AFilterKeepsTheSelectedRowsThatStayShown) {
+    std::vector<ListRow> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.push_back(
+            File(QStringLiteral("file%1.%2").arg(i).arg(i % 2 ? u"odd" : u"even"), {}, 1, 1, 0));
+    m_model.Reset(std::move(rows));
+    QItemSelectionModel selection(&m_model);
+    selection.select(QItemSelection(m_model.index(2, 0), m_model.index(7, 0)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(m_model.index(5, 0), QItemSelectionModel::NoUpdate);
+
+    m_model.SetFilter(NameFilter(QStringLiteral("odd")), &selection);
+    QStringList selected;
+    for (const QModelIndex& index : selection.selectedRows())
+        selected.append(m_model.Row(index.row()).name);
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("file3.odd"), QStringLiteral("file5.odd"),
+                                     QStringLiteral("file7.odd")}));
+    EXPECT_EQ(m_model.Row(selection.currentIndex().row()).name, QStringLiteral("file5.odd"));
+    EXPECT_EQ(m_model.TotalsOf(selection.selection()).files, 3);
+
+    // Hidden rows are not selected when they come back.
+    m_model.SetFilter({}, &selection);
+    EXPECT_EQ(selection.selectedRows().size(), 3);
+    m_model.SetFilter(NameFilter(QStringLiteral("even")), &selection);
+    EXPECT_FALSE(selection.hasSelection());
+    EXPECT_FALSE(selection.currentIndex().isValid());
 }
 
 TEST_F(ListModelTest, FilesSharingAnExtensionShareTypeAndIcon) {

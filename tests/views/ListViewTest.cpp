@@ -134,6 +134,54 @@ TEST_F(ListViewTest, StatusTextsCountTheFolderOrTheSelection) {
     EXPECT_EQ(View().StatusText(1), QStringLiteral("100 B"));
 }
 
+TEST_F(ListViewTest, AFilterNarrowsTheRowsAndCommandsActOnTheSelectedRowsShown) {
+    SelectRows({"Maps", "a.txt", "b.tga"});
+    View().SetFilter(QStringLiteral("*.T*"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.tga")}));
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 0 Folders selected (2 of 4 shown)"));
+    EXPECT_EQ(m_panes.texts[1], FormatSizeCompact(2100));
+    EXPECT_FALSE(m_doc.IsModified());
+
+    // Maps was selected too, but is not in sight: Delete leaves it.
+    View().RunCommand(res::ID_EDIT_DELETE);
+    EXPECT_TRUE(m_doc.FolderExists(QStringLiteral("\\Maps")));
+    EXPECT_FALSE(m_doc.FileExists(QStringLiteral("\\a.txt")));
+    EXPECT_FALSE(m_doc.FileExists(QStringLiteral("\\b.tga")));
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("0 Files, 0 Folders (0 of 2 shown)"));
+
+    // A refresh of the folder keeps the filter; the rows come back without it.
+    Notify(WM_DOC_RELOAD);
+    EXPECT_TRUE(Names().isEmpty());
+    View().SetFilter({});
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds")}));
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("0 Files, 2 Folders"));
+}
+
+TEST_F(ListViewTest, EscAnotherFolderOrANewFolderClearTheFilter) {
+    QStringList told;
+    View().SetFilterChangedHandler([&](const QString& text) { told.append(text); });
+    View().SetFilter(QStringLiteral("s"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds")}));
+    QTest::keyClick(&View().ActiveItemView(), Qt::Key_Escape);
+    EXPECT_EQ(View().FilterText(), QString());
+    EXPECT_EQ(Names().size(), 4);
+
+    View().SetFilter(QStringLiteral("maps"));
+    View().RunCommand(res::ID_ITEM_OPEN); // nothing selected: nothing opens
+    SelectRows({"Maps"});
+    View().RunCommand(res::ID_ITEM_OPEN);
+    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Maps\\"));
+    EXPECT_EQ(View().FilterText(), QString());
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("m1.map")});
+
+    // The new folder is named at once, so it must be in sight.
+    View().SetFilter(QStringLiteral("m1"));
+    View().RunCommand(res::ID_EDIT_NEW_FOLDER);
+    EXPECT_EQ(View().FilterText(), QString());
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("m1.map"), QStringLiteral("New Folder")}));
+    EXPECT_EQ(told, (QStringList{QString(), QString(), QString()}));
+}
+
 TEST_F(ListViewTest, AddedFilesAppearOnlyInTheirFolderAtTheEndAndClearTheSort) {
     View().SortByColumn(kColumnName); // descending
     AddFile(QStringLiteral("\\0first.txt"), 5);

@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -187,6 +188,43 @@ TEST_F(MainFrameTest, EditingCommandsFollowTheListWithNothingSelected) {
         EXPECT_FALSE(Enabled(*frame, command)) << command;
     for (const int command : {ID_EDIT_NEW_FOLDER, ID_FILE_PROPERTIES})
         EXPECT_TRUE(Enabled(*frame, command)) << command;
+}
+
+TEST_F(MainFrameTest, CtrlFTypesIntoTheFilterBoxWhichNarrowsTheListAndEscEmptiesIt) {
+    for (const char16_t* folder : {u"\\Alpha", u"\\Beta", u"\\Gamma"})
+        ASSERT_GE(m_document.GetArchive()->CreateFolder(folder), 0);
+    const auto frame = MakeFrame(ListMode::Details);
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->ListView().setFocus();
+    QCoreApplication::processEvents();
+    auto* box = frame->findChild<QLineEdit*>(QStringLiteral("filter"));
+    ASSERT_NE(box, nullptr);
+
+    QTest::keyClick(frame.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("xa"));
+    // Keys the window's shortcuts also have stay in the box.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), QString());
+    QTest::keyClicks(box, QStringLiteral("MM"));
+    EXPECT_EQ(frame->ListView().FilterText(), QStringLiteral("MM"));
+    EXPECT_EQ(frame->ListView().Model().rowCount(), 1);
+    EXPECT_EQ(frame->PaneText(0), QStringLiteral("0 Files, 1 Folders (1 of 3 shown)"));
+    EXPECT_EQ(m_document.GetCurrentFolder(), QStringLiteral("\\"));
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(frame->ListView().Model().rowCount(), 3);
+    EXPECT_FALSE(box->hasFocus());
+
+    // Another folder empties the box with the filter.
+    box->setText(QStringLiteral("be"));
+    m_document.NavigateTo(QStringLiteral("\\Beta"));
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_FALSE(m_document.IsModified());
 }
 
 TEST_F(MainFrameTest, UndoAndRedoNameTheirStepAndRunOnlyWithOne) {
