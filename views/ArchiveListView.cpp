@@ -138,8 +138,6 @@ void CArchiveListView::CreateItemViews() {
     QItemSelectionModel* selection = m_details->selectionModel();
     connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatus(); });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateStatus(); });
-    connect(&m_model, &QAbstractItemModel::modelReset, this,
-            [this] { MeasureNames(0, m_model.rowCount() - 1); });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { MeasureNames(first, last); });
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
@@ -303,6 +301,9 @@ void CArchiveListView::Refresh(bool keepSort) {
             rows.push_back(FileRow(file.name, file.size, file.storedSize, file.level, file.isCut));
         });
         m_model.Reset(std::move(rows));
+        // Once per folder: a filter's resets keep the cells, so that the
+        // layout holds still while the user types.
+        MeasureNames(0, m_model.rowCount() - 1);
         if (m_model.rowCount() == 0) {
             ClearSortDisplay();
         } else if (keepSort && m_sortColumn != kNoSortColumn) {

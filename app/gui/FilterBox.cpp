@@ -11,6 +11,8 @@ namespace {
 
 // Room for a pattern like "*texture_07*.tga" without crowding the bar.
 constexpr int kWidthInCharacters = 26;
+// A pasted page of text stops here, so that each key stays quick.
+constexpr int kLongestText = 1024;
 
 } // namespace
 
@@ -21,6 +23,7 @@ FilterBox::FilterBox(QWidget* parent, std::function<void(const QString&)> change
     setPlaceholderText(LoadQString(res::StringId::IDS_FILTER_PLACEHOLDER));
     setToolTip(ToQString(res::StatusPrompt(res::ID_EDIT_FILTER)));
     setClearButtonEnabled(true);
+    setMaxLength(kLongestText);
     setFixedWidth(fontMetrics().averageCharWidth() * kWidthInCharacters);
     connect(this, &QLineEdit::textChanged, this,
             [changed = std::move(changed)](const QString& text) { changed(text); });

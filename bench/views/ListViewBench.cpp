@@ -1,7 +1,9 @@
 // Fills the list view with a folder of 100,000 files of a real archive of
 // 200,000 files and prints the time to the filled model, to the first paint
 // and the peak memory. With --peer it does the same with a QStandardItemModel
-// holding the same cells, the usual way to fill a Qt view.
+// holding the same cells, the usual way to fill a Qt view. Both runs also
+// time each key typed into a filter: the list's own, and a
+// QSortFilterProxyModel over the peer's items.
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
@@ -16,11 +18,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,9 +157,36 @@ struct Figures {
     qint64 sortMs = 0;
     qint64 notifiedMs = 0; // rows added one notification at a time, as an import adds them
     qint64 removedMs = 0;  // and removed again from the top, as a Delete of them all does
+    std::vector<qint64> filterKeyMs; // each key typed into the filter, to the painted rows
+    std::vector<QString> filterTexts;
+    qint64 filterSelectedMs = 0; // one key with all 100,000 rows selected
     long rssBeforeKb = 0;
     int rows = 0;
 };
+
+// Typing into a filter as a user would: a text growing key by key (each
+// narrows), taken back key by key (each widens), then a pattern; every key
+// timed to the painted rows.
+void MeasureFilter(const std::function<void(const QString&)>& apply, QWidget& shown,
+                   Figures& figures) {
+    const QString typed = QStringLiteral("texture0999");
+    std::vector<QString> texts;
+    for (qsizetype length = 1; length <= typed.size(); ++length)
+        texts.push_back(typed.left(length));
+    for (qsizetype length = typed.size() - 1; length >= 0; --length)
+        texts.push_back(typed.left(length));
+    for (const QString& pattern : {QStringLiteral("*"), QStringLiteral("*9"), QStringLiteral("*9?"),
+                                   QStringLiteral("*9?.tga"), QString()})
+        texts.push_back(pattern);
+    QElapsedTimer timer;
+    for (const QString& text : texts) {
+        timer.start();
+        apply(text);
+        PaintNow(shown);
+        figures.filterKeyMs.push_back(timer.elapsed());
+        figures.filterTexts.push_back(text);
+    }
+}
 
 Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings, ListMode mode) {
     CArchiveListView view(&document, settings);
@@ -179,6 +211,15 @@ Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings, ListMode
     timer.restart();
     document.EnumCurrentFiles([](const DocFileListing&) {});
     figures.listingMs = timer.elapsed();
+    MeasureFilter([&](const QString& text) { view.SetFilter(text); }, view.ActiveItemView(),
+                  figures);
+    view.ActiveItemView().selectAll();
+    timer.restart();
+    view.SetFilter(QStringLiteral("7"));
+    PaintNow(view.ActiveItemView());
+    figures.filterSelectedMs = timer.elapsed();
+    view.SetFilter({});
+    view.Selection().clearSelection();
 
     document.NavigateTo(QStringLiteral("\\Incoming\\"));
     timer.restart();
@@ -239,6 +280,20 @@ Figures MeasureStandardModel(CBoxmoorDoc& document) {
     model->sort(0, Qt::DescendingOrder);
     PaintNow(view);
     figures.sortMs = timer.elapsed();
+    // The usual Qt filter: a proxy over the same items, a wildcard pattern
+    // where the text has one.
+    QSortFilterProxyModel proxy;
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy.setSourceModel(model);
+    view.setModel(&proxy);
+    MeasureFilter(
+        [&](const QString& text) {
+            if (text.contains(u'*') || text.contains(u'?'))
+                proxy.setFilterWildcard(text);
+            else
+                proxy.setFilterFixedString(text);
+        },
+        view, figures);
     view.setModel(nullptr);
     return figures;
 }
@@ -259,6 +314,11 @@ int main(int argc, char** argv) {
                      "--build-million builds the archive of the cold start instead, and stops.\n",
                      argv[0]);
         return 2;
+    }
+    // As the program's start does: the save builds its CRC data file there.
+    if (!SetUpTempFolder()) {
+        std::fprintf(stderr, "cannot make the private temporary folder\n");
+        return 1;
     }
     const QString archivePath = args.at(1);
     // The CRC data file of a save is made in the program's private folder.
@@ -310,5 +370,16 @@ int main(int argc, char** argv) {
         std::printf("%-26s the document's listing of the folder alone: %lld ms; "
                     "%d rows added one notification each: %lld ms, removed: %lld ms\n",
                     "", figures.listingMs, kBigFolderFiles, figures.notifiedMs, figures.removedMs);
+    std::vector<qint64> sorted = figures.filterKeyMs;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%-26s filter, %zu keys over %d rows, each to the painted rows: median %lld ms, "
+                "worst %lld ms",
+                "", sorted.size(), kBigFolderFiles, sorted[sorted.size() / 2], sorted.back());
+    if (!peer)
+        std::printf("; a key with every row selected %lld ms", figures.filterSelectedMs);
+    std::printf("\n%-26s ", "");
+    for (std::size_t i = 0; i < figures.filterKeyMs.size(); ++i)
+        std::printf("\"%s\" %lld  ", qPrintable(figures.filterTexts[i]), figures.filterKeyMs[i]);
+    std::printf("\n");
     return figures.rows == boxmoor::kBigFolderFiles ? 0 : 1;
 }
