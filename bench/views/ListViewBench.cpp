@@ -315,11 +315,6 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    // As the program's start does: the save builds its CRC data file there.
-    if (!SetUpTempFolder()) {
-        std::fprintf(stderr, "cannot make the private temporary folder\n");
-        return 1;
-    }
     const QString archivePath = args.at(1);
     // The CRC data file of a save is made in the program's private folder.
     if (!SetUpTempFolder()) {
