@@ -15,12 +15,7 @@ source "$(dirname "$0")/smoke_lib.sh"
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3
-  "$binary" "$archive" &
-  pid=$!
-  window=$(find_window '^Boxmoor \[edit\.Arch00\]$') || { kill "$pid"; exit 1; }
-  xdotool windowsize --sync "$window" 1000 700
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
+  open_archive_window "$binary" "$archive" '^Boxmoor \[edit\.Arch00\]$'
 
   # The list has the focus: into data; a delete taken back and forth.
   xdotool type --delay 50 data; xdotool key Return; sleep 0.5
@@ -80,11 +75,14 @@ echo spare > "$tree/spare/one.txt"
 for i in $(seq -w 1 1000); do
   echo "item $i" > "$tree/data/item_${i}_with_a_rather_long_descriptive_name.txt"
 done
-{
-  printf '\xff\xfe'
-  printf '[General]\r\nVersion=2\r\nPacked=edit.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\nspare\\=Files:True, Folders:True\r\n' |
-    iconv -f UTF-8 -t UTF-16LE
-} > "$tree/edit.Arch00s"
+write_script "$tree/edit.Arch00s" \
+  '[General]' \
+  'Version=2' \
+  'Packed=edit.Arch00' \
+  'Default Extension Include=True' \
+  '[Folder Include]' \
+  'data\=Files:True, Folders:True' \
+  'spare\=Files:True, Folders:True'
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/edit.Arch00s"
 
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/edit.Arch00"

@@ -52,12 +52,7 @@ clipboard() {
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 tree=$4
-  "$binary" "$archive" &
-  pid=$!
-  window=$(find_window '^Boxmoor \[big\.Arch00\]$') || fail "no window"
-  xdotool windowsize --sync "$window" 1000 700
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
+  open_archive_window "$binary" "$archive" '^Boxmoor \[big\.Arch00\]$'
 
   # Copy of data and notes.txt (the root holds bulk, CRC, data, notes.txt).
   xdotool type --delay 50 data; sleep 0.3; xdotool key shift+Down; sleep 0.3; xdotool key ctrl+c
@@ -176,11 +171,16 @@ for i in range(4000):
     with open(os.path.join(folder, "zeros_%04d.bin" % i), "wb") as f:
         f.write(bytes(100000))
 PY
-{
-  printf '\xff\xfe'
-  printf '[General]\r\nVersion=2\r\nPacked=big.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\nbulk\\=Files:True, Folders:True, Level:1\r\n[File Include]\r\nnotes.txt=True\r\n' |
-    iconv -f UTF-8 -t UTF-16LE
-} > "$tree/big.Arch00s"
+write_script "$tree/big.Arch00s" \
+  '[General]' \
+  'Version=2' \
+  'Packed=big.Arch00' \
+  'Default Extension Include=True' \
+  '[Folder Include]' \
+  'data\=Files:True, Folders:True' \
+  'bulk\=Files:True, Folders:True, Level:1' \
+  '[File Include]' \
+  'notes.txt=True'
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 archive=$tree/big.Arch00
 

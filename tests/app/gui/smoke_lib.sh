@@ -79,3 +79,22 @@ in_virtual_x() {
   wait "$server" 2>/dev/null || true
   return "$status"
 }
+
+# Writes the lines after $1 as the archive script $1: UTF-16 LE with its
+# byte-order mark and CR LF line ends.
+write_script() {
+  local file=$1
+  shift
+  { printf '\xff\xfe'; printf '%s\r\n' "$@" | iconv -f UTF-8 -t UTF-16LE; } >"$file"
+}
+
+# Starts program $1 on archive $2 and sets pid and window, the window titled
+# like $3, sized to 1000x700 and focused, ready for keys.
+open_archive_window() {
+  "$1" "$2" &
+  pid=$!
+  window=$(find_window "$3") || { kill "$pid"; exit 1; }
+  xdotool windowsize --sync "$window" 1000 700
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+}

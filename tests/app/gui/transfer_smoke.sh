@@ -22,12 +22,7 @@ save() {
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 other=$4
-  "$binary" "$archive" &
-  pid=$!
-  window=$(find_window '^Boxmoor \[big\.Arch00\]$') || { kill "$pid"; exit 1; }
-  xdotool windowsize --sync "$window" 1000 700
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
+  open_archive_window "$binary" "$archive" '^Boxmoor \[big\.Arch00\]$'
 
   # The list has the focus: into data, cut Alpha, paste it into Target.
   xdotool type --delay 50 data; xdotool key Return; sleep 0.5
@@ -127,11 +122,13 @@ done
 mkdir -p "$tree/data/Gamma_$long" "$tree/data/Target"
 for i in $(seq 1 10); do echo "Gamma $i" > "$tree/data/Gamma_$long/gamma_$i.txt"; done
 echo keep > "$tree/data/Target/keep.txt"
-{
-  printf '\xff\xfe'
-  printf '[General]\r\nVersion=2\r\nPacked=big.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\n' |
-    iconv -f UTF-8 -t UTF-16LE
-} > "$tree/big.Arch00s"
+write_script "$tree/big.Arch00s" \
+  '[General]' \
+  'Version=2' \
+  'Packed=big.Arch00' \
+  'Default Extension Include=True' \
+  '[Folder Include]' \
+  'data\=Files:True, Folders:True'
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 archive=$tree/big.Arch00
 cp "$archive" "$tree/other.Arch00"

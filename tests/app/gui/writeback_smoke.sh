@@ -54,12 +54,7 @@ open_item() {
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 shots=$4
-  "$binary" "$archive" &
-  pid=$!
-  window=$(find_window '^Boxmoor \[big\.Arch00\]$') || { kill "$pid"; exit 1; }
-  xdotool windowsize --sync "$window" 1000 700
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
+  open_archive_window "$binary" "$archive" '^Boxmoor \[big\.Arch00\]$'
 
   # The user goes elsewhere while the program saves; the update still goes
   # to the folder the file came from.
@@ -136,11 +131,14 @@ echo other > "$tree/other/one.txt"
 for i in $(seq -w 1 2000); do
   echo "item $i" > "$tree/data/item_${i}_${long}.txt"
 done
-{
-  printf '\xff\xfe'
-  printf '[General]\r\nVersion=2\r\nPacked=big.Arch00\r\nDefault Extension Include=True\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\nother\\=Files:True, Folders:True\r\n' |
-    iconv -f UTF-8 -t UTF-16LE
-} > "$tree/big.Arch00s"
+write_script "$tree/big.Arch00s" \
+  '[General]' \
+  'Version=2' \
+  'Packed=big.Arch00' \
+  'Default Extension Include=True' \
+  '[Folder Include]' \
+  'data\=Files:True, Folders:True' \
+  'other\=Files:True, Folders:True'
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/big.Arch00" "$shots"
