@@ -75,14 +75,7 @@ echo spare > "$tree/spare/one.txt"
 for i in $(seq -w 1 1000); do
   echo "item $i" > "$tree/data/item_${i}_with_a_rather_long_descriptive_name.txt"
 done
-write_script "$tree/edit.Arch00s" \
-  '[General]' \
-  'Version=2' \
-  'Packed=edit.Arch00' \
-  'Default Extension Include=True' \
-  '[Folder Include]' \
-  'data\=Files:True, Folders:True' \
-  'spare\=Files:True, Folders:True'
+write_folders_script "$tree/edit.Arch00s" edit.Arch00 data spare
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/edit.Arch00s"
 
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/edit.Arch00"

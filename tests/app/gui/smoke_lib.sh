@@ -98,3 +98,15 @@ open_archive_window() {
   xdotool windowfocus --sync "$window"
   sleep 0.5
 }
+
+# Writes the archive script $1 that packs $2 from the folders after it, each
+# with its files and subfolders.
+write_folders_script() {
+  local file=$1 packed=$2
+  shift 2
+  local lines=('[General]' 'Version=2' "Packed=$packed" 'Default Extension Include=True'
+    '[Folder Include]')
+  local folder
+  for folder; do lines+=("$folder\\=Files:True, Folders:True"); done
+  write_script "$file" "${lines[@]}"
+}

@@ -122,13 +122,7 @@ done
 mkdir -p "$tree/data/Gamma_$long" "$tree/data/Target"
 for i in $(seq 1 10); do echo "Gamma $i" > "$tree/data/Gamma_$long/gamma_$i.txt"; done
 echo keep > "$tree/data/Target/keep.txt"
-write_script "$tree/big.Arch00s" \
-  '[General]' \
-  'Version=2' \
-  'Packed=big.Arch00' \
-  'Default Extension Include=True' \
-  '[Folder Include]' \
-  'data\=Files:True, Folders:True'
+write_folders_script "$tree/big.Arch00s" big.Arch00 data
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 archive=$tree/big.Arch00
 cp "$archive" "$tree/other.Arch00"

@@ -131,14 +131,7 @@ echo other > "$tree/other/one.txt"
 for i in $(seq -w 1 2000); do
   echo "item $i" > "$tree/data/item_${i}_${long}.txt"
 done
-write_script "$tree/big.Arch00s" \
-  '[General]' \
-  'Version=2' \
-  'Packed=big.Arch00' \
-  'Default Extension Include=True' \
-  '[Folder Include]' \
-  'data\=Files:True, Folders:True' \
-  'other\=Files:True, Folders:True'
+write_folders_script "$tree/big.Arch00s" big.Arch00 data other
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
 
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/big.Arch00" "$shots"
