@@ -43,18 +43,18 @@ bool CBoxmoorDoc::EnumAllFolders(const FolderCallback& callback) const {
 }
 
 bool CBoxmoorDoc::EnumCurrentFiles(const FileCallback& callback) const {
-    StringArrayPtr names;
+    std::vector<FileListing> listing;
     if (!callback || !m_pArchive ||
-        FAILED(m_pArchive->GetFiles(paths::ToWide(m_strFolder), &names)))
+        FAILED(m_pArchive->GetFileListing(paths::ToWide(m_strFolder), &listing)))
         return false;
-    for (const std::u16string& name : Names(names)) {
+    for (const FileListing& entry : listing) {
         DocFileListing file;
-        file.name = ToQString(name);
-        const DOCFILEINFO info = ReadFileInfo(m_strFolder + file.name);
-        file.storedSize = info.compressedSize;
-        file.size = info.uncompressedSize;
-        file.level = info.compressionLevel;
-        file.isCut = IsFileCut(info.path);
+        file.name = ToQString(entry.name);
+        file.storedSize = entry.storedSize;
+        file.size = entry.size;
+        file.level = entry.level;
+        // Most folders hold no cut file: no path to build for them.
+        file.isCut = !m_cutFiles.isEmpty() && IsFileCut(m_strFolder + file.name);
         callback(file);
     }
     return true;

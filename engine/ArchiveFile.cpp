@@ -477,6 +477,22 @@ HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* n
     });
 }
 
+HRESULT CArchiveFile::GetFileListing(std::u16string_view folderPath,
+                                     std::vector<FileListing>* files) {
+    return Guarded([&] {
+        CArchiveFolderNode* folder = nullptr;
+        if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
+            return hr;
+        std::vector<FileListing> listing;
+        listing.reserve(folder->Files().size());
+        for (const auto& file : folder->Files())
+            listing.push_back({AnsiToWide(file->name), file->storedSize, file->size, file->level});
+        if (files)
+            *files = std::move(listing);
+        return S_OK;
+    });
+}
+
 HRESULT CArchiveFile::ExtractToBuffer(std::u16string_view filePath, void* buffer,
                                       std::uint32_t bufferSize, std::uint32_t* count) {
     return Guarded(

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] HRESULT GetSubfolders(std::u16string_view folderPath,
                                         StringArrayPtr* names) override;
     [[nodiscard]] HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) override;
+    [[nodiscard]] HRESULT GetFileListing(std::u16string_view folderPath,
+                                         std::vector<FileListing>* files) override;
     [[nodiscard]] HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer,
                                           std::uint32_t bufferSize, std::uint32_t* count) override;
     [[nodiscard]] HRESULT ExtractToFile(std::u16string_view filePath,

@@ -52,6 +52,15 @@ enum class EntrySource : std::int32_t {
 using StringArray = std::vector<std::u16string>;
 using StringArrayPtr = std::unique_ptr<StringArray>;
 
+// A file of GetFileListing: what GetStoredSize, GetSize and GetCompression
+// answer for it, read in the one walk over its folder.
+struct FileListing {
+    std::u16string name;
+    std::uint64_t storedSize = 0;
+    std::uint64_t size = 0;
+    std::int32_t level = 0;
+};
+
 // The in-memory archive: a tree of folders and files, the header flags and
 // GUID, and the archive file it was loaded from or last saved to.
 //
@@ -119,6 +128,10 @@ public:
                                                 StringArrayPtr* names) = 0; // strict
     [[nodiscard]] virtual HRESULT GetFiles(std::u16string_view folderPath,
                                            StringArrayPtr* names) = 0; // strict
+    // The folder's files as GetFiles orders them, each with its sizes and
+    // level; files is replaced, and may be null.
+    [[nodiscard]] virtual HRESULT GetFileListing(std::u16string_view folderPath,
+                                                 std::vector<FileListing>* files) = 0; // strict
 
     // count may be null; too small a buffer gives E_OUTOFMEMORY with the needed
     // size in *count.

@@ -68,6 +68,10 @@ public:
     HRESULT GetFiles(std::u16string_view folderPath, StringArrayPtr* names) override {
         return m_inner->GetFiles(folderPath, names);
     }
+    HRESULT GetFileListing(std::u16string_view folderPath,
+                           std::vector<FileListing>* files) override {
+        return m_inner->GetFileListing(folderPath, files);
+    }
     HRESULT ExtractToBuffer(std::u16string_view filePath, void* buffer, std::uint32_t bufferSize,
                             std::uint32_t* count) override {
         return m_inner->ExtractToBuffer(filePath, buffer, bufferSize, count);

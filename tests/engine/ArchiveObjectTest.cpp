@@ -184,6 +184,43 @@ TEST_F(ArchiveObject, ListsInNameOrder) {
     EXPECT_EQ(archive->GetFolderList(nullptr), S_OK);
 }
 
+TEST_F(ArchiveObject, FileListingAgreesWithTheQueriesByPath) {
+    AddDisk("\\a\\packed.bin", Pattern(5000), 6);
+    AddDisk("\\a\\B.txt", Text("bb"), 9);
+    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    ASSERT_EQ(archive->Save(WPath("listing.Arch00")), S_OK);
+    ASSERT_EQ(archive->Open(WPath("listing.Arch00")), S_OK);
+    ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 3), S_OK); // to be packed at the next save
+
+    std::vector<FileListing> listing{FileListing{u"stale"}};
+    ASSERT_EQ(archive->GetFileListing(u"/A", &listing), S_OK);
+    std::vector<std::u16string> names;
+    for (const FileListing& file : listing) {
+        names.push_back(file.name);
+        const std::u16string path = u"\\a\\" + file.name;
+        std::uint32_t high = 0, low = 0;
+        ASSERT_EQ(archive->GetStoredSize(path, &high, &low), S_OK);
+        EXPECT_EQ(file.storedSize, std::uint64_t{high} << 32 | low) << WideToNative(path);
+        ASSERT_EQ(archive->GetSize(path, &high, &low), S_OK);
+        EXPECT_EQ(file.size, std::uint64_t{high} << 32 | low) << WideToNative(path);
+        std::int32_t level = -1;
+        ASSERT_EQ(archive->GetCompression(path, &level), S_OK);
+        EXPECT_EQ(file.level, level) << WideToNative(path);
+    }
+    EXPECT_EQ(names, Files(u"\\a"));
+    EXPECT_LT(listing[1].storedSize, listing[1].size); // packed.bin is deflated
+    EXPECT_EQ(listing[2].level, 3);
+
+    // The folder's own subfolders are not listed; the path rules are GetFiles'.
+    ASSERT_EQ(archive->CreateFolder(u"\\empty"), S_OK);
+    EXPECT_EQ(archive->GetFileListing(u"\\empty", &listing), S_OK);
+    EXPECT_TRUE(listing.empty());
+    EXPECT_EQ(archive->GetFileListing(u"\\a", nullptr), S_OK);
+    EXPECT_EQ(archive->GetFileListing(u"\\nope", &listing), E_FAIL);
+    EXPECT_EQ(archive->GetFileListing(u"a", &listing), E_INVALIDARG);
+    EXPECT_EQ(archive->GetFileListing(u"\\\u0100", &listing), E_INVALIDARG);
+}
+
 TEST_F(ArchiveObject, EmptyListsAreNull) {
     ASSERT_EQ(archive->CreateFolder(u"\\empty"), S_OK);
     StringArrayPtr names = std::make_unique<StringArray>();
