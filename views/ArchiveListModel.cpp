@@ -26,6 +26,35 @@ bool RightAligned(int column) {
     return column >= kColumnUncompressed;
 }
 
+// Moves the rows of the source slots, in their order, to the front of the store and
+// drops the others, moving each row once: a sort of a big folder needs no
+// second store beside the first.
+void KeepInOrder(std::vector<ListRow>& store, std::vector<std::uint32_t> sources) {
+    const std::size_t kept = sources.size();
+    std::vector<char> done(store.size(), 0);
+    for (const std::uint32_t slot : sources)
+        done[slot] = 1;
+    for (std::uint32_t slot = 0; slot < store.size(); ++slot) {
+        if (!done[slot])
+            sources.push_back(slot);
+    }
+    // Position i takes the row of slot sources[i]: one cycle after another.
+    std::fill(done.begin(), done.end(), 0);
+    for (std::size_t start = 0; start < store.size(); ++start) {
+        if (done[start])
+            continue;
+        ListRow held = std::move(store[start]);
+        std::size_t at = start;
+        for (; sources[at] != start; at = sources[at]) {
+            store[at] = std::move(store[sources[at]]);
+            done[at] = 1;
+        }
+        store[at] = std::move(held);
+        done[at] = 1;
+    }
+    store.resize(kept);
+}
+
 } // namespace
 
 CArchiveListModel::CArchiveListModel(const ShellIcons& icons, QObject* parent)
@@ -329,23 +358,20 @@ void CArchiveListModel::Sort(int column, bool ascending) {
         return CompareRows(m_store[a], m_store[b], column, ascending) < 0;
     });
 
-    // The store is compacted into the new order, hidden rows included; each
-    // shown slot's new position carries the persistent indexes (selection,
-    // current row) along.
+    // The store is compacted into the new order in place, hidden rows
+    // included; each shown slot's new position carries the persistent
+    // indexes (selection, current row) along.
     std::vector<char> shown(m_store.size(), 0);
     for (const Slot slot : m_order)
         shown[slot] = 1;
     std::vector<int> newPosition(m_store.size(), -1);
-    std::vector<ListRow> store;
-    store.reserve(sorted.size());
     std::vector<Slot> order;
     order.reserve(m_order.size());
-    for (const Slot slot : sorted) {
-        if (shown[slot]) {
+    for (std::size_t position = 0; position < sorted.size(); ++position) {
+        if (const Slot slot = sorted[position]; shown[slot]) {
             newPosition[slot] = static_cast<int>(order.size());
-            order.push_back(static_cast<Slot>(store.size()));
+            order.push_back(static_cast<Slot>(position));
         }
-        store.push_back(std::move(m_store[slot]));
     }
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
@@ -354,7 +380,7 @@ void CArchiveListModel::Sort(int column, bool ascending) {
         const int position = newPosition[m_order[static_cast<std::size_t>(old.row())]];
         to.append(index(position, old.column()));
     }
-    m_store = std::move(store);
+    KeepInOrder(m_store, std::move(sorted));
     m_live.resize(m_store.size());
     std::iota(m_live.begin(), m_live.end(), Slot{0});
     m_order = std::move(order);

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace boxmoor::test {
@@ -218,6 +219,36 @@ TEST_F(ListModelTest, SortingKeepsTheSelectionOnItsRows) {
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(m_model.Row(selected.front().row()).name, QStringLiteral("c.bin"));
     EXPECT_EQ(m_model.Row(selection.currentIndex().row()).name, QStringLiteral("a.txt"));
+}
+
+TEST_F(ListModelTest, SortingAfterRemovalsKeepsEveryRowOnce) {
+    // Names in a scrambled order, so that the sort moves rows in long cycles,
+    // and removed rows whose slots the sort must drop.
+    std::vector<ListRow> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(File(QStringLiteral("f%1").arg(i * 17 % 40, 2, 10, QChar(u'0')), {},
+                            static_cast<std::uint64_t>(i), 0, 0));
+    m_model.Reset(std::move(rows));
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("f%1").arg(i, 2, 10, QChar(u'0'));
+        if (i % 3 == 0)
+            m_model.Remove(ListRow::File, name);
+        else
+            expected.append(name);
+    }
+    m_model.Sort(kColumnName, true);
+    EXPECT_EQ(Names(m_model), expected);
+    m_model.Sort(kColumnName, false);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Names(m_model), expected);
+    EXPECT_EQ(m_model.ItemCount(), expected.size());
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        EXPECT_EQ(m_model.Find(ListRow::File, m_model.Row(row).name), row);
+        EXPECT_EQ(m_model.Row(row).uncompressedSize * 17 % 40,
+                  m_model.Row(row).name.mid(1).toULongLong())
+            << m_model.Row(row).name.toStdString(); // each row kept its own size
+    }
 }
 
 TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
