@@ -36,7 +36,7 @@ ListRow CArchiveListView::FileRow(const QString& name, std::uint64_t size, std::
     row.uncompressedSize = size;
     row.compressedSize = storedSize;
     row.level = level;
-    row.ratioKey = FormatRatio(size, storedSize).sortKey;
+    row.ratioKey = RatioSortKey(size, storedSize);
     row.cut = cut;
     return row;
 }

@@ -92,20 +92,27 @@ QString FormatSizeWithBytes(std::uint64_t size) {
     return FormatSizeCompact(size) + bytes;
 }
 
-RatioText FormatRatio(std::uint64_t uncompressed, std::uint64_t compressed) {
+std::int32_t RatioSortKey(std::uint64_t uncompressed, std::uint64_t compressed) {
     if (uncompressed == 0)
-        return compressed == 0 ? RatioText{u"0%"_s, 0}
-                               : RatioText{u"-oo%"_s, kInfiniteRatioSortKey};
+        return compressed == 0 ? 0 : kInfiniteRatioSortKey;
     if (compressed == 0)
-        return {u"?"_s, 0};
+        return 0;
     // Wide arithmetic so that sizes read from a damaged archive cannot
     // overflow; a saving beyond the 32-bit range is pinned to its end.
     __extension__ using Wide = __int128;
     const Wide saving = (static_cast<Wide>(uncompressed) - static_cast<Wide>(compressed)) * 100 /
                         static_cast<Wide>(uncompressed);
     constexpr Wide kLowest = std::numeric_limits<std::int32_t>::min();
-    const auto ratio = static_cast<std::int32_t>(saving < kLowest ? kLowest : saving);
-    return {QString::number(ratio) + u'%', ratio};
+    return static_cast<std::int32_t>(saving < kLowest ? kLowest : saving);
+}
+
+RatioText FormatRatio(std::uint64_t uncompressed, std::uint64_t compressed) {
+    const std::int32_t key = RatioSortKey(uncompressed, compressed);
+    if (uncompressed == 0)
+        return {compressed == 0 ? u"0%"_s : u"-oo%"_s, key};
+    if (compressed == 0)
+        return {u"?"_s, key};
+    return {QString::number(key) + u'%', key};
 }
 
 QString FormatItemCounts(int files, int folders, bool selected) {

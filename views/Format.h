@@ -30,6 +30,8 @@ struct RatioText {
 
 // The saving in per cent of the uncompressed size.
 RatioText FormatRatio(std::uint64_t uncompressed, std::uint64_t compressed);
+// Its sort key alone, without making the text: once per row of a listing.
+std::int32_t RatioSortKey(std::uint64_t uncompressed, std::uint64_t compressed);
 
 inline constexpr std::int32_t kInfiniteRatioSortKey = -1073741824;
 
