@@ -30,9 +30,13 @@ void ClearClipboardOf(const QPointer<COleArchiveDataSource>& object) {
 // ended, behind the extraction's progress window; a move removes them from
 // the archive once all are written.
 void PostDirectSave(CBoxmoorDoc* document, std::weak_ptr<ArchiveSession> session,
-                    QStringList relativeFiles, QString sourceFolder, QString folder, bool move,
-                    QStringList filePaths, QStringList folderPaths) {
+                    std::shared_ptr<ExtractedCopies> copies, QStringList relativeFiles,
+                    QString sourceFolder, QString folder, bool move, QStringList filePaths,
+                    QStringList folderPaths) {
     PostToUiThread([=, session = std::move(session)]() mutable {
+        // The copies the drag started for a file list are not wanted now, and
+        // the archive serves one extraction at a time.
+        copies->Cancel();
         if (session.expired())
             return;
         const HRESULT result =
@@ -211,8 +215,8 @@ QByteArray COleArchiveDataSource::RenderDirectSave() const {
         relativeFiles.append(entry.relativePath);
     const bool move = m_performedEffect == DROPEFFECT_MOVE;
     m_performedEffect = DROPEFFECT_COPY;
-    PostDirectSave(document, m_session, std::move(relativeFiles), m_sourceFolder, *folder, move,
-                   m_filePaths, m_folderPaths);
+    PostDirectSave(document, m_session, m_copies, std::move(relativeFiles), m_sourceFolder, *folder,
+                   move, m_filePaths, m_folderPaths);
     return QByteArray(1, kDirectSaveSuccess);
 }
 

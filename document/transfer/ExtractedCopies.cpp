@@ -43,6 +43,10 @@ ExtractedCopies::ExtractedCopies(CBoxmoorDoc* document, std::weak_ptr<ArchiveSes
       m_relativePaths(std::move(relativePaths)) {}
 
 ExtractedCopies::~ExtractedCopies() {
+    Cancel();
+}
+
+void ExtractedCopies::Cancel() {
     if (m_state != State::Running)
         return;
     // The worker's reports wait for this thread: let the loop run until

@@ -49,6 +49,9 @@ public:
 
     // Starts the extraction without waiting for it, unless it ran already.
     void Start();
+    // Stops a running extraction and waits until it has: its partial files
+    // go, and later requests fail.
+    void Cancel();
     // The local paths of the items, extracting them first if not yet done.
     // Nothing when the extraction failed or was cancelled, or when the
     // archive is no longer open. Call it on the user-interface thread; the

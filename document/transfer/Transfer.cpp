@@ -3,11 +3,14 @@
 #include "document/BoxmoorDoc.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace boxmoor {
@@ -44,6 +47,39 @@ bool Offers(const QMimeData& data, QStringView format) {
     return data.hasFormat(format.toString());
 }
 
+// How often a drag looks whether it has left the program's windows.
+constexpr int kDepartureInterval = 100; // ms
+
+// Whether the pointer is over a window of this program; the drag's own
+// picture, which follows the pointer, does not count.
+bool PointerOverProgram() {
+    const QPoint pointer = QCursor::pos();
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [&pointer](const QWindow* window) {
+        return window->isVisible() && !window->flags().testFlag(Qt::WindowTransparentForInput) &&
+               window->frameGeometry().contains(pointer);
+    });
+}
+
+// A receiver in another program asks for the files only after the drop,
+// and on X11 the drag's source answers on its user-interface thread, so the
+// receiver waits for the whole extraction, and gives up after a few seconds
+// (a Qt program after five). The disk copies therefore start as soon as the
+// drag leaves the program's windows, and are mostly written by the time
+// the button is released; a drag that stays inside the program makes none.
+QPointer<QTimer> StartCopiesOnDeparture(QDrag& drag, QPointer<COleArchiveDataSource> source) {
+    auto* watch = new QTimer(&drag);
+    QObject::connect(watch, &QTimer::timeout, &drag, [watch, source] {
+        if (PointerOverProgram())
+            return;
+        watch->stop();
+        if (const COleArchiveDataSource* live = source.data(); live && live->Copies())
+            live->Copies()->Start();
+    });
+    watch->start(kDepartureInterval);
+    return watch;
+}
+
 } // namespace
 
 void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
@@ -76,9 +112,11 @@ std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
     }
     const QPointer<COleArchiveDataSource> source = prepared.get();
     const QPointer<QDrag> running = drag;
+    const QPointer<QTimer> departure = StartCopiesOnDeparture(*drag, source);
     drag->setMimeData(prepared.release()); // the drag owns it now
     const auto effect =
         static_cast<std::uint32_t>(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction));
+    delete departure.data();
     // Qt deletes the drag and its data later; a receiver outside the program
     // may still read them until then, and their release completes a move.
     COleArchiveDataSource* const live = source.data();

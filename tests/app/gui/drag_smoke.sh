@@ -54,6 +54,27 @@ if [ "${1:-}" = --inside ]; then
   wait_title "$window" modified || { kill "$pid"; exit 1; }
   stop_receiver
 
+  # A receiver that copies the file list it is given: Alpha, extracted
+  # into the program's private folder once the drag has left the window.
+  start_receiver --folder "$work/list"
+  drag_row_out Alpha "$SHOTS/drag-file-list.png"
+  wait_log "$rlog" 300 "copied $alpha_files"
+  stop_receiver
+
+  # Moved by such a receiver: Alpha leaves the archive.
+  start_receiver --folder "$work/list-moved" --move
+  drag_row_out Alpha
+  wait_log "$rlog" 300 "copied $alpha_files"
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  stop_receiver
+
+  # Dragged in from the receiver: a folder and a file, imported into data.
+  start_receiver --drag "$tree/incoming/Delta_$long" "$tree/incoming/loose_file.bin"
+  drag 1250 330 600 500 "$SHOTS/drag-in-over-list.png"
+  wait_log "$rlog" 50 "drag-end"
+  sleep 1
+  stop_receiver
+
   xdotool windowfocus --sync "$window"
   xdotool key ctrl+s
   wait_title "$window" clear || { kill "$pid"; exit 1; }
@@ -71,7 +92,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 SHOTS=${SMOKE_SHOTS:-$work}
 export XDG_CONFIG_HOME=$work/config work SHOTS
-tree=$work/tree
+export tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level
 export long
 for folder in Alpha Beta; do
@@ -88,6 +109,11 @@ for i in $(seq 1 10); do echo "Gamma $i" > "$tree/data/Gamma_$long/gamma_$i.txt"
 head -c 1000000 /dev/urandom > "$tree/data/Gamma_$long/Deeper/Deepest/noise.bin"
 : > "$tree/data/Gamma_$long/empty.txt"
 echo "not to be written anywhere else" > "$tree/data/Links/inside.txt"
+export alpha_files=$(( 2 * 451 ))
+mkdir -p "$tree/incoming/Delta_$long/Sub"
+for i in $(seq 1 40); do echo "Delta $i" > "$tree/incoming/Delta_$long/Sub/delta_$i.txt"; done
+head -c 500000 /dev/urandom > "$tree/incoming/Delta_$long/noise.bin"
+head -c 70000 /dev/urandom > "$tree/incoming/loose_file.bin"
 {
   printf '\xff\xfe'
   printf '[General]\r\nVersion=2\r\nPacked=drag.Arch00\r\nDefault Extension Include=True\r\nLevel=6\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\n' |
@@ -96,7 +122,7 @@ echo "not to be written anywhere else" > "$tree/data/Links/inside.txt"
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/drag.Arch00s"
 archive=$tree/drag.Arch00
 
-mkdir -p "$work/xds" "$work/planted" "$work/elsewhere" "$work/moved"
+mkdir -p "$work/xds" "$work/planted" "$work/elsewhere" "$work/moved" "$work/list" "$work/list-moved"
 ln -s "$work/elsewhere" "$work/planted/Links"
 
 in_virtual_x 1600x900x24 bash "$0" --inside "$binary" "$receiver_binary" "$archive"
@@ -110,7 +136,19 @@ diff -r "$tree/data/Beta_$long" "$work/moved/Beta_$long" ||
 
 out=$work/out
 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
-[ ! -e "$out/data/Beta_$long" ] || { echo "the moved folder is still in the archive" >&2; exit 1; }
+for moved in Alpha Beta; do
+  [ ! -e "$out/data/${moved}_$long" ] || { echo "the moved $moved is still in the archive" >&2; exit 1; }
+done
+for list in list list-moved; do
+  diff -r "$tree/data/Alpha_$long" "$work/$list/Alpha_$long" ||
+    { echo "the receiver's $list copy of Alpha differs" >&2; exit 1; }
+done
+# A dropped folder's own name comes in lower case, the names below it as
+# they are.
+diff -r "$tree/incoming/Delta_$long" "$out/data/delta_${long,,}" ||
+  { echo "the folder dragged in was not imported as it is" >&2; exit 1; }
+cmp "$tree/incoming/loose_file.bin" "$out/data/loose_file.bin" ||
+  { echo "the file dragged in was not imported as it is" >&2; exit 1; }
 diff -r "$tree/data/Gamma_$long" "$out/data/Gamma_$long" ||
   { echo "the saved archive lost Gamma" >&2; exit 1; }
 echo "drag smoke runs passed"
