@@ -63,10 +63,10 @@ bool PointerOverProgram() {
 
 // A receiver in another program asks for the files only after the drop,
 // and on X11 the drag's source answers on its user-interface thread, so the
-// receiver waits for the whole extraction, and gives up after a few seconds
-// (a Qt program after five). The disk copies therefore start as soon as the
-// drag leaves the program's windows, and are mostly written by the time
-// the button is released; a drag that stays inside the program makes none.
+// receiver waits for the whole extraction, up to a time limit of its own.
+// The disk copies therefore start as soon as the drag leaves the program's
+// windows, and are mostly written by the time the button is released; a
+// drag that stays inside the program makes none.
 QPointer<QTimer> StartCopiesOnDeparture(QDrag& drag, QPointer<COleArchiveDataSource> source) {
     auto* watch = new QTimer(&drag);
     QObject::connect(watch, &QTimer::timeout, &drag, [watch, source] {
