@@ -31,7 +31,8 @@ void ClearClipboardOf(const QPointer<COleArchiveDataSource>& object) {
 // the archive once all are written.
 void PostDirectSave(CBoxmoorDoc* document, std::weak_ptr<ArchiveSession> session,
                     std::shared_ptr<ExtractedCopies> copies, QStringList relativeFiles,
-                    QString sourceFolder, QString folder, bool move, QStringList filePaths,
+                    QString sourceFolder, QString folder,
+                    std::shared_ptr<const std::uint32_t> performedEffect, QStringList filePaths,
                     QStringList folderPaths) {
     PostToUiThread([=, session = std::move(session)]() mutable {
         // The copies the drag started for a file list are not wanted now, and
@@ -41,7 +42,10 @@ void PostDirectSave(CBoxmoorDoc* document, std::weak_ptr<ArchiveSession> session
             return;
         const HRESULT result =
             document->ExtractFiles(relativeFiles, folder, sourceFolder, WindowRef(), false);
-        if (result == S_OK && move && !session.expired())
+        // The drag may still be running when the receiver asks: the effect
+        // is read once the items are written, and a move not known by then
+        // stays a copy, so nothing leaves the archive unwritten.
+        if (result == S_OK && *performedEffect == DROPEFFECT_MOVE && !session.expired())
             static_cast<void>(document->DeleteItems(filePaths, folderPaths));
     });
 }
@@ -177,7 +181,7 @@ void COleArchiveDataSource::OnSetData(QStringView format, const QByteArray& data
         m_pasteSucceeded = true;
     } else if (format == kPerformedDropEffectFormat) {
         if (const std::optional<std::uint32_t> effect = DecodeDropEffect(data))
-            m_performedEffect = *effect;
+            SetPerformedEffect(*effect);
     }
 }
 
@@ -192,6 +196,13 @@ QByteArray COleArchiveDataSource::RenderInProcData() const {
     for (const Entry& entry : m_entries)
         fullPaths.append(entry.fullPath);
     return EncodePathList(fullPaths);
+}
+
+void COleArchiveDataSource::SetPerformedEffect(std::uint32_t effect) {
+    if (m_directSaveEffect)
+        *m_directSaveEffect = effect;
+    else
+        m_performedEffect = effect;
 }
 
 QByteArray COleArchiveDataSource::RenderDropEffect() const {
@@ -213,10 +224,12 @@ QByteArray COleArchiveDataSource::RenderDirectSave() const {
     QStringList relativeFiles;
     for (const Entry& entry : m_entries)
         relativeFiles.append(entry.relativePath);
-    const bool move = m_performedEffect == DROPEFFECT_MOVE;
+    // From now on the direct save takes the move over; the release removes
+    // nothing.
+    m_directSaveEffect = std::make_shared<std::uint32_t>(m_performedEffect);
     m_performedEffect = DROPEFFECT_COPY;
     PostDirectSave(document, m_session, m_copies, std::move(relativeFiles), m_sourceFolder, *folder,
-                   move, m_filePaths, m_folderPaths);
+                   m_directSaveEffect, m_filePaths, m_folderPaths);
     return QByteArray(1, kDirectSaveSuccess);
 }
 

@@ -74,7 +74,8 @@ public:
 
     void InitDragImage(DragImage image) { m_dragImage = std::move(image); }
     const DragImage& GetDragImage() const { return m_dragImage; }
-    void SetPerformedEffect(std::uint32_t effect) { m_performedEffect = effect; }
+    // After a direct save was taken, the effect goes to it alone.
+    void SetPerformedEffect(std::uint32_t effect);
     std::uint32_t PerformedEffect() const { return m_performedEffect; }
     bool IsCut() const { return m_cut; }
     bool PasteSucceeded() const { return m_pasteSucceeded; }
@@ -125,6 +126,8 @@ private:
     // A direct save takes a move over: it removes the items once they are
     // written, which may be after the release.
     mutable std::uint32_t m_performedEffect = DROPEFFECT_COPY;
+    // The effect the direct save reads once it has written the items.
+    mutable std::shared_ptr<std::uint32_t> m_directSaveEffect;
     std::unique_ptr<IDirectSaveOffer> m_directSave;
     bool m_released = false;
     QStringList m_filePaths;

@@ -1,11 +1,13 @@
 # Helpers of the runs that drive the program's windows under a virtual X
 # server with xdotool; sourced by the *_smoke.sh scripts.
 
-# Prints the id of the first window whose title matches, waiting up to 10 s.
+# Prints the id of the first shown window whose title matches, waiting up to
+# 10 s. Only shown ones: a window may be made again before it shows, and the
+# id of the first would be gone by the time it is focused.
 find_window() {
   local window
   for _ in $(seq 1 100); do
-    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1) || true
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.1
   done
@@ -53,13 +55,14 @@ selected_row() {
 # Runs a command under a virtual X server of its own, of screen $1
 # ("1280x900x24"). Xvfb picks a free display number itself and reports it
 # once it listens, so runs started at the same time never race for one (as
-# the lock-file guess of `xvfb-run -a` does).
+# the lock-file guess of `xvfb-run -a` does). It does not reset when its
+# last client goes, so a program started just then still finds it.
 in_virtual_x() {
   local screen=$1
   shift
   local number_file
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
   local server=$!
   local number=
   for _ in $(seq 1 100); do
