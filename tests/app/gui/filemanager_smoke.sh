@@ -78,7 +78,7 @@ if [ "${1:-}" = --inside ]; then
 
   # Cut of data: marked, taken, and the archive keeps it. Without a window
   # manager the focus stays where the closed Extract window left it.
-  xdotool windowfocus --sync "$window"; sleep 0.3
+  focus_window "$window"; sleep 0.3
   xdotool key Home; xdotool type --delay 50 data; sleep 0.3; xdotool key ctrl+x
   for _ in $(seq 1 50); do
     clipboard TARGETS | grep -qx application/x-kde-cutselection && break
@@ -94,7 +94,7 @@ if [ "${1:-}" = --inside ]; then
   # Copy of bulk (400 MB once extracted), Cancel as soon as the window
   # shows: the request gets no file, the partial copies go, and a second
   # request is refused.
-  xdotool windowfocus --sync "$window"; sleep 0.3
+  focus_window "$window"; sleep 0.3
   xdotool key Home; sleep 0.3; xdotool key ctrl+c; sleep 0.5
   before=$(copies_folders | wc -l)
   clipboard text/uri-list > "$work/cancelled" 2>/dev/null &
@@ -120,23 +120,23 @@ if [ "${1:-}" = --inside ]; then
   # A uri-list from xclip: a folder and a file, pasted into the root.
   file_uris "$tree/incoming/Fresh Folder" "$tree/incoming/single%20file.txt" |
     xclip -selection clipboard -t text/uri-list -i
-  xdotool windowfocus --sync "$window"; sleep 0.3
+  focus_window "$window"; sleep 0.3
   xdotool key ctrl+v
   notice=$(find_window '^Boxmoor - Import$|^Import$') || fail "no message about the name the archive cannot hold"
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/not-added-notice.png"
-  xdotool windowfocus --sync "$notice"; xdotool key Return
+  focus_window "$notice"; xdotool key Return
   wait_title "$window" modified || fail "the paste imported nothing"
   sleep 0.5
-  xdotool windowfocus --sync "$window"; xdotool key ctrl+s
+  focus_window "$window"; xdotool key ctrl+s
   wait_title "$window" clear || fail "the save did not end"
 
   # A web address is refused, with a message, and nothing comes in.
   { printf 'https://example.org/a.txt\r\n'; file_uris "$tree/notes.txt"; } |
     xclip -selection clipboard -t text/uri-list -i
-  xdotool windowfocus --sync "$window"; sleep 0.3
+  focus_window "$window"; sleep 0.3
   xdotool key ctrl+v
   refusal=$(find_window '^Boxmoor - Import$|^Import$') || fail "no refusal of the web address"
-  xdotool windowfocus --sync "$refusal"; xdotool key Return; sleep 0.5
+  focus_window "$refusal"; xdotool key Return; sleep 0.5
   xdotool getwindowname "$window" | grep -q '\*\]$' && fail "a refused list changed the archive"
 
   close_program "$window" "$pid"

@@ -16,10 +16,20 @@ find_window() {
   return 1
 }
 
+# Focuses window $1, tried again for up to 2 s while X refuses it (a window
+# on its way to the screen is not yet viewable).
+focus_window() {
+  for _ in $(seq 1 20); do
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$1"
+}
+
 # File > Exit in window $1, and process $2 ends. Without a window manager
 # the focus does not come back from a closed progress window by itself.
 close_program() {
-  xdotool windowfocus --sync "$1"
+  focus_window "$1"
   xdotool key alt+f; sleep 0.5; xdotool key x
   for _ in $(seq 1 100); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$2" 2>/dev/null; then echo "the window did not close" >&2; kill "$2"; exit 1; fi
@@ -98,7 +108,7 @@ open_archive_window() {
   pid=$!
   window=$(find_window "$3") || { kill "$pid"; exit 1; }
   xdotool windowsize --sync "$window" 1000 700
-  xdotool windowfocus --sync "$window"
+  focus_window "$window"
   sleep 0.5
 }
 
