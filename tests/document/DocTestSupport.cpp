@@ -254,4 +254,12 @@ void DocumentTest::AddToArchive(const QString& archivePath, const QByteArray& co
     ASSERT_GE(m_doc.GetArchive()->AddFile(archivePath.toStdU16String(), disk::ToEngine(disk)), 0);
 }
 
+bool DocumentTest::Copy(const QString& source, const QString& destination, const QStringList& files,
+                        DropEffect effect) {
+    BoxmoorInProcInfo info;
+    info.count = static_cast<std::uint32_t>(files.size());
+    info.sourceFolder = source;
+    return m_doc.CopyItems(info, source, destination, files, effect);
+}
+
 } // namespace boxmoor::test

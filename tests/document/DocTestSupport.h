@@ -124,6 +124,10 @@ protected:
     QString Scratch(const QString& relativePath = {}) const;
     // Adds the disk file to the archive at the archive path.
     void AddToArchive(const QString& archivePath, const QByteArray& content);
+    // Copies or moves archive items into the destination folder as a drag
+    // of them from the source folder within the program does.
+    bool Copy(const QString& source, const QString& destination, const QStringList& files,
+              DropEffect effect);
 
     QTemporaryDir m_scratch;
     ScriptedMessageBoxes* m_boxes = nullptr;

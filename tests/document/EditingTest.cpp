@@ -87,13 +87,6 @@ protected:
         data.resize(count);
         return data;
     }
-    bool Copy(const QString& source, const QString& destination, const QStringList& files,
-              DropEffect effect) {
-        BoxmoorInProcInfo info;
-        info.count = static_cast<std::uint32_t>(files.size());
-        info.sourceFolder = source;
-        return m_doc.CopyItems(info, source, destination, files, effect);
-    }
     QStringList Captions() const {
         QStringList captions;
         for (const ShownBox& box : m_boxes->shown)

@@ -44,13 +44,6 @@ protected:
         EXPECT_EQ(Tree(), end);
         EXPECT_TRUE(m_doc.IsModified());
     }
-    bool Copy(const QString& source, const QString& destination, const QStringList& files,
-              DropEffect effect) {
-        BoxmoorInProcInfo info;
-        info.count = static_cast<std::uint32_t>(files.size());
-        info.sourceFolder = source;
-        return m_doc.CopyItems(info, source, destination, files, effect);
-    }
     QString DiskSourceOf(const QString& archivePath) {
         std::u16string path;
         EXPECT_EQ(m_doc.GetArchive()->GetSourcePath(archivePath.toStdU16String(), &path), S_OK);

@@ -83,27 +83,15 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-binary=$(realpath "$1")
+start_smoke_run "$1" Xvfb xdotool import convert
 receiver_binary=$(realpath "$2")
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 SHOTS=${SMOKE_SHOTS:-$work}
 export XDG_CONFIG_HOME=$work/config work SHOTS
 export tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level
 export long
-for folder in Alpha Beta; do
-  for sub in Rocks Trees_And_Vegetation; do
-    mkdir -p "$tree/data/${folder}_$long/$sub"
-    for i in $(seq -w 1 450); do
-      echo "$folder $sub $i" > "$tree/data/${folder}_$long/$sub/surface_variant_${i}_of_the_material.tga"
-    done
-    head -c 300000 /dev/urandom > "$tree/data/${folder}_$long/$sub/noise.bin"
-  done
-done
+write_material_tree "$tree/data" 450
+for sub in "$tree/data/"*_"$long"/*/; do head -c 300000 /dev/urandom > "$sub/noise.bin"; done
 mkdir -p "$tree/data/Gamma_$long/Deeper/Deepest" "$tree/data/Links"
 for i in $(seq 1 10); do echo "Gamma $i" > "$tree/data/Gamma_$long/gamma_$i.txt"; done
 head -c 1000000 /dev/urandom > "$tree/data/Gamma_$long/Deeper/Deepest/noise.bin"
@@ -119,7 +107,7 @@ head -c 70000 /dev/urandom > "$tree/incoming/loose_file.bin"
   printf '[General]\r\nVersion=2\r\nPacked=drag.Arch00\r\nDefault Extension Include=True\r\nLevel=6\r\n[Folder Include]\r\ndata\\=Files:True, Folders:True\r\n' |
     iconv -f UTF-8 -t UTF-16LE
 } > "$tree/drag.Arch00s"
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/drag.Arch00s"
+run_batch -Config "$tree/drag.Arch00s"
 archive=$tree/drag.Arch00
 
 mkdir -p "$work/xds" "$work/planted" "$work/elsewhere" "$work/moved" "$work/list" "$work/list-moved"
@@ -135,7 +123,7 @@ diff -r "$tree/data/Beta_$long" "$work/moved/Beta_$long" ||
   { echo "the direct save did not write Beta as it is" >&2; exit 1; }
 
 out=$work/out
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
+run_batch -Decompress "$out" "$archive"
 for moved in Alpha Beta; do
   [ ! -e "$out/data/${moved}_$long" ] || { echo "the moved $moved is still in the archive" >&2; exit 1; }
 done

@@ -62,12 +62,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-binary=$(realpath "$1")
-for tool in Xvfb xdotool iconv; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_smoke_run "$1" Xvfb xdotool iconv
 export XDG_CONFIG_HOME=$work/config
 tree=$work/tree
 mkdir -p "$tree/data" "$tree/spare"
@@ -76,12 +71,12 @@ for i in $(seq -w 1 1000); do
   echo "item $i" > "$tree/data/item_${i}_with_a_rather_long_descriptive_name.txt"
 done
 write_folders_script "$tree/edit.Arch00s" edit.Arch00 data spare
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/edit.Arch00s"
+run_batch -Config "$tree/edit.Arch00s"
 
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/edit.Arch00"
 
 out=$work/out
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$tree/edit.Arch00"
+run_batch -Decompress "$out" "$tree/edit.Arch00"
 fail() { echo "$1" >&2; exit 1; }
 grep -qx "item 0001" "$out/data/renamed_by_hand.txt" || fail "the renamed file is not there with its data"
 [ ! -e "$out/data/item_0001_with_a_rather_long_descriptive_name.txt" ] || fail "the old name is still there"

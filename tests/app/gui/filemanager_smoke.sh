@@ -143,12 +143,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-binary=$(realpath "$1")
-for tool in Xvfb xdotool xclip import python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_smoke_run "$1" Xvfb xdotool xclip import python3
 export XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp work
 mkdir -p "$TMPDIR"
 tree=$work/tree
@@ -184,7 +179,7 @@ write_script "$tree/big.Arch00s" \
   'bulk\=Files:True, Folders:True, Level:1' \
   '[File Include]' \
   'notes.txt=True'
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
+run_batch -Config "$tree/big.Arch00s"
 archive=$tree/big.Arch00
 
 # What the paste brings: a folder with subfolders, a name outside the
@@ -201,7 +196,7 @@ echo "single" > "$tree/incoming/single%20file.txt"
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$archive" "$tree"
 
 out=$work/out
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
+run_batch -Decompress "$out" "$archive"
 fresh="$out/fresh folder"
 for file in top.txt Sub/inner.txt "Sub/Sub Sub/big.bin"; do
   cmp "$incoming/$file" "$fresh/$file" || { echo "the pasted $file differs" >&2; exit 1; }

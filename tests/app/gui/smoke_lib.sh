@@ -2,15 +2,17 @@
 # server with xdotool; sourced by the *_smoke.sh scripts.
 
 # Prints the id of the first shown window whose title matches, waiting up to
-# 10 s. Only shown ones: a window may be made again before it shows, and the
-# id of the first would be gone by the time it is focused.
+# $2 s (10 by default). Only shown ones: a window may be made again before it
+# shows, and the id of the first would be gone by the time it is focused.
+# With SMOKE_SHOT set, a screenshot of a failure is taken there.
 find_window() {
-  local window
-  for _ in $(seq 1 100); do
+  local window tries=$((${2:-10} * 10))
+  for _ in $(seq 1 "$tries"); do
     window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.1
   done
+  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
   echo "no window titled like '$1' appeared; windows:" >&2
   xwininfo -root -tree | grep -i boxmoor >&2 || true
   return 1
@@ -62,6 +64,26 @@ selected_row() {
     awk -F'[,: ]+' '/#308CC6/ { rows[$2] = 1 } END { n = 0; for (y in rows) { s += y; n++ } if (n) print int(s / n) + 40 }'
 }
 
+# The outside half of a run: sets binary to the program $1, checks that the
+# tools after it are installed, and makes the work folder $work, removed at
+# the exit.
+start_smoke_run() {
+  binary=$(realpath "$1")
+  shift
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
+# Runs the program with the arguments given and without a display, as a build
+# pipeline does.
+run_batch() {
+  env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent "$@"
+}
+
 # Runs a command under a virtual X server of its own, of screen $1
 # ("1280x900x24"). Xvfb picks a free display number itself and reports it
 # once it listens, so runs started at the same time never race for one (as
@@ -110,6 +132,20 @@ open_archive_window() {
   xdotool windowsize --sync "$window" 1000 700
   focus_window "$window"
   sleep 0.5
+}
+
+# Makes the folders Alpha_$long and Beta_$long in $1, each with Rocks and
+# Trees_And_Vegetation of $2 small files that name themselves.
+write_material_tree() {
+  local folder sub i
+  for folder in Alpha Beta; do
+    for sub in Rocks Trees_And_Vegetation; do
+      mkdir -p "$1/${folder}_$long/$sub"
+      for i in $(seq -w 1 "$2"); do
+        echo "$folder $sub $i" >"$1/${folder}_$long/$sub/surface_variant_${i}_of_the_material.tga"
+      done
+    done
+  done
 }
 
 # Writes the archive script $1 that packs $2 from the folders after it, each

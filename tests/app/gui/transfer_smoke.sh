@@ -102,35 +102,23 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-binary=$(realpath "$1")
-for tool in Xvfb xdotool xclip import convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_smoke_run "$1" Xvfb xdotool xclip import convert
 export XDG_CONFIG_HOME=$work/config work
 tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level
-for folder in Alpha Beta; do
-  for sub in Rocks Trees_And_Vegetation; do
-    mkdir -p "$tree/data/${folder}_$long/$sub"
-    for i in $(seq -w 1 500); do
-      echo "$folder $sub $i" > "$tree/data/${folder}_$long/$sub/surface_variant_${i}_of_the_material.tga"
-    done
-  done
-done
+write_material_tree "$tree/data" 500
 mkdir -p "$tree/data/Gamma_$long" "$tree/data/Target"
 for i in $(seq 1 10); do echo "Gamma $i" > "$tree/data/Gamma_$long/gamma_$i.txt"; done
 echo keep > "$tree/data/Target/keep.txt"
 write_folders_script "$tree/big.Arch00s" big.Arch00 data
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
+run_batch -Config "$tree/big.Arch00s"
 archive=$tree/big.Arch00
 cp "$archive" "$tree/other.Arch00"
 
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$archive" "$tree/other.Arch00"
 
 out=$work/out
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$archive"
+run_batch -Decompress "$out" "$archive"
 for folder in Alpha Beta; do
   moved=$(find "$out/data/Target/${folder}_$long" -type f | wc -l)
   [ "$moved" -eq 1000 ] || { echo "$folder: $moved files in the target folder, not 1000" >&2; exit 1; }
@@ -141,7 +129,7 @@ done
 grep -qx "Alpha Rocks 007" "$out/data/Target/Alpha_$long/Rocks/surface_variant_007_of_the_material.tga"
 [ -f "$out/data/Target/keep.txt" ]
 other_out=$work/other-out
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$other_out" "$tree/other.Arch00"
+run_batch -Decompress "$other_out" "$tree/other.Arch00"
 pasted=$(find "$other_out/data/Target/alpha_${long,,}" -type f | wc -l)
 [ "$pasted" -eq 1000 ] || { echo "the other instance imported $pasted files, not 1000" >&2; exit 1; }
 [ -d "$other_out/data/Alpha_$long" ] || { echo "the other instance lost its own Alpha" >&2; exit 1; }

@@ -43,17 +43,12 @@ if [ "${1:-}" = --inside ]; then
   exit "$status"
 fi
 
-binary=$(realpath "$1")
+start_smoke_run "$1" Xvfb xdotool xwininfo
 sample=$2
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cp -r "$sample" "$work/sample"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # Build the archive without a display, as a pipeline does.
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$work/sample/sample.Arch00s"
+run_batch -Config "$work/sample/sample.Arch00s"
 archive=$work/sample/sample.Arch00
 [ -f "$archive" ] || { echo "the build run made no archive" >&2; exit 1; }
 

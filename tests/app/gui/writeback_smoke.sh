@@ -17,29 +17,15 @@ source "$(dirname "$0")/smoke_lib.sh"
 
 long=with_a_rather_long_descriptive_name_that_goes_on
 
-# Prints the id of the question on the screen (a shown window titled
-# "Boxmoor" alone; the program keeps hidden ones of that name), waiting up
-# to 15 s.
-find_question() {
-  local box
-  for _ in $(seq 1 150); do
-    box=$(xdotool search --onlyvisible --name '^Boxmoor$' 2>/dev/null | head -n 1) || true
-    [ -n "$box" ] && { echo "$box"; return 0; }
-    sleep 0.1
-  done
-  import -window root "$shots/no-question.png"
-  echo "no question appeared" >&2
-  return 1
-}
-
 # Waits until the question is up, takes its screenshot as $1.png and
-# answers it with the key $2.
+# answers it with the key $2. The question is the shown window titled
+# "Boxmoor" alone (the program keeps hidden ones of that name).
 answer_question() {
   local box
-  box=$(find_question) || return 1
+  box=$(SMOKE_SHOT=$shots/no-question.png find_window '^Boxmoor$' 15) || return 1
   sleep 0.5
   import -window root "$shots/$1.png"
-  xdotool windowfocus --sync "$box"
+  focus_window "$box"
   xdotool key "$2"
   sleep 0.5
 }
@@ -88,12 +74,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-binary=$(realpath "$1")
-for tool in Xvfb xdotool iconv import xdg-open xdg-mime; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/setup installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_smoke_run "$1" Xvfb xdotool iconv import xdg-open xdg-mime
 shots=${SMOKE_SHOTS:-$work/shots}
 mkdir -p "$shots"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
@@ -132,12 +113,12 @@ for i in $(seq -w 1 2000); do
   echo "item $i" > "$tree/data/item_${i}_${long}.txt"
 done
 write_folders_script "$tree/big.Arch00s" big.Arch00 data other
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Config "$tree/big.Arch00s"
+run_batch -Config "$tree/big.Arch00s"
 
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/big.Arch00" "$shots"
 
 out=$work/out
-env -u DISPLAY -u WAYLAND_DISPLAY "$binary" -Silent -Decompress "$out" "$tree/big.Arch00"
+run_batch -Decompress "$out" "$tree/big.Arch00"
 fail() { echo "$1" >&2; exit 1; }
 for i in 0005 0007; do
   name=item_${i}_${long}.txt
