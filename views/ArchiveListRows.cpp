@@ -63,6 +63,8 @@ void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
         if (const auto name = NameInCurrentFolder(file.path))
             AppendRow(FileRow(*name, file.uncompressedSize, file.compressedSize,
                               file.compressionLevel, m_document->IsFileCut(file.path)));
+        else
+            ShowFolderOnTheWay(file.path);
         break;
     }
     case WM_DOC_FOLDERADDED:
@@ -132,7 +134,11 @@ void CArchiveListView::OnFileCopied(const QString& newPath) {
                           false));
         return;
     }
-    QString below = paths::WithBackslashes(newPath);
+    ShowFolderOnTheWay(newPath);
+}
+
+void CArchiveListView::ShowFolderOnTheWay(const QString& path) {
+    QString below = paths::WithBackslashes(path);
     if (!m_document->StripCurrentFolder(below))
         return;
     const QString folder = below.left(below.indexOf(paths::kSeparator));

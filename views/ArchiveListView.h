@@ -116,6 +116,9 @@ private:
     void AppendRow(ListRow row);
     std::optional<QString> NameInCurrentFolder(const QString& path) const;
     void OnFileCopied(const QString& newPath);
+    // A file that arrived below a folder of the current folder the list does
+    // not show yet (an import or copy made it): the folder's row.
+    void ShowFolderOnTheWay(const QString& path);
     void OnFileChanged(const DOCFILEINFO& file);
     void OnItemRenamed(ListRow::Kind kind, const QString& oldPath, const QString& newPath);
     void RemoveRow(ListRow::Kind kind, const QString& path);

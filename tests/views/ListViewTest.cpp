@@ -198,6 +198,16 @@ TEST_F(ListViewTest, AddedFilesAppearOnlyInTheirFolderAtTheEndAndClearTheSort) {
     EXPECT_EQ(View().Model().ShadedColumn(), kNoSortColumn);
     EXPECT_EQ(m_panes.texts[0], QStringLiteral("3 Files, 2 Folders"));
 
+    // An imported folder tells only of its files: its row comes with the
+    // first, once.
+    for (const char* path :
+         {"\\Dropped\\one.txt", "\\Dropped\\Deeper\\two.txt", "\\dropped\\three.txt"}) {
+        AddFile(QString::fromUtf8(path), 5);
+        NotifyFileAdded(QString::fromUtf8(path));
+    }
+    EXPECT_EQ(Names().mid(5), QStringList{QStringLiteral("Dropped")});
+    EXPECT_EQ(View().Model().Row(5).kind, ListRow::Folder);
+
     m_doc.NavigateTo(QStringLiteral("/maps"));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Deep"), QStringLiteral("m1.map"),
                                     QStringLiteral("m2.map")}));
