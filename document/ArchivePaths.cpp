@@ -31,8 +31,14 @@ bool SamePath(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool ContainsPath(const QStringList& list, const QString& path) {
-    return list.contains(path, Qt::CaseInsensitive);
+PathSet::PathSet(const QStringList& paths) {
+    m_keys.reserve(paths.size());
+    for (const QString& path : paths)
+        m_keys.insert(path.toCaseFolded());
+}
+
+bool PathSet::Contains(const QString& path) const {
+    return m_keys.contains(path.toCaseFolded());
 }
 
 bool HasDotComponent(const QString& relativePath) {

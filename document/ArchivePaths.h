@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,19 @@ QString WithoutTrailingSeparator(QString path);
 // Everything up to and including the last backslash.
 QString ParentFolder(const QString& path);
 bool SamePath(const QString& a, const QString& b);
-bool ContainsPath(const QStringList& list, const QString& path);
+
+// A set of paths looked up as SamePath compares them, in constant time, so
+// that a listing can ask about every row.
+class PathSet {
+public:
+    PathSet() = default;
+    explicit PathSet(const QStringList& paths);
+    bool Contains(const QString& path) const;
+    bool IsEmpty() const { return m_keys.isEmpty(); }
+
+private:
+    QSet<QString> m_keys;
+};
 // True when a component of the relative path, split at '\' and '/', is "."
 // or "..": such a path could leave the folder it is meant to stay below.
 bool HasDotComponent(const QString& relativePath);

@@ -28,8 +28,8 @@ CBoxmoorDoc::~CBoxmoorDoc() = default;
 
 void CBoxmoorDoc::ResetState() {
     m_strFolder = QString(paths::kSeparator);
-    m_cutFiles.clear();
-    m_cutFolders.clear();
+    m_cutFiles = {};
+    m_cutFolders = {};
     // Clipboard data and drags of the archive before this one end here.
     m_session = std::make_shared<ArchiveSession>();
     m_backStack.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/ArchivePaths.h"
 #include "document/ArchiveSession.h"
 #include "document/CopyWatcher.h"
 #include "document/Document.h"
@@ -314,8 +315,8 @@ private:
     std::unique_ptr<IArchiveFile> m_pArchive;
     std::shared_ptr<ArchiveSession> m_session;
     QString m_strFolder;
-    QStringList m_cutFiles;
-    QStringList m_cutFolders;
+    paths::PathSet m_cutFiles;
+    paths::PathSet m_cutFolders;
     QStringList m_backStack;
     QStringList m_forwardStack;
     QStringList m_tempFolders;

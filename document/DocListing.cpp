@@ -54,7 +54,7 @@ bool CBoxmoorDoc::EnumCurrentFiles(const FileCallback& callback) const {
         file.size = entry.size;
         file.level = entry.level;
         // Most folders hold no cut file: no path to build for them.
-        file.isCut = !m_cutFiles.isEmpty() && IsFileCut(m_strFolder + file.name);
+        file.isCut = !m_cutFiles.IsEmpty() && IsFileCut(m_strFolder + file.name);
         callback(file);
     }
     return true;

@@ -67,8 +67,8 @@ bool CBoxmoorDoc::StripCurrentFolder(QString& path) const {
 }
 
 void CBoxmoorDoc::MarkCut(const QStringList& files, const QStringList& folders) {
-    m_cutFiles = files;
-    m_cutFolders = folders;
+    m_cutFiles = paths::PathSet(files);
+    m_cutFolders = paths::PathSet(folders);
     for (const QString& folder : folders)
         NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERCUT, folder));
     for (const QString& file : files)
@@ -76,8 +76,8 @@ void CBoxmoorDoc::MarkCut(const QStringList& files, const QStringList& folders) 
 }
 
 void CBoxmoorDoc::ClearCut(const QStringList& files, const QStringList& folders) {
-    m_cutFiles.clear();
-    m_cutFolders.clear();
+    m_cutFiles = {};
+    m_cutFolders = {};
     for (const QString& folder : folders)
         NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERUNCUT, folder));
     for (const QString& file : files)
@@ -85,11 +85,11 @@ void CBoxmoorDoc::ClearCut(const QStringList& files, const QStringList& folders)
 }
 
 bool CBoxmoorDoc::IsFileCut(const QString& path) const {
-    return paths::ContainsPath(m_cutFiles, path);
+    return m_cutFiles.Contains(path);
 }
 
 bool CBoxmoorDoc::IsFolderCut(const QString& path) const {
-    return paths::ContainsPath(m_cutFolders, path);
+    return m_cutFolders.Contains(path);
 }
 
 } // namespace boxmoor

@@ -4,7 +4,8 @@
 // object alone doing the same copies and removals, with no views and no
 // free-name search: the floor the document's work sits on. Undo and redo of
 // the file delete are timed too, with the memory the history keeps for it
-// (resident size grown by the delete, per file): its nodes, never file data.
+// (resident size grown by the delete, per file): its nodes, never file data;
+// and the opening of a folder whose files are all cut.
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
@@ -71,6 +72,7 @@ struct Figures {
     double undoDelete = 0;       // the file delete taken back
     double redoDelete = 0;       // and done again
     double keptBytesPerFile = 0; // resident size the delete's step added, per file
+    double listCut = 0;          // the source folder opened with all its files cut
 };
 
 // The resident size of this process in bytes.
@@ -99,7 +101,10 @@ Figures DocumentRun(const QString& diskFile, int count, SettingsStore& settings)
         [&] { document.CopyItems(info, info.sourceFolder, destination, files, DROPEFFECT_COPY); });
     figures.copyClash = Seconds(
         [&] { document.CopyItems(info, info.sourceFolder, destination, files, DROPEFFECT_COPY); });
-    document.NavigateTo(info.sourceFolder); // the list shows the rows go
+    document.MarkCut(files, {});
+    figures.listCut = Seconds([&] { document.NavigateTo(info.sourceFolder); });
+    document.ClearCut(files, {});
+    // The list shows the rows go.
     const double before = ResidentBytes();
     figures.deleteFiles = Seconds([&] { document.DeleteItems(files, {}); });
     figures.keptBytesPerFile = (ResidentBytes() - before) / count;
@@ -147,6 +152,11 @@ void PrintHistory(int count, const Figures& f) {
                 count, f.undoDelete, f.redoDelete, f.keptBytesPerFile);
 }
 
+void PrintCut(int count, const Figures& f) {
+    std::printf("cut marks %7d files: open their folder with all of them cut %7.3f s\n", count,
+                f.listCut);
+}
+
 void PrintGrowth(const char* who, const Figures& small, const Figures& large) {
     const auto ratio = [](double a, double b) { return a > 0 ? b / a : 0.0; };
     std::printf("%-9s growth x10 files: copy x%.1f  copy onto clashes x%.1f  delete files x%.1f "
@@ -177,6 +187,7 @@ int main(int argc, char** argv) {
         document[i] = DocumentRun(diskFile, counts[i], settings);
         Print("document", counts[i], document[i]);
         PrintHistory(counts[i], document[i]);
+        PrintCut(counts[i], document[i]);
         engine[i] = EngineRun(diskFile, counts[i]);
         Print("engine", counts[i], engine[i]);
     }
