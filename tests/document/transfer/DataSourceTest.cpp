@@ -1,8 +1,13 @@
 #include "document/transfer/TransferFormats.h"
+#include "platform/DirectSave.h"
 #include "tests/document/transfer/TransferTestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
+#include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace boxmoor::test {
@@ -173,6 +178,99 @@ TEST_F(DataSourceTest, ReleaseNowRunsOnce) {
     source.reset();
     EXPECT_TRUE(Exists(S("\\a\\one.txt")));
 }
+
+// A receiver of the direct-save protocol that wrote back an address in
+// folder.
+class AddressedOffer final : public IDirectSaveOffer {
+public:
+    explicit AddressedOffer(const QString& folder)
+        : m_address(QUrl::fromLocalFile(folder + S("/b")).toEncoded()) {}
+    bool Offer(const QString&) override { return true; }
+    QByteArray RequestedAddress() const override { return m_address; }
+    void Withdraw() override {}
+
+private:
+    QByteArray m_address;
+};
+
+// The receiver asks for the direct save while the drag still runs, so the
+// write is posted before the drag's effect is known; the drag then ends and
+// the data object is released at one of these moments.
+enum class DragEnd {
+    BeforeTheWrite,
+    // The deferred release that the write's own progress loop runs.
+    DuringTheWrite,
+    AfterTheWrite,
+};
+
+struct DirectSaveCase {
+    const char* name;
+    std::uint32_t effect;
+    DragEnd end;
+    bool removed;
+};
+
+class DirectSaveTest : public DataSourceTest,
+                       public ::testing::WithParamInterface<DirectSaveCase> {};
+
+TEST_P(DirectSaveTest, WritesTheItemsBeforeAMoveRemovesThem) {
+    const DirectSaveCase& test = GetParam();
+    const QString folder = MakeFolder(S("drop"));
+    const QStringList written = {folder + S("/b/deep.txt"), folder + S("/one.txt")};
+    const auto allWritten = [&written] {
+        return std::all_of(written.cbegin(), written.cend(),
+                           [](const QString& path) { return QFile::exists(path); });
+    };
+    bool removedUnwritten = false;
+    m_view.onNotify = [&](const DocNotification& notification) {
+        if (notification.message == WM_DOC_FILEREMOVED && !allWritten())
+            removedUnwritten = true;
+    };
+    auto source = Prepared(false);
+    int releaseLoopLevel = -1;
+    QObject::connect(source.get(), &QObject::destroyed, [&releaseLoopLevel] {
+        releaseLoopLevel = QThread::currentThread()->loopLevel();
+    });
+    source->SetDirectSave(std::make_unique<AddressedOffer>(folder));
+    ASSERT_EQ(Read(*source, kDirectSaveFormat), QByteArray(1, kDirectSaveSuccess));
+    const auto endDrag = [&] {
+        source->SetPerformedEffect(test.effect);
+        if (test.end == DragEnd::DuringTheWrite)
+            source.release()->deleteLater();
+        else
+            source.reset();
+    };
+    if (test.end != DragEnd::AfterTheWrite) {
+        endDrag();
+        EXPECT_TRUE(Exists(S("\\a\\one.txt"))) << "removed before the write ran";
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(allWritten());
+    if (test.end == DragEnd::AfterTheWrite)
+        endDrag();
+    // Run by the write's progress loop: this test runs outside any loop.
+    if (test.end == DragEnd::DuringTheWrite) {
+        EXPECT_GT(releaseLoopLevel, 0);
+    }
+    EXPECT_FALSE(removedUnwritten);
+    EXPECT_EQ(!Exists(S("\\a\\one.txt")), test.removed);
+    EXPECT_EQ(!Exists(S("\\a\\b\\deep.txt")), test.removed);
+    QFile deep(written[0]);
+    ASSERT_TRUE(deep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(deep.readAll(), "content");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DirectSaveTest,
+    ::testing::Values(
+        DirectSaveCase{"movedBeforeTheWrite", DROPEFFECT_MOVE, DragEnd::BeforeTheWrite, true},
+        DirectSaveCase{"movedDuringTheWrite", DROPEFFECT_MOVE, DragEnd::DuringTheWrite, true},
+        DirectSaveCase{"copiedDuringTheWrite", DROPEFFECT_COPY, DragEnd::DuringTheWrite, false},
+        // A move learnt only once the items are written stays a copy.
+        DirectSaveCase{"movedAfterTheWrite", DROPEFFECT_MOVE, DragEnd::AfterTheWrite, false}),
+    [](const ::testing::TestParamInfo<DirectSaveCase>& param) {
+        return std::string(param.param.name);
+    });
 
 // After New or Open the items name nothing of the archive that is open now.
 class EarlierArchiveTest : public DataSourceTest, public ::testing::WithParamInterface<bool> {};
