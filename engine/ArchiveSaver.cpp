@@ -2,6 +2,7 @@
 
 #include "engine/ArchiveFormat.h"
 #include "engine/CrcDataFile.h"
+#include "engine/DiskReadAhead.h"
 #include "engine/EntryPool.h"
 #include "engine/FileCrc.h"
 #include "engine/LeftoverFiles.h"
@@ -81,9 +82,11 @@ private:
     HRESULT WriteHeaderAndTables();
     HRESULT PackFiles();
     HRESULT PackCrcDataFile();
-    HRESULT PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk);
+    HRESULT PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk,
+                    DiskReadAhead* ahead = nullptr);
     HRESULT DrainDeflated(std::size_t index, EntryPool& pool);
     std::optional<EntryPool> StartDeflating() const;
+    std::optional<DiskReadAhead> StartReadingAhead(bool deflating) const;
     bool Cancelled() const { return m_state.Cancelled(); }
 
     ArchiveState& m_state;
@@ -183,13 +186,14 @@ HRESULT FullSaveWriter::WriteHeaderAndTables() {
     return S_OK;
 }
 
-HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk) {
+HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk,
+                                DiskReadAhead* ahead) {
     const std::uint64_t dataOffset = m_out.Position();
     const std::u16string path = AnsiToWide(FullPath(node));
     std::uint64_t storedSize = 0;
     HRESULT hr = E_INVALIDARG;
     if (asDisk || node.source == EntrySource::Disk)
-        hr = m_packer.PackDisk(node, path, storedSize);
+        hr = m_packer.PackDisk(node, path, storedSize, ahead);
     else if (node.source == EntrySource::Archive)
         hr = m_packer.PackArchive(node, path, storedSize);
     if (SUCCEEDED(hr))
@@ -207,6 +211,7 @@ HRESULT FullSaveWriter::PackFiles() {
     const auto& files = m_layout.TableFiles();
     const std::uint64_t count = files.size();
     std::optional<EntryPool> pool = StartDeflating();
+    std::optional<DiskReadAhead> ahead = StartReadingAhead(pool.has_value());
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (Cancelled())
             return E_FAIL;
@@ -214,8 +219,9 @@ HRESULT FullSaveWriter::PackFiles() {
         if (node.source == EntrySource::CrcPending)
             continue;
         m_progress.SetSubPos(0);
-        const HRESULT hr =
-            pool && NeedsDeflate(node) ? DrainDeflated(i, *pool) : PackOne(i, node, false);
+        const HRESULT hr = pool && NeedsDeflate(node)
+                               ? DrainDeflated(i, *pool)
+                               : PackOne(i, node, false, ahead ? &*ahead : nullptr);
         if (FAILED(hr))
             return hr;
         m_progress.SetSubPos(100);
@@ -259,6 +265,26 @@ std::optional<EntryPool> FullSaveWriter::StartDeflating() const {
                                         *m_state.cancel);
     } catch (const std::system_error&) {
         return std::nullopt; // no thread to be had: this one packs everything
+    }
+}
+
+// When more than one thread may work, the disk files this thread packs are
+// opened and read on a thread of their own, ahead of the writes: every one
+// not handed to the workers, in the order PackFiles packs them.
+std::optional<DiskReadAhead> FullSaveWriter::StartReadingAhead(bool deflating) const {
+    if (WorkerThreads(m_state.workerThreads) < 2)
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const CArchiveFileNode* node : m_layout.TableFiles()) {
+        if (node->source == EntrySource::Disk && !(deflating && NeedsDeflate(*node)))
+            paths.push_back(WideToNative(node->diskPath));
+    }
+    if (paths.empty())
+        return std::nullopt;
+    try {
+        return std::optional<DiskReadAhead>(std::in_place, std::move(paths), *m_state.cancel);
+    } catch (const std::system_error&) {
+        return std::nullopt; // no thread to be had: this one opens and reads them
     }
 }
 

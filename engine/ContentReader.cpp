@@ -8,14 +8,20 @@ namespace boxmoor {
 
 DiskContentReader::DiskContentReader(PosixFile& file, std::uint64_t size,
                                      const std::atomic<bool>& cancel, SubPosReporter& report)
-    : m_file(file), m_size(size), m_cancel(cancel), m_report(report) {}
+    : m_file(&file), m_size(size), m_cancel(cancel), m_report(report) {}
+
+DiskContentReader::DiskContentReader(DiskReadAhead& ahead, std::uint64_t size,
+                                     const std::atomic<bool>& cancel, SubPosReporter& report)
+    : m_ahead(&ahead), m_size(size), m_cancel(cancel), m_report(report) {}
 
 HRESULT DiskContentReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (m_cancel.load(std::memory_order_relaxed))
         return E_FAIL;
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, m_size - m_done));
-    const std::int64_t n = want ? m_file.Read(buffer, want) : 0;
+    const std::int64_t n = want == 0 ? 0
+                           : m_ahead ? m_ahead->Read(buffer, want)
+                                     : m_file->Read(buffer, want);
     if (n < 0)
         return E_FAIL;
     got = static_cast<std::size_t>(n);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DiskReadAhead.h"
 #include "engine/PieceProgress.h"
 #include "engine/PosixFile.h"
 #include "engine/Result.h"
@@ -25,17 +26,21 @@ public:
     virtual bool Finished() const = 0;
 };
 
-// The first size bytes of a disk file; a file that ends sooner just ends.
+// The first size bytes of a disk file, read from it or taken from the
+// read-ahead that opened it; a file that ends sooner just ends.
 class DiskContentReader final : public IContentReader {
 public:
     DiskContentReader(PosixFile& file, std::uint64_t size, const std::atomic<bool>& cancel,
+                      SubPosReporter& report);
+    DiskContentReader(DiskReadAhead& ahead, std::uint64_t size, const std::atomic<bool>& cancel,
                       SubPosReporter& report);
     [[nodiscard]] HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
     bool Finished() const override { return m_done >= m_size; }
     std::uint64_t Done() const { return m_done; }
 
 private:
-    PosixFile& m_file;
+    PosixFile* m_file = nullptr;
+    DiskReadAhead* m_ahead = nullptr;
     std::uint64_t m_size;
     std::uint64_t m_done = 0;
     const std::atomic<bool>& m_cancel;

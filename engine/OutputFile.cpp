@@ -40,7 +40,9 @@ bool OutputFile::Write(const void* data, std::size_t count) {
     if (count == 0)
         return true;
     m_position += count;
-    if (m_used + count <= kPieceSize) {
+    // A whole piece goes out as it is: copying it into the buffer first
+    // would save no system call.
+    if (count < kPieceSize && m_used + count <= kPieceSize) {
         std::memcpy(m_buffer.get() + m_used, data, count);
         m_used += count;
         return true;

@@ -136,11 +136,13 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
 }
 
 HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
-                         std::uint64_t& storedSize) {
+                         std::uint64_t& storedSize, DiskReadAhead* ahead) {
     std::uint64_t size = 0;
     const std::string nativePath = WideToNative(node.diskPath);
-    PosixFile file = PosixFile::OpenForRead(nativePath, &size);
-    if (!file.IsOpen()) {
+    PosixFile file;
+    if (!ahead)
+        file = PosixFile::OpenForRead(nativePath, &size);
+    if (ahead ? !ahead->OpenNext(size) : !file.IsOpen()) {
         m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) +
                                            std::u16string(node.diskPath.View()),
                                        texts::kFileOpenFailed, MB_ICONERROR_OK, nullptr);
@@ -151,7 +153,8 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     StartFile(archivePath);
 
     SubPosReporter report(m_context.progress);
-    DiskContentReader reader(file, size, m_context.cancel, report);
+    DiskContentReader reader = ahead ? DiskContentReader(*ahead, size, m_context.cancel, report)
+                                     : DiskContentReader(file, size, m_context.cancel, report);
     FileCrc crc;
     FileCrc* crcOrNull = m_context.crc ? &crc : nullptr;
     std::uint64_t written = 0;

@@ -38,10 +38,11 @@ class Packer {
 public:
     Packer(const PackerContext& context, IByteSink& out) : m_context(context), m_out(out) {}
 
-    // From the node's disk file; updates the node's size. E_INVALIDARG (after
-    // a message) when the disk file cannot be opened.
+    // From the node's disk file, opened here or by the read-ahead (when
+    // given, the node must be the next of its list); updates the node's
+    // size. E_INVALIDARG (after a message) when the disk file cannot be opened.
     [[nodiscard]] HRESULT PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
-                                   std::uint64_t& storedSize);
+                                   std::uint64_t& storedSize, DiskReadAhead* ahead = nullptr);
     // From the archive file being replaced: copy, compress, decompress or
     // recompress, by the wanted level against the stored one.
     [[nodiscard]] HRESULT PackArchive(CArchiveFileNode& node, std::u16string_view archivePath,

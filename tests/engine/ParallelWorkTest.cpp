@@ -3,8 +3,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace boxmoor::test {
 namespace {
@@ -116,22 +119,94 @@ TEST_F(ParallelSave, RecompressingFromTheArchiveGivesTheSameBytes) {
 }
 
 TEST_F(ParallelSave, AFileThatCannotBeOpenedFailsTheSaveWithOneMessage) {
-    AddTree(6);
-    std::filesystem::remove(dir / "src" / "f1_file5.txt");
-    RecordingSink sink;
-    std::uint32_t cookie = 0;
-    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
-    archive->SetCompressionThreads(8);
-    EXPECT_EQ(archive->Save(WPath("broken.Arch00")), E_INVALIDARG);
-    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
-    const auto messages = std::count_if(sink.calls.begin(), sink.calls.end(), [](const auto& c) {
-        return c.rfind("ShowMessage ", 0) == 0;
-    });
-    EXPECT_EQ(messages, 1);
-    EXPECT_FALSE(std::filesystem::exists(Path("broken.Arch00")));
-    // The files before it were packed and reported, the ones after it not.
-    EXPECT_TRUE(sink.Saw("SetStatus Packing: \\f1\\file4.dds"));
-    EXPECT_FALSE(sink.Saw("SetStatus Packing: \\f1\\file6.dds"));
+    // \f1\file5.txt is the 14th file: at level 9 it goes to the workers, at
+    // level 0 to the read-ahead of the save's own thread.
+    for (const int firstLevel : {6, 7}) {
+        archive = CreateArchiveFile();
+        AddTree(firstLevel);
+        std::filesystem::remove(dir / "src" / "f1_file5.txt");
+        RecordingSink sink;
+        std::uint32_t cookie = 0;
+        EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
+        archive->SetCompressionThreads(8);
+        EXPECT_EQ(archive->Save(WPath("broken.Arch00")), E_INVALIDARG) << firstLevel;
+        EXPECT_EQ(archive->Unadvise(cookie), S_OK);
+        const auto messages =
+            std::count_if(sink.calls.begin(), sink.calls.end(),
+                          [](const auto& c) { return c.rfind("ShowMessage ", 0) == 0; });
+        EXPECT_EQ(messages, 1) << firstLevel;
+        EXPECT_FALSE(std::filesystem::exists(Path("broken.Arch00")));
+        // The files before it were packed and reported, the ones after it not.
+        EXPECT_TRUE(sink.Saw("SetStatus Packing: \\f1\\file4.dds")) << firstLevel;
+        EXPECT_FALSE(sink.Saw("SetStatus Packing: \\f1\\file6.dds")) << firstLevel;
+    }
+}
+
+// A disk file changed between AddFile and the save: whatever the thread
+// count, a save of another regular file (a link to one included) takes its
+// size at the save, and anything else at the name fails the save.
+TEST_F(ParallelSave, AFileChangedAfterItWasAddedIsTreatedAsByOneThread) {
+    struct Change {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> apply;
+        HRESULT expected;
+    };
+    const Change changes[] = {
+        {"grown", [](const auto& disk) { WriteAll(disk, Pattern(3 * 65536 + 11, 9)); }, S_OK},
+        {"emptied", [](const auto& disk) { WriteAll(disk, {}); }, S_OK},
+        {"a link to a file",
+         [this](const auto& disk) {
+             WriteAll(dir / "other.bin", Pattern(70000, 5));
+             std::filesystem::remove(disk);
+             std::filesystem::create_symlink(dir / "other.bin", disk);
+         },
+         S_OK},
+        {"a folder",
+         [](const auto& disk) {
+             std::filesystem::remove(disk);
+             std::filesystem::create_directory(disk);
+         },
+         E_INVALIDARG},
+        {"a pipe",
+         [](const auto& disk) {
+             std::filesystem::remove(disk);
+             ASSERT_EQ(::mkfifo(disk.c_str(), 0600), 0);
+         },
+         E_INVALIDARG},
+        {"a dangling link",
+         [this](const auto& disk) {
+             std::filesystem::remove(disk);
+             std::filesystem::create_symlink(dir / "nowhere", disk);
+         },
+         E_INVALIDARG},
+    };
+    for (const Change& change : changes) {
+        Bytes reference;
+        for (const std::uint32_t threads : {1u, 8u}) {
+            std::filesystem::remove_all(dir / "src");
+            std::filesystem::remove_all(dir / "other.bin");
+            archive = CreateArchiveFile();
+            AddTree(0);
+            change.apply(dir / "src" / "f1_file2.dds");
+            archive->SetGuid(SampleGuid());
+            archive->SetCompressionThreads(threads);
+            EXPECT_EQ(archive->Save(WPath("changed.Arch00")), change.expected)
+                << change.what << ", " << threads << " threads";
+            if (change.expected != S_OK) {
+                EXPECT_FALSE(std::filesystem::exists(Path("changed.Arch00"))) << change.what;
+                continue;
+            }
+            const Bytes saved = ReadAll(Path("changed.Arch00"));
+            std::filesystem::remove(Path("changed.Arch00"));
+            EXPECT_EQ(Extract(*archive, "\\f1\\file2.dds"),
+                      ReadAll(std::filesystem::canonical(dir / "src" / "f1_file2.dds")))
+                << change.what << ", " << threads << " threads";
+            if (threads == 1)
+                reference = saved;
+            else
+                EXPECT_EQ(saved, reference) << change.what << ", " << threads << " threads";
+        }
+    }
 }
 
 TEST_F(ParallelSave, CancelWhileEveryWorkerIsBusyEndsTheSave) {
