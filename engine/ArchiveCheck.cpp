@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint32_t kMaxLevel = 9;
 
 bool NameHoldable(const CatalogEntry& entry) {
-    if (!IsAcceptableName(entry.name) || entry.name.find_first_of("\\/") != std::string_view::npos)
+    if (!IsAcceptableFileName(entry.name))
         return false;
     const auto pieces = SplitAnsiPath(entry.folder);
     return std::all_of(pieces.begin(), pieces.end(), IsAcceptableName);

@@ -28,6 +28,12 @@ public:
     // tree refuses or a path longer than it holds, E_FAIL when the folders
     // made would outgrow the budget.
     HRESULT Folder(const std::vector<std::string_view>& pieces, CArchiveFolderNode*& folder);
+    // Room for the files of a folder's first record; the records of a folder
+    // named again grow it as they come.
+    void ReserveFiles(CArchiveFolderNode& folder, std::size_t count) {
+        if (auto& files = m_children[&folder].files; files.empty())
+            files.reserve(count);
+    }
     void AddFile(CArchiveFolderNode& folder, NodeRef<CArchiveFileNode> file) {
         m_children[&folder].files.push_back(std::move(file));
     }
@@ -181,6 +187,7 @@ HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor) {
         return hr;
     }
     m_progress.SetStatus(std::u16string(texts::kImporting) + widePath + u"\\");
+    m_tree.ReserveFiles(*folder, fileCount);
     for (std::uint32_t j = 0; j < fileCount; ++j) {
         if (m_state.Cancelled())
             return E_FAIL;
@@ -200,8 +207,7 @@ HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::string_view folderPath,
         return E_FAIL;
     const std::size_t pathLength =
         folderPath.empty() ? name->size() : folderPath.size() + 1 + name->size();
-    if (!IsAcceptableName(*name) || name->find_first_of("\\/") != std::string_view::npos ||
-        pathLength > kMaxPathLength)
+    if (!IsAcceptableFileName(*name) || pathLength > kMaxPathLength)
         return FileFailed(folderPath, *name, E_INVALIDARG);
 
     NodeRef<CArchiveFileNode> node(new CArchiveFileNode);

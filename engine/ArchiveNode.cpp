@@ -58,6 +58,12 @@ bool SortUnique(std::vector<NodeRef<Node>>& nodes, std::string& duplicate) {
     const auto before = [](const NodeRef<Node>& a, const NodeRef<Node>& b) {
         return CompareNames(a->name, b->name) < 0;
     };
+    // A saved archive lists every folder's children in name order: one pass
+    // finds them strictly ascending, so neither sorted nor equal, and spares
+    // the sort.
+    const auto notAscending = [&before](const auto& a, const auto& b) { return !before(a, b); };
+    if (std::adjacent_find(nodes.begin(), nodes.end(), notAscending) == nodes.end())
+        return true;
     std::sort(nodes.begin(), nodes.end(), before);
     const auto same =
         std::adjacent_find(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {

@@ -2,6 +2,7 @@
 
 #include "engine/TextCodec.h"
 
+#include <algorithm>
 #include <new>
 
 namespace boxmoor {
@@ -75,6 +76,10 @@ std::vector<std::string_view> SplitAnsiPath(std::string_view path) {
 
 bool IsAcceptableName(std::string_view name) {
     return !name.empty() && name != "." && name != "..";
+}
+
+bool IsAcceptableFileName(std::string_view name) {
+    return IsAcceptableName(name) && std::none_of(name.begin(), name.end(), IsSeparator);
 }
 
 CArchiveFolderNode* FindFolder(CArchiveFolderNode& root,

@@ -44,6 +44,8 @@ std::vector<std::string_view> SplitAnsiPath(std::string_view path);
 
 // A name the tree accepts for a new child: not empty, not "." or "..".
 bool IsAcceptableName(std::string_view name);
+// An acceptable name without a folder separator, as a file record's must be.
+bool IsAcceptableFileName(std::string_view name);
 
 CArchiveFolderNode* FindFolder(CArchiveFolderNode& root,
                                const std::vector<std::string_view>& pieces);
