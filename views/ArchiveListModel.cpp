@@ -72,7 +72,7 @@ QString CArchiveListModel::CellText(const ListRow& row, int column) const {
     if (column == kColumnName)
         return row.name;
     if (column == kColumnType)
-        return row.typeName;
+        return m_icons.Type(row.type).typeName;
     if (row.kind == ListRow::Folder)
         return {};
     switch (column) {
@@ -102,7 +102,8 @@ QVariant CArchiveListModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return index.column() == kColumnName ? QVariant(row.name) : QVariant();
     case Qt::DecorationRole:
-        return index.column() == kColumnName ? QVariant(m_icons.Icon(row.icon)) : QVariant();
+        return index.column() == kColumnName ? QVariant(m_icons.Icon(m_icons.Type(row.type).icon))
+                                             : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter |
                                    (RightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
@@ -354,8 +355,9 @@ void CArchiveListModel::EmitRowChanged(int position) {
 void CArchiveListModel::Sort(int column, bool ascending) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Slot> sorted = m_live;
+    const std::vector<std::uint32_t> typeOrder = m_icons.TypeOrder();
     std::stable_sort(sorted.begin(), sorted.end(), [&](Slot a, Slot b) {
-        return CompareRows(m_store[a], m_store[b], column, ascending) < 0;
+        return CompareRows(m_store[a], m_store[b], column, ascending, typeOrder) < 0;
     });
 
     // The store is compacted into the new order in place, hidden rows

@@ -15,24 +15,20 @@ QString LastComponent(const QString& path) {
 } // namespace
 
 ListRow CArchiveListView::FolderRow(const QString& name, bool cut) const {
-    const ShellIcons::Entry shell = m_icons.Folder();
     ListRow row;
     row.kind = ListRow::Folder;
     row.name = name;
-    row.typeName = shell.typeName;
-    row.icon = shell.icon;
+    row.type = m_icons.FolderType();
     row.cut = cut;
     return row;
 }
 
 ListRow CArchiveListView::FileRow(const QString& name, std::uint64_t size, std::uint64_t storedSize,
                                   std::int32_t level, bool cut) {
-    const ShellIcons::Entry shell = m_icons.File(name);
     ListRow row;
     row.kind = ListRow::File;
     row.name = name;
-    row.typeName = shell.typeName;
-    row.icon = shell.icon;
+    row.type = m_icons.FileType(name);
     row.uncompressedSize = size;
     row.compressedSize = storedSize;
     row.level = level;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace boxmoor {
 
@@ -20,25 +21,28 @@ enum ListColumn : int {
 inline constexpr int kNoSortColumn = -1;
 
 // One row of the list: a subfolder or a file of the current folder. Sizes,
-// level and ratio key are 0 for folders.
+// level and ratio key are 0 for folders. A folder may hold 200,000 rows, so
+// a row keeps its type (name and icon) as an index into the shell icons'
+// types, and its members are ordered to leave no padding.
 struct ListRow {
-    enum Kind : std::int32_t { Folder = 0, File = 1 };
+    enum Kind : std::uint8_t { Folder = 0, File = 1 };
 
-    Kind kind = Folder;
     QString name;
-    QString typeName;
     std::uint64_t uncompressedSize = 0;
     std::uint64_t compressedSize = 0;
     std::int32_t level = 0;
     std::int32_t ratioKey = 0;
-    int icon = 0; // index into the shell icons
+    std::uint32_t type = 0; // ShellIcons::TypeIndex
+    Kind kind = Folder;
     bool cut = false;
 };
 
 // The list's order: folders before files when ascending, files first when
 // descending; within a kind by the column, reversed when descending. With
-// no sort column all rows compare equal.
-int CompareRows(const ListRow& a, const ListRow& b, int column, bool ascending);
+// no sort column all rows compare equal. typeOrder gives each type's place
+// in the order of type names (ShellIcons::TypeOrder).
+int CompareRows(const ListRow& a, const ListRow& b, int column, bool ascending,
+                const std::vector<std::uint32_t>& typeOrder);
 
 // Counts and sums of the status bar.
 struct ListTotals {

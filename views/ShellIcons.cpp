@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QStyle>
 
+#include <algorithm>
+#include <numeric>
+
 namespace boxmoor {
 namespace {
 
@@ -80,21 +83,25 @@ ShellIcons::ShellIcons() {
     QString typeName = directory.comment();
     if (typeName.isEmpty())
         typeName = LoadQString(res::StringId::IDS_TYPE_FOLDER);
-    m_folder.typeName = typeName;
-    m_folder.icon = static_cast<int>(m_icons.size());
+    const int icon = static_cast<int>(m_icons.size());
     m_icons.push_back(QIcon::fromTheme(QStringLiteral("folder"), StyleIcon(QStyle::SP_DirIcon)));
+    TypeOf(typeName, icon); // kFolderType
 }
 
-ShellIcons::Entry ShellIcons::File(const QString& name) {
+ShellIcons::TypeIndex ShellIcons::FileType(const QString& name) {
     const QString extension = NameExtension(name).toCaseFolded();
     if (const auto found = m_byExtension.constFind(extension); found != m_byExtension.cend())
         return found.value();
+    const TypeIndex type = NewFileType(extension, name);
+    m_byExtension.insert(extension, type);
+    return type;
+}
+
+ShellIcons::TypeIndex ShellIcons::NewFileType(const QString& extension, const QString& name) {
     // The game's own types are named as its file dialogs name them.
     if (const QString gameType = ToQString(res::GameTypeName(extension.toStdU16String()));
-        !gameType.isEmpty()) {
-        const int icon = IconIndex(GameTypeIconName(gameType), {});
-        return m_byExtension.insert(extension, Entry{gameType, icon}).value();
-    }
+        !gameType.isEmpty())
+        return TypeOf(gameType, IconIndex(GameTypeIconName(gameType), {}));
     // A made-up name with only the extension, so that the answer is the
     // same for every file that shares it.
     const QMimeType type = m_mimeTypes.mimeTypeForFile(QStringLiteral("x.") + extension,
@@ -103,10 +110,36 @@ ShellIcons::Entry ShellIcons::File(const QString& name) {
                                  ? UnknownTypeName(NameExtension(name))
                                  : type.comment();
     if (!type.isValid() || type.isDefault())
-        return m_byExtension.insert(extension, Entry{typeName, 0}).value();
-    return m_byExtension
-        .insert(extension, Entry{typeName, IconIndex(type.iconName(), type.genericIconName())})
-        .value();
+        return TypeOf(typeName, 0);
+    return TypeOf(typeName, IconIndex(type.iconName(), type.genericIconName()));
+}
+
+ShellIcons::TypeIndex ShellIcons::TypeOf(const QString& typeName, int icon) {
+    const std::pair<QString, int> entry{typeName, icon};
+    if (const auto found = m_typeByEntry.constFind(entry); found != m_typeByEntry.cend())
+        return found.value();
+    const auto index = static_cast<TypeIndex>(m_types.size());
+    m_types.push_back(Entry{typeName, icon});
+    m_typeByEntry.insert(entry, index);
+    return index;
+}
+
+const ShellIcons::Entry& ShellIcons::Type(TypeIndex index) const {
+    return index < m_types.size() ? m_types[index] : m_types[kFolderType];
+}
+
+std::vector<std::uint32_t> ShellIcons::TypeOrder() const {
+    std::vector<TypeIndex> byName(m_types.size());
+    std::iota(byName.begin(), byName.end(), TypeIndex{0});
+    const auto compare = [this](TypeIndex a, TypeIndex b) {
+        return m_types[a].typeName.compare(m_types[b].typeName, Qt::CaseInsensitive);
+    };
+    std::sort(byName.begin(), byName.end(),
+              [&compare](TypeIndex a, TypeIndex b) { return compare(a, b) < 0; });
+    std::vector<std::uint32_t> place(m_types.size(), 0);
+    for (std::size_t i = 1; i < byName.size(); ++i)
+        place[byName[i]] = place[byName[i - 1]] + (compare(byName[i - 1], byName[i]) != 0);
+    return place;
 }
 
 int ShellIcons::IconIndex(const QString& iconName, const QString& genericIconName) {

@@ -15,27 +15,6 @@ namespace {
 
 constexpr std::uint64_t kGB = std::uint64_t{1} << 30;
 
-ListRow Folder(const QString& name) {
-    ListRow row;
-    row.kind = ListRow::Folder;
-    row.name = name;
-    row.typeName = QStringLiteral("File Folder");
-    return row;
-}
-
-ListRow File(const QString& name, const QString& type, std::uint64_t size, std::uint64_t stored,
-             std::int32_t level) {
-    ListRow row;
-    row.kind = ListRow::File;
-    row.name = name;
-    row.typeName = type;
-    row.uncompressedSize = size;
-    row.compressedSize = stored;
-    row.level = level;
-    row.ratioKey = FormatRatio(size, stored).sortKey;
-    return row;
-}
-
 QStringList Names(const CArchiveListModel& model) {
     QStringList names;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -78,22 +57,46 @@ private:
 
 class ListModelTest : public ViewTest {
 protected:
+    ListRow Folder(const QString& name) {
+        ListRow row;
+        row.kind = ListRow::Folder;
+        row.name = name;
+        row.type = m_icons.FolderType();
+        return row;
+    }
+
+    // A file of the named type, with the generic icon.
+    ListRow File(const QString& name, const QString& type, std::uint64_t size, std::uint64_t stored,
+                 std::int32_t level) {
+        ListRow row;
+        row.kind = ListRow::File;
+        row.name = name;
+        row.type = m_icons.TypeOf(type, 0);
+        row.uncompressedSize = size;
+        row.compressedSize = stored;
+        row.level = level;
+        row.ratioKey = FormatRatio(size, stored).sortKey;
+        return row;
+    }
+
+    // Names, types, sizes, ratios and levels chosen so that each column
+    // orders the files differently, and so that a comparison with letter
+    // case would order names and types differently again. "ALPHA" and
+    // "alpha" are two types of one place in the type order.
+    std::vector<ListRow> MixedRows() {
+        return {
+            Folder(QStringLiteral("Zeta")),
+            Folder(QStringLiteral("eta")),
+            File(QStringLiteral("c.bin"), QStringLiteral("Beta"), 0, 5, 9),        // -oo%
+            File(QStringLiteral("a.txt"), QStringLiteral("Gamma"), 4 * kGB, 0, 5), // ?, like 0%
+            File(QStringLiteral("B.dat"), QStringLiteral("alpha"), 3 * kGB, 1 * kGB, 1),     // 66%
+            File(QStringLiteral("d.dat"), QStringLiteral("ALPHA"), 2 * kGB, 3 * kGB / 2, 0), // 25%
+        };
+    }
+
     ShellIcons m_icons;
     CArchiveListModel m_model{m_icons};
 };
-
-// Names, types, sizes, ratios and levels chosen so that each column orders
-// the files differently, and so that a comparison with letter case would
-// order names and types differently again.
-std::vector<ListRow> MixedRows() {
-    return {
-        Folder(QStringLiteral("Zeta")),
-        Folder(QStringLiteral("eta")),
-        File(QStringLiteral("c.bin"), QStringLiteral("Beta"), 0, 5, 9),              // -oo%
-        File(QStringLiteral("a.txt"), QStringLiteral("Gamma"), 4 * kGB, 0, 5),       // ?, like 0%
-        File(QStringLiteral("B.dat"), QStringLiteral("alpha"), 3 * kGB, 1 * kGB, 1), // 66%
-    };
-}
 
 struct SortCase {
     int column;
@@ -123,18 +126,23 @@ QStringList L(std::initializer_list<const char16_t*> names) {
 INSTANTIATE_TEST_SUITE_P(
     EveryColumn, ListSorting,
     ::testing::Values(
-        SortCase{kColumnName, true, L({u"eta", u"Zeta", u"a.txt", u"B.dat", u"c.bin"})},
-        SortCase{kColumnName, false, L({u"c.bin", u"B.dat", u"a.txt", u"Zeta", u"eta"})},
-        SortCase{kColumnType, true, L({u"Zeta", u"eta", u"B.dat", u"c.bin", u"a.txt"})},
-        SortCase{kColumnType, false, L({u"a.txt", u"c.bin", u"B.dat", u"Zeta", u"eta"})},
-        SortCase{kColumnUncompressed, true, L({u"Zeta", u"eta", u"c.bin", u"B.dat", u"a.txt"})},
-        SortCase{kColumnUncompressed, false, L({u"a.txt", u"B.dat", u"c.bin", u"Zeta", u"eta"})},
-        SortCase{kColumnCompressed, true, L({u"Zeta", u"eta", u"a.txt", u"c.bin", u"B.dat"})},
-        SortCase{kColumnCompressed, false, L({u"B.dat", u"c.bin", u"a.txt", u"Zeta", u"eta"})},
-        SortCase{kColumnRatio, true, L({u"Zeta", u"eta", u"c.bin", u"a.txt", u"B.dat"})},
-        SortCase{kColumnRatio, false, L({u"B.dat", u"a.txt", u"c.bin", u"Zeta", u"eta"})},
-        SortCase{kColumnLevel, true, L({u"Zeta", u"eta", u"B.dat", u"a.txt", u"c.bin"})},
-        SortCase{kColumnLevel, false, L({u"c.bin", u"a.txt", u"B.dat", u"Zeta", u"eta"})}));
+        SortCase{kColumnName, true, L({u"eta", u"Zeta", u"a.txt", u"B.dat", u"c.bin", u"d.dat"})},
+        SortCase{kColumnName, false, L({u"d.dat", u"c.bin", u"B.dat", u"a.txt", u"Zeta", u"eta"})},
+        SortCase{kColumnType, true, L({u"Zeta", u"eta", u"B.dat", u"d.dat", u"c.bin", u"a.txt"})},
+        SortCase{kColumnType, false, L({u"a.txt", u"c.bin", u"B.dat", u"d.dat", u"Zeta", u"eta"})},
+        SortCase{kColumnUncompressed, true,
+                 L({u"Zeta", u"eta", u"c.bin", u"d.dat", u"B.dat", u"a.txt"})},
+        SortCase{kColumnUncompressed, false,
+                 L({u"a.txt", u"B.dat", u"d.dat", u"c.bin", u"Zeta", u"eta"})},
+        SortCase{kColumnCompressed, true,
+                 L({u"Zeta", u"eta", u"a.txt", u"c.bin", u"B.dat", u"d.dat"})},
+        SortCase{kColumnCompressed, false,
+                 L({u"d.dat", u"B.dat", u"c.bin", u"a.txt", u"Zeta", u"eta"})},
+        SortCase{kColumnRatio, true, L({u"Zeta", u"eta", u"c.bin", u"a.txt", u"d.dat", u"B.dat"})},
+        SortCase{kColumnRatio, false, L({u"B.dat", u"d.dat", u"a.txt", u"c.bin", u"Zeta", u"eta"})},
+        SortCase{kColumnLevel, true, L({u"Zeta", u"eta", u"d.dat", u"B.dat", u"a.txt", u"c.bin"})},
+        SortCase{kColumnLevel, false,
+                 L({u"c.bin", u"a.txt", u"B.dat", u"d.dat", u"Zeta", u"eta"})}));
 
 TEST_F(ListModelTest, CellsOfFoldersAndOfFilesNotPackedYet) {
     m_model.Reset({Folder(QStringLiteral("Maps")), File(QStringLiteral("new.tga"), {}, 1000, 0, 6),
@@ -355,6 +363,8 @@ TEST_F(ListModelTest, FilesSharingAnExtensionShareTypeAndIcon) {
     EXPECT_EQ(first.typeName, QStringLiteral("QZX9 File"));
     EXPECT_EQ(second.typeName, first.typeName);
     EXPECT_EQ(second.icon, first.icon);
+    EXPECT_EQ(m_icons.FileType(QStringLiteral("TWO.QZX9")),
+              m_icons.FileType(QStringLiteral("one.qzx9")));
     EXPECT_EQ(m_icons.File(QStringLiteral("README")).typeName, QStringLiteral("File"));
     EXPECT_FALSE(m_icons.Folder().typeName.isEmpty());
     EXPECT_NE(m_icons.File(QStringLiteral("notes.txt")).typeName, QStringLiteral("TXT File"));

@@ -240,12 +240,12 @@ TEST_F(ListViewTest, RemovedItemsLeaveTheirRows) {
 
 TEST_F(ListViewTest, RenamesChangeTheNameOrTakeTheRowAway) {
     View();
-    const QString type = View().Model().Row(RowOf(QStringLiteral("b.tga"))).typeName;
+    const std::uint32_t type = View().Model().Row(RowOf(QStringLiteral("b.tga"))).type;
     Notify(WM_DOC_FILERENAMED, QStringLiteral("\\b.tga"), QStringLiteral("\\c.txt"));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds"),
                                     QStringLiteral("a.txt"), QStringLiteral("c.txt")}));
     // The type stays what it was.
-    EXPECT_EQ(View().Model().Row(3).typeName, type);
+    EXPECT_EQ(View().Model().Row(3).type, type);
     EXPECT_EQ(View().Model().Find(ListRow::File, QStringLiteral("C.TXT")), 3);
 
     Notify(WM_DOC_FOLDERRENAMED, QStringLiteral("\\Sounds"), QStringLiteral("\\Music"));
