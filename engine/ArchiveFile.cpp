@@ -194,10 +194,9 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
             return E_OUTOFMEMORY;
         node->name = std::move(name);
         node->source = EntrySource::Disk;
-        node->diskPath = diskPath;
         const FileStamp stamp = StampOfFile(WideToNative(diskPath)).value_or(FileStamp{});
+        node->diskPath = DiskOrigin(diskPath, stamp.modified);
         node->size = stamp.size;
-        node->diskModified = stamp.modified;
         if (!folder->InsertFile(std::move(node)))
             return E_UNEXPECTED;
         m_state.modified = true;
@@ -229,7 +228,7 @@ HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath) 
         if (file.source != EntrySource::Disk)
             return false;
         const std::optional<FileStamp> now = StampOfFile(WideToNative(file.diskPath));
-        if (now && now->size == file.size && now->modified == file.diskModified)
+        if (now && now->size == file.size && now->modified == file.diskPath.Modified())
             return false;
         *diskPath = std::u16string(file.diskPath.View());
         return true;
@@ -365,7 +364,6 @@ HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_vi
         copy->name = std::move(name);
         copy->source = source->source;
         copy->diskPath = source->diskPath;
-        copy->diskModified = source->diskModified;
         copy->dataOffset = source->dataOffset;
         copy->storedSize = source->storedSize;
         copy->size = source->size;

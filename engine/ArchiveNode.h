@@ -65,39 +65,48 @@ private:
 
 class CArchiveFolderNode;
 
-// The disk path of a file added from disk. Files loaded from an archive,
-// nearly all of a big one, have none and pay one pointer for it.
-class DiskPathText {
+// The disk file of a file added from disk: its path, and its modification
+// time (ns) when it was added, which tells whether it still holds that data.
+// Files loaded from an archive, nearly all of a big one, have none and pay
+// one pointer for both.
+class DiskOrigin {
 public:
-    DiskPathText() = default;
-    DiskPathText(std::u16string_view text)
-        : m_text(text.empty() ? nullptr : std::make_unique<std::u16string>(text)) {}
-    DiskPathText(const DiskPathText& other) : DiskPathText(other.View()) {}
-    DiskPathText(DiskPathText&&) noexcept = default;
-    DiskPathText& operator=(DiskPathText other) noexcept {
-        m_text = std::move(other.m_text);
+    DiskOrigin() = default;
+    DiskOrigin(std::u16string_view path, std::int64_t modified = 0)
+        : m_origin(path.empty()
+                       ? nullptr
+                       : std::make_unique<Origin>(Origin{std::u16string(path), modified})) {}
+    DiskOrigin(const DiskOrigin& other) : DiskOrigin(other.View(), other.Modified()) {}
+    DiskOrigin(DiskOrigin&&) noexcept = default;
+    DiskOrigin& operator=(DiskOrigin other) noexcept {
+        m_origin = std::move(other.m_origin);
         return *this;
     }
-    ~DiskPathText() = default;
+    ~DiskOrigin() = default;
 
-    std::u16string_view View() const { return m_text ? std::u16string_view(*m_text) : u""; }
+    std::u16string_view View() const {
+        return m_origin ? std::u16string_view(m_origin->path) : u"";
+    }
     operator std::u16string_view() const { return View(); }
-    bool empty() const { return !m_text; }
+    bool empty() const { return !m_origin; }
+    std::int64_t Modified() const { return m_origin ? m_origin->modified : 0; }
 
 private:
-    std::unique_ptr<std::u16string> m_text;
+    struct Origin {
+        std::u16string path;
+        std::int64_t modified = 0;
+    };
+    std::unique_ptr<Origin> m_origin;
 };
 
 // The members are ordered so that a node takes no padding beyond the
-// allocator's: a big archive holds a million of them.
+// allocator's: a big archive holds a million of them (104 bytes, 112 with
+// the allocator's).
 class CArchiveFileNode final : public CArchiveNode {
 public:
     EntrySource source = EntrySource::Disk;
     std::string name;
-    DiskPathText diskPath;
-    // The disk file's modification time (ns) when it was added: whether it
-    // still holds that data.
-    std::int64_t diskModified = 0;
+    DiskOrigin diskPath;
     std::uint64_t dataOffset = 0;
     std::uint64_t storedSize = 0;
     std::uint64_t size = 0;
