@@ -122,7 +122,9 @@ if [ "${1:-}" = --inside ]; then
     xclip -selection clipboard -t text/uri-list -i
   focus_window "$window"; sleep 0.3
   xdotool key ctrl+v
-  notice=$(find_window '^Boxmoor - Import$|^Import$') || fail "no message about the name the archive cannot hold"
+  # The message is titled "Import"; the import's own progress window, shown
+  # before it and gone when the import ends, "Boxmoor - Import".
+  notice=$(find_window '^Import$') || fail "no message about the name the archive cannot hold"
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/not-added-notice.png"
   focus_window "$notice"; xdotool key Return
   wait_title "$window" modified || fail "the paste imported nothing"
@@ -135,7 +137,7 @@ if [ "${1:-}" = --inside ]; then
     xclip -selection clipboard -t text/uri-list -i
   focus_window "$window"; sleep 0.3
   xdotool key ctrl+v
-  refusal=$(find_window '^Boxmoor - Import$|^Import$') || fail "no refusal of the web address"
+  refusal=$(find_window '^Import$') || fail "no refusal of the web address"
   focus_window "$refusal"; xdotool key Return; sleep 0.5
   xdotool getwindowname "$window" | grep -q '\*\]$' && fail "a refused list changed the archive"
 
