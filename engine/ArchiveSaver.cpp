@@ -269,10 +269,11 @@ std::optional<EntryPool> FullSaveWriter::StartDeflating() const {
 }
 
 // When more than one thread may work, the disk files this thread packs are
-// opened and read on a thread of their own, ahead of the writes: every one
+// opened and read on threads of their own, ahead of the writes: every one
 // not handed to the workers, in the order PackFiles packs them.
 std::optional<DiskReadAhead> FullSaveWriter::StartReadingAhead(bool deflating) const {
-    if (WorkerThreads(m_state.workerThreads) < 2)
+    const unsigned threads = WorkerThreads(m_state.workerThreads);
+    if (threads < 2)
         return std::nullopt;
     std::vector<std::string> paths;
     for (const CArchiveFileNode* node : m_layout.TableFiles()) {
@@ -282,7 +283,10 @@ std::optional<DiskReadAhead> FullSaveWriter::StartReadingAhead(bool deflating) c
     if (paths.empty())
         return std::nullopt;
     try {
-        return std::optional<DiskReadAhead>(std::in_place, std::move(paths), *m_state.cancel);
+        // Two readers keep up with the writes of many small files; one more
+        // would only add hand-overs.
+        return std::optional<DiskReadAhead>(std::in_place, paths, std::min(threads - 1, 2u),
+                                            *m_state.cancel);
     } catch (const std::system_error&) {
         return std::nullopt; // no thread to be had: this one opens and reads them
     }

@@ -10,10 +10,10 @@
 namespace boxmoor {
 namespace {
 
-PosixFile OpenRegular(const std::string& path, int access, std::uint64_t* size) {
+PosixFile OpenRegular(int folder, const char* path, int access, std::uint64_t* size) {
     // O_NONBLOCK keeps a FIFO from blocking the open; regular files, the
     // only ones kept, ignore it.
-    const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::openat(folder, path, access | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return PosixFile();
     PosixFile file(fd);
@@ -55,11 +55,19 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
 }
 
 PosixFile PosixFile::OpenForRead(const std::string& path, std::uint64_t* size) {
-    return OpenRegular(path, O_RDONLY, size);
+    return OpenRegular(AT_FDCWD, path.c_str(), O_RDONLY, size);
+}
+
+PosixFile PosixFile::OpenForReadIn(const PosixFile& folder, const char* name, std::uint64_t* size) {
+    return OpenRegular(folder.Fd(), name, O_RDONLY, size);
+}
+
+PosixFile PosixFile::OpenFolder(const std::string& path) {
+    return PosixFile(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 PosixFile PosixFile::OpenForReadWrite(const std::string& path) {
-    return OpenRegular(path, O_RDWR, nullptr);
+    return OpenRegular(AT_FDCWD, path.c_str(), O_RDWR, nullptr);
 }
 
 PosixFile PosixFile::Create(const std::string& path) {

@@ -23,6 +23,12 @@ public:
     // can never block on something that is not a file. size (may be null)
     // receives the file's size at the open.
     static PosixFile OpenForRead(const std::string& path, std::uint64_t* size = nullptr);
+    // The same for a name inside folder, a descriptor from OpenFolder.
+    static PosixFile OpenForReadIn(const PosixFile& folder, const char* name,
+                                   std::uint64_t* size = nullptr);
+    // A folder to open files in by name, followed through links as a path
+    // through it would be; only the right to search it is needed.
+    static PosixFile OpenFolder(const std::string& path);
     static PosixFile OpenForReadWrite(const std::string& path);
     // Creates or truncates.
     static PosixFile Create(const std::string& path);

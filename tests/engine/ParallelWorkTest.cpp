@@ -173,6 +173,8 @@ TEST_F(ParallelSave, AFileChangedAfterItWasAddedIsTreatedAsByOneThread) {
              ASSERT_EQ(::mkfifo(disk.c_str(), 0600), 0);
          },
          E_INVALIDARG},
+        {"gone with its folder",
+         [](const auto& disk) { std::filesystem::remove_all(disk.parent_path()); }, E_INVALIDARG},
         {"a dangling link",
          [this](const auto& disk) {
              std::filesystem::remove(disk);
@@ -206,6 +208,41 @@ TEST_F(ParallelSave, AFileChangedAfterItWasAddedIsTreatedAsByOneThread) {
             else
                 EXPECT_EQ(saved, reference) << change.what << ", " << threads << " threads";
         }
+    }
+}
+
+// Disk files whose folders alternate in the save's order, one of them
+// reached through a link, come out as one thread packs them.
+TEST_F(ParallelSave, DiskFilesFromAlternatingFoldersKeepTheirContent) {
+    const std::filesystem::path folders[] = {dir / "a", dir / "b", dir / "a-link"};
+    std::filesystem::create_directories(folders[0]);
+    std::filesystem::create_directories(folders[1]);
+    std::filesystem::create_directory_symlink(folders[0], folders[2]);
+    struct File {
+        std::string name;
+        std::filesystem::path disk;
+        Bytes content;
+    };
+    std::vector<File> files;
+    for (std::uint32_t i = 0; i < 12; ++i) {
+        File file{"\\x\\" + std::string(1, static_cast<char>('a' + i)),
+                  folders[i % 3] / ("f" + std::to_string(i) + ".bin"), Pattern(i * 30000, i + 1)};
+        WriteAll(file.disk, file.content);
+        files.push_back(std::move(file));
+    }
+    Bytes reference;
+    for (const std::uint32_t threads : {1u, 8u}) {
+        archive = CreateArchiveFile();
+        for (const File& file : files)
+            ASSERT_EQ(archive->AddFile(W(file.name), W(file.disk.string())), S_OK);
+        const Bytes saved = SaveWith(*archive, threads, "folders.Arch00");
+        for (const File& file : files)
+            EXPECT_EQ(Extract(*archive, file.name), file.content)
+                << file.name << ", " << threads << " threads";
+        if (threads == 1)
+            reference = saved;
+        else
+            EXPECT_EQ(saved, reference);
     }
 }
 
