@@ -1,5 +1,6 @@
 #include "engine/EntryPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -12,10 +13,17 @@
 namespace boxmoor {
 namespace {
 
-// Output pieces one entry may hold before its worker waits for the drain.
-constexpr std::size_t kPiecesPerEntry = 4;
-// Entries in flight per worker, so that small files keep every worker busy.
-constexpr std::size_t kEntriesPerWorker = 2;
+// Entries in flight per worker. The drain takes them in order, so the window
+// must outlast an entry that takes long (a big file, a worker the system
+// preempts) while the others go on with the files after it.
+constexpr std::size_t kEntriesPerWorker = 16;
+// Output pieces the entries after the one being drained may hold together,
+// per worker and at most: enough for the workers to run ahead through files
+// of a few MiB while one is drained, and a fixed bound whatever the sizes.
+constexpr std::size_t kHeldPiecesPerWorker = 64;
+constexpr std::size_t kHeldPiecesAtMost = 512;
+// The entry being drained holds at most this many; the drain keeps up.
+constexpr std::size_t kPiecesPerDrainedEntry = 4;
 // How often a waiting save looks at cancel.
 constexpr std::chrono::milliseconds kCancelPoll{20};
 
@@ -95,6 +103,7 @@ struct EntryPool::Job {
     std::deque<Item> items;
     std::size_t pieces = 0;
     std::condition_variable room; // the worker waits here for the drain to take pieces
+    bool waiting = false;         // for room
     bool done = false;
     HRESULT hr = S_OK;
     std::uint64_t counted = 0;
@@ -128,9 +137,16 @@ public:
         if (count == 0)
             return true;
         Lock lock(m_pool.m_mutex);
-        m_job.room.wait(lock, [this] { return m_pool.m_stop || m_job.pieces < kPiecesPerEntry; });
+        while (!m_pool.m_stop && !m_pool.HasRoom(m_job)) {
+            m_job.waiting = true;
+            ++m_pool.m_roomWaiters;
+            m_job.room.wait(lock);
+            --m_pool.m_roomWaiters;
+            m_job.waiting = false;
+        }
         if (m_pool.m_stop)
             return false;
+        ++m_pool.m_heldPieces;
         Piece piece;
         if (!m_pool.m_freePieces.empty()) {
             piece.bytes = std::move(m_pool.m_freePieces.back());
@@ -205,6 +221,7 @@ EntryPool::EntryPool(std::size_t entries, Task task, unsigned threads,
                      const std::atomic<bool>& cancel)
     : m_entries(entries), m_task(std::move(task)), m_cancel(cancel) {
     m_slots.resize(kEntriesPerWorker * threads);
+    m_heldBudget = std::min(kHeldPiecesPerWorker * threads, kHeldPiecesAtMost);
     for (auto& slot : m_slots)
         slot = std::make_unique<Job>();
     m_threads.reserve(threads);
@@ -260,20 +277,53 @@ void EntryPool::RunJob(std::size_t index, Job& job, WorkerBuffers& buffers) {
     channel.Publish();
 }
 
+bool EntryPool::HasRoom(const Job& job) const {
+    if (&job == &Slot(m_drained))
+        return job.pieces < kPiecesPerDrainedEntry;
+    return m_heldPieces < m_heldBudget;
+}
+
+void EntryPool::WakeForRoom() {
+    // The entries nearest the drain first, as many as the budget has room
+    // for: they are written first.
+    std::size_t waiters = m_roomWaiters;
+    std::size_t room = m_heldBudget > m_heldPieces ? m_heldBudget - m_heldPieces : 0;
+    if (waiters > 0 && Slot(m_drained).waiting) {
+        --waiters;
+        if (HasRoom(Slot(m_drained)))
+            Slot(m_drained).room.notify_one();
+    }
+    for (std::size_t index = m_drained + 1; waiters > 0 && room > 0 && index < m_next; ++index) {
+        Job& job = Slot(index);
+        if (job.waiting) {
+            --waiters;
+            --room;
+            job.room.notify_one();
+        }
+    }
+}
+
 HRESULT EntryPool::DrainNext(IArchiveProgress& progress, IByteSink& out, std::uint64_t& counted) {
     Job& job = Slot(m_drained);
     std::deque<Item> taken;
+    // Puts the written pieces back for reuse, which may give the workers room.
+    const auto recycle = [this, &taken] {
+        const Lock lock(m_mutex);
+        for (Item& item : taken) {
+            if (auto* piece = std::get_if<Piece>(&item)) {
+                m_freePieces.push_back(std::move(piece->bytes));
+                --m_heldPieces;
+            }
+        }
+        taken.clear();
+        WakeForRoom();
+    };
     for (;;) {
         bool done = false;
         bool roomMade = false;
         HRESULT hr = S_OK;
         {
             Lock lock(m_mutex);
-            for (Item& item : taken) {
-                if (auto* piece = std::get_if<Piece>(&item))
-                    m_freePieces.push_back(std::move(piece->bytes));
-            }
-            taken.clear();
             while (job.items.empty() && !job.done) {
                 if (m_cancel.load(std::memory_order_relaxed))
                     return E_FAIL;
@@ -288,13 +338,17 @@ HRESULT EntryPool::DrainNext(IArchiveProgress& progress, IByteSink& out, std::ui
                 hr = job.hr;
                 job.Reset();
                 ++m_drained;
+                // The next entry is drained now: it may write past the budget.
+                WakeForRoom();
             }
         }
         if (done)
             m_startWake.notify_one(); // one more entry may start
         else if (roomMade)
             job.room.notify_one();
-        if (const HRESULT replayed = Replay(taken, progress, out, m_cancel); FAILED(replayed))
+        const HRESULT replayed = Replay(taken, progress, out, m_cancel);
+        recycle();
+        if (FAILED(replayed))
             return replayed;
         if (done)
             return hr;

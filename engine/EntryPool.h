@@ -29,7 +29,8 @@ struct WorkerBuffers {
 // out as doing the work on the caller's thread would have made them, so the
 // result is the same at any number of threads. Memory stays bounded whatever
 // the entry sizes: a worker starts an entry only a fixed number of entries
-// ahead of the one being drained and holds at most a few pieces of its output.
+// ahead of the one being drained, and the output waiting for the drain is a
+// fixed number of pieces.
 class EntryPool {
 public:
     // The work on entry index: reports go to progress, bytes (at most one
@@ -59,8 +60,12 @@ private:
 
     void Work();
     void RunJob(std::size_t index, Job& job, WorkerBuffers& buffers);
-    Job& Slot(std::size_t index) { return *m_slots[index % m_slots.size()]; }
+    Job& Slot(std::size_t index) const { return *m_slots[index % m_slots.size()]; }
     bool MayStart() const { return m_next < m_entries && m_next < m_drained + m_slots.size(); }
+    // Whether the job's worker may add a piece; the lock is held.
+    bool HasRoom(const Job& job) const;
+    // Wakes the workers that wait for room and now have it; the lock is held.
+    void WakeForRoom();
 
     std::size_t m_entries;
     Task m_task;
@@ -70,8 +75,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_startWake; // idle workers wait here for an entry
     std::condition_variable m_writerWake;
-    std::size_t m_next = 0;    // the next entry a worker starts
-    std::size_t m_drained = 0; // entries drained so far
+    std::size_t m_next = 0;       // the next entry a worker starts
+    std::size_t m_drained = 0;    // entries drained so far
+    std::size_t m_heldPieces = 0; // pieces made and not yet written back
+    std::size_t m_heldBudget = 0; // the bound on those of entries not being drained
+    std::size_t m_roomWaiters = 0;
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
