@@ -72,7 +72,7 @@ class FullSaveWriter {
 public:
     FullSaveWriter(ArchiveState& state, OutputFile& out, const GUID& saveGuid, CrcDataFile* crcFile)
         : m_state(state), m_progress(state.progress), m_out(out), m_saveGuid(saveGuid),
-          m_crcFile(crcFile), m_packer(SaveThreadContext(state), out) {}
+          m_crcFile(crcFile), m_packer(SaveThreadContext(state, m_deflater), out) {}
 
     HRESULT Run();
     const SaveLayout& Layout() const { return m_layout; }
@@ -94,6 +94,7 @@ private:
     OutputFile& m_out;
     GUID m_saveGuid;
     CrcDataFile* m_crcFile;
+    ReusedDeflateStream m_deflater;
     Packer m_packer;
     SaveLayout m_layout;
     std::uint64_t m_coreStart = 0;
@@ -253,7 +254,8 @@ std::optional<EntryPool> FullSaveWriter::StartDeflating() const {
                                     state.crc,
                                     buffers.input.data(),
                                     buffers.output.data(),
-                                    buffers.intermediate.data()};
+                                    buffers.intermediate.data(),
+                                    buffers.deflater};
         Packer packer(context, out);
         CArchiveFileNode& node = *nodes[index];
         const std::u16string path = AnsiToWide(FullPath(node));

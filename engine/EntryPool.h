@@ -2,6 +2,7 @@
 
 #include "engine/ArchiveState.h"
 #include "engine/ByteSink.h"
+#include "engine/ZStreams.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,9 +20,11 @@ namespace boxmoor {
 // above 0, else one per core.
 unsigned WorkerThreads(unsigned cap);
 
-// A worker's three buffers, as the archive's own thread has them.
+// A worker's three buffers, as the archive's own thread has them, and its
+// deflate stream.
 struct WorkerBuffers {
     WorkBuffer input, output, intermediate;
+    ReusedDeflateStream deflater;
 };
 
 // Works on entries on worker threads, ahead of the caller's thread, which

@@ -54,14 +54,15 @@ std::string DiskFileName(std::string_view nativePath) {
 
 } // namespace
 
-PackerContext SaveThreadContext(ArchiveState& state) {
+PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater) {
     return {state.progress,
             state.archive,
             *state.cancel,
             state.crc,
             state.input.data(),
             state.output.data(),
-            state.intermediate.data()};
+            state.intermediate.data(),
+            deflater};
 }
 
 bool NeedsDeflate(const CArchiveFileNode& node) {
@@ -96,10 +97,10 @@ HRESULT Packer::Copy(IContentReader& source, std::byte* piece, FileCrc* crc,
 
 HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc,
                         std::uint64_t& written) {
-    DeflateStream deflater(level);
-    if (!deflater.Started())
+    z_stream* started = m_context.deflater.Start(level);
+    if (!started)
         return E_FAIL;
-    z_stream& z = deflater.Z();
+    z_stream& z = *started;
     std::byte* out = m_context.output;
     z.next_out = reinterpret_cast<Bytef*>(out);
     z.avail_out = static_cast<uInt>(kPieceSize);

@@ -4,6 +4,7 @@
 #include "engine/ByteSink.h"
 #include "engine/ContentReader.h"
 #include "engine/FileCrc.h"
+#include "engine/ZStreams.h"
 
 #include <cstdint>
 #include <string>
@@ -20,10 +21,11 @@ struct PackerContext {
     std::byte* input;
     std::byte* output;
     std::byte* intermediate;
+    ReusedDeflateStream& deflater;
 };
 
 // The save's own context: the archive's progress and buffers.
-PackerContext SaveThreadContext(ArchiveState& state);
+PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater);
 
 // Whether packing the node means deflating it (a level above 0 from a disk
 // file, or a new level above 0 for archive data): the work a save hands to

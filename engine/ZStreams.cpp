@@ -15,6 +15,15 @@ DeflateStream::~DeflateStream() {
         deflateEnd(&m_z);
 }
 
+z_stream* ReusedDeflateStream::Start(int level) {
+    if (m_stream && m_level == level && m_stream->Started() && deflateReset(&m_stream->Z()) == Z_OK)
+        return &m_stream->Z();
+    m_stream.reset();
+    m_stream.emplace(level);
+    m_level = level;
+    return m_stream->Started() ? &m_stream->Z() : nullptr;
+}
+
 InflateStream::InflateStream() {
     m_started = inflateInit2_(&m_z, 15, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK;
 }

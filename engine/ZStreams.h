@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <zlib.h>
 
 namespace boxmoor {
@@ -20,6 +22,19 @@ public:
 private:
     z_stream m_z{};
     bool m_started = false;
+};
+
+// One deflate stream for file after file. A reset stream deflates exactly as
+// a new one does, without allocating and clearing its quarter MiB again, which
+// costs more than deflating a small file.
+class ReusedDeflateStream {
+public:
+    // The stream, ready for a new file at level; nullptr when zlib refused.
+    z_stream* Start(int level);
+
+private:
+    std::optional<DeflateStream> m_stream;
+    int m_level = -1;
 };
 
 class InflateStream {

@@ -84,18 +84,31 @@ TEST_F(Packing, ALevelZlibRefusesFailsTheSave) {
     EXPECT_FALSE(std::filesystem::exists(Path("bad.Arch00")));
 }
 
-TEST_F(Packing, ManyFilesKeepTheirOwnContent) {
-    for (int i = 0; i < 300; ++i)
-        AddDisk("\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i),
-                Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i)), i % 10);
-    ASSERT_EQ(archive->Save(WPath("many.Arch00")), S_OK);
-    auto reopened = CreateArchiveFile();
-    ASSERT_EQ(reopened->Open(WPath("many.Arch00")), S_OK);
-    for (int i = 0; i < 300; ++i) {
-        const std::string path = "\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i);
-        EXPECT_EQ(Extract(*reopened, path),
-                  Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i)))
-            << path;
+TEST_F(Packing, ManyFilesKeepTheirOwnContentAndDeflateAsAFreshStreamWould) {
+    // Levels change from file to file and come back, on the save's thread
+    // and on workers that deflate file after file with one stream.
+    const auto content = [](int i) {
+        return Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i));
+    };
+    const auto path = [](int i) {
+        return "\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i);
+    };
+    for (const std::uint32_t threads : {1u, 4u}) {
+        archive = CreateArchiveFile();
+        for (int i = 0; i < 300; ++i)
+            AddDisk(path(i), content(i), i % 10);
+        archive->SetCompressionThreads(threads);
+        ASSERT_EQ(archive->Save(WPath("many.Arch00")), S_OK);
+        const ParsedArchive a = ParsedArchive::Read(Path("many.Arch00"));
+        auto reopened = CreateArchiveFile();
+        ASSERT_EQ(reopened->Open(WPath("many.Arch00")), S_OK);
+        for (int i = 0; i < 300; ++i) {
+            const ParsedArchive::File* file = a.Find("f" + std::to_string(i));
+            ASSERT_NE(file, nullptr) << path(i);
+            EXPECT_EQ(a.DataOf(*file), StoredForm(content(i), i % 10))
+                << path(i) << ", " << threads << " threads";
+            EXPECT_EQ(Extract(*reopened, path(i)), content(i)) << path(i);
+        }
     }
 }
 
