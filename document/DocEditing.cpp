@@ -5,6 +5,8 @@
 #include "document/FreeNames.h"
 #include "engine/IArchiveFile.h"
 
+#include <algorithm>
+
 namespace boxmoor {
 
 void CBoxmoorDoc::ReportChange(const DocNotification& change) {
@@ -69,6 +71,21 @@ bool CBoxmoorDoc::RemoveMovedItems(const QStringList& files, const QStringList& 
     return true;
 }
 
+namespace {
+
+// The paths in descending order. The archive keeps a folder's items in name
+// order, so items taken from the end of their folder move no others, and
+// their undo, which puts them back in reverse, appends: a delete of a whole
+// folder's files is then linear, not quadratic, in their number.
+QStringList FromTheEnd(QStringList paths) {
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) > 0;
+    });
+    return paths;
+}
+
+} // namespace
+
 std::vector<EditAction> CBoxmoorDoc::RemoveItems(const QStringList& files,
                                                  const QStringList& folders) {
     std::vector<EditAction> removals;
@@ -77,7 +94,7 @@ std::vector<EditAction> CBoxmoorDoc::RemoveItems(const QStringList& files,
         if (TakeItem(path, isFolder, &item))
             removals.push_back(RemovalAction(path, isFolder, std::move(item)));
     };
-    for (const QString& file : files)
+    for (const QString& file : FromTheEnd(files))
         remove(file, false);
     for (const QString& folder : folders) {
         // The root stays.

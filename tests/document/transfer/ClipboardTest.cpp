@@ -56,7 +56,8 @@ TEST_F(ClipboardTest, CutAndPasteMovesTheItemsAndEmptiesTheClipboard) {
               QStringList({S("ITEMCOPIED \\a\\b\\deep.txt \\c\\b\\deep.txt"),
                            S("ITEMCOPIED \\a\\one.txt \\c\\one.txt"), S("FOLDERUNCUT \\a\\b\\"),
                            S("FILEUNCUT \\a\\b\\deep.txt"), S("FILEUNCUT \\a\\one.txt"),
-                           S("FILEREMOVED \\a\\b\\deep.txt"), S("FILEREMOVED \\a\\one.txt"),
+                           // the moved files last name first
+                           S("FILEREMOVED \\a\\one.txt"), S("FILEREMOVED \\a\\b\\deep.txt"),
                            S("FOLDERREMOVED \\a\\b\\")}));
     EXPECT_TRUE(Exists(S("\\c\\one.txt")));
     EXPECT_FALSE(Exists(S("\\a\\one.txt")));

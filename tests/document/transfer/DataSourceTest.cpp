@@ -149,8 +149,9 @@ TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
     if (test.uncut)
         expected << S("FOLDERUNCUT \\a\\b\\") << S("FILEUNCUT \\a\\b\\deep.txt")
                  << S("FILEUNCUT \\a\\one.txt");
+    // Files go last name first, then the folders.
     if (test.removed)
-        expected << S("FILEREMOVED \\a\\b\\deep.txt") << S("FILEREMOVED \\a\\one.txt")
+        expected << S("FILEREMOVED \\a\\one.txt") << S("FILEREMOVED \\a\\b\\deep.txt")
                  << S("FOLDERREMOVED \\a\\b\\");
     EXPECT_EQ(m_view.Lines(), expected);
     EXPECT_EQ(!Exists(S("\\a\\one.txt")), test.removed);
