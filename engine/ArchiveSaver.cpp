@@ -359,8 +359,12 @@ private:
         if (m_replacing)
             RemoveStaleSaveOutputs(m_target);
         if (m_replacing ? m_out.CreateUnique(m_outputPath, kSaveOutputSuffixLength)
-                        : m_out.Create(m_outputPath))
+                        : m_out.Create(m_outputPath)) {
+            // When more than one thread may work, the writes overlap the packing.
+            if (WorkerThreads(m_state.workerThreads) >= 2)
+                m_out.StartWriteBehind();
             return true;
+        }
         m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
                                        NativeToWide(m_outputPath) + u"\n\n" +
                                        NativeToWide(std::strerror(m_out.Error())),

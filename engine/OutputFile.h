@@ -2,6 +2,7 @@
 
 #include "engine/ByteSink.h"
 #include "engine/PosixFile.h"
+#include "engine/WriteBehind.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,10 @@ public:
     bool Create(const std::string& path);
     // Creates a new file named after the pattern (see PosixFile::CreateUnique).
     bool CreateUnique(std::string& pattern, int suffixLength);
+    // From now on the file is written on a thread of its own while the
+    // caller goes on; failures still show at the next Write, Flush or Sync.
+    // Without a thread to be had, nothing changes.
+    void StartWriteBehind();
     bool Write(const void* data, std::size_t count) override;
     // Writes at an earlier position, after what is buffered.
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t count);
@@ -33,13 +38,18 @@ public:
 
 private:
     PosixFile m_file;
+    std::unique_ptr<WriteBehind> m_behind;
     std::unique_ptr<std::byte[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_used = 0;
     std::uint64_t m_position = 0;
     bool m_ok = false;
     int m_error = 0;
     bool Opened(PosixFile file);
     bool Failed();
+    bool Fill(const std::byte* data, std::size_t count);
+    bool HandOver();
+    bool FailedBehind();
 };
 
 } // namespace boxmoor

@@ -172,20 +172,28 @@ TEST_F(Save, AFailedWriteLeavesTheTargetAndTheSources) {
     EXPECT_EQ(Extract(*archive, "\\more.bin"), Pattern(300000));
 }
 
+// With one thread the save writes itself; with more, a thread of its own
+// writes behind it, and the failure still comes back with its reason.
 TEST_F(Save, AFailedWriteNamesTheFileAndTheReason) {
     MakeSaved();
     AddDisk("\\more.bin", Pattern(300000));
-    RecordingSink sink;
-    std::uint32_t cookie = 0;
-    EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
-    {
-        const FileSizeLimit full(100000);
-        EXPECT_EQ(archive->Save(WPath("old.Arch00")), E_OUTOFMEMORY);
+    for (const std::uint32_t threads : {1u, 8u}) {
+        archive->SetCompressionThreads(threads);
+        RecordingSink sink;
+        std::uint32_t cookie = 0;
+        EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
+        {
+            const FileSizeLimit full(100000);
+            EXPECT_EQ(archive->Save(WPath("old.Arch00")), E_OUTOFMEMORY) << threads << " threads";
+        }
+        EXPECT_TRUE(sink.SawMessage("File Write Error",
+                                    {"Failed to write the following file",
+                                     Path("old.Arch00.").string(), ".tmp\n\nFile too large"}))
+            << threads << " threads";
+        EXPECT_EQ(archive->Unadvise(cookie), S_OK);
+        EXPECT_EQ(ReadAll(Path("old.Arch00")), before);
+        EXPECT_FALSE(OutputBeside("old.Arch00"));
     }
-    EXPECT_TRUE(sink.SawMessage("File Write Error",
-                                {"Failed to write the following file", Path("old.Arch00.").string(),
-                                 ".tmp\n\nFile too large"}));
-    EXPECT_EQ(archive->Unadvise(cookie), S_OK);
 }
 
 // The output beside the target has a name of its own, made exclusively; the
