@@ -114,8 +114,11 @@ std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
     const QPointer<QDrag> running = drag;
     const QPointer<QTimer> departure = StartCopiesOnDeparture(*drag, source);
     drag->setMimeData(prepared.release()); // the drag owns it now
-    const auto effect =
-        static_cast<std::uint32_t>(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction));
+    // A plain drag proposes a copy; Shift proposes a move. File managers
+    // carry out a proposed move, which here takes the items out of the
+    // archive.
+    const auto effect = static_cast<std::uint32_t>(
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
     delete departure.data();
     // Qt deletes the drag and its data later; a receiver outside the program
     // may still read them until then, and their release completes a move.

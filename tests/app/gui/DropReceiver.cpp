@@ -5,6 +5,7 @@
 // and it can be the source of a drag of local files. Each step is one line
 // "<milliseconds since the epoch> <event> <details>" in the log.
 //   boxmoor_drop_receiver --log FILE [--folder DIR] [--xds] [--move] [--drag PATH...]
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -45,14 +46,64 @@ private:
     QFile m_file;
 };
 
+xcb_connection_t* Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// The action a drag's source proposes in its position messages, which Qt
+// does not hand to a receiver (it proposes from the receiver's own keys).
+class ProposedActionWatch : public QAbstractNativeEventFilter {
+public:
+    ProposedActionWatch()
+        : m_connection(Connection()), m_position(m_connection ? Atom(m_connection, "XdndPosition")
+                                                              : xcb_atom_t{XCB_ATOM_NONE}) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->type == m_position && m_position != XCB_ATOM_NONE)
+            m_action = client->data.data32[4];
+        return false;
+    }
+
+    QString Name() const {
+        if (m_action == XCB_ATOM_NONE)
+            return QStringLiteral("none");
+        auto* reply = xcb_get_atom_name_reply(m_connection,
+                                              xcb_get_atom_name(m_connection, m_action), nullptr);
+        QString name;
+        if (reply)
+            name = QString::fromLatin1(xcb_get_atom_name_name(reply),
+                                       xcb_get_atom_name_name_length(reply));
+        std::free(reply);
+        return name;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_position;
+    xcb_atom_t m_action = XCB_ATOM_NONE;
+};
+
 // The X side of the direct-save protocol as a receiver speaks it, on Qt's
 // own connection.
 class DirectSaveReceiver {
 public:
-    DirectSaveReceiver() {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        m_connection = x11 ? x11->connection() : nullptr;
-    }
+    DirectSaveReceiver() : m_connection(Connection()) {}
 
     // The file name the drag source offers on its window; the window is the
     // owner of the drag selection.
@@ -84,17 +135,9 @@ public:
     }
 
 private:
-    xcb_atom_t Atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t Atom(const char* name) { return ::Atom(m_connection, name); }
 
-    xcb_connection_t* m_connection = nullptr;
+    xcb_connection_t* m_connection;
     xcb_window_t m_source = XCB_WINDOW_NONE;
 };
 
@@ -128,6 +171,7 @@ public:
     Receiver(Log& log, QString folder, bool xds, bool move, QStringList dragPaths)
         : m_log(log), m_folder(std::move(folder)), m_xds(xds), m_move(move),
           m_dragPaths(std::move(dragPaths)) {
+        qApp->installNativeEventFilter(&m_proposed);
         setWindowTitle(QStringLiteral("Drop Receiver"));
         setAlignment(Qt::AlignCenter);
         setAcceptDrops(!m_folder.isEmpty());
@@ -140,7 +184,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override {
         if (!event->mimeData()->hasUrls() && !event->mimeData()->hasFormat(kDirectSave))
             return;
-        m_log.Write(QStringLiteral("enter ") + event->mimeData()->formats().join(u','));
+        m_log.Write(QStringLiteral("enter ") + event->mimeData()->formats().join(u',') +
+                    QStringLiteral(" proposing ") + m_proposed.Name());
         SetHighlight(true);
         event->setDropAction(m_move ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
@@ -225,6 +270,7 @@ private:
     bool m_move;
     QStringList m_dragPaths;
     DirectSaveReceiver m_directSave;
+    ProposedActionWatch m_proposed;
 };
 
 } // namespace

@@ -3,7 +3,8 @@
 # with the mouse (xdotool: button down, moves, button up), under a virtual X
 # server, on an archive of 2,000 files with long names:
 #  - a folder dropped on a receiver that speaks the direct-save protocol
-#    (XdndDirectSave0): the program writes it into the receiver's folder;
+#    (XdndDirectSave0): the program writes it into the receiver's folder,
+#    after proposing a copy, not a move;
 #    then again with a link planted there in the folder's place, which the
 #    program refuses to write through;
 #  - a folder dropped on a receiver that copies the file list it is given;
@@ -34,6 +35,8 @@ if [ "${1:-}" = --inside ]; then
   start_receiver --folder "$work/xds" --xds
   drag_row_out Gamma "$SHOTS/drag-over-receiver.png"
   wait_log "$rlog" 50 "xds S Gamma_$long"
+  # A plain drag proposes a copy: file managers carry out a proposed move.
+  wait_log "$rlog" 1 "proposing XdndActionCopy$"
   stop_receiver
 
   # A link planted in the receiver's folder in Links' place is not
