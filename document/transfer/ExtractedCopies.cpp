@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace boxmoor {
@@ -130,11 +132,25 @@ void ExtractedCopies::WaitForEnd() {
 }
 
 std::optional<QStringList> ExtractedCopies::LocalPaths() {
+    // A file manager pastes a cut by moving the files out of our folder; a
+    // later paste gets them extracted afresh, into a folder of their own.
+    if (m_state == State::Done && !AllCopiesPresent()) {
+        m_state = State::NotStarted;
+        m_folder.clear();
+    }
     Start();
     WaitForEnd();
     if (m_state != State::Done || m_session.expired())
         return std::nullopt;
     return TopItems();
+}
+
+bool ExtractedCopies::AllCopiesPresent() const {
+    return std::all_of(
+        m_relativePaths.cbegin(), m_relativePaths.cend(), [this](const QString& relative) {
+            return paths::HasDotComponent(relative) ||
+                   QFileInfo::exists(disk::Join(m_folder, disk::WithSlashes(relative)));
+        });
 }
 
 QStringList ExtractedCopies::TopItems() const {

@@ -21,10 +21,11 @@ class CProgressContext;
 
 // Disk copies of archive items for receivers that take files, not archive
 // data (file managers through text/uri-list, a drop into a folder): the
-// files are extracted once, on the first request, into a folder of their
-// own in the program's private temporary folder, and handed out as the
-// local paths of the items taken: each file directly in the source folder
-// and each top folder, which holds its subfolders.
+// files are extracted on the first request (and again on a later one once
+// some of them are gone) into a folder of their own in the program's
+// private temporary folder, and handed out as the local paths of the items
+// taken: each file directly in the source folder and each top folder,
+// which holds its subfolders.
 //
 // The extraction runs on a worker thread behind the frame's "Extract"
 // window, whose main bar counts the files; the user-interface thread keeps
@@ -70,6 +71,8 @@ private:
     void Fail();
     // Runs the loop until the extraction of these copies has ended.
     void WaitForEnd();
+    // Whether every extracted file is still where it was written.
+    bool AllCopiesPresent() const;
     QStringList TopItems() const;
 
     CBoxmoorDoc* m_document;

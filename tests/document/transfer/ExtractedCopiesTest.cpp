@@ -82,9 +82,27 @@ TEST_F(ExtractedCopiesTest, TheTopItemsAreExtractedOnceWithTheirSubfolders) {
     EXPECT_EQ(m_frame.ends, 1);
 
     // A second request hands out the same files without a second run.
-    QFile::remove(folder + S("/one.txt"));
     EXPECT_EQ(copies->LocalPaths(), paths);
     EXPECT_EQ(m_frame.begins, 1);
+}
+
+TEST_F(ExtractedCopiesTest, CopiesTakenAwayAreExtractedAgainForTheNextRequest) {
+    const auto copies = CopiesOfA();
+    ASSERT_TRUE(copies->LocalPaths());
+    const QString first = copies->Folder();
+    // A file manager pastes a cut by moving the files away, here a file
+    // deep in a folder the first request named.
+    ASSERT_TRUE(QFile::rename(first + S("/b/deep.txt"), Scratch(S("moved.txt"))));
+
+    const std::optional<QStringList> paths = copies->LocalPaths();
+    ASSERT_TRUE(paths);
+    const QString second = copies->Folder();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(*paths,
+              QStringList({second + S("/b"), second + S("/one.txt"), second + S("/two.txt")}));
+    EXPECT_EQ(ContentOf(second + S("/b/deep.txt")), "content");
+    EXPECT_EQ(m_frame.begins, 2);
+    EXPECT_EQ(m_frame.ends, 2);
 }
 
 TEST_F(ExtractedCopiesTest, CancelRemovesThePartialFilesAndEveryLaterRequestFails) {
