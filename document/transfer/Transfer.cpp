@@ -80,6 +80,17 @@ QPointer<QTimer> StartCopiesOnDeparture(QDrag& drag, QPointer<COleArchiveDataSou
     return watch;
 }
 
+// File managers move the files of a drop whenever they lie on the disk of
+// the drop folder, asked or not, and the files given to them are only
+// copies: a move by another program takes the items out of the archive
+// only when the user asked for one, with Shift held at the drop.
+std::uint32_t EffectOnArchive(std::uint32_t performed, bool droppedInProgram) {
+    if (performed == DROPEFFECT_MOVE && !droppedInProgram &&
+        !QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+        return DROPEFFECT_COPY;
+    return performed;
+}
+
 } // namespace
 
 void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
@@ -114,12 +125,14 @@ std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
     const QPointer<QDrag> running = drag;
     const QPointer<QTimer> departure = StartCopiesOnDeparture(*drag, source);
     drag->setMimeData(prepared.release()); // the drag owns it now
-    // A plain drag proposes a copy; Shift proposes a move. File managers
-    // carry out a proposed move, which here takes the items out of the
-    // archive.
-    const auto effect = static_cast<std::uint32_t>(
+    // A plain drag proposes a copy; Shift proposes a move.
+    const auto performed = static_cast<std::uint32_t>(
         drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
     delete departure.data();
+    // A view of this program took the drop and has read everything.
+    const QDrag* ended = running.data();
+    const bool droppedInProgram = ended && ended->target();
+    const std::uint32_t effect = EffectOnArchive(performed, droppedInProgram);
     // Qt deletes the drag and its data later; a receiver outside the program
     // may still read them until then, and their release completes a move.
     COleArchiveDataSource* const live = source.data();
@@ -127,8 +140,7 @@ std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
         return effect;
     if (!live->IsInOperation())
         live->SetPerformedEffect(effect);
-    // A view of this program took the drop and has read everything.
-    if (const QDrag* ended = running.data(); ended && ended->target())
+    if (droppedInProgram)
         live->ReleaseNow();
     return effect;
 }

@@ -31,8 +31,10 @@ void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
 // A drag of the items from dragSource with copy, move and link allowed;
 // returns the effect the drag ended with (DROPEFFECT_NONE when nothing
 // started). A move that a view of this program performed has removed the
-// items at their old place when this returns. With a direct-save offer, a
-// receiver that speaks the protocol has the items written into its folder.
+// items at their old place when this returns; another program's move
+// counts only with Shift held at the drop, else it is a copy. With a
+// direct-save offer, a receiver that speaks the protocol has the items
+// written into its folder.
 std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
                         const QStringList& folders, const QString& sourceFolder,
                         QObject* dragSource, std::optional<DragImage> image,

@@ -31,8 +31,10 @@ stop_receiver() {
 }
 
 # Drags with the left button from ($1, $2) to ($3, $4), screen coordinates,
-# in small steps; with $5 set, a screenshot is taken over the target.
+# in small steps; with $5 set, a screenshot is taken over the target. With
+# DRAG_KEY set (shift, say), that key is held down through the drag.
 drag() {
+  [ -n "${DRAG_KEY:-}" ] && xdotool keydown "$DRAG_KEY"
   xdotool mousemove "$1" "$2" mousedown 1
   sleep 0.2
   local steps=25 i
@@ -43,6 +45,7 @@ drag() {
   sleep 0.5
   [ -n "${5:-}" ] && import -window root "$5"
   xdotool mouseup 1
+  [ -z "${DRAG_KEY:-}" ] || xdotool keyup "$DRAG_KEY"
 }
 
 # Selects the list row whose name starts with $1 in the current folder and

@@ -4,11 +4,11 @@
 # server, on an archive of 2,000 files with long names:
 #  - a folder dropped on a receiver that speaks the direct-save protocol
 #    (XdndDirectSave0): the program writes it into the receiver's folder,
-#    after proposing a copy, not a move;
+#    after proposing a copy, and keeps it though the receiver moved it;
 #    then again with a link planted there in the folder's place, which the
 #    program refuses to write through;
 #  - a folder dropped on a receiver that copies the file list it is given;
-#  - a folder moved to such a receiver: it leaves the archive;
+#  - a folder moved (Shift) to such a receiver: it leaves the archive;
 #  - files and a folder dragged from the receiver into the program's list:
 #    imported.
 # The saved archive is extracted in a batch run and compared with the disk.
@@ -31,12 +31,17 @@ if [ "${1:-}" = --inside ]; then
   xdotool type --delay 50 data; xdotool key Return; sleep 0.5
   # The list has the focus and shows data: Alpha, Beta, Gamma, Links.
 
-  # Direct save: the program writes Gamma into the receiver's folder.
-  start_receiver --folder "$work/xds" --xds
+  # Direct save: the program writes Gamma into the receiver's folder. The
+  # receiver moves, as file managers do on one disk; without Shift the
+  # archive keeps Gamma all the same.
+  start_receiver --folder "$work/xds" --xds --move
   drag_row_out Gamma "$SHOTS/drag-over-receiver.png"
   wait_log "$rlog" 50 "xds S Gamma_$long"
   # A plain drag proposes a copy: file managers carry out a proposed move.
   wait_log "$rlog" 1 "proposing XdndActionCopy$"
+  sleep 2
+  xdotool getwindowname "$window" | grep -q '\*\]$' &&
+    { echo "a move without Shift took Gamma out of the archive" >&2; kill "$pid"; exit 1; }
   stop_receiver
 
   # A link planted in the receiver's folder in Links' place is not
@@ -49,10 +54,10 @@ if [ "${1:-}" = --inside ]; then
   xdotool key Return; sleep 0.5 # the extraction's message
   stop_receiver
 
-  # A move to a receiver that saves directly: once Beta is written there,
-  # it leaves the archive.
+  # A move (Shift) to a receiver that saves directly: once Beta is written
+  # there, it leaves the archive.
   start_receiver --folder "$work/moved" --xds --move
-  drag_row_out Beta
+  DRAG_KEY=shift drag_row_out Beta
   wait_log "$rlog" 50 "xds S Beta_$long"
   wait_title "$window" modified || { kill "$pid"; exit 1; }
   stop_receiver
@@ -64,9 +69,9 @@ if [ "${1:-}" = --inside ]; then
   wait_log "$rlog" 300 "copied $alpha_files"
   stop_receiver
 
-  # Moved by such a receiver: Alpha leaves the archive.
+  # Moved (Shift) to such a receiver: Alpha leaves the archive.
   start_receiver --folder "$work/list-moved" --move
-  drag_row_out Alpha
+  DRAG_KEY=shift drag_row_out Alpha
   wait_log "$rlog" 300 "copied $alpha_files"
   wait_title "$window" modified || { kill "$pid"; exit 1; }
   stop_receiver
