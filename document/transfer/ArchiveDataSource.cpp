@@ -112,7 +112,15 @@ void COleArchiveDataSource::PutOnClipboard(bool cut) {
     m_cut = cut;
     // Releases the object that was there: its pending cut is cleared before
     // the new marks are set.
-    QGuiApplication::clipboard()->setMimeData(this);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(this);
+    // Another program may empty the clipboard without taking it over, as
+    // Thunar does after pasting a cut; Qt keeps the object then, and the
+    // release is run here.
+    QObject::connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
+        if (clipboard->mimeData() != this)
+            ReleaseNow();
+    });
     if (const auto session = m_session.lock())
         session->WhenEnded([object = QPointer(this)] { ClearClipboardOf(object); });
     if (cut) {

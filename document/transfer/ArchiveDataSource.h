@@ -64,6 +64,7 @@ public:
 
     // Puts the object on the clipboard, which takes it over; the object that
     // was there is released first. A cut marks the items in the document.
+    // The object is released once the clipboard holds it no more.
     void PutOnClipboard(bool cut);
 
     // A drag that may write the items straight into the folder a receiver

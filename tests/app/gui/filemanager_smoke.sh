@@ -6,7 +6,8 @@
 #    the files they name (folders with their subfolders) hold the bytes of
 #    the tree the archive was built from;
 #  - Cut: the cut is marked for KDE and GNOME, a paste elsewhere takes the
-#    files and the archive keeps its items;
+#    files and the archive keeps its items, which lose their cut look once
+#    another program empties the clipboard;
 #  - Cancel in the "Extract" window: the request gets no file, no partial
 #    copy is left, and a second request of the same data is refused;
 #  - Paste of a uri-list that xclip owns: imported, saved, extracted again
@@ -50,6 +51,30 @@ clipboard() {
   timeout 60 xclip -selection clipboard -o -t "$1"
 }
 
+# Leaves the clipboard with no owner, as a program that empties it does.
+empty_clipboard() {
+  python3 -c 'import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+x.XSetSelectionOwner(display, x.XInternAtom(display, b"CLIPBOARD", 0), 0, 0)
+x.XCloseDisplay(display)'
+}
+
+# The top rows of the list, saved as $work/$1.png.
+list_look() {
+  import -window "$window" -crop 500x100+240+40 +repage "$work/$1.png"
+}
+
+# How many pixels the looks $1 and $2 differ in.
+looks_differ() {
+  compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
+}
+
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 tree=$4
   open_archive_window "$binary" "$archive" '^Boxmoor \[big\.Arch00\]$'
@@ -79,7 +104,9 @@ if [ "${1:-}" = --inside ]; then
   # Cut of data: marked, taken, and the archive keeps it. Without a window
   # manager the focus stays where the closed Extract window left it.
   focus_window "$window"; sleep 0.3
-  xdotool key Home; xdotool type --delay 50 data; sleep 0.3; xdotool key ctrl+x
+  xdotool key Home; xdotool type --delay 50 data; sleep 0.3
+  list_look uncut
+  xdotool key ctrl+x
   for _ in $(seq 1 50); do
     clipboard TARGETS | grep -qx application/x-kde-cutselection && break
     sleep 0.1
@@ -90,6 +117,14 @@ if [ "${1:-}" = --inside ]; then
   cp -r "$cut_copy" "$work/pasted"
   diff -r "$tree/data" "$work/pasted" >/dev/null || fail "the pasted cut differs from its source"
   xdotool getwindowname "$window" | grep -q '\*\]$' && fail "the cut changed the archive"
+  # Thunar empties the clipboard after pasting a cut, without taking it
+  # over: the items lose their cut look.
+  focus_window "$window"; sleep 0.3
+  list_look cut
+  [ "$(looks_differ uncut cut)" != 0 ] || fail "the cut items do not look cut"
+  empty_clipboard; sleep 0.5
+  list_look emptied
+  [ "$(looks_differ uncut emptied)" = 0 ] || fail "the items still look cut once the clipboard was emptied"
 
   # Copy of bulk (400 MB once extracted), Cancel as soon as the window
   # shows: the request gets no file, the partial copies go, and a second
@@ -145,7 +180,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool xclip import python3
+start_smoke_run "$1" Xvfb xdotool xclip import compare python3
 export XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp work
 mkdir -p "$TMPDIR"
 tree=$work/tree
