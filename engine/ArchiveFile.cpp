@@ -189,10 +189,9 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
         std::string name;
         if (const HRESULT hr = PrepareFileTarget(filePath, folder, name); FAILED(hr))
             return hr == E_FAIL ? S_OK : hr; // a file of that name stays as it is
-        NodeRef<CArchiveFileNode> node(new (std::nothrow) CArchiveFileNode);
+        NodeRef<CArchiveFileNode> node = CArchiveFileNode::Make(name);
         if (!node)
             return E_OUTOFMEMORY;
-        node->name = std::move(name);
         node->source = EntrySource::Disk;
         const FileStamp stamp = StampOfFile(WideToNative(diskPath)).value_or(FileStamp{});
         node->diskPath = DiskOrigin(diskPath, stamp.modified);
@@ -303,7 +302,7 @@ HRESULT CArchiveFile::AttachItem(std::u16string_view path, const DetachedItem& i
         } else {
             if (parent->FindFile(target.last))
                 return E_FAIL;
-            file->name = std::string(target.last);
+            file->name = target.last;
             inserted = parent->InsertFile(NodeRef<CArchiveFileNode>(file));
         }
         if (!inserted)
@@ -358,10 +357,9 @@ HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_vi
         std::string name;
         if (const HRESULT hr = PrepareFileTarget(targetPath, folder, name); FAILED(hr))
             return hr;
-        NodeRef<CArchiveFileNode> copy(new (std::nothrow) CArchiveFileNode);
+        NodeRef<CArchiveFileNode> copy = CArchiveFileNode::Make(name);
         if (!copy)
             return E_OUTOFMEMORY;
-        copy->name = std::move(name);
         copy->source = source->source;
         copy->diskPath = source->diskPath;
         copy->dataOffset = source->dataOffset;

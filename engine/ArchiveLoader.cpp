@@ -210,8 +210,9 @@ HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::string_view folderPath,
     if (!IsAcceptableFileName(*name) || pathLength > kMaxPathLength)
         return FileFailed(folderPath, *name, E_INVALIDARG);
 
-    NodeRef<CArchiveFileNode> node(new CArchiveFileNode);
-    node->name = std::string(*name);
+    NodeRef<CArchiveFileNode> node = CArchiveFileNode::Make(*name);
+    if (!node)
+        return E_OUTOFMEMORY;
     node->source = EntrySource::Archive;
     node->dataOffset = dataOffset;
     node->storedSize = storedSize;

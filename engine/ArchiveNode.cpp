@@ -1,6 +1,8 @@
 #include "engine/ArchiveNode.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace boxmoor {
 namespace {
@@ -71,11 +73,38 @@ bool SortUnique(std::vector<NodeRef<Node>>& nodes, std::string& duplicate) {
         });
     if (same == nodes.end())
         return true;
-    duplicate = (*same)->name;
+    duplicate = std::string_view((*same)->name);
     return false;
 }
 
 } // namespace
+
+FileNodeName::FileNodeName(char* place, std::string_view text)
+    : m_text(place), m_size(static_cast<std::uint32_t>(text.size())),
+      m_room(text.size() <= UINT16_MAX ? static_cast<std::uint16_t>(text.size()) : 0) {
+    std::memcpy(place, text.data(), text.size());
+}
+
+FileNodeName& FileNodeName::operator=(std::string_view text) {
+    if (!m_own && text.size() <= m_room) {
+        std::memmove(m_text, text.data(), text.size());
+    } else {
+        char* block = new char[text.size() ? text.size() : 1];
+        std::memcpy(block, text.data(), text.size());
+        if (m_own)
+            delete[] m_text;
+        m_text = block;
+        m_own = true;
+    }
+    m_size = static_cast<std::uint32_t>(text.size());
+    return *this;
+}
+
+NodeRef<CArchiveFileNode> CArchiveFileNode::Make(std::string_view name) {
+    void* block = ::operator new(sizeof(CArchiveFileNode) + name.size(), std::nothrow);
+    return block ? NodeRef<CArchiveFileNode>(::new (block) CArchiveFileNode(name))
+                 : NodeRef<CArchiveFileNode>();
+}
 
 char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

@@ -99,13 +99,46 @@ private:
     std::unique_ptr<Origin> m_origin;
 };
 
+// A file node's name. A node made with its name keeps the name's bytes in
+// its own block, behind its members, so that a file costs one allocation; a
+// later name (a rename) that does not fit there takes a block of its own.
+class FileNodeName {
+public:
+    FileNodeName(const FileNodeName&) = delete;
+    FileNodeName& operator=(const FileNodeName&) = delete;
+    ~FileNodeName() {
+        if (m_own)
+            delete[] m_text;
+    }
+    FileNodeName& operator=(std::string_view text);
+
+    std::string_view View() const { return {m_text, m_size}; }
+    operator std::string_view() const { return View(); }
+    std::size_t size() const { return m_size; }
+
+private:
+    friend class CArchiveFileNode;
+    // place: the text.size() bytes the node keeps for its name.
+    FileNodeName(char* place, std::string_view text);
+
+    char* m_text;
+    std::uint32_t m_size;
+    std::uint16_t m_room; // the node's place, while the name is there
+    bool m_own = false;   // whether m_text is a block of its own
+};
+
 // The members are ordered so that a node takes no padding beyond the
-// allocator's: a big archive holds a million of them (104 bytes, 112 with
-// the allocator's).
+// allocator's: a big archive holds a million of them (88 bytes and the
+// name's, in one block).
 class CArchiveFileNode final : public CArchiveNode {
 public:
+    // Null when memory runs out.
+    static NodeRef<CArchiveFileNode> Make(std::string_view name);
+    // Frees the one block Make took.
+    static void operator delete(void* block) { ::operator delete(block); }
+
     EntrySource source = EntrySource::Disk;
-    std::string name;
+    FileNodeName name;
     DiskOrigin diskPath;
     std::uint64_t dataOffset = 0;
     std::uint64_t storedSize = 0;
@@ -114,6 +147,10 @@ public:
     std::int32_t level = 0;
     std::uint32_t crcValue = 0;
     CArchiveFolderNode* parent = nullptr;
+
+private:
+    explicit CArchiveFileNode(std::string_view fileName)
+        : name(reinterpret_cast<char*>(this + 1), fileName) {}
 };
 
 // Children are kept sorted by name and found by binary search; a parent holds

@@ -67,10 +67,9 @@ HRESULT CrcDataFile::AddNode() {
     if (FAILED(CreateFolders(*m_state.root, {kCrcFolder}, folder)))
         return E_FAIL;
     RemoveCrcFile(*m_state.root, m_name);
-    NodeRef<CArchiveFileNode> node(new (std::nothrow) CArchiveFileNode);
+    NodeRef<CArchiveFileNode> node = CArchiveFileNode::Make(m_name);
     if (!node)
         return E_FAIL;
-    node->name = m_name;
     node->source = EntrySource::CrcPending;
     node->diskPath = std::u16string_view(NativeToWide(m_diskPath));
     return folder->InsertFile(std::move(node)) ? S_OK : E_FAIL;

@@ -162,6 +162,25 @@ TEST_F(ArchiveObject, MoveAndCopyFiles) {
     EXPECT_EQ(archive->MoveFile(u"\\c\\copy.txt", u"\\c\\COPY.TXT"), E_FAIL);
 }
 
+// A file node keeps its name in its own block while a new name fits there,
+// and in a block of its own once one does not: every name reads back
+// whole, before and after a save and a load.
+TEST_F(ArchiveObject, RenamesToShorterAndLongerNamesKeepThemWhole) {
+    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    ASSERT_EQ(archive->Save(WPath("renames.Arch00")), S_OK);
+    ASSERT_EQ(archive->Open(WPath("renames.Arch00")), S_OK);
+    const std::u16string names[] = {u"x.txt", u"y", u"a name longer than the first.txt", u"z.t",
+                                    u"another name, longer than the one before it.txt"};
+    for (std::size_t i = 1; i < std::size(names); ++i) {
+        ASSERT_EQ(archive->MoveFile(u"\\a\\" + names[i - 1], u"\\a\\" + names[i]), S_OK);
+        EXPECT_EQ(Files(u"\\a"), std::vector<std::u16string>{names[i]});
+        EXPECT_EQ(Extract(*archive, "\\a\\" + WideToAnsi(names[i])), Text("x"));
+    }
+    ASSERT_EQ(archive->Save(WPath("renamed.Arch00")), S_OK);
+    ASSERT_EQ(archive->Open(WPath("renamed.Arch00")), S_OK);
+    EXPECT_EQ(Files(u"\\a"), std::vector<std::u16string>{names[std::size(names) - 1]});
+}
+
 TEST_F(ArchiveObject, MoveFolderTakesItsSubtree) {
     ASSERT_EQ(archive->MoveFolder(u"\\a", u"\\c\\renamed"), S_OK);
     EXPECT_EQ(archive->FolderExists(u"\\a"), E_FAIL);
