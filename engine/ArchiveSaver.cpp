@@ -277,18 +277,23 @@ std::optional<DiskReadAhead> FullSaveWriter::StartReadingAhead(bool deflating) c
     const unsigned threads = WorkerThreads(m_state.workerThreads);
     if (threads < 2)
         return std::nullopt;
-    std::vector<std::string> paths;
+    std::vector<const CArchiveFileNode*> nodes;
     for (const CArchiveFileNode* node : m_layout.TableFiles()) {
         if (node->source == EntrySource::Disk && !(deflating && NeedsDeflate(*node)))
-            paths.push_back(WideToNative(node->diskPath));
+            nodes.push_back(node);
     }
-    if (paths.empty())
+    if (nodes.empty())
         return std::nullopt;
+    const std::size_t count = nodes.size();
+    // Each path is made when its file is opened, never all of them at once.
+    auto pathOf = [nodes = std::move(nodes)](std::size_t index) {
+        return WideToNative(nodes[index]->diskPath);
+    };
     try {
         // Two readers keep up with the writes of many small files; one more
         // would only add hand-overs.
-        return std::optional<DiskReadAhead>(std::in_place, paths, std::min(threads - 1, 2u),
-                                            *m_state.cancel);
+        return std::optional<DiskReadAhead>(std::in_place, count, std::move(pathOf),
+                                            std::min(threads - 1, 2u), *m_state.cancel);
     } catch (const std::system_error&) {
         return std::nullopt; // no thread to be had: this one opens and reads them
     }

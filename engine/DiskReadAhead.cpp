@@ -40,8 +40,11 @@ private:
 // file order, the packer takes them in the same order.
 class DiskReadAhead::Lane {
 public:
-    Lane(std::vector<std::string> paths, const std::atomic<bool>& cancel)
-        : m_paths(std::move(paths)), m_cancel(cancel), m_thread([this] { Run(); }) {}
+    // Files first, first + step, ... below files.
+    Lane(std::size_t first, std::size_t step, std::size_t files, const PathOf& pathOf,
+         const std::atomic<bool>& cancel)
+        : m_first(first), m_step(step), m_files(files), m_pathOf(pathOf), m_cancel(cancel),
+          m_thread([this] { Run(); }) {}
     ~Lane() {
         {
             const Lock lock(m_mutex);
@@ -79,7 +82,10 @@ private:
     Piece* TakePiece(bool watchCancel);
     void Release();
 
-    std::vector<std::string> m_paths;
+    std::size_t m_first;
+    std::size_t m_step;
+    std::size_t m_files;
+    const PathOf& m_pathOf;
     const std::atomic<bool>& m_cancel;
     FolderOpener m_opener;
     std::array<Piece, kPieces> m_pieces;
@@ -92,13 +98,13 @@ private:
     bool m_ended = false;    // the reader stopped
     bool m_readerWaits = false;
     bool m_packerWaits = false;
-    Piece* m_first = nullptr; // the first piece of the file opened last, not yet read
+    Piece* m_unread = nullptr; // the first piece of the file opened last, not yet read
     std::thread m_thread;
 };
 
 void DiskReadAhead::Lane::Run() {
-    for (const std::string& path : m_paths) {
-        if (!ReadFile(path))
+    for (std::size_t i = m_first; i < m_files; i += m_step) {
+        if (!ReadFile(m_pathOf(i)))
             break;
     }
     {
@@ -192,7 +198,7 @@ bool DiskReadAhead::Lane::OpenNext(std::uint64_t& size) {
     size = piece->size;
     // An empty file, or one that did not open, has no piece for Read.
     if (piece->opened && piece->wanted > 0) {
-        m_first = piece;
+        m_unread = piece;
         return true;
     }
     const bool opened = piece->opened;
@@ -201,8 +207,8 @@ bool DiskReadAhead::Lane::OpenNext(std::uint64_t& size) {
 }
 
 std::int64_t DiskReadAhead::Lane::Read(void* buffer, std::size_t count) {
-    Piece* piece = m_first ? m_first : TakePiece(true);
-    m_first = nullptr;
+    Piece* piece = m_unread ? m_unread : TakePiece(true);
+    m_unread = nullptr;
     if (!piece)
         return -1;
     const std::int64_t got = piece->wanted == count ? piece->got : -1;
@@ -212,16 +218,12 @@ std::int64_t DiskReadAhead::Lane::Read(void* buffer, std::size_t count) {
     return got;
 }
 
-DiskReadAhead::DiskReadAhead(const std::vector<std::string>& paths, unsigned threads,
-                             const std::atomic<bool>& cancel) {
-    const std::size_t lanes =
-        std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(paths.size(), 1));
-    for (std::size_t lane = 0; lane < lanes; ++lane) {
-        std::vector<std::string> dealt;
-        for (std::size_t i = lane; i < paths.size(); i += lanes)
-            dealt.push_back(paths[i]);
-        m_lanes.push_back(std::make_unique<Lane>(std::move(dealt), cancel));
-    }
+DiskReadAhead::DiskReadAhead(std::size_t files, PathOf pathOf, unsigned threads,
+                             const std::atomic<bool>& cancel)
+    : m_pathOf(std::move(pathOf)) {
+    const std::size_t lanes = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(files, 1));
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        m_lanes.push_back(std::make_unique<Lane>(lane, lanes, files, m_pathOf, cancel));
 }
 
 DiskReadAhead::~DiskReadAhead() = default;

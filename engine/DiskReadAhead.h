@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,9 +25,12 @@ namespace boxmoor {
 // thread.
 class DiskReadAhead {
 public:
+    // The path of file index of the list; called on the reading threads.
+    using PathOf = std::function<std::string(std::size_t index)>;
+
     // The files are dealt out to the threads in turn. Throws
     // std::system_error when a thread cannot be started.
-    DiskReadAhead(const std::vector<std::string>& paths, unsigned threads,
+    DiskReadAhead(std::size_t files, PathOf pathOf, unsigned threads,
                   const std::atomic<bool>& cancel);
     ~DiskReadAhead();
     DiskReadAhead(const DiskReadAhead&) = delete;
@@ -42,6 +46,7 @@ public:
 
 private:
     class Lane;
+    PathOf m_pathOf;
     std::vector<std::unique_ptr<Lane>> m_lanes;
     std::size_t m_opened = 0; // files opened so far
     Lane* m_current = nullptr;
