@@ -2,9 +2,12 @@
 // process of its own: it takes drops of local files and folders and copies
 // them into its folder, or, with --xds, asks the source to write them there
 // itself through the freedesktop direct-save protocol (XdndDirectSave0),
-// and it can be the source of a drag of local files. Each step is one line
+// and it can be the source of a drag of local files. With --xds-host it
+// names its folder on that machine, which the source cannot write to: it
+// then takes the file list. Each step is one line
 // "<milliseconds since the epoch> <event> <details>" in the log.
-//   boxmoor_drop_receiver --log FILE [--folder DIR] [--xds] [--move] [--drag PATH...]
+//   boxmoor_drop_receiver --log FILE [--folder DIR] [--xds [--xds-host HOST]] [--move]
+//                         [--drag PATH...]
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -168,9 +171,9 @@ qsizetype CopyInto(const QString& source, const QString& folder) {
 
 class Receiver : public QLabel {
 public:
-    Receiver(Log& log, QString folder, bool xds, bool move, QStringList dragPaths)
-        : m_log(log), m_folder(std::move(folder)), m_xds(xds), m_move(move),
-          m_dragPaths(std::move(dragPaths)) {
+    Receiver(Log& log, QString folder, bool xds, QString xdsHost, bool move, QStringList dragPaths)
+        : m_log(log), m_folder(std::move(folder)), m_xds(xds), m_xdsHost(std::move(xdsHost)),
+          m_move(move), m_dragPaths(std::move(dragPaths)) {
         qApp->installNativeEventFilter(&m_proposed);
         setWindowTitle(QStringLiteral("Drop Receiver"));
         setAlignment(Qt::AlignCenter);
@@ -241,7 +244,7 @@ private:
             return false;
         }
         QUrl address = QUrl::fromLocalFile(m_folder + u'/' + QString::fromUtf8(name));
-        address.setHost(QSysInfo::machineHostName());
+        address.setHost(m_xdsHost.isEmpty() ? QSysInfo::machineHostName() : m_xdsHost);
         m_directSave.AnswerAddress(address.toEncoded());
         const QByteArray answer = mime.data(kDirectSave);
         m_log.Write(
@@ -267,6 +270,7 @@ private:
     Log& m_log;
     QString m_folder;
     bool m_xds;
+    QString m_xdsHost;
     bool m_move;
     QStringList m_dragPaths;
     DirectSaveReceiver m_directSave;
@@ -282,13 +286,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption folderOption(QStringLiteral("folder"), QString(),
                                           QStringLiteral("dir"));
     const QCommandLineOption xdsOption(QStringLiteral("xds"));
+    const QCommandLineOption xdsHostOption(QStringLiteral("xds-host"), QString(),
+                                           QStringLiteral("host"));
     const QCommandLineOption moveOption(QStringLiteral("move"));
     const QCommandLineOption dragOption(QStringLiteral("drag"));
-    parser.addOptions({logOption, folderOption, xdsOption, moveOption, dragOption});
+    parser.addOptions({logOption, folderOption, xdsOption, xdsHostOption, moveOption, dragOption});
     parser.process(app);
     Log log(parser.value(logOption));
     Receiver receiver(log, parser.value(folderOption), parser.isSet(xdsOption),
-                      parser.isSet(moveOption),
+                      parser.value(xdsHostOption), parser.isSet(moveOption),
                       parser.isSet(dragOption) ? parser.positionalArguments() : QStringList());
     receiver.show();
     log.Write(QStringLiteral("ready"));

@@ -7,8 +7,12 @@
 #    after proposing a copy, and keeps it though the receiver moved it;
 #    then again with a link planted there in the folder's place, which the
 #    program refuses to write through;
+#  - a folder dropped on such a receiver that names its folder on another
+#    machine: the program answers that it cannot write there, and the
+#    receiver takes the file list instead;
 #  - a folder dropped on a receiver that copies the file list it is given;
 #  - a folder moved (Shift) to such a receiver: it leaves the archive;
+#  - a folder dragged from the tree to such a receiver;
 #  - files and a folder dragged from the receiver into the program's list:
 #    imported.
 # The saved archive is extracted in a batch run and compared with the disk.
@@ -44,6 +48,14 @@ if [ "${1:-}" = --inside ]; then
     { echo "a move without Shift took Gamma out of the archive" >&2; kill "$pid"; exit 1; }
   stop_receiver
 
+  # A receiver whose folder is on another machine gets the failure and
+  # takes the file list of Gamma instead.
+  start_receiver --folder "$work/fallback" --xds --xds-host elsewhere.invalid
+  drag_row_out Gamma
+  wait_log "$rlog" 50 "xds F Gamma_$long"
+  wait_log "$rlog" 300 "copied $gamma_files"
+  stop_receiver
+
   # A link planted in the receiver's folder in Links' place is not
   # followed: nothing reaches the folder it points to.
   start_receiver --folder "$work/planted" --xds
@@ -76,6 +88,24 @@ if [ "${1:-}" = --inside ]; then
   wait_title "$window" modified || { kill "$pid"; exit 1; }
   stop_receiver
 
+  # From the tree: Gamma, the first folder in data (the current folder,
+  # selected there), to a receiver of file lists; then data again. A click
+  # on data's branch mark opens it and gives the tree the keyboard (one on
+  # its name would start a rename).
+  data_y=$(selected_row)
+  xdotool mousemove 30 "$data_y" click 1; sleep 0.3
+  xdotool key Down; sleep 0.5
+  gamma_y=$(selected_row)
+  [ -n "$gamma_y" ] && [ "$gamma_y" -gt "$data_y" ] ||
+    { echo "no tree row below data ($data_y, $gamma_y)" >&2; kill "$pid"; exit 1; }
+  start_receiver --folder "$work/tree-list"
+  drag 80 "$gamma_y" 1250 330 "$SHOTS/drag-from-tree.png"
+  wait_log "$rlog" 300 "copied $gamma_files"
+  stop_receiver
+  xdotool windowfocus --sync "$window"
+  xdotool key Up; sleep 0.5
+  [ "$(selected_row)" = "$data_y" ] || { echo "the tree did not go back to data" >&2; kill "$pid"; exit 1; }
+
   # Dragged in from the receiver: a folder and a file, imported into data.
   start_receiver --drag "$tree/incoming/Delta_$long" "$tree/incoming/loose_file.bin"
   drag 1250 330 600 500 "$SHOTS/drag-in-over-list.png"
@@ -106,6 +136,8 @@ head -c 1000000 /dev/urandom > "$tree/data/Gamma_$long/Deeper/Deepest/noise.bin"
 : > "$tree/data/Gamma_$long/empty.txt"
 echo "not to be written anywhere else" > "$tree/data/Links/inside.txt"
 export alpha_files=$(( 2 * 451 ))
+gamma_files=$(find "$tree/data/Gamma_$long" -type f | wc -l)
+export gamma_files
 mkdir -p "$tree/incoming/Delta_$long/Sub"
 for i in $(seq 1 40); do echo "Delta $i" > "$tree/incoming/Delta_$long/Sub/delta_$i.txt"; done
 head -c 500000 /dev/urandom > "$tree/incoming/Delta_$long/noise.bin"
@@ -118,7 +150,8 @@ head -c 70000 /dev/urandom > "$tree/incoming/loose_file.bin"
 run_batch -Config "$tree/drag.Arch00s"
 archive=$tree/drag.Arch00
 
-mkdir -p "$work/xds" "$work/planted" "$work/elsewhere" "$work/moved" "$work/list" "$work/list-moved"
+mkdir -p "$work/xds" "$work/fallback" "$work/planted" "$work/elsewhere" "$work/moved" "$work/list" \
+  "$work/list-moved" "$work/tree-list"
 ln -s "$work/elsewhere" "$work/planted/Links"
 
 in_virtual_x 1600x900x24 bash "$0" --inside "$binary" "$receiver_binary" "$archive"
@@ -127,6 +160,10 @@ diff -r "$tree/data/Gamma_$long" "$work/xds/Gamma_$long" ||
   { echo "the direct save did not write Gamma as it is" >&2; exit 1; }
 [ -z "$(ls -A "$work/elsewhere")" ] ||
   { echo "the direct save wrote through a planted link" >&2; exit 1; }
+for copy in fallback tree-list; do
+  diff -r "$tree/data/Gamma_$long" "$work/$copy/Gamma_$long" ||
+    { echo "the receiver's $copy copy of Gamma differs" >&2; exit 1; }
+done
 diff -r "$tree/data/Beta_$long" "$work/moved/Beta_$long" ||
   { echo "the direct save did not write Beta as it is" >&2; exit 1; }
 
