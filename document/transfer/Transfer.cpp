@@ -83,10 +83,12 @@ QPointer<QTimer> StartCopiesOnDeparture(QDrag& drag, QPointer<COleArchiveDataSou
 // File managers move the files of a drop whenever they lie on the disk of
 // the drop folder, asked or not, and the files given to them are only
 // copies: a move by another program takes the items out of the archive
-// only when the user asked for one, with Shift held at the drop.
+// only when the user asked for one, with Shift alone held at the drop
+// (Ctrl with it asks for a link).
 std::uint32_t EffectOnArchive(std::uint32_t performed, bool droppedInProgram) {
-    if (performed == DROPEFFECT_MOVE && !droppedInProgram &&
-        !QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    const bool moveAsked = keys.testFlag(Qt::ShiftModifier) && !keys.testFlag(Qt::ControlModifier);
+    if (performed == DROPEFFECT_MOVE && !droppedInProgram && !moveAsked)
         return DROPEFFECT_COPY;
     return performed;
 }
@@ -125,9 +127,10 @@ std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
     const QPointer<QDrag> running = drag;
     const QPointer<QTimer> departure = StartCopiesOnDeparture(*drag, source);
     drag->setMimeData(prepared.release()); // the drag owns it now
-    // A plain drag proposes a copy; Shift proposes a move.
-    const auto performed = static_cast<std::uint32_t>(
-        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
+    // A plain drag proposes a copy; Shift proposes a move. No link: a file
+    // manager would link to the copies, which go with the archive.
+    const auto performed =
+        static_cast<std::uint32_t>(drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction));
     delete departure.data();
     // A view of this program took the drop and has read everything.
     const QDrag* ended = running.data();

@@ -28,11 +28,11 @@ class CBoxmoorDoc;
 void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
                          const QStringList& folders, const QString& sourceFolder, bool cut);
 
-// A drag of the items from dragSource with copy, move and link allowed;
+// A drag of the items from dragSource with copy and move allowed;
 // returns the effect the drag ended with (DROPEFFECT_NONE when nothing
 // started). A move that a view of this program performed has removed the
 // items at their old place when this returns; another program's move
-// counts only with Shift held at the drop, else it is a copy. With a
+// counts only with Shift alone held at the drop, else it is a copy. With a
 // direct-save offer, a receiver that speaks the protocol has the items
 // written into its folder.
 std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,

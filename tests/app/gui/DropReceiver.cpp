@@ -188,7 +188,8 @@ protected:
         if (!event->mimeData()->hasUrls() && !event->mimeData()->hasFormat(kDirectSave))
             return;
         m_log.Write(QStringLiteral("enter ") + event->mimeData()->formats().join(u',') +
-                    QStringLiteral(" proposing ") + m_proposed.Name());
+                    QStringLiteral(" proposing ") + m_proposed.Name() +
+                    QStringLiteral(" allowing %1").arg(int(event->possibleActions())));
         SetHighlight(true);
         event->setDropAction(m_move ? Qt::MoveAction : Qt::CopyAction);
         event->accept();

@@ -3,14 +3,16 @@
 # with the mouse (xdotool: button down, moves, button up), under a virtual X
 # server, on an archive of 2,000 files with long names:
 #  - a folder dropped on a receiver that speaks the direct-save protocol
-#    (XdndDirectSave0): the program writes it into the receiver's folder,
-#    after proposing a copy, and keeps it though the receiver moved it;
+#    (XdndDirectSave0) with Ctrl+Shift: the program allows no link and
+#    proposes a copy, writes it into the receiver's folder, and keeps it
+#    though the receiver moved it;
 #    then again with a link planted there in the folder's place, which the
 #    program refuses to write through;
 #  - a folder dropped on such a receiver that names its folder on another
 #    machine: the program answers that it cannot write there, and the
 #    receiver takes the file list instead;
-#  - a folder dropped on a receiver that copies the file list it is given;
+#  - a folder dropped on a receiver that copies the file list it is given,
+#    after a plain drag that proposes a copy;
 #  - a folder moved (Shift) to such a receiver: it leaves the archive;
 #  - a folder dragged from the tree to such a receiver;
 #  - files and a folder dragged from the receiver into the program's list:
@@ -36,16 +38,17 @@ if [ "${1:-}" = --inside ]; then
   # The list has the focus and shows data: Alpha, Beta, Gamma, Links.
 
   # Direct save: the program writes Gamma into the receiver's folder. The
-  # receiver moves, as file managers do on one disk; without Shift the
-  # archive keeps Gamma all the same.
+  # drag is made with Ctrl+Shift, which asks for a link, and no link is
+  # allowed (one to the program's copies would not last): it proposes a
+  # copy. The receiver moves, as file managers do on one disk; without
+  # Shift alone the archive keeps Gamma all the same.
   start_receiver --folder "$work/xds" --xds --move
-  drag_row_out Gamma "$SHOTS/drag-over-receiver.png"
+  DRAG_KEY=ctrl+shift drag_row_out Gamma "$SHOTS/drag-over-receiver.png"
   wait_log "$rlog" 50 "xds S Gamma_$long"
-  # A plain drag proposes a copy: file managers carry out a proposed move.
-  wait_log "$rlog" 1 "proposing XdndActionCopy$"
+  wait_log "$rlog" 1 "proposing XdndActionCopy allowing 3$"
   sleep 2
   xdotool getwindowname "$window" | grep -q '\*\]$' &&
-    { echo "a move without Shift took Gamma out of the archive" >&2; kill "$pid"; exit 1; }
+    { echo "a move without Shift alone took Gamma out of the archive" >&2; kill "$pid"; exit 1; }
   stop_receiver
 
   # A receiver whose folder is on another machine gets the failure and
@@ -79,6 +82,8 @@ if [ "${1:-}" = --inside ]; then
   start_receiver --folder "$work/list"
   drag_row_out Alpha "$SHOTS/drag-file-list.png"
   wait_log "$rlog" 300 "copied $alpha_files"
+  # A plain drag proposes a copy: file managers carry out a proposed move.
+  wait_log "$rlog" 1 "proposing XdndActionCopy allowing 3$"
   stop_receiver
 
   # Moved (Shift) to such a receiver: Alpha leaves the archive.
