@@ -116,8 +116,17 @@ void CBoxmoorDoc::OnIdle() {
 
 void CBoxmoorDoc::SetModifiedFlag(bool modified) {
     CDocument::SetModifiedFlag(modified);
-    if (IDocFrame* frame = m_frame)
-        PostToUiThread([this, frame] { frame->OnDocumentModified(*this); });
+    PostToFrame([this](IDocFrame& frame) { frame.OnDocumentModified(*this); });
+}
+
+void CBoxmoorDoc::PostToFrame(std::function<void(IDocFrame&)> call) {
+    if (!m_frame)
+        return;
+    PostToUiThread(
+        [this, alive = std::weak_ptr<const Lifetime>(m_lifetime), call = std::move(call)] {
+            if (alive.lock() && m_frame)
+                call(*m_frame);
+        });
 }
 
 void CBoxmoorDoc::NotifyViews(const DocNotification& notification) {

@@ -65,6 +65,9 @@ public:
     // Posted WM_DOC_MODIFIED goes here; none by default (batch runs).
     void SetFrame(IDocFrame* frame) { m_frame = frame; }
     IDocFrame* GetFrame() const { return m_frame; }
+    // Queues the call for the UI thread; it runs with the frame the document
+    // has then, and not at all when the document is gone or has none.
+    void PostToFrame(std::function<void(IDocFrame&)> call);
     // Back or Next with nowhere to go sounds this; nothing by default.
     void SetBeepHandler(std::function<void()> beep) { m_beep = std::move(beep); }
 
@@ -310,6 +313,9 @@ private:
     friend class ImportRun;
 
     IDocFrame* m_frame = nullptr;
+    // Expires with the document, so that calls it queued can tell.
+    struct Lifetime {};
+    std::shared_ptr<const Lifetime> m_lifetime = std::make_shared<const Lifetime>();
     std::function<void()> m_beep;
 
     std::unique_ptr<IArchiveFile> m_pArchive;

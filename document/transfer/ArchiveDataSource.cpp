@@ -242,21 +242,18 @@ QByteArray COleArchiveDataSource::RenderDirectSave() const {
 }
 
 HRESULT COleArchiveDataSource::OnStartOperation() {
-    if (CBoxmoorDoc* document = Document()) {
-        if (IDocFrame* frame = document->GetFrame())
-            PostToUiThread([frame, document] { frame->OnAsyncExtractBegin(*document); });
-    }
+    if (CBoxmoorDoc* document = Document())
+        document->PostToFrame(
+            [document](IDocFrame& frame) { frame.OnAsyncExtractBegin(*document); });
     return S_OK;
 }
 
 HRESULT COleArchiveDataSource::OnEndOperation(HRESULT, std::uint32_t effects) {
     const bool cut = m_cut;
     if (CBoxmoorDoc* document = Document()) {
-        if (IDocFrame* frame = document->GetFrame()) {
-            const std::uint32_t effect = cut ? DROPEFFECT_MOVE : effects;
-            PostToUiThread(
-                [frame, document, effect] { frame->OnAsyncExtractEnd(*document, effect); });
-        }
+        const std::uint32_t effect = cut ? DROPEFFECT_MOVE : effects;
+        document->PostToFrame(
+            [document, effect](IDocFrame& frame) { frame.OnAsyncExtractEnd(*document, effect); });
     }
     if (effects == DROPEFFECT_MOVE)
         m_cut = true;

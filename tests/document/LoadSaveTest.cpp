@@ -131,6 +131,17 @@ TEST_F(LoadSaveTest, SavingNamesTheDocumentClearsModifiedAndReloadsTheViews) {
     EXPECT_EQ(AppBatchState().ResultCode(), S_OK);
 }
 
+TEST_F(LoadSaveTest, AFrameHearsNothingFromADocumentGoneBeforeItsPostedCall) {
+    CountingFrame frame;
+    {
+        CBoxmoorDoc gone;
+        gone.SetFrame(&frame);
+        gone.SetModifiedFlag(true);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.calls, 0);
+}
+
 TEST_F(LoadSaveTest, BuildModeSaveLeavesTitleFlagAndViewsAlone) {
     AddToArchive(QStringLiteral("\\a.txt"), "a");
     m_doc.SetModifiedFlag(true);
