@@ -134,16 +134,7 @@ if [ "${1:-}" = --inside ]; then
   before=$(copies_folders | wc -l)
   clipboard text/uri-list > "$work/cancelled" 2>/dev/null &
   reader=$!
-  # Escape goes to a shown Extract window, tried again if the window found
-  # went in between (seen: a BadWindow on the focus).
-  extract=
-  for _ in $(seq 1 500); do
-    extract=$(xdotool search --onlyvisible --name '^Extract$' 2>/dev/null | head -n 1) || true
-    [ -n "$extract" ] && xdotool windowfocus --sync "$extract" key Escape 2>/dev/null && break
-    extract=
-    sleep 0.02
-  done
-  [ -n "$extract" ] || fail "no Extract window took the Escape"
+  press_in_window '^Extract$' Escape >/dev/null || fail "no Extract window took the Escape"
   wait "$reader" || true
   [ ! -s "$work/cancelled" ] || fail "the cancelled request still named $(cat "$work/cancelled")"
   sleep 0.5

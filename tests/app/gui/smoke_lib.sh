@@ -28,6 +28,23 @@ focus_window() {
   xdotool windowfocus --sync "$1"
 }
 
+# Presses key $2 in the first shown window titled like $1 as soon as one
+# shows, for up to 10 s; tried again when the window found goes before the
+# focus (a short-lived progress window). Prints the window's id.
+press_in_window() {
+  local found
+  for _ in $(seq 1 500); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    if [ -n "$found" ] && xdotool windowfocus --sync "$found" key "$2" 2>/dev/null; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.02
+  done
+  echo "no window titled like '$1' took the key $2" >&2
+  return 1
+}
+
 # File > Exit in window $1, and process $2 ends. Without a window manager
 # the focus does not come back from a closed progress window by itself.
 close_program() {
