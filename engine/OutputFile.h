@@ -12,8 +12,9 @@
 namespace boxmoor {
 
 // A file written front to back through one 65,536-byte buffer, so that many
-// small files cost few system calls; whole pieces skip the buffer. Every failure is sticky: once a
-// write failed, Ok() stays false.
+// small files cost few system calls (whole pieces skip it), or through the
+// buffers of a write-behind thread. Every failure is sticky: once a write
+// failed, Ok() stays false.
 class OutputFile final : public IByteSink {
 public:
     bool Create(const std::string& path);

@@ -46,10 +46,9 @@ private:
 namespace {
 
 // The disk file's name as the ANSI code page writes it.
-std::string DiskFileName(std::string_view nativePath) {
-    const std::size_t slash = nativePath.rfind('/');
-    return WideToAnsi(
-        NativeToWide(slash == std::string_view::npos ? nativePath : nativePath.substr(slash + 1)));
+std::string DiskFileName(std::u16string_view diskPath) {
+    const std::size_t slash = diskPath.rfind(u'/');
+    return WideToAnsi(slash == std::u16string_view::npos ? diskPath : diskPath.substr(slash + 1));
 }
 
 } // namespace
@@ -139,10 +138,9 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
 HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
                          std::uint64_t& storedSize, DiskReadAhead* ahead) {
     std::uint64_t size = 0;
-    const std::string nativePath = WideToNative(node.diskPath);
-    PosixFile file;
-    if (!ahead)
-        file = PosixFile::OpenForRead(nativePath, &size);
+    // With a read-ahead its reader has opened the file, by the same path.
+    PosixFile file =
+        ahead ? PosixFile() : PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
     if (ahead ? !ahead->OpenNext(size) : !file.IsOpen()) {
         m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) +
                                            std::u16string(node.diskPath.View()),
@@ -169,7 +167,7 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     if (reader.Done() != size)
         return E_FAIL;
     storedSize = written;
-    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(nativePath)) : 0;
+    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(node.diskPath.View())) : 0;
     return S_OK;
 }
 
