@@ -207,8 +207,9 @@ boxmoor_result boxmoor_archive_read(boxmoor_archive* archive, const char* path, 
         for (;;) {
             std::size_t got = 0;
             const bool full = done == static_cast<std::size_t>(size);
-            if (boxmoor::FAILED(full ? reader.Next(probe, 1, got)
-                            : reader.Next(out + done, static_cast<std::size_t>(size) - done, got)))
+            if (boxmoor::FAILED(
+                    full ? reader.Next(probe, 1, got)
+                         : reader.Next(out + done, static_cast<std::size_t>(size) - done, got)))
                 return Fail(archive->error, BOXMOOR_E_FAIL, what, reader.Reason());
             if (got == 0)
                 break;
@@ -280,8 +281,7 @@ boxmoor_result boxmoor_archive_extract(boxmoor_archive* archive, const char* fol
         if (paths) {
             for (std::size_t i = 0; i < count; ++i) {
                 std::size_t index = 0;
-                if (const boxmoor_result hr = FindEntry(archive, paths[i], index);
-                    hr != BOXMOOR_OK)
+                if (const boxmoor_result hr = FindEntry(archive, paths[i], index); hr != BOXMOOR_OK)
                     return hr;
                 chosen.push_back(index);
             }

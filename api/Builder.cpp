@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 
 #include <sys/stat.h>
@@ -20,15 +21,18 @@ boxmoor::ArchiveBool Flag(int on) {
     return on ? boxmoor::ARCHIVE_TRUE : boxmoor::ARCHIVE_FALSE;
 }
 
-// The progress callback on the save's main bar; a request to stop becomes the
-// archive's cancel, which the save tests between pieces.
+// The progress callback on the save's main bar, which only moves forward
+// (the CRC data file's phase starts its bar again); a request to stop
+// becomes the archive's cancel, which the save tests between pieces.
 class SaveProgress final : public boxmoor::MessageKeeper {
 public:
     SaveProgress(boxmoor::IArchiveFile& archive, boxmoor_progress_fn progress, void* user)
         : m_archive(archive), m_progress(progress), m_user(user) {}
     boxmoor::HRESULT SetPos(std::int32_t pos) override {
-        if (m_progress && !m_cancelled && pos >= 0 &&
-            m_progress(m_user, static_cast<std::uint64_t>(pos), 100) != 0) {
+        if (!m_progress || m_cancelled || pos <= m_done)
+            return boxmoor::S_OK;
+        m_done = pos;
+        if (m_progress(m_user, static_cast<std::uint64_t>(pos), 100) != 0) {
             m_cancelled = true;
             static_cast<void>(m_archive.SetCancel(boxmoor::ARCHIVE_TRUE));
         }
@@ -41,6 +45,7 @@ private:
     boxmoor_progress_fn m_progress;
     void* m_user;
     bool m_cancelled = false;
+    std::int32_t m_done = -1;
 };
 
 // The checks of an added file: its path must be free and its level known.
@@ -76,17 +81,11 @@ std::string NameOf(const std::string& archivePath) {
     return cut == std::string::npos ? archivePath : archivePath.substr(cut + 1);
 }
 
-bool MakeSpool(boxmoor_builder* builder, std::string& reason) {
-    if (!builder->spool.empty())
-        return true;
+// A folder only this process may enter, under $TMPDIR.
+std::string MakePrivateFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/boxmoor-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    builder->spool = pattern;
-    return true;
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 } // namespace
@@ -94,17 +93,24 @@ bool MakeSpool(boxmoor_builder* builder, std::string& reason) {
 extern "C" {
 
 boxmoor_builder* boxmoor_builder_new(void) {
-    return new (std::nothrow) boxmoor_builder;
+    try {
+        auto builder = std::make_unique<boxmoor_builder>();
+        builder->spool = MakePrivateFolder();
+        if (builder->spool.empty())
+            return nullptr;
+        builder->archive = boxmoor::CreateArchiveFile(builder->spool);
+        return builder.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void boxmoor_builder_free(boxmoor_builder* builder) {
     if (!builder)
         return;
     builder->archive.reset();
-    if (!builder->spool.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(builder->spool, ignored);
-    }
+    std::error_code ignored;
+    std::filesystem::remove_all(builder->spool, ignored);
     delete builder;
 }
 
@@ -166,9 +172,6 @@ boxmoor_result boxmoor_builder_add_buffer(boxmoor_builder* builder, const char* 
     if (!data && size != 0)
         return Fail(builder->error, BOXMOOR_E_POINTER, archive_path, "no data given");
     try {
-        std::string reason;
-        if (!MakeSpool(builder, reason))
-            return Fail(builder->error, BOXMOOR_E_FAIL, "temporary folder", reason);
         // The bytes wait in a file of the entry's own name, since a file's
         // CRC takes in the name of the file it is read from.
         const std::string folder = builder->spool + "/" + std::to_string(builder->spooled++);
@@ -205,7 +208,7 @@ boxmoor_result boxmoor_builder_save(boxmoor_builder* builder, const char* path,
             if (reason.empty())
                 reason = saved == boxmoor::E_INVALIDARG ? "it is a folder, or it cannot be opened"
                          : saved == boxmoor::E_OUTOFMEMORY ? "writing it failed"
-                                                          : "it cannot be written";
+                                                           : "it cannot be written";
             return Fail(builder->error, saved, path, reason);
         }
     } catch (const std::bad_alloc&) {

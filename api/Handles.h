@@ -27,9 +27,10 @@ struct boxmoor_stream {
 };
 
 struct boxmoor_builder {
-    std::unique_ptr<boxmoor::IArchiveFile> archive = boxmoor::CreateArchiveFile();
-    // Private folder for the bytes added from memory; made on first use.
+    // The builder's private folder: the bytes added from memory wait there,
+    // and its saves build their CRC data file there.
     std::string spool;
+    std::unique_ptr<boxmoor::IArchiveFile> archive;
     std::size_t spooled = 0;
     std::string error;
 };

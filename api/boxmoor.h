@@ -74,7 +74,7 @@ BOXMOOR_EXPORT boxmoor_result boxmoor_archive_close(boxmoor_archive* archive);
 BOXMOOR_EXPORT const char* boxmoor_archive_error(const boxmoor_archive* archive);
 
 typedef struct boxmoor_info {
-    int retail;   /* the header's flags, 1 when set */
+    int retail; /* the header's flags, 1 when set */
     int download;
     int crc;
     uint8_t guid[16]; /* binary GUID layout: 32-bit and two 16-bit parts little-endian, 8 bytes */
@@ -107,16 +107,15 @@ BOXMOOR_EXPORT boxmoor_result boxmoor_archive_find(boxmoor_archive* archive, con
  * count may be NULL; buffer may be NULL only with buffer_size 0. Damaged data
  * fails with BOXMOOR_E_FAIL rather than deliver wrong bytes. */
 BOXMOOR_EXPORT boxmoor_result boxmoor_archive_read(boxmoor_archive* archive, const char* path,
-                                                   void* buffer, size_t buffer_size,
-                                                   size_t* count);
+                                                   void* buffer, size_t buffer_size, size_t* count);
 
 /* A stream over a file's content, inflating as it is read; it holds 128 KiB
  * at most whatever the file's size. Free it with boxmoor_stream_free. */
 BOXMOOR_EXPORT boxmoor_result boxmoor_stream_open(boxmoor_archive* archive, const char* path,
                                                   boxmoor_stream** stream);
 /* Up to size bytes; *count receives the number delivered, 0 at the end. */
-BOXMOOR_EXPORT boxmoor_result boxmoor_stream_read(boxmoor_stream* stream, void* buffer,
-                                                  size_t size, size_t* count);
+BOXMOOR_EXPORT boxmoor_result boxmoor_stream_read(boxmoor_stream* stream, void* buffer, size_t size,
+                                                  size_t* count);
 /* The message of the stream's last failure, "" after a success; never NULL. */
 BOXMOOR_EXPORT const char* boxmoor_stream_error(const boxmoor_stream* stream);
 BOXMOOR_EXPORT void boxmoor_stream_free(boxmoor_stream* stream);
@@ -129,8 +128,7 @@ typedef int (*boxmoor_progress_fn)(void* user, uint64_t done, uint64_t total);
  * if missing): all of them when paths is NULL, else the count given. Files
  * already there are replaced; a symbolic link on the way is refused. progress
  * may be NULL; it is called on the calling thread before each file. */
-BOXMOOR_EXPORT boxmoor_result boxmoor_archive_extract(boxmoor_archive* archive,
-                                                      const char* folder,
+BOXMOOR_EXPORT boxmoor_result boxmoor_archive_extract(boxmoor_archive* archive, const char* folder,
                                                       const char* const* paths, size_t count,
                                                       boxmoor_progress_fn progress, void* user);
 
@@ -139,7 +137,9 @@ BOXMOOR_EXPORT boxmoor_result boxmoor_archive_extract(boxmoor_archive* archive,
 typedef struct boxmoor_builder boxmoor_builder;
 
 /* An empty archive to build: download and crc set, retail clear, a random
- * GUID at the save, with a CRC data file. NULL only when memory is short. */
+ * GUID at the save, with a CRC data file. It keeps a private folder under
+ * $TMPDIR until it is freed. NULL when memory is short or that folder cannot
+ * be made. */
 BOXMOOR_EXPORT boxmoor_builder* boxmoor_builder_new(void);
 BOXMOOR_EXPORT void boxmoor_builder_free(boxmoor_builder* builder);
 BOXMOOR_EXPORT const char* boxmoor_builder_error(const boxmoor_builder* builder);
@@ -161,9 +161,8 @@ BOXMOOR_EXPORT boxmoor_result boxmoor_builder_add_file(boxmoor_builder* builder,
                                                        const char* disk_path, int level);
 /* Adds bytes from memory, copied at once; data may be NULL when size is 0. */
 BOXMOOR_EXPORT boxmoor_result boxmoor_builder_add_buffer(boxmoor_builder* builder,
-                                                         const char* archive_path,
-                                                         const void* data, size_t size,
-                                                         int level);
+                                                         const char* archive_path, const void* data,
+                                                         size_t size, int level);
 
 /* Writes the archive to path, replacing a file of that name only once all is
  * written; the same bytes as the program's build mode for the same files,

@@ -61,6 +61,12 @@ std::unique_ptr<IArchiveFile> CreateArchiveFile() {
     return std::make_unique<CArchiveFile>();
 }
 
+std::unique_ptr<IArchiveFile> CreateArchiveFile(std::string tempFolder) {
+    auto archive = std::make_unique<CArchiveFile>();
+    archive->SetTempFolder(std::move(tempFolder));
+    return archive;
+}
+
 CArchiveFile::CArchiveFile() {
     // Without memory for the root the archive stays rootless, which every
     // operation refuses; a constructor has no result to give.

@@ -74,6 +74,8 @@ public:
     HRESULT SetWriteCrcFile(ArchiveBool on) override;
     HRESULT SetCompressionThreads(std::uint32_t count) override;
 
+    void SetTempFolder(std::string folder) { m_state.tempFolder = std::move(folder); }
+
 private:
     void CloseStep();
     [[nodiscard]] HRESULT MakeRoot();

@@ -53,6 +53,9 @@ struct ArchiveState {
     bool guidGiven = false;
     bool writeCrcFile = true;
     bool modified = false;
+    // Where saves build the CRC data file; empty: the process's folder
+    // (EngineTempFolder).
+    std::string tempFolder;
     // The cap on the worker threads of a save or an extraction; 0: one per core.
     unsigned workerThreads = 0;
 

@@ -56,7 +56,9 @@ void RemoveCrcFile(CArchiveFolderNode& root, const std::string& name) {
 
 CrcDataFile::CrcDataFile(ArchiveState& state, std::string name)
     : m_state(state), m_name(std::move(name)) {
-    if (const std::string folder = EngineTempFolder(); !folder.empty())
+    if (const std::string folder =
+            m_state.tempFolder.empty() ? EngineTempFolder() : m_state.tempFolder;
+        !folder.empty())
         m_diskPath = folder + '/' + m_name;
 }
 

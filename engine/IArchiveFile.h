@@ -187,5 +187,8 @@ public:
 
 // A new, empty archive (CArchiveFile), not attached to any file.
 std::unique_ptr<IArchiveFile> CreateArchiveFile();
+// The same, building the CRC data file of its saves in its own folder
+// (native) rather than the process's: for programs that hold several.
+std::unique_ptr<IArchiveFile> CreateArchiveFile(std::string tempFolder);
 
 } // namespace boxmoor

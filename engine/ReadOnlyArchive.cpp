@@ -85,9 +85,8 @@ std::optional<std::size_t> ReadOnlyArchive::Find(std::u16string_view archivePath
     return m_index.Find(ansi);
 }
 
-void ReadOnlyArchive::ContentFrom(const CatalogEntry& entry, std::uint64_t offset,
-                                  std::byte* input, const std::atomic<bool>& cancel,
-                                  SubPosReporter& report,
+void ReadOnlyArchive::ContentFrom(const CatalogEntry& entry, std::uint64_t offset, std::byte* input,
+                                  const std::atomic<bool>& cancel, SubPosReporter& report,
                                   std::optional<ArchiveContentReader>& reader) const {
     if (entry.level != 0) {
         reader.emplace(m_catalog.File(), entry.dataOffset, entry.storedSize, entry.size,
@@ -164,8 +163,8 @@ HRESULT EntryReader::Seek(std::uint64_t position) {
     WorkBuffer skipped;
     while (m_position < position) {
         std::size_t got = 0;
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(
-            kPieceSize, position - m_position));
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, position - m_position));
         if (const HRESULT hr = Next(skipped.data(), want, got); FAILED(hr))
             return hr;
         if (got == 0)

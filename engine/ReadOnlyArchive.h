@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/ArchiveCatalog.h"
+#include "engine/ArchiveState.h"
 #include "engine/CatalogCrcs.h"
 #include "engine/CatalogIndex.h"
-#include "engine/ArchiveState.h"
 #include "engine/IArchiveFile.h"
 #include "engine/ProgressBroadcaster.h"
 
