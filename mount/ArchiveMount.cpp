@@ -180,7 +180,9 @@ int RunMount(const std::string& archivePath, const std::string& mountPoint, std:
         if (fuse_set_signal_handlers(fuse_get_session(fs)) == 0) {
             std::fprintf(err, "%s is mounted at %s; unmount with fusermount3 -u or Ctrl+C\n",
                          archivePath.c_str(), mountPoint.c_str());
-            status = fuse_loop_mt(fs, 0) == 0 ? 0 : 1;
+            // Ctrl+C ends a mount as fusermount3 -u does: the loop answers
+            // the signal's number then.
+            status = fuse_loop_mt(fs, 0) < 0 ? 1 : 0;
             fuse_remove_signal_handlers(fuse_get_session(fs));
         }
         fuse_unmount(fs);
