@@ -45,7 +45,8 @@ HRESULT ReadOnlyArchive::Open(std::u16string_view path, std::string& reason) {
     static_cast<void>(m_loaded->Advise(&messages, &cookie));
     const HRESULT loaded = m_loaded->Open(path);
     static_cast<void>(m_loaded->Unadvise(cookie));
-    if (loaded == E_INVALIDARG) {
+    // Without a message the file could not even be opened.
+    if (loaded == E_INVALIDARG && messages.LastMessage().empty()) {
         reason = UnreadableReason(m_path);
         return loaded;
     }

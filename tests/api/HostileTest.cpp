@@ -38,19 +38,25 @@ TEST_F(Hostile, ArchivesTheProgramRefusesAreRefusedWithTheFileAndTheReason) {
     struct Case {
         const char* what;
         std::vector<RawArchive::Folder> folders;
+        const char* reason;
     };
     const std::vector<Case> cases = {
-        {"one name twice in a folder", {{"", {{"a", {1}}, {"A", {2}}}}}},
-        {"a parent folder name", {{"..", {{"a", {1}}}}}},
-        {"a dot as file name", {{"", {{".", {1}}}}}},
-        {"nesting past the longest path", {{RawArchive::Nested(3000), {{"a", {1}}}}}},
-        {"stored bytes of another size", {{"", {{"a", {1, 2}, 0, 5}}}}},
+        {"one name twice in a folder",
+         {{"", {{"a", {1}}, {"A", {2}}}}},
+         "Failed to create the following file"},
+        {"a parent folder name", {{"..", {{"a", {1}}}}}, ""},
+        {"a dot as file name", {{"", {{".", {1}}}}}, ""},
+        {"nesting past the longest path",
+         {{RawArchive::Nested(3000), {{"a", {1}}}}},
+         "Failed to create the following folder"},
+        {"stored bytes of another size", {{"", {{"a", {1, 2}, 0, 5}}}}, ""},
     };
     for (const Case& c : cases) {
         RawArchive raw;
         raw.folders = c.folders;
         EXPECT_LT(Open(raw.Bytes()), 0) << c.what;
-        EXPECT_NE(Error().find("hostile.Arch00"), std::string::npos) << c.what << ": " << Error();
+        EXPECT_NE(Error().find("hostile.Arch00: "), std::string::npos) << c.what << ": " << Error();
+        EXPECT_NE(Error().find(c.reason), std::string::npos) << c.what << ": " << Error();
         boxmoor_info info{};
         EXPECT_EQ(boxmoor_archive_info(archive, &info), BOXMOOR_E_UNEXPECTED) << c.what;
     }
@@ -116,6 +122,27 @@ TEST_F(Hostile, DataPastTheEndOfTheFileIsRefusedOrFailsItsRead) {
     Bytes buffer(1000);
     EXPECT_EQ(boxmoor_archive_read(archive, "\\f", buffer.data(), buffer.size(), nullptr),
               BOXMOOR_E_FAIL);
+}
+
+// The deepest tree an archive holds, a file at every level, lists, reads
+// and extracts below a folder whose disk paths outgrow PATH_MAX.
+TEST_F(Hostile, TheDeepestTreeListsReadsAndExtracts) {
+    constexpr std::size_t kDepth = 2047;
+    RawArchive raw;
+    for (std::size_t level = 0; level <= kDepth; ++level) {
+        const std::string text = std::to_string(level);
+        raw.folders.push_back({RawArchive::Nested(level), {{"f", Bytes(text.begin(), text.end())}}});
+    }
+    ASSERT_EQ(Open(raw.Bytes()), BOXMOOR_OK) << Error();
+    boxmoor_info info{};
+    ASSERT_EQ(boxmoor_archive_info(archive, &info), BOXMOOR_OK);
+    EXPECT_EQ(info.entry_count, kDepth + 1);
+    const std::string deepest = "\\" + RawArchive::Nested(kDepth) + "\\f";
+    EXPECT_EQ(Read(archive, deepest.c_str()), (Bytes{'2', '0', '4', '7'}));
+    ASSERT_EQ(boxmoor_archive_extract(archive, Path("out").c_str(), nullptr, 0, nullptr, nullptr),
+              BOXMOOR_OK)
+        << Error();
+    EXPECT_EQ(ReadAll(Path("out/d/d/f")), (Bytes{'2'}));
 }
 
 // Every cut of a small archive opens cleanly or fails cleanly, and what
