@@ -1,43 +1,15 @@
 #pragma once
 
+#include "../engine/EngineTestSupport.h"
 #include "api/boxmoor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace boxmoor::test {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-// Bytes that compress somewhat but not to nothing.
-inline Bytes Pattern(std::size_t size, std::uint32_t seed = 1) {
-    Bytes bytes(size);
-    std::uint32_t x = seed;
-    for (std::size_t i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes[i] = static_cast<std::uint8_t>((i % 7 == 0) ? (x >> 24) : ('a' + (i / 13) % 26));
-    }
-    return bytes;
-}
 
 // A temporary folder per test, removed after it.
 class ApiTest : public ::testing::Test {

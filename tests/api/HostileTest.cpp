@@ -131,7 +131,8 @@ TEST_F(Hostile, TheDeepestTreeListsReadsAndExtracts) {
     RawArchive raw;
     for (std::size_t level = 0; level <= kDepth; ++level) {
         const std::string text = std::to_string(level);
-        raw.folders.push_back({RawArchive::Nested(level), {{"f", Bytes(text.begin(), text.end())}}});
+        raw.folders.push_back(
+            {RawArchive::Nested(level), {{"f", Bytes(text.begin(), text.end())}}});
     }
     ASSERT_EQ(Open(raw.Bytes()), BOXMOOR_OK) << Error();
     boxmoor_info info{};
