@@ -140,8 +140,8 @@ TEST_F(ArchiveToolsTest, RefusesWhatItCannotRead) {
         std::string err;
     };
     const std::string usage =
-        "boxmoor: --test takes one archive, --list one archive and --json; -h lists the "
-        "switches.\n";
+        "boxmoor: --test takes one archive, --list one archive and --json, --mount an archive "
+        "and a folder; -h lists the switches.\n";
     const std::vector<Case> cases = {
         {{"--test", "missing.Arch00"},
          87,
@@ -166,6 +166,10 @@ TEST_F(ArchiveToolsTest, RefusesWhatItCannotRead) {
         {{"--test", "--json", "fixture.Arch00"}, 87, "", usage},
         {{"--test", "--list", "fixture.Arch00"}, 87, "", usage},
         {{"--list", "-Silent", "fixture.Arch00"}, 87, "", usage},
+        {{"--mount", "fixture.Arch00"}, 87, "", usage},
+        {{"--mount", "fixture.Arch00", "m", "n"}, 87, "", usage},
+        {{"--mount", "--json", "fixture.Arch00", "m"}, 87, "", usage},
+        {{"--mount", "--list", "fixture.Arch00", "m"}, 87, "", usage},
     };
     for (const Case& c : cases) {
         QStringList args;

@@ -80,6 +80,11 @@ SCRIPT
 "$program" -Silent -Config "$tree/build.Arch00s"
 "$program" -Silent -Decompress "$work/x" "$work/built.Arch00"
 
+status=0
+"$program" --mount "$work/missing.Arch00" "$work/m" 2>"$work/log" || status=$?
+[ "$status" -eq 1 ] && grep -q "missing.Arch00: No such file" "$work/log" ||
+  { echo "a missing archive: status $status, $(cat "$work/log")" >&2; exit 1; }
+
 mount_archive
 diff -r "$work/m" "$work/x"
 
