@@ -166,6 +166,8 @@ int RunMount(const std::string& archivePath, const std::string& mountPoint, std:
     fuse_args args = FUSE_ARGS_INIT(3, argv);
     const fuse_operations ops = Operations();
     fuse* fs = fuse_new(&args, &ops, sizeof ops, state.get());
+    // libfuse may have grown the list into memory of its own.
+    fuse_opt_free_args(&args);
     if (!fs) {
         std::fprintf(err, "%s: the file system cannot be made\n", mountPoint.c_str());
         return 1;
