@@ -188,11 +188,12 @@ class Archive:
         """A file's whole content."""
         with self._lock:
             size = self._entries[self._index(path)].size
-            buffer = ctypes.create_string_buffer(max(size, 1))
+            content = bytearray(size)
+            target = (ctypes.c_char * size).from_buffer(content) if size else None
             count = ctypes.c_size_t(0)
-            self._call(self._lib.boxmoor_archive_read, _encode(path), buffer, size,
+            self._call(self._lib.boxmoor_archive_read, _encode(path), target, size,
                        ctypes.byref(count))
-        return buffer.raw[: count.value]
+        return bytes(content)
 
     def stream(self, path: str) -> EntryStream:
         """A file's content as a binary stream to read in pieces."""
