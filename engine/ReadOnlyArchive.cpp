@@ -130,6 +130,8 @@ HRESULT EntryReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& 
         return Fail("its stored size differs from its size");
     if (m_entry.level > 9)
         return Fail("its compression level is unknown");
+    // zlib counts its room in 32 bits: a larger buffer fills over several calls.
+    capacity = std::min<std::size_t>(capacity, std::size_t{1} << 30);
     if (const HRESULT hr = m_reader->Next(buffer, capacity, got); FAILED(hr)) {
         switch (m_reader->LastFault()) {
         case ArchiveContentReader::Fault::ReadFailed:

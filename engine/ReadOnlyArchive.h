@@ -80,7 +80,8 @@ public:
 
     std::uint64_t Size() const { return m_entry.size; }
     std::uint64_t Position() const { return m_position; }
-    // Up to capacity bytes; got is 0 only at the end. E_FAIL with Reason().
+    // Up to capacity bytes (at most 1 GiB a call); got is 0 only at the end.
+    // E_FAIL with Reason().
     [[nodiscard]] HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got);
     // Stored entries move there at once; compressed ones inflate again from
     // the start when going back, and skip forward by inflating.
