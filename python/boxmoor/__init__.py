@@ -33,8 +33,11 @@ import uuid
 from typing import Callable, Iterable, List, NamedTuple, Optional, Sequence, Union
 
 from boxmoor import _native
+from boxmoor._native import (E_ABORT, E_FAIL, E_INVALIDARG, E_OUTOFMEMORY, E_POINTER,
+                             E_UNEXPECTED)
 
-__all__ = ["Archive", "Builder", "Entry", "EntryStream", "Error", "open", "API_VERSION"]
+__all__ = ["Archive", "Builder", "Entry", "EntryStream", "Error", "open", "API_VERSION",
+           "E_ABORT", "E_FAIL", "E_INVALIDARG", "E_OUTOFMEMORY", "E_POINTER", "E_UNEXPECTED"]
 
 API_VERSION = 1
 
@@ -180,7 +183,7 @@ class Archive:
             try:
                 return self._entries[self._index(path)]
             except Error as error:
-                if error.code == _native.E_FAIL:
+                if error.code == E_FAIL:
                     return None
                 raise
 
@@ -264,7 +267,7 @@ class Builder:
         self._lib = _native.library()
         self._handle = self._lib.boxmoor_builder_new()
         if not self._handle:
-            raise Error(_native.E_FAIL, "no private temporary folder can be made for the builder")
+            raise Error(E_FAIL, "no private temporary folder can be made for the builder")
         self._call(self._lib.boxmoor_builder_set_flags, int(retail), int(download), int(crc))
         self._call(self._lib.boxmoor_builder_set_crc_file, int(crc_file))
         if guid is not None:

@@ -92,15 +92,15 @@ def test_extraction_takes_all_files_or_the_ones_named(sample, tmp_path):
 
 
 @pytest.mark.parametrize("make, code, words", [
-    (lambda tmp: boxmoor.open(tmp / "missing.Arch00"), boxmoor._native.E_INVALIDARG,
+    (lambda tmp: boxmoor.open(tmp / "missing.Arch00"), boxmoor.E_INVALIDARG,
      "missing.Arch00"),
-    (lambda tmp: boxmoor.open(tmp / "text.Arch00"), boxmoor._native.E_FAIL, "not an archive"),
-    (lambda tmp: boxmoor.open(tmp), boxmoor._native.E_INVALIDARG, "folder"),
+    (lambda tmp: boxmoor.open(tmp / "text.Arch00"), boxmoor.E_FAIL, "not an archive"),
+    (lambda tmp: boxmoor.open(tmp), boxmoor.E_INVALIDARG, "folder"),
     (lambda tmp: boxmoor.Builder().add_bytes("\\a", b"1", level=10),
-     boxmoor._native.E_INVALIDARG, "level 10"),
-    (lambda tmp: boxmoor.Builder().add_file("\\a", tmp / "missing"), boxmoor._native.E_INVALIDARG,
+     boxmoor.E_INVALIDARG, "level 10"),
+    (lambda tmp: boxmoor.Builder().add_file("\\a", tmp / "missing"), boxmoor.E_INVALIDARG,
      "No such file"),
-    (lambda tmp: boxmoor.Builder().add_bytes("no-separator", b"1"), boxmoor._native.E_INVALIDARG,
+    (lambda tmp: boxmoor.Builder().add_bytes("no-separator", b"1"), boxmoor.E_INVALIDARG,
      "no-separator"),
 ])
 def test_failures_raise_errors_with_the_code_and_the_reason(tmp_path, make, code, words):
@@ -133,7 +133,7 @@ def test_a_save_stops_when_progress_says_so_or_raises(tmp_path):
     builder.add_bytes("\\a", os.urandom(100_000), level=9)
     with pytest.raises(boxmoor.Error) as raised:
         builder.save(tmp_path / "a.Arch00", progress=lambda done, total: done > 5)
-    assert raised.value.code == boxmoor._native.E_ABORT
+    assert raised.value.code == boxmoor.E_ABORT
     assert not (tmp_path / "a.Arch00").exists()
 
     def fails(done, total):
