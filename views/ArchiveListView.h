@@ -148,7 +148,8 @@ private:
     std::optional<std::int32_t> SelectedFilesLevel() const;
     void SetSelectionLevel(std::int32_t level);
     void ShowProperties();
-    void StartRename(ListRow::Kind kind, const QString& name);
+    // typed: the editor's text in place of the name (after a refused name).
+    void StartRename(ListRow::Kind kind, const QString& name, const QString& typed = {});
     void FinishRename(ListRow::Kind kind, const QString& oldName, const QString& newName);
 
     std::vector<int> SelectedRows() const;

@@ -75,7 +75,8 @@ private:
     bool RunEditCommand(int id, FolderNode* target);
     void CreateNewFolder(FolderNode& parent);
     void ShowProperties(const FolderNode& target);
-    void StartRename(const QString& path);
+    // typed: the editor's text in place of the name (after a refused name).
+    void StartRename(const QString& path, const QString& typed = {});
     void FinishRename(const QString& path, const QString& newName);
 
     void Select(FolderNode* node);

@@ -1,7 +1,11 @@
 #include "views/RenameFlow.h"
 
+#include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/MessageBox.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
 
 namespace boxmoor {
 
@@ -9,9 +13,13 @@ RenameOutcome RenameItem(CBoxmoorDoc& document, bool isFolder, const QString& pa
                          const QString& oldName, const QString& newName) {
     if (newName.contains(u'\\') || newName.contains(u'/'))
         return RenameOutcome::Refused;
+    if (newName == oldName)
+        return RenameOutcome::Unchanged;
     const QString oldPath = parentFolder + oldName;
     const QString newPath = parentFolder + newName;
-    const bool taken = isFolder ? document.FolderExists(newPath) : document.FileExists(newPath);
+    // Only the item itself answers to its own name in another case.
+    const bool taken = !paths::SamePath(oldPath, newPath) &&
+                       (isFolder ? document.FolderExists(newPath) : document.FileExists(newPath));
     if (taken) {
         using res::StringId;
         MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
@@ -25,6 +33,15 @@ RenameOutcome RenameItem(CBoxmoorDoc& document, bool isFolder, const QString& pa
     const bool renamed =
         isFolder ? document.RenameFolder(oldPath, newPath) : document.RenameFile(oldPath, newPath);
     return renamed ? RenameOutcome::Renamed : RenameOutcome::Refused;
+}
+
+void ShowTypedName(QAbstractItemView& view, const QModelIndex& index, const QString& typed) {
+    if (typed.isEmpty())
+        return;
+    if (auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(index))) {
+        editor->setText(typed);
+        editor->selectAll();
+    }
 }
 
 } // namespace boxmoor

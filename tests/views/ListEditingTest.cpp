@@ -56,6 +56,16 @@ protected:
         }
     }
 
+    // The file names the archive itself holds in folder, as it spells them.
+    QStringList ArchiveNames(std::u16string_view folder) {
+        StringArrayPtr names;
+        EXPECT_EQ(m_doc.GetArchive()->GetFiles(folder, &names), S_OK);
+        QStringList result;
+        for (const std::u16string& name : names ? *names : StringArray{})
+            result.append(QString::fromStdU16String(name));
+        return result;
+    }
+
     bool Enabled(int command) {
         return View().QueryCommand(command).value_or(CommandState{}).enabled;
     }
@@ -140,13 +150,34 @@ TEST_F(ListEditingTest, ARenameOntoATakenNameIsExplainedAndEditedAgain) {
               QStringLiteral("Cannot rename folder.  A folder with the name you specified already "
                              "exists.  Specify a different folder name.\n\n\\e2"));
     EXPECT_EQ(EditedName(), QStringLiteral("E1"));
+    // The editor shows what was typed, to be corrected.
+    EXPECT_EQ(Editor()->text(), QStringLiteral("e2"));
     EXPECT_TRUE(m_doc.FolderExists(QStringLiteral("\\E1")));
-
-    // Its own name in other letters meets itself.
-    EditName("top.txt", "TOP.TXT");
-    ASSERT_EQ(m_boxes->boxes.size(), 2u);
-    EXPECT_EQ(m_boxes->boxes[1].caption, QStringLiteral("Error Renaming File"));
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(ListEditingTest, TheItemsOwnNameEndsTheEditAndANewLetterCaseRenames) {
+    EditName("E1", "E1");
+    EditName("top.txt", "top.txt");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_EQ(EditedName(), std::nullopt);
+    EXPECT_FALSE(m_doc.IsModified());
+
+    EditName("top.txt", "TOP.TXT");
+    EditName("E1", "e1");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_EQ(EditedName(), std::nullopt);
+    EXPECT_EQ(Names(), QStringList({QStringLiteral("Art"), QStringLiteral("e1"),
+                                    QStringLiteral("E2"), QStringLiteral("TOP.TXT")}));
+    EXPECT_EQ(ArchiveNames(u"\\"), QStringList({QStringLiteral("TOP.TXT")}));
+    EXPECT_TRUE(m_doc.IsModified());
+
+    // Undo and redo go through the same letter change.
+    m_doc.Undo();
+    m_doc.Undo();
+    EXPECT_EQ(ArchiveNames(u"\\"), QStringList({QStringLiteral("top.txt")}));
+    m_doc.Redo();
+    EXPECT_EQ(ArchiveNames(u"\\"), QStringList({QStringLiteral("TOP.TXT")}));
 }
 
 TEST_F(ListEditingTest, AFreeNameRenamesTheItemAndItsRow) {
