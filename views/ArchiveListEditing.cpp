@@ -156,9 +156,8 @@ void CArchiveListView::FinishRename(ListRow::Kind kind, const QString& oldName,
     const RenameOutcome outcome = RenameItem(*m_document, kind == ListRow::Folder,
                                              m_document->GetCurrentFolder(), oldName, newName);
     if (outcome == RenameOutcome::NameTaken)
-        QTimer::singleShot(0, this, [this, kind, oldName, newName] {
-            StartRename(kind, oldName, newName);
-        });
+        QTimer::singleShot(0, this,
+                           [this, kind, oldName, newName] { StartRename(kind, oldName, newName); });
 }
 
 void CArchiveListView::ShowProperties() {
