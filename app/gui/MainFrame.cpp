@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -45,7 +46,8 @@ constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
 constexpr QSize kFirstSize(1024, 640);
 constexpr int kTitleBarRoom = 8;
 
-constexpr int kNoticeTime = 5000; // ms a notice stays in the status bar
+constexpr int kNoticeTime = 5000;  // ms a notice stays in the status bar
+constexpr int kModalEndRetry = 20; // ms before a close meets no dialog left
 
 // "&Undo", or "&Undo Delete" when there is a step to name.
 QString HistoryCommandText(const QString& step, StringId plain, StringId named) {
@@ -240,9 +242,24 @@ void CMainFrame::SaveBarState() {
     m_settings.Write(settings::MainBarState, kStatusBarKey, statusBar()->isVisibleTo(this));
 }
 
+void CMainFrame::CloseWithoutQuestions() {
+    m_asksBeforeClosing = false;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // A progress dialog cancels its work and closes when the work has
+        // stopped; the close is tried again once the dialog's loop is left.
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(kModalEndRetry, this, [this] { CloseWithoutQuestions(); });
+        return;
+    }
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveBarState();
-    if (!m_flow.SaveModified()) {
+    if (m_asksBeforeClosing && !m_flow.SaveModified()) {
         event->ignore();
         return;
     }

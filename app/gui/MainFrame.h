@@ -61,6 +61,10 @@ public:
     // Runs every enable rule now (menus do it as they open, the idle timer
     // every little while).
     void UpdateCommands();
+    // Closes the window as Exit does but asks nothing: open dialogs end as
+    // if cancelled, and changes are neither saved nor offered (the program
+    // was told to end from outside).
+    void CloseWithoutQuestions();
     // The idle time's work: enable rules, title, and the document's idle
     // request to the views; nothing while a modal window is up.
     void OnIdle();
@@ -121,6 +125,7 @@ private:
     CSimpleSplitter* m_splitter = nullptr;
     std::unique_ptr<AsyncExtractWindow> m_asyncExtract;
     bool m_startsMaximized = false;
+    bool m_asksBeforeClosing = true;
 };
 
 } // namespace boxmoor
