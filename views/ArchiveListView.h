@@ -3,6 +3,7 @@
 #include "document/DocMessages.h"
 #include "platform/CommandRouter.h"
 #include "views/ArchiveListModel.h"
+#include "views/ContextMenu.h"
 #include "views/ItemCells.h"
 #include "views/ListItemViews.h"
 #include "views/ListSettings.h"
@@ -51,6 +52,8 @@ public:
     // The route the context menus' commands take; without one they reach
     // only this view.
     void SetCommandRouter(CommandRouter* router);
+    // How the window's menus show commands, for the context menu's entries.
+    void SetCommandLook(CommandLook look) { m_look = std::move(look); }
 
     // The first display of a document: once the view is set up, and after
     // every New and Open.
@@ -181,6 +184,7 @@ private:
     CArchiveListModel m_model;
     CommandRouter m_ownRoute;
     CommandRouter* m_route = &m_ownRoute;
+    CommandLook m_look;
     IStatusPanes* m_statusPanes = nullptr;
 
     QStackedWidget* m_stack = nullptr;

@@ -199,6 +199,9 @@ void CMainFrame::CreateClient(CArchiveListView::Options listOptions) {
     m_list = new CArchiveListView(&m_document, m_settings, listOptions, m_client);
     m_list->SetStatusPanes(this);
     m_list->SetCommandRouter(&m_router);
+    const CommandLook look = [this](int command) { return m_actions->Action(command); };
+    m_tree->SetCommandLook(look);
+    m_list->SetCommandLook(look);
     m_splitter = CSimpleSplitter::Create(m_tree, m_list, kSplitterFlags);
     m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
     m_list->SetFilterChangedHandler([this](const QString& text) { m_filterBox->setText(text); });
