@@ -406,7 +406,7 @@ void CMainFrame::RunCommand(int id) {
         m_flow.SaveAs();
         break;
     case ID_FILE_TEST_ARCHIVE:
-        TestArchiveWithDialog(m_document.GetPathName(), this);
+        TestArchiveWithDialog(m_document.GetPathName(), this, m_document.IsModified());
         break;
     case ID_VIEW_CYCLE:
         SetListMode(NextViewMode(m_list->ViewMode(), m_list->HasTileSupport()));
