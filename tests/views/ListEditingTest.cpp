@@ -207,6 +207,7 @@ struct SheetFields {
     bool contentsEnabled = false;
     bool compressionEnabled = false;
     bool download = false, crc = false;
+    bool nameLooksReadOnly = false;
 };
 
 SheetFields RunProperties(CArchiveListView& view, std::function<void(CPropertiesSheet&)> act) {
@@ -225,6 +226,12 @@ SheetFields RunProperties(CArchiveListView& view, std::function<void(CProperties
             return label ? label->text() : QString();
         };
         fields.name = text(CPropertiesGeneralPage::kName);
+        if (const auto* edit =
+                page.findChild<QLineEdit*>(QString::fromLatin1(CPropertiesGeneralPage::kName))) {
+            const QPalette& colours = edit->palette();
+            fields.nameLooksReadOnly = edit->isReadOnly() && colours.color(QPalette::Base) ==
+                                                                 colours.color(QPalette::Window);
+        }
         fields.type = text(CPropertiesGeneralPage::kType);
         fields.location = text(CPropertiesGeneralPage::kLocation);
         fields.contents = text(CPropertiesGeneralPage::kContents);
@@ -257,6 +264,7 @@ TEST_F(ListEditingTest, PropertiesOfOneFileShowItAloneWithoutContents) {
     ASSERT_TRUE(fields.shown);
     EXPECT_FALSE(fields.rootPage);
     EXPECT_EQ(fields.name, QStringLiteral("a.tga"));
+    EXPECT_TRUE(fields.nameLooksReadOnly);
     EXPECT_FALSE(fields.type.isEmpty());
     EXPECT_EQ(fields.location, QStringLiteral("\\Art\\"));
     EXPECT_EQ(fields.contents, QStringLiteral("(Not Available)"));
