@@ -142,14 +142,10 @@ HRESULT CBoxmoorDoc::ExtractBehind(CProgressContext& context, QStringList relati
 HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
     if (name.isEmpty() || !m_pArchive)
         return E_POINTER;
+    // Every item, also one added from disk and not saved yet, is handed over
+    // as a copy: a program that saves must not change the user's own file
+    // behind the archive's back, and the copy's changes are offered back.
     const QString archivePath = m_strFolder + name;
-    std::u16string sourcePath;
-    // The user's own disk file is shown as it is; a file an update put into
-    // the archive is the document's own and stays out of programs' reach.
-    if (SUCCEEDED(m_pArchive->GetSourcePath(paths::ToWide(archivePath), &sourcePath)) &&
-        !m_tempFiles.contains(disk::FromEngine(sourcePath)))
-        return LaunchFile(disk::FromEngine(sourcePath));
-
     const QString tempFolder = AppTempFolderPath();
     const QString inside = GetTitle() + archivePath;
     if (tempFolder.isEmpty() || paths::HasDotComponent(inside))

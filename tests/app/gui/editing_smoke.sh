@@ -57,6 +57,8 @@ if [ "${1:-}" = --inside ]; then
   xdotool key ctrl+v; sleep 1
 
   xdotool key ctrl+s
+  # spare is empty now: the save says that it is not kept.
+  press_in_window '^Boxmoor$' Return >/dev/null || { kill "$pid"; exit 1; }
   wait_title "$window" clear || { kill "$pid"; exit 1; }
   close_program "$window" "$pid"
   exit 0
