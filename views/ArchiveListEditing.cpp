@@ -146,7 +146,7 @@ void CArchiveListView::StartRename(ListRow::Kind kind, const QString& name, cons
                                                       QItemSelectionModel::Rows);
     view.scrollTo(index);
     view.edit(index);
-    ShowTypedName(view, index, typed);
+    PrepareNameEditor(view, index, typed, kind == ListRow::File);
 }
 
 void CArchiveListView::FinishRename(ListRow::Kind kind, const QString& oldName,

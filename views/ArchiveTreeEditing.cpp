@@ -88,7 +88,7 @@ void CArchiveTreeView::StartRename(const QString& path, const QString& typed) {
     setFocus(Qt::OtherFocusReason);
     scrollTo(index);
     edit(index);
-    ShowTypedName(*this, index, typed);
+    PrepareNameEditor(*this, index, typed, false);
 }
 
 void CArchiveTreeView::FinishRename(const QString& path, const QString& newName) {

@@ -35,13 +35,19 @@ RenameOutcome RenameItem(CBoxmoorDoc& document, bool isFolder, const QString& pa
     return renamed ? RenameOutcome::Renamed : RenameOutcome::Refused;
 }
 
-void ShowTypedName(QAbstractItemView& view, const QModelIndex& index, const QString& typed) {
-    if (typed.isEmpty())
+void PrepareNameEditor(QAbstractItemView& view, const QModelIndex& index, const QString& typed,
+                       bool isFile) {
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(index));
+    if (!editor)
         return;
-    if (auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(index))) {
+    if (!typed.isEmpty())
         editor->setText(typed);
+    // A leading dot (".config") is part of the name, not an extension.
+    const qsizetype dot = isFile ? editor->text().lastIndexOf(u'.') : -1;
+    if (dot > 0)
+        editor->setSelection(0, static_cast<int>(dot));
+    else
         editor->selectAll();
-    }
 }
 
 } // namespace boxmoor

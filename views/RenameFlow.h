@@ -26,9 +26,11 @@ enum class RenameOutcome {
 RenameOutcome RenameItem(CBoxmoorDoc& document, bool isFolder, const QString& parentFolder,
                          const QString& oldName, const QString& newName);
 
-// Puts typed (when not empty) into the name editor that view has just
-// opened on index, all of it selected, so that a refused name can be
-// corrected rather than typed again.
-void ShowTypedName(QAbstractItemView& view, const QModelIndex& index, const QString& typed);
+// Readies the name editor that view has just opened on index: with typed
+// (when not empty) in place of the name, so that a refused name can be
+// corrected rather than typed again; a file's name selected up to its
+// extension, as file managers do, everything else selected whole.
+void PrepareNameEditor(QAbstractItemView& view, const QModelIndex& index, const QString& typed,
+                       bool isFile);
 
 } // namespace boxmoor

@@ -140,6 +140,12 @@ TEST_F(ListEditingTest, RenameCommandEditsTheSelectedRow) {
     Select({"top.txt"});
     View().RunCommand(res::ID_EDIT_RENAME);
     EXPECT_EQ(EditedName(), QStringLiteral("top.txt"));
+    // A file's name is selected up to its extension, a folder's whole.
+    EXPECT_EQ(Editor()->selectedText(), QStringLiteral("top"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    Select({"E1"});
+    View().RunCommand(res::ID_EDIT_RENAME);
+    EXPECT_EQ(Editor()->selectedText(), QStringLiteral("E1"));
 }
 
 TEST_F(ListEditingTest, ARenameOntoATakenNameIsExplainedAndEditedAgain) {
