@@ -155,7 +155,7 @@ void CArchiveListView::FinishRename(ListRow::Kind kind, const QString& oldName,
         return;
     const RenameOutcome outcome = RenameItem(*m_document, kind == ListRow::Folder,
                                              m_document->GetCurrentFolder(), oldName, newName);
-    if (outcome == RenameOutcome::NameTaken)
+    if (outcome == RenameOutcome::EditAgain)
         QTimer::singleShot(0, this,
                            [this, kind, oldName, newName] { StartRename(kind, oldName, newName); });
 }

@@ -97,7 +97,7 @@ void CArchiveTreeView::FinishRename(const QString& path, const QString& newName)
         return;
     const RenameOutcome outcome =
         RenameItem(*m_document, true, CFolderTreeModel::PathOf(node->parent), node->name, newName);
-    if (outcome == RenameOutcome::NameTaken)
+    if (outcome == RenameOutcome::EditAgain)
         QTimer::singleShot(0, this, [this, path, newName] { StartRename(path, newName); });
 }
 

@@ -14,15 +14,15 @@ enum class RenameOutcome {
     Renamed,   // the document renamed the item; its notification shows it
     Unchanged, // the name was confirmed as it was: the edit simply ends
     Refused,   // the old name stays
-    NameTaken, // the user was told; the label is to be edited again
+    EditAgain, // the user was told why not; the label is to be edited again
 };
 
 // The end of an in-place rename of the item oldName in parentFolder (an
 // archive folder path ending with '\'). The item's own name confirmed
 // again ends the edit quietly, and a change of letter case alone renames
-// it; another item's name (in any letter case) is refused with the message
-// that says so. A name with a separator would move the item elsewhere and
-// is refused as well.
+// it; another item's name (in any letter case), and a name the archive or
+// Windows cannot hold, are refused with the message that says why. An
+// emptied label keeps the old name.
 RenameOutcome RenameItem(CBoxmoorDoc& document, bool isFolder, const QString& parentFolder,
                          const QString& oldName, const QString& newName);
 

@@ -195,13 +195,50 @@ TEST_F(ListEditingTest, AFreeNameRenamesTheItemAndItsRow) {
     EXPECT_TRUE(m_boxes->boxes.empty());
 }
 
-TEST_F(ListEditingTest, NamesWithSeparatorsOrNoNameAtAllAreRefusedQuietly) {
-    for (const char* text : {"Art\\moved.txt", "E2/x", ""})
-        EditName("top.txt", text);
-    EXPECT_TRUE(m_doc.FileExists(QStringLiteral("\\top.txt")));
-    EXPECT_EQ(Names().size(), 4);
+// Names the archive or Windows cannot hold are refused with the reason, and
+// the editor opens again with what was typed; an emptied label just ends.
+TEST_F(ListEditingTest, NamesThatCannotBeHeldAreRefusedWithTheReason) {
+    struct Case {
+        const char16_t* name;
+        const char* reason; // a piece of the message
+    };
+    const Case cases[] = {
+        {u"Art\\moved.txt", "a \\ or a /"},
+        {u"E2/x", "a \\ or a /"},
+        {u"\u65e5\u672c.txt", "Windows-1252"},
+        {u"what?.txt", "< > : \" | ? *"},
+        {u"a<b", "< > : \" | ? *"},
+        {u"tab\there", "control characters"},
+        {u"trailing.", "end with a dot or a space"},
+        {u"trailing ", "end with a dot or a space"},
+        {u"   ", "end with a dot or a space"},
+        {u"..", "end with a dot or a space"},
+        {u"CON", "name of a device"},
+        {u"nul.txt", "name of a device"},
+        {u"Lpt9", "name of a device"},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        SCOPED_TRACE(name.toStdString());
+        m_boxes->boxes.clear();
+        EditName("top.txt", name.toUtf8().constData());
+        ASSERT_EQ(m_boxes->boxes.size(), 1u);
+        EXPECT_EQ(m_boxes->boxes[0].caption, QStringLiteral("Error Renaming File"));
+        EXPECT_TRUE(m_boxes->boxes[0].text.contains(QString::fromUtf8(c.reason)))
+            << m_boxes->boxes[0].text.toStdString();
+        EXPECT_TRUE(m_boxes->boxes[0].text.contains(u'\'' + name + u'\''));
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Editor()->text(), name);
+        QTest::keyClick(Editor(), Qt::Key_Escape);
+    }
+    m_boxes->boxes.clear();
+    EditName("top.txt", "");
     EXPECT_TRUE(m_boxes->boxes.empty());
-    EXPECT_FALSE(m_doc.IsModified());
+    // Names Windows holds pass: a leading dot, inner spaces, a device name
+    // inside a longer one.
+    EditName("top.txt", ".hidden notes CONSOLE.txt");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_TRUE(m_doc.FileExists(QStringLiteral("\\.hidden notes CONSOLE.txt")));
 }
 
 // The fields of the properties sheet the command opens, read while it is
