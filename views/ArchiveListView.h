@@ -22,6 +22,8 @@ class QHelpEvent;
 class QItemSelectionModel;
 class QStackedWidget;
 
+class QDragMoveEvent;
+
 namespace boxmoor {
 
 class CBoxmoorDoc;
@@ -174,6 +176,9 @@ private:
     void StartDragOfSelection();
     DropPlace DropPlaceAt(const QAbstractItemView& view, const QPoint& position) const;
     std::uint32_t DropEffectFor(const QDropEvent& event, const QString& folder) const;
+    // Sets the drop effect of the drag's place and its folder row's
+    // highlight; false where nothing can be dropped.
+    bool AnswerDragPosition(const QAbstractItemView& view, QDragMoveEvent& move);
     void SetDropHighlight(const QModelIndex& folderRow);
     bool HandleDragEvent(QAbstractItemView& view, QEvent& event);
 
