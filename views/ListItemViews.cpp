@@ -81,6 +81,9 @@ QStyleOptionViewItem ListItemDelegate::PaintCell(QPainter* painter,
     cell.text.clear();
     cell.icon = QIcon();
     cell.features &= ~QStyleOptionViewItem::HasDecoration;
+    // The selection fills the cell: the name is drawn over it in the
+    // highlight's text colour (a cell without text would get a sliver).
+    cell.showDecorationSelected = true;
     const QWidget* widget = item.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
