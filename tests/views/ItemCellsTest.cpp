@@ -103,6 +103,30 @@ TEST_F(ItemModeCells, ASelectedItemsNameStandsOnTheHighlight) {
     }
 }
 
+// The pane with the keyboard focus shows its selection in the highlight;
+// the other one in a paler colour, so that the user sees where keys go.
+TEST_F(ItemModeCells, OnlyThePaneWithTheFocusShowsTheFullHighlight) {
+    m_view->SetViewMode(ListMode::Details);
+    QApplication::setActiveWindow(m_view.get());
+    QAbstractItemView& view = m_view->ActiveItemView();
+    const QModelIndex row = m_view->Model().index(1, 0);
+    view.selectionModel()->select(row,
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto colourOfRow = [&] {
+        QApplication::processEvents();
+        const QRect cell = view.visualRect(row.siblingAtColumn(1));
+        return view.viewport()->grab(cell).toImage().pixel(cell.width() - 3, 2) & RGB_MASK;
+    };
+    const QRgb highlight = view.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    view.setFocus();
+    ASSERT_TRUE(view.hasFocus());
+    EXPECT_EQ(colourOfRow(), highlight & RGB_MASK);
+    view.clearFocus();
+    const QRgb muted = colourOfRow();
+    EXPECT_NE(muted, highlight & RGB_MASK);
+    EXPECT_NE(muted, view.palette().color(QPalette::Active, QPalette::Base).rgb() & RGB_MASK);
+}
+
 TEST_F(ItemModeCells, ListAndSmallIconColumnsFitTheWidestName) {
     for (const ListMode mode : {ListMode::List, ListMode::SmallIcon}) {
         m_view->SetViewMode(mode);
