@@ -291,6 +291,14 @@ void CMainFrame::OnDocumentModified(CBoxmoorDoc&) {
     UpdateTitle();
 }
 
+void CMainFrame::ShowRegistration(bool registered) {
+    if (registered)
+        statusBar()->showMessage(LoadQString(StringId::IDS_ASSOCIATIONS_REGISTERED), kNoticeTime);
+    else
+        MessageBoxFromIds(WindowRef::FromWidget(this), MB_OK | MB_ICONERROR,
+                          StringId::IDS_APP_TITLE, StringId::IDS_ASSOCIATIONS_NOT_WRITTEN);
+}
+
 void CMainFrame::OnHistoryCleared(CBoxmoorDoc&) {
     statusBar()->showMessage(LoadQString(StringId::IDS_DOC_HISTORY_CLEARED), kNoticeTime);
 }

@@ -70,6 +70,10 @@ public:
     void OnIdle();
 
     void OnDocumentModified(CBoxmoorDoc& document) override;
+    // Tells how Help > Register File Associations went: in the status bar
+    // when it did, with a message when the desktop's files could not be
+    // written.
+    void ShowRegistration(bool registered);
     // Says in the status bar that Save, New or Open emptied the history.
     void OnHistoryCleared(CBoxmoorDoc& document) override;
 

@@ -140,8 +140,12 @@ void CBoxmoorWindowApp::RunCommand(int id) {
     case res::ID_HELP_REGISTER_ASSOCIATIONS:
         if (IFileAssociations* associations = FileAssociations()) {
             // The desktop's databases take a moment to rebuild.
-            const WaitCursor wait;
-            associations->RegisterFileAssociations(true);
+            bool registered = false;
+            {
+                const WaitCursor wait;
+                registered = associations->RegisterFileAssociations(true);
+            }
+            m_frame->ShowRegistration(registered);
         }
         break;
     default:
