@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStatusBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
