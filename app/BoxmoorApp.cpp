@@ -32,7 +32,7 @@ bool CBoxmoorApp::InitInstance() {
     SetUpTempFolder();
     // Quietly: whatever the desktop already knows stays as it is.
     if (m_associations)
-        m_associations->RegisterFileAssociations(false);
+        static_cast<void>(m_associations->RegisterFileAssociations(false)); // quiet at start
     if (!CreateDocumentTemplate())
         return false;
 

@@ -35,14 +35,14 @@ void RegisterFileAssociations(CDesktopAssociations& desktop, bool forced) {
     desktop.RegisterExtension(script, QStringLiteral(".Arch00s"), forced);
 }
 
-void CFileAssociations::RegisterFileAssociations(bool forced) {
+bool CFileAssociations::RegisterFileAssociations(bool forced) {
     ProcessDesktopCommands commands;
     DesktopFileLauncher launcher(commands, &AppSettings());
     CDesktopAssociations desktop(QCoreApplication::applicationFilePath(), [&launcher] {
         return launcher.TextEditorCommand(kFileArgument.toString());
     });
     boxmoor::RegisterFileAssociations(desktop, forced);
-    desktop.Apply(commands);
+    return desktop.Apply(commands);
 }
 
 } // namespace boxmoor

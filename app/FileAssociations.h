@@ -6,11 +6,12 @@ class CDesktopAssociations;
 
 // Makes the desktop open archives with the program and scripts with its
 // build mode. Start-up registers quietly (keeping what is there), Help >
-// Register File Associations in full (forced).
+// Register File Associations in full (forced). False when the desktop's
+// files could not all be written.
 class IFileAssociations {
 public:
     virtual ~IFileAssociations() = default;
-    virtual void RegisterFileAssociations(bool forced) = 0;
+    virtual bool RegisterFileAssociations(bool forced) = 0;
 };
 
 // The program's own associations: archives open in it, scripts build in it
@@ -21,7 +22,7 @@ void RegisterFileAssociations(CDesktopAssociations& desktop, bool forced);
 // The associations of the running program, in the user's desktop folders.
 class CFileAssociations final : public IFileAssociations {
 public:
-    void RegisterFileAssociations(bool forced) override;
+    bool RegisterFileAssociations(bool forced) override;
 };
 
 } // namespace boxmoor

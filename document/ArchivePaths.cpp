@@ -1,5 +1,7 @@
 #include "document/ArchivePaths.h"
 
+#include "engine/TextCodec.h"
+
 namespace boxmoor::paths {
 
 QString WithBackslashes(QString path) {
@@ -49,6 +51,11 @@ bool HasDotComponent(const QString& relativePath) {
 std::u16string ToWide(const QString& text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
                           static_cast<std::size_t>(text.size()));
+}
+
+bool FitsCodePage(const QString& text) {
+    const std::u16string wide = text.toStdU16String();
+    return AnsiToWide(WideToAnsi(wide)) == wide;
 }
 
 } // namespace boxmoor::paths

@@ -38,6 +38,8 @@ private:
 // True when a component of the relative path, split at '\' and '/', is "."
 // or "..": such a path could leave the folder it is meant to stay below.
 bool HasDotComponent(const QString& relativePath);
+// Whether the archive's code page (Windows-1252) holds every character.
+bool FitsCodePage(const QString& text);
 
 std::u16string ToWide(const QString& text);
 

@@ -3,6 +3,7 @@
 
 #include "document/ArchivePaths.h"
 #include "document/DiskPaths.h"
+#include "document/EmptyFolders.h"
 #include "document/SinkScope.h"
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"
@@ -71,6 +72,11 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
 }
 
 bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
+    // The user is not to find out by opening the archive again.
+    if (const std::size_t empty = CountFoldersWithoutFiles(*m_pArchive);
+        empty > 0 && !AppBatchState().Silent())
+        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONINFORMATION, res::StringId::IDS_APP_TITLE,
+                          res::StringId::IDS_DOC_EMPTY_FOLDERS_NOT_KEPT, {QString::number(empty)});
     if (FAILED(RunSave(path, WindowRef())))
         return false;
     SetTitle(QFileInfo(path).fileName());

@@ -33,6 +33,12 @@ QString ImportStepName(std::size_t fileCount);
 // replace question, or replace it as though Yes to All had been answered.
 enum class ReplaceExisting { Ask, Always };
 
+// Where an import's request comes from. Files and folders the user brought
+// from disk keep their names' letter case and are never passed over without
+// the replace question; a script's roots are named in lower case and its
+// single files are added only where the archive has none.
+enum class ImportKind { Script, DiskItems };
+
 // A file of the current folder as the listing hands it to a view.
 struct DocFileListing {
     QString name;
@@ -307,7 +313,7 @@ private:
     // follows an import, once for all its runs: its step, its message.
     [[nodiscard]] HRESULT RunImport(const QString& destFolder, const QString& sourceFolder,
                                     CArchiveScript& request, ReplaceExisting replace,
-                                    ImportOutcome& outcome);
+                                    ImportKind kind, ImportOutcome& outcome);
     void FinishImport(ImportOutcome& outcome, bool changedArchiveSettings);
     friend class CopyRun;
     friend class ImportRun;

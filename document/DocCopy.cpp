@@ -18,10 +18,11 @@ void ShowMoveError(res::StringId text) {
                       text);
 }
 
-// True when destination is one of the folders the files lie in, or below
-// one, or one of the folders a file is carried in from the source folder
-// down: a folder that holds only subfolders would otherwise be copied into
-// itself, and a move would then remove the copy with the original.
+// True when destination is one of the folders carried along or lies inside
+// one (each file below the source folder travels in the folder of its first
+// component there), or when loose files would be copied into the folder
+// they lie in. Loose files may go into any folder below theirs, as in every
+// file manager.
 bool LiesInSourceFolders(const QStringList& files, const QString& source,
                          const QString& destination) {
     QSet<QString> seen;
@@ -34,15 +35,14 @@ bool LiesInSourceFolders(const QStringList& files, const QString& source,
     };
     for (const QString& file : files) {
         const QString parent = paths::ParentFolder(file);
-        if (inside(parent))
-            return true;
-        if (!parent.startsWith(source, Qt::CaseInsensitive))
-            continue;
-        for (qsizetype end = parent.indexOf(paths::kSeparator, source.size()); end >= 0;
-             end = parent.indexOf(paths::kSeparator, end + 1)) {
-            if (inside(parent.left(end + 1)))
+        if (!parent.startsWith(source, Qt::CaseInsensitive)) {
+            if (inside(parent))
                 return true;
+            continue;
         }
+        const qsizetype end = parent.indexOf(paths::kSeparator, source.size());
+        if (end < 0 ? paths::SamePath(destination, source) : inside(parent.left(end + 1)))
+            return true;
     }
     return false;
 }

@@ -47,7 +47,9 @@ bool CBoxmoorDoc::RenameFolder(const QString& oldPath, const QString& newPath) {
 
 bool CBoxmoorDoc::RenameFile(const QString& oldPath, const QString& newPath) {
     QString target = newPath;
-    MakeUniqueFileName(target);
+    // A change of letter case alone keeps the name the user typed.
+    if (!paths::SamePath(oldPath, newPath))
+        MakeUniqueFileName(target);
     if (!MoveItem(false, oldPath, target))
         return false;
     RecordStep(res::StringId::IDS_DOC_STEP_RENAME, {MoveAction(false, oldPath, target)});

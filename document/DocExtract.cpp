@@ -1,5 +1,6 @@
 // Extraction to disk folders and opening archive files with their programs.
 #include "document/ArchivePaths.h"
+#include "document/ArchiveSizes.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
 #include "document/SinkScope.h"
@@ -9,6 +10,7 @@
 #include "platform/FolderBrowser.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformServices.h"
+#include "platform/ReplaceQuestion.h"
 #include "platform/TempFolder.h"
 #include "platform/UiThread.h"
 #include "progress/ProgressOperation.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,28 @@ std::vector<FolderExtraction> BuildPairs(QStringList& relativePaths, const QStri
         pairs.push_back(
             {paths::ToWide(baseFolder + relative), disk::ToEngine(disk::WithSlashes(relative))});
     }
+    return pairs;
+}
+
+// The files of pairs that may be written into destFolder: a file already
+// there is replaced only after the replace question (the file on disk is
+// the existing one, the archive's the new one). Nothing after Cancel.
+std::optional<std::vector<FolderExtraction>>
+AskBeforeReplacing(IArchiveFile& archive, const QString& destFolder,
+                   std::vector<FolderExtraction> pairs) {
+    int answer = 0;
+    std::erase_if(pairs, [&](const FolderExtraction& pair) {
+        if (answer == IDYESTOALL || answer == IDCANCEL)
+            return answer == IDCANCEL;
+        const QFileInfo target(disk::Join(destFolder, disk::FromEngine(pair.relativePath)));
+        if ((!target.exists() && !target.isSymLink()) || target.isDir())
+            return false;
+        answer = AskReplaceQuestion(target.fileName(), static_cast<std::uint64_t>(target.size()),
+                                    ArchiveFileSize(archive, pair.filePath).value_or(0));
+        return answer == IDNO || answer == IDCANCEL;
+    });
+    if (answer == IDCANCEL)
+        return std::nullopt;
     return pairs;
 }
 
@@ -100,13 +125,17 @@ HRESULT CBoxmoorDoc::ExtractItems(QStringList& relativePaths, const QString& bas
         MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
     if (!folder || folder->isEmpty())
         return E_FAIL;
-    const std::vector<FolderExtraction> pairs = BuildPairs(relativePaths, baseFolder);
+    // A pipeline's extraction replaces what is there; the window asks first.
+    const std::optional<std::vector<FolderExtraction>> pairs =
+        AskBeforeReplacing(*m_pArchive, *folder, BuildPairs(relativePaths, baseFolder));
+    if (!pairs)
+        return E_ABORT;
     // The progress window and the archive's own messages have told the user
     // of a failure; the command itself is done.
     static_cast<void>(RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
-            return ExtractPairs(context, *this, *folder, pairs, false);
+            return ExtractPairs(context, *this, *folder, *pairs, false);
         },
         [this] { CancelArchive(); }, WindowRef()));
     return S_OK;
@@ -142,14 +171,10 @@ HRESULT CBoxmoorDoc::ExtractBehind(CProgressContext& context, QStringList relati
 HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
     if (name.isEmpty() || !m_pArchive)
         return E_POINTER;
+    // Every item, also one added from disk and not saved yet, is handed over
+    // as a copy: a program that saves must not change the user's own file
+    // behind the archive's back, and the copy's changes are offered back.
     const QString archivePath = m_strFolder + name;
-    std::u16string sourcePath;
-    // The user's own disk file is shown as it is; a file an update put into
-    // the archive is the document's own and stays out of programs' reach.
-    if (SUCCEEDED(m_pArchive->GetSourcePath(paths::ToWide(archivePath), &sourcePath)) &&
-        !m_tempFiles.contains(disk::FromEngine(sourcePath)))
-        return LaunchFile(disk::FromEngine(sourcePath));
-
     const QString tempFolder = AppTempFolderPath();
     const QString inside = GetTitle() + archivePath;
     if (tempFolder.isEmpty() || paths::HasDotComponent(inside))

@@ -87,12 +87,35 @@ std::uint64_t CBoxmoorDoc::RecordStep(res::StringId name, std::vector<EditAction
     return RecordStep(LoadQString(name), std::move(actions));
 }
 
+namespace {
+
+// Renames an item to the same name in other letters: out of the tree and in
+// again under the new name, or back under the old one when that fails.
+bool ChangeLetterCase(IArchiveFile& archive, bool isFolder, const std::u16string& from,
+                      const std::u16string& to) {
+    DetachedItem item;
+    if (FAILED(archive.DetachItem(from, isFolder, &item)))
+        return false;
+    if (SUCCEEDED(archive.AttachItem(to, item)))
+        return true;
+    static_cast<void>(archive.AttachItem(from, item));
+    return false;
+}
+
+} // namespace
+
 bool CBoxmoorDoc::MoveItem(bool isFolder, const QString& from, const QString& to) {
     const std::u16string source = paths::ToWide(from);
     const std::u16string target = paths::ToWide(to);
-    if (FAILED(isFolder ? m_pArchive->MoveFolder(source, target)
-                        : m_pArchive->MoveFile(source, target)))
+    if (paths::SamePath(from, to)) {
+        // The archive refuses a move onto an item's own name in any case;
+        // a new letter case is the item taken out and put back.
+        if (!ChangeLetterCase(*m_pArchive, isFolder, source, target))
+            return false;
+    } else if (FAILED(isFolder ? m_pArchive->MoveFolder(source, target)
+                               : m_pArchive->MoveFile(source, target))) {
         return false;
+    }
     DocNotification moved =
         DocNotification::ForPath(isFolder ? WM_DOC_FOLDERRENAMED : WM_DOC_FILERENAMED, from);
     moved.secondPath = to;

@@ -82,15 +82,16 @@ struct ImportOutcome {
 class ImportRun {
 public:
     ImportRun(CBoxmoorDoc& document, CProgressContext& context, CArchiveScript& request,
-              ReplaceExisting replace, ImportOutcome& outcome)
+              ReplaceExisting replace, ImportKind kind, ImportOutcome& outcome)
         : m_document(document), m_archive(*document.m_pArchive), m_context(context),
-          m_request(request),
+          m_request(request), m_kind(kind),
           m_answer(replace == ReplaceExisting::Always ? IDYESTOALL : kNoAnswerYet),
           m_outcome(outcome) {}
 
     HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder,
                          std::uint32_t flags);
-    void ImportFileEntries(const QString& destFolder, const QString& sourceFolder);
+    // E_FAIL when the user cancelled the replace question.
+    HRESULT ImportFileEntries(const QString& destFolder, const QString& sourceFolder);
 
 private:
     HRESULT ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
@@ -105,6 +106,7 @@ private:
     IArchiveFile& m_archive;
     CProgressContext& m_context;
     CArchiveScript& m_request;
+    ImportKind m_kind;
     int m_answer;
     ImportOutcome& m_outcome;
     // The folders being walked, so that a link back up the tree cannot make
@@ -211,18 +213,24 @@ int ImportRun::AskReplace(const QString& name, std::uint64_t archiveSize, const 
     return AskReplaceQuestion(name, archiveSize, DiskFileSize(diskPath));
 }
 
-void ImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
+HRESULT ImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
     for (const ScriptFileEntry& entry : m_request.FileEntries()) {
         const QString relative = ToQString(entry.path);
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
-        const std::u16string wideArchivePath = paths::ToWide(archivePath);
-        const bool present = ArchiveFileSize(m_archive, wideArchivePath).has_value();
+        const std::int32_t level = m_request.GetFileEntryLevel(entry.path);
+        if (entry.include && m_kind == ImportKind::DiskItems) {
+            if (FAILED(ImportFile(diskPath, archivePath, QFileInfo(diskPath).fileName(), level)))
+                return E_FAIL;
+            continue;
+        }
+        const bool present = ArchiveFileSize(m_archive, paths::ToWide(archivePath)).has_value();
         if (entry.include && !present)
-            AddAndReport(archivePath, diskPath, m_request.GetFileEntryLevel(entry.path));
+            AddAndReport(archivePath, diskPath, level);
         else if (!entry.include && present)
             TakeOut(archivePath);
     }
+    return S_OK;
 }
 
 void ImportRun::TakeOut(const QString& archivePath) {
@@ -238,7 +246,7 @@ namespace {
 // a trailing separator.
 HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
                const QString& sourceFolder, CArchiveScript& request, ReplaceExisting replace,
-               ImportOutcome& outcome) {
+               ImportKind kind, ImportOutcome& outcome) {
     context.SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
     context.SetMarquee(true);
     if (context.IsCancelled())
@@ -249,16 +257,15 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
         archive->SetRetail(ToArchiveBool(request.Retail()));
     }
     request.PrepareRoots();
-    ImportRun run(document, context, request, replace, outcome);
-    HRESULT result = S_OK;
+    ImportRun run(document, context, request, replace, kind, outcome);
     for (const ScriptRoot& root : request.Roots()) {
-        const QString archiveFolder = destFolder + ToQString(request.RootArchiveFolder(root));
-        result = run.ImportFolder(ToQString(root.diskPath), archiveFolder, 0);
-        if (FAILED(result))
+        const QString archiveFolder =
+            destFolder + ToQString(request.RootArchiveFolder(root, kind == ImportKind::DiskItems));
+        if (const HRESULT result = run.ImportFolder(ToQString(root.diskPath), archiveFolder, 0);
+            FAILED(result))
             return result;
     }
-    run.ImportFileEntries(destFolder, sourceFolder);
-    return result;
+    return run.ImportFileEntries(destFolder, sourceFolder);
 }
 
 } // namespace
@@ -266,18 +273,20 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
 HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
                                  CArchiveScript& request, ReplaceExisting replace) {
     ImportOutcome outcome;
-    const HRESULT result = RunImport(destFolder, sourceFolder, request, replace, outcome);
+    const HRESULT result =
+        RunImport(destFolder, sourceFolder, request, replace, ImportKind::Script, outcome);
     FinishImport(outcome, request.ApplyArchiveSettings());
     return result;
 }
 
 HRESULT CBoxmoorDoc::RunImport(const QString& destFolder, const QString& sourceFolder,
-                               CArchiveScript& request, ReplaceExisting replace,
+                               CArchiveScript& request, ReplaceExisting replace, ImportKind kind,
                                ImportOutcome& outcome) {
     return RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, sourceFolder, request, replace, outcome);
+            return Import(context, *this, destFolder, sourceFolder, request, replace, kind,
+                          outcome);
         },
         {}, WindowRef());
 }
@@ -321,7 +330,7 @@ std::vector<DroppedGroup> GroupByFolder(const QStringList& diskPaths) {
         if (group == groups.end()) {
             group = groups.insert(groups.end(), DroppedGroup{folder, {}});
             group->request.Reset();
-            // Roots are named below this folder: a dropped Sounds becomes sounds.
+            // Roots are named below this folder.
             group->request.SetScriptFolder(paths::ToWide(folder));
         }
         if (item.isDir())
@@ -356,8 +365,8 @@ HRESULT CBoxmoorDoc::ImportDiskItems(const QString& destFolder, const QList<QUrl
     ImportOutcome outcome;
     HRESULT result = S_OK;
     for (DroppedGroup& group : GroupByFolder(diskPaths)) {
-        result =
-            RunImport(destFolder, group.sourceFolder, group.request, ReplaceExisting::Ask, outcome);
+        result = RunImport(destFolder, group.sourceFolder, group.request, ReplaceExisting::Ask,
+                           ImportKind::DiskItems, outcome);
         if (FAILED(result))
             break;
     }
@@ -373,7 +382,7 @@ HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& 
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
             return Import(context, *this, destFolder, scriptFolder, script, ReplaceExisting::Ask,
-                          outcome);
+                          ImportKind::Script, outcome);
         },
         {}, owner);
     // A build is no edit of the window's: it starts a new archive.

@@ -87,10 +87,27 @@ bool CDesktopAssociations::AddVerb(const QString& identifier, bool forced, Pendi
     Identifier& record = m_identifiers[identifier];
     std::erase_if(record.verbs, [&](const PendingVerb& v) { return v.verb == verb.verb; });
     record.verbs.push_back(std::move(verb));
-    // A verb lives in the entry: it is missing exactly when the entry is.
-    if (forced || !IsInstalled(QStandardPaths::ApplicationsLocation, DesktopId(identifier)))
+    // A verb lives in the entry: it is missing when the entry is, or when
+    // the entry found lacks it.
+    if (forced || !IsInstalled(QStandardPaths::ApplicationsLocation, DesktopId(identifier)) ||
+        InstalledEntryLacks(identifier, record.verbs.back()))
         record.writeEntry = true;
     return record.writeEntry;
+}
+
+bool CDesktopAssociations::InstalledEntryLacks(const QString& identifier, const PendingVerb& verb) {
+    if (verb.verb == kOpenVerb || (verb.program == VerbProgram::TextEditor && !TextEditor()))
+        return false;
+    const std::optional<QString> entry = ReadTextFile(
+        QStandardPaths::locate(QStandardPaths::ApplicationsLocation, DesktopId(identifier)));
+    // An entry that cannot be read is left alone.
+    return entry && !entry->contains(QStringLiteral("\n[Desktop Action %1]\n").arg(verb.verb));
+}
+
+const std::optional<QStringList>& CDesktopAssociations::TextEditor() {
+    if (!m_textEditor)
+        m_textEditor = m_textEditorLookup ? m_textEditorLookup() : std::nullopt;
+    return *m_textEditor;
 }
 
 bool CDesktopAssociations::RegisterShellVerb(const QString& identifier, bool forced,
@@ -129,13 +146,12 @@ std::optional<DesktopProgram> CDesktopAssociations::Program(const QString& ident
                 return std::nullopt;
             command = QStringList{m_programPath} + pending.arguments;
         } else {
-            if (!m_textEditor)
-                m_textEditor = m_textEditorLookup ? m_textEditorLookup() : std::nullopt;
             // Without an editor the desktop still offers its own text
             // programs for the script; the verb is left out.
-            if (!*m_textEditor)
+            const std::optional<QStringList>& editor = TextEditor();
+            if (!editor)
                 continue;
-            for (const QString& word : **m_textEditor) {
+            for (const QString& word : *editor) {
                 if (word == kFileArgument)
                     command << pending.arguments;
                 else

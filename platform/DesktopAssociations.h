@@ -84,6 +84,10 @@ private:
     };
 
     bool AddVerb(const QString& identifier, bool forced, PendingVerb verb);
+    // Whether the entry the desktop finds for identifier could carry verb
+    // but does not: an install cannot know the machine's text editor.
+    bool InstalledEntryLacks(const QString& identifier, const PendingVerb& verb);
+    const std::optional<QStringList>& TextEditor();
     std::optional<DesktopProgram> Program(const QString& identifier, const Identifier& record);
     bool WriteEntry(const QString& dataFolder, const QString& identifier, const Identifier& record);
     bool WritePackage(const QString& dataFolder) const;

@@ -7,8 +7,6 @@
 namespace boxmoor {
 namespace {
 
-constexpr QStringView kOpenVerb = u"open";
-
 // Characters that make an Exec argument need double quotes.
 constexpr QStringView kReservedInExec = u" \t\n\"'\\><~|&;$*?#()`";
 // Characters that need a backslash inside the double quotes.

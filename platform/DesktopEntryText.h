@@ -10,6 +10,8 @@ namespace boxmoor {
 
 // The argument of a verb's command that stands for the file being opened.
 inline constexpr QStringView kFileArgument = u"%1";
+// The verb that is the entry's own Exec line; the others are its actions.
+inline constexpr QStringView kOpenVerb = u"open";
 
 // One verb of a program identifier. "open" is the desktop entry's own
 // command; every other verb becomes one of its actions.

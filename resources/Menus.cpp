@@ -183,6 +183,7 @@ constexpr Accelerator kAccelerators[] = {
     {kAlt, VK_UP, ID_GO_UP},
     {0, VK_BACK, ID_GO_UP},
     {kCtrl | kShift, 'N', ID_EDIT_NEW_FOLDER},
+    {kAlt, VK_RETURN, ID_FILE_PROPERTIES},
     {kCtrl, 'Z', ID_EDIT_UNDO},
     {kCtrl | kShift, 'Z', ID_EDIT_REDO},
     {kCtrl, 'Y', ID_EDIT_REDO},

@@ -287,9 +287,9 @@ void CArchiveScript::PrepareRoots() {
     m_roots = std::move(kept);
 }
 
-std::u16string CArchiveScript::RootArchiveFolder(const ScriptRoot& root) const {
-    std::u16string folder =
-        root.lowered.substr(std::min(m_scriptFolder.size(), root.lowered.size()));
+std::u16string CArchiveScript::RootArchiveFolder(const ScriptRoot& root, bool keepCase) const {
+    const std::u16string& text = keepCase ? root.diskPath : root.lowered;
+    std::u16string folder = text.substr(std::min(m_scriptFolder.size(), text.size()));
     std::replace(folder.begin(), folder.end(), u'/', u'\\');
     return folder;
 }

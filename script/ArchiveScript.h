@@ -96,9 +96,9 @@ public:
     void PrepareRoots();
 
     // The archive folder, relative to the import's destination, that a root
-    // is imported into: its lower-case text without the script folder, with
-    // archive separators.
-    std::u16string RootArchiveFolder(const ScriptRoot& root) const;
+    // is imported into: its lower-case text (or, with keepCase, its text as
+    // on disk) without the script folder, with archive separators.
+    std::u16string RootArchiveFolder(const ScriptRoot& root, bool keepCase = false) const;
 
     const std::u16string& ScriptFolder() const { return m_scriptFolder; }
     // Drop imports name archive folders relative to the folder they came from.

@@ -135,7 +135,7 @@ void CArchiveListView::CreateNewFolder() {
     StartRename(ListRow::Folder, name);
 }
 
-void CArchiveListView::StartRename(ListRow::Kind kind, const QString& name) {
+void CArchiveListView::StartRename(ListRow::Kind kind, const QString& name, const QString& typed) {
     const int position = m_model.Find(kind, name);
     if (position < 0)
         return;
@@ -146,6 +146,7 @@ void CArchiveListView::StartRename(ListRow::Kind kind, const QString& name) {
                                                       QItemSelectionModel::Rows);
     view.scrollTo(index);
     view.edit(index);
+    PrepareNameEditor(view, index, typed, kind == ListRow::File);
 }
 
 void CArchiveListView::FinishRename(ListRow::Kind kind, const QString& oldName,
@@ -154,8 +155,9 @@ void CArchiveListView::FinishRename(ListRow::Kind kind, const QString& oldName,
         return;
     const RenameOutcome outcome = RenameItem(*m_document, kind == ListRow::Folder,
                                              m_document->GetCurrentFolder(), oldName, newName);
-    if (outcome == RenameOutcome::NameTaken)
-        QTimer::singleShot(0, this, [this, kind, oldName] { StartRename(kind, oldName); });
+    if (outcome == RenameOutcome::EditAgain)
+        QTimer::singleShot(0, this,
+                           [this, kind, oldName, newName] { StartRename(kind, oldName, newName); });
 }
 
 void CArchiveListView::ShowProperties() {

@@ -5,6 +5,8 @@
 #include "views/ArchiveListView.h"
 #include "views/Format.h"
 
+#include <QScrollBar>
+
 namespace boxmoor {
 namespace {
 
@@ -68,9 +70,15 @@ void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
             AppendRow(FolderRow(*name, false));
         break;
     case WM_DOC_FOLDERCHANGED:
-        // Another folder: what was typed was meant for the last one.
+        // Another folder: what was typed was meant for the last one, and
+        // it is shown from its top, not at the last one's place.
         ClearFilter();
         Refresh(false);
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_details),
+                                        static_cast<QAbstractItemView*>(m_items)}) {
+            view->scrollToTop();
+            view->horizontalScrollBar()->setValue(0);
+        }
         break;
     case WM_DOC_FILECHANGED:
         OnFileChanged(notification.fileInfo);

@@ -97,6 +97,17 @@ std::uint32_t CArchiveListView::DropEffectFor(const QDropEvent& event,
     return event.modifiers() & Qt::ControlModifier ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 
+bool CArchiveListView::AnswerDragPosition(const QAbstractItemView& view, QDragMoveEvent& move) {
+    const DropPlace place = DropPlaceAt(view, move.position().toPoint());
+    SetDropHighlight(place.folderRow);
+    const std::uint32_t effect = DropEffectFor(move, place.folder);
+    if (effect == DROPEFFECT_NONE)
+        return false;
+    move.setDropAction(static_cast<Qt::DropAction>(effect));
+    move.accept();
+    return true;
+}
+
 void CArchiveListView::SetDropHighlight(const QModelIndex& folderRow) {
     static_cast<CutDimmingDelegate*>(m_details->itemDelegate())->SetDropHighlight(folderRow);
     m_itemsDelegate->SetDropHighlight(folderRow);
@@ -108,27 +119,24 @@ bool CArchiveListView::HandleDragEvent(QAbstractItemView& view, QEvent& event) {
         return false;
     switch (event.type()) {
     case QEvent::DragEnter: {
-        // Taken whenever the data is understood; each position then answers.
+        // Taken whenever the data is understood, also where it cannot fall:
+        // a refused entry would get no moves to the places where it can.
         auto& enter = static_cast<QDragEnterEvent&>(event);
         if (!InProcInfoOf(enter.mimeData(), *m_document) && !OffersDiskItems(enter.mimeData())) {
             enter.ignore();
             return true;
         }
-        enter.acceptProposedAction();
         m_dragScroll->Start(view);
-        [[fallthrough]];
+        if (!AnswerDragPosition(view, enter)) {
+            enter.setDropAction(Qt::IgnoreAction);
+            enter.accept();
+        }
+        return true;
     }
     case QEvent::DragMove: {
         auto& move = static_cast<QDragMoveEvent&>(event);
-        const DropPlace place = DropPlaceAt(view, move.position().toPoint());
-        SetDropHighlight(place.folderRow);
-        const std::uint32_t effect = DropEffectFor(move, place.folder);
-        if (effect == DROPEFFECT_NONE) {
+        if (!AnswerDragPosition(view, move))
             move.ignore();
-            return true;
-        }
-        move.setDropAction(static_cast<Qt::DropAction>(effect));
-        move.accept();
         return true;
     }
     case QEvent::DragLeave:
@@ -142,9 +150,9 @@ bool CArchiveListView::HandleDragEvent(QAbstractItemView& view, QEvent& event) {
         const DropPlace place = DropPlaceAt(view, drop.position().toPoint());
         const WaitCursor wait;
         if (OffersDiskItems(drop.mimeData())) {
-            // Files from disk go into the current folder, wherever they fall.
-            ImportDiskItemsLater(*this, *m_document, m_document->GetCurrentFolder(),
-                                 DiskItemsOf(drop.mimeData()));
+            // Files from disk go into the folder row they fall on, as its
+            // highlight said, and elsewhere into the current folder.
+            ImportDiskItemsLater(*this, *m_document, place.folder, DiskItemsOf(drop.mimeData()));
             drop.setDropAction(Qt::CopyAction);
             drop.accept();
             return true;

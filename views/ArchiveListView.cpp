@@ -163,6 +163,7 @@ void CArchiveListView::ConfigureItemView(QAbstractItemView& view) {
             [this](const QModelIndex& index) { ActivateRow(index.row()); });
     connect(&view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(pos); });
+    AddContextMenuKey(view);
 }
 
 QItemSelectionModel& CArchiveListView::Selection() const {
@@ -494,11 +495,14 @@ void CArchiveListView::ShowContextMenu(const QPoint& viewportPos) {
     QAbstractItemView& view = ActiveItemView();
     const bool onRow = view.indexAt(viewportPos).isValid();
     view.setFocus(Qt::MouseFocusReason);
+    // The menu of the empty space is about the folder, not what was selected.
+    if (!onRow)
+        view.selectionModel()->clearSelection();
     {
         // The frame's command prompts stay visible while the menu is open.
         const QScopedValueRollback suppress(m_statusSuppressed, true);
-        RunContextMenu(LoadMenu(onRow ? MenuId::ListItem : MenuId::ListSpace), *m_route, this,
-                       view.viewport()->mapToGlobal(viewportPos), onRow ? ID_ITEM_OPEN : 0);
+        RunContextMenu(LoadMenu(onRow ? MenuId::ListItem : MenuId::ListSpace), *m_route, m_look,
+                       this, view.viewport()->mapToGlobal(viewportPos), onRow ? ID_ITEM_OPEN : 0);
     }
     UpdateStatus();
 }

@@ -3,6 +3,7 @@
 #include "document/DocMessages.h"
 #include "platform/CommandRouter.h"
 #include "views/ArchiveListModel.h"
+#include "views/ContextMenu.h"
 #include "views/ItemCells.h"
 #include "views/ListItemViews.h"
 #include "views/ListSettings.h"
@@ -20,6 +21,8 @@ class QHeaderView;
 class QHelpEvent;
 class QItemSelectionModel;
 class QStackedWidget;
+
+class QDragMoveEvent;
 
 namespace boxmoor {
 
@@ -51,6 +54,8 @@ public:
     // The route the context menus' commands take; without one they reach
     // only this view.
     void SetCommandRouter(CommandRouter* router);
+    // How the window's menus show commands, for the context menu's entries.
+    void SetCommandLook(CommandLook look) { m_look = std::move(look); }
 
     // The first display of a document: once the view is set up, and after
     // every New and Open.
@@ -148,7 +153,8 @@ private:
     std::optional<std::int32_t> SelectedFilesLevel() const;
     void SetSelectionLevel(std::int32_t level);
     void ShowProperties();
-    void StartRename(ListRow::Kind kind, const QString& name);
+    // typed: the editor's text in place of the name (after a refused name).
+    void StartRename(ListRow::Kind kind, const QString& name, const QString& typed = {});
     void FinishRename(ListRow::Kind kind, const QString& oldName, const QString& newName);
 
     std::vector<int> SelectedRows() const;
@@ -170,6 +176,9 @@ private:
     void StartDragOfSelection();
     DropPlace DropPlaceAt(const QAbstractItemView& view, const QPoint& position) const;
     std::uint32_t DropEffectFor(const QDropEvent& event, const QString& folder) const;
+    // Sets the drop effect of the drag's place and its folder row's
+    // highlight; false where nothing can be dropped.
+    bool AnswerDragPosition(const QAbstractItemView& view, QDragMoveEvent& move);
     void SetDropHighlight(const QModelIndex& folderRow);
     bool HandleDragEvent(QAbstractItemView& view, QEvent& event);
 
@@ -180,6 +189,7 @@ private:
     CArchiveListModel m_model;
     CommandRouter m_ownRoute;
     CommandRouter* m_route = &m_ownRoute;
+    CommandLook m_look;
     IStatusPanes* m_statusPanes = nullptr;
 
     QStackedWidget* m_stack = nullptr;

@@ -78,7 +78,7 @@ void CArchiveTreeView::CreateNewFolder(FolderNode& parent) {
         StartRename(parentPath + name);
 }
 
-void CArchiveTreeView::StartRename(const QString& path) {
+void CArchiveTreeView::StartRename(const QString& path, const QString& typed) {
     FolderNode* node = m_model.Ensure(path);
     if (!node || node == m_model.Root())
         return;
@@ -88,6 +88,7 @@ void CArchiveTreeView::StartRename(const QString& path) {
     setFocus(Qt::OtherFocusReason);
     scrollTo(index);
     edit(index);
+    PrepareNameEditor(*this, index, typed, false);
 }
 
 void CArchiveTreeView::FinishRename(const QString& path, const QString& newName) {
@@ -96,8 +97,8 @@ void CArchiveTreeView::FinishRename(const QString& path, const QString& newName)
         return;
     const RenameOutcome outcome =
         RenameItem(*m_document, true, CFolderTreeModel::PathOf(node->parent), node->name, newName);
-    if (outcome == RenameOutcome::NameTaken)
-        QTimer::singleShot(0, this, [this, path] { StartRename(path); });
+    if (outcome == RenameOutcome::EditAgain)
+        QTimer::singleShot(0, this, [this, path, newName] { StartRename(path, newName); });
 }
 
 void CArchiveTreeView::ShowProperties(const FolderNode& target) {

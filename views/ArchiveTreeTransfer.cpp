@@ -139,9 +139,14 @@ void CArchiveTreeView::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
     m_dragScroll->Start(*this);
     dragMoveEvent(event);
+    // Kept where it cannot fall (blank space), or no move would come to the
+    // folders where it can.
+    if (!event->isAccepted()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 void CArchiveTreeView::dragMoveEvent(QDragMoveEvent* event) {

@@ -37,6 +37,7 @@ CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // F2 is the Rename command's; a slow second click edits as well.
     setEditTriggers(QAbstractItemView::SelectedClicked);
+    AddContextMenuKey(*this);
     setItemDelegate(new CutDimmingDelegate(this));
     setFrameShape(QFrame::StyledPanel);
     setDragEnabled(true);
@@ -269,7 +270,7 @@ void CArchiveTreeView::contextMenuEvent(QContextMenuEvent* event) {
                      {}};
     const QPoint where =
         byMouse ? event->globalPos() : viewport()->mapToGlobal(visualRect(currentIndex()).center());
-    RunContextMenu(items, *m_route, this, where, first);
+    RunContextMenu(items, *m_route, m_look, this, where, first);
     m_contextItem = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/DocMessages.h"
 #include "platform/CommandRouter.h"
+#include "views/ContextMenu.h"
 #include "views/FolderTreeModel.h"
 
 #include <QMouseEvent>
@@ -33,6 +34,8 @@ public:
     // The route the context menu's commands take; without one they reach
     // only this view.
     void SetCommandRouter(CommandRouter* router);
+    // How the window's menus show commands, for the context menu's entries.
+    void SetCommandLook(CommandLook look) { m_look = std::move(look); }
 
     // The first display of a document: once the view is set up, and after
     // every New and Open.
@@ -75,7 +78,8 @@ private:
     bool RunEditCommand(int id, FolderNode* target);
     void CreateNewFolder(FolderNode& parent);
     void ShowProperties(const FolderNode& target);
-    void StartRename(const QString& path);
+    // typed: the editor's text in place of the name (after a refused name).
+    void StartRename(const QString& path, const QString& typed = {});
     void FinishRename(const QString& path, const QString& newName);
 
     void Select(FolderNode* node);
@@ -95,6 +99,7 @@ private:
     CFolderTreeModel m_model;
     CommandRouter m_ownRoute;
     CommandRouter* m_route = &m_ownRoute;
+    CommandLook m_look;
     FolderNode* m_contextItem = nullptr;
     std::unique_ptr<QMouseEvent> m_pendingPress;
     QPersistentModelIndex m_dropTarget;

@@ -25,6 +25,22 @@ QColor NameColor(const QStyleOptionViewItem& item) {
                                                                          : QPalette::Text);
 }
 
+// The selection of the pane without the keyboard focus: a paler highlight
+// under the ordinary text colour, so that the user sees which pane a key
+// such as Delete goes to.
+void MuteSelection(QStyleOptionViewItem& option) {
+    const QColor highlight = option.palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor base = option.palette.color(QPalette::Active, QPalette::Base);
+    const auto half = [](int a, int b) { return (a + b) / 2; };
+    option.palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                            QColor(half(highlight.red(), base.red()),
+                                   half(highlight.green(), base.green()),
+                                   half(highlight.blue(), base.blue())));
+    option.palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                            option.palette.color(QPalette::Active, QPalette::Text));
+    option.state &= ~QStyle::State_Active;
+}
+
 } // namespace
 
 void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -33,7 +49,10 @@ void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
     if (index.data(kCutRole).toBool())
         option->state &= ~QStyle::State_Enabled;
     if (m_dropHighlight.isValid() && index.siblingAtColumn(0) == m_dropHighlight)
-        option->state |= QStyle::State_Selected;
+        option->state |= QStyle::State_Selected | QStyle::State_Active;
+    else if ((option->state & QStyle::State_Selected) && option->widget &&
+             !option->widget->hasFocus())
+        MuteSelection(*option);
 }
 
 void ListItemDelegate::SetMode(ListMode mode, QSize cell) {
@@ -81,6 +100,9 @@ QStyleOptionViewItem ListItemDelegate::PaintCell(QPainter* painter,
     cell.text.clear();
     cell.icon = QIcon();
     cell.features &= ~QStyleOptionViewItem::HasDecoration;
+    // The selection fills the cell: the name is drawn over it in the
+    // highlight's text colour (a cell without text would get a sliver).
+    cell.showDecorationSelected = true;
     const QWidget* widget = item.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);

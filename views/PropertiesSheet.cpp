@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -132,6 +133,10 @@ void CPropertiesGeneralPage::Fill(const PropertiesSubject& subject) {
     auto* nameEdit = new QLineEdit(name, this);
     nameEdit->setObjectName(QString::fromLatin1(kName));
     nameEdit->setReadOnly(true);
+    // Drawn on the dialog's own colour, so that it does not invite typing.
+    QPalette readOnly = nameEdit->palette();
+    readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+    nameEdit->setPalette(readOnly);
     nameEdit->setCursorPosition(0);
     grid->addWidget(iconLabel, 0, 0);
     grid->addWidget(nameEdit, 0, 1);

@@ -16,6 +16,11 @@
 #include <algorithm>
 
 namespace boxmoor {
+namespace {
+
+constexpr int kSummaryWidthInChars = 50;
+
+} // namespace
 
 CArchiveTestDlg::CArchiveTestDlg(const ArchiveTestOutcome& outcome, QWidget* parent)
     : QDialog(parent), m_problems(new QListWidget(this)) {
@@ -27,6 +32,8 @@ CArchiveTestDlg::CArchiveTestDlg(const ArchiveTestOutcome& outcome, QWidget* par
     summary->setObjectName(QStringLiteral("summary"));
     summary->setWordWrap(true);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wide enough for the title, which a short summary would cut.
+    summary->setMinimumWidth(summary->fontMetrics().averageCharWidth() * kSummaryWidthInChars);
     layout->addWidget(summary);
 
     m_problems->setObjectName(QStringLiteral("problems"));
@@ -60,14 +67,16 @@ CArchiveTestDlg::CArchiveTestDlg(const ArchiveTestOutcome& outcome, QWidget* par
         layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TestArchiveWithDialog(QString path, QWidget* parent) {
+void TestArchiveWithDialog(QString path, QWidget* parent, bool unsavedChanges) {
     if (path.isEmpty())
-        path = AskOpenArchivePath(parent);
+        path = AskExistingArchivePath(parent, LoadQString(res::StringId::IDS_CHECK_DIALOG_TITLE));
     if (path.isEmpty())
         return;
-    const ArchiveTestOutcome outcome = TestArchiveFile(path, WindowRef::FromWidget(parent));
+    ArchiveTestOutcome outcome = TestArchiveFile(path, WindowRef::FromWidget(parent));
     if (outcome.result == E_ABORT)
         return;
+    if (unsavedChanges)
+        outcome.summary += LoadQString(res::StringId::IDS_CHECK_UNSAVED_CHANGES);
     CArchiveTestDlg dialog(outcome, parent);
     dialog.exec();
 }

@@ -86,6 +86,7 @@ CommandActions::CommandActions(QWidget& window, CommandRouter& router)
     AddToolBarImages(res::ToolBarId::Standard, res::kToolBarImagesPath);
     AddToolBarImages(res::ToolBarId::View, res::kViewBarImagesPath);
     AddShortcuts();
+    AddKeyHints(res::LoadMenu(res::MenuId::Main));
     for (const auto& [command, action] : m_actions) {
         const QString tip = ToQString(res::ToolTip(command));
         if (!tip.isEmpty())
@@ -164,6 +165,22 @@ void CommandActions::AddMenuTexts(std::span<const res::MenuItem> items) {
         else if (item.kind == res::MenuItem::Kind::Command &&
                  Ensure(item.command)->text().isEmpty())
             Ensure(item.command)->setText(MenuLabel(item.text));
+    }
+}
+
+void CommandActions::AddKeyHints(std::span<const res::MenuItem> items) {
+    for (const res::MenuItem& item : items) {
+        if (item.kind == res::MenuItem::Kind::Submenu) {
+            AddKeyHints(item.items);
+            continue;
+        }
+        QAction* action =
+            item.kind == res::MenuItem::Kind::Command ? Action(item.command) : nullptr;
+        const QString text = ToQString(item.text);
+        // Save's Ctrl+S belongs to the document's save command, which no
+        // menu shows; the menu names the key all the same.
+        if (action && action->shortcuts().isEmpty() && text.contains(u'\t'))
+            action->setText(text);
     }
 }
 

@@ -43,6 +43,8 @@ private:
     QAction* Ensure(int command);
     void AddMenuTexts(std::span<const res::MenuItem> items);
     void AddShortcuts();
+    // The keys a menu text names for a command whose keys run another one.
+    void AddKeyHints(std::span<const res::MenuItem> items);
     void AddToolBarImages(res::ToolBarId bar, std::u16string_view stripPath);
 
     QWidget& m_window;

@@ -73,8 +73,14 @@ QStringList FilterStringToNameFilters(const QString& filter) {
 }
 
 QString AskOpenArchivePath(QWidget* owner) {
+    return AskExistingArchivePath(owner, {});
+}
+
+QString AskExistingArchivePath(QWidget* owner, const QString& title) {
     const auto dialog = MakeArchiveDialog(owner, QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!title.isEmpty())
+        dialog->setWindowTitle(title);
     return RunForPath(*dialog);
 }
 

@@ -32,6 +32,9 @@ QStringList FilterStringToNameFilters(const QString& filter);
 // The frame's archive dialogs: archive files first, then all files, with
 // "Arch00" as the default extension. Both return an empty path on cancel.
 QString AskOpenArchivePath(QWidget* owner);
+// The open dialog under another title, for a command that only reads the
+// file it asks for.
+QString AskExistingArchivePath(QWidget* owner, const QString& title);
 QString AskSaveArchivePath(QWidget* owner, const QString& initialPath);
 
 } // namespace boxmoor

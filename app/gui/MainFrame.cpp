@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -45,7 +46,8 @@ constexpr int kIdleInterval = 250; // ms between idle enable-rule runs
 constexpr QSize kFirstSize(1024, 640);
 constexpr int kTitleBarRoom = 8;
 
-constexpr int kNoticeTime = 5000; // ms a notice stays in the status bar
+constexpr int kNoticeTime = 5000;  // ms a notice stays in the status bar
+constexpr int kModalEndRetry = 20; // ms before a close meets no dialog left
 
 // "&Undo", or "&Undo Delete" when there is a step to name.
 QString HistoryCommandText(const QString& step, StringId plain, StringId named) {
@@ -197,6 +199,9 @@ void CMainFrame::CreateClient(CArchiveListView::Options listOptions) {
     m_list = new CArchiveListView(&m_document, m_settings, listOptions, m_client);
     m_list->SetStatusPanes(this);
     m_list->SetCommandRouter(&m_router);
+    const CommandLook look = [this](int command) { return m_actions->Action(command); };
+    m_tree->SetCommandLook(look);
+    m_list->SetCommandLook(look);
     m_splitter = CSimpleSplitter::Create(m_tree, m_list, kSplitterFlags);
     m_splitter->SetRatio(FramePlacement(m_settings).StoredTreeShare());
     m_list->SetFilterChangedHandler([this](const QString& text) { m_filterBox->setText(text); });
@@ -240,9 +245,24 @@ void CMainFrame::SaveBarState() {
     m_settings.Write(settings::MainBarState, kStatusBarKey, statusBar()->isVisibleTo(this));
 }
 
+void CMainFrame::CloseWithoutQuestions() {
+    m_asksBeforeClosing = false;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // A progress dialog cancels its work and closes when the work has
+        // stopped; the close is tried again once the dialog's loop is left.
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(kModalEndRetry, this, [this] { CloseWithoutQuestions(); });
+        return;
+    }
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveBarState();
-    if (!m_flow.SaveModified()) {
+    if (m_asksBeforeClosing && !m_flow.SaveModified()) {
         event->ignore();
         return;
     }
@@ -269,6 +289,14 @@ void CMainFrame::UpdateCommands() {
 
 void CMainFrame::OnDocumentModified(CBoxmoorDoc&) {
     UpdateTitle();
+}
+
+void CMainFrame::ShowRegistration(bool registered) {
+    if (registered)
+        statusBar()->showMessage(LoadQString(StringId::IDS_ASSOCIATIONS_REGISTERED), kNoticeTime);
+    else
+        MessageBoxFromIds(WindowRef::FromWidget(this), MB_OK | MB_ICONERROR,
+                          StringId::IDS_APP_TITLE, StringId::IDS_ASSOCIATIONS_NOT_WRITTEN);
 }
 
 void CMainFrame::OnHistoryCleared(CBoxmoorDoc&) {
@@ -386,7 +414,7 @@ void CMainFrame::RunCommand(int id) {
         m_flow.SaveAs();
         break;
     case ID_FILE_TEST_ARCHIVE:
-        TestArchiveWithDialog(m_document.GetPathName(), this);
+        TestArchiveWithDialog(m_document.GetPathName(), this, m_document.IsModified());
         break;
     case ID_VIEW_CYCLE:
         SetListMode(NextViewMode(m_list->ViewMode(), m_list->HasTileSupport()));

@@ -61,11 +61,19 @@ public:
     // Runs every enable rule now (menus do it as they open, the idle timer
     // every little while).
     void UpdateCommands();
+    // Closes the window as Exit does but asks nothing: open dialogs end as
+    // if cancelled, and changes are neither saved nor offered (the program
+    // was told to end from outside).
+    void CloseWithoutQuestions();
     // The idle time's work: enable rules, title, and the document's idle
     // request to the views; nothing while a modal window is up.
     void OnIdle();
 
     void OnDocumentModified(CBoxmoorDoc& document) override;
+    // Tells how Help > Register File Associations went: in the status bar
+    // when it did, with a message when the desktop's files could not be
+    // written.
+    void ShowRegistration(bool registered);
     // Says in the status bar that Save, New or Open emptied the history.
     void OnHistoryCleared(CBoxmoorDoc& document) override;
 
@@ -121,6 +129,7 @@ private:
     CSimpleSplitter* m_splitter = nullptr;
     std::unique_ptr<AsyncExtractWindow> m_asyncExtract;
     bool m_startsMaximized = false;
+    bool m_asksBeforeClosing = true;
 };
 
 } // namespace boxmoor

@@ -77,6 +77,7 @@ bool CBoxmoorWindowApp::StartInteractive() {
     GetDocument()->SetBeepHandler([] { QApplication::beep(); });
     m_flow = std::make_unique<DocumentFlow>(*GetDocument(), m_recentFiles);
     m_frame = std::make_unique<CMainFrame>(*GetDocument(), *m_flow, AppSettings(), *this);
+    m_signalEnding = std::make_unique<SignalEnding>([this] { m_frame->CloseWithoutQuestions(); });
     if (m_frame->StartsMaximized())
         m_frame->showMaximized();
     else
@@ -87,6 +88,7 @@ bool CBoxmoorWindowApp::StartInteractive() {
 
 int CBoxmoorWindowApp::ExitInstance() {
     // The frame keeps its placement as it goes.
+    m_signalEnding.reset();
     m_frame.reset();
     // A run that failed leaves the stored list as it found it.
     if (AppBatchState().ResultCode() == S_OK)
@@ -138,8 +140,12 @@ void CBoxmoorWindowApp::RunCommand(int id) {
     case res::ID_HELP_REGISTER_ASSOCIATIONS:
         if (IFileAssociations* associations = FileAssociations()) {
             // The desktop's databases take a moment to rebuild.
-            const WaitCursor wait;
-            associations->RegisterFileAssociations(true);
+            bool registered = false;
+            {
+                const WaitCursor wait;
+                registered = associations->RegisterFileAssociations(true);
+            }
+            m_frame->ShowRegistration(registered);
         }
         break;
     default:

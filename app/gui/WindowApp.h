@@ -4,6 +4,7 @@
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/RecentFileList.h"
+#include "app/gui/SignalEnding.h"
 #include "platform/CommandRouter.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ private:
     RecentFileList m_recentFiles;
     std::unique_ptr<DocumentFlow> m_flow;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<SignalEnding> m_signalEnding;
 };
 
 } // namespace boxmoor

@@ -256,6 +256,30 @@ TEST_F(FileAssociationsTest, AnEntryInstalledForTheSystemCountsAsPresent) {
     EXPECT_EQ(Default(kArchiveType), kArchiveEntry);
 }
 
+// An install writes the script's entry without the editor it cannot know; a
+// start then writes the user's own entry with the editor's action, once.
+TEST_F(FileAssociationsTest, AnInstalledEntryWithoutTheEditorsActionGetsOne) {
+    const QString system = m_root.filePath(QStringLiteral("system"));
+    test::ScopedEnv dataDirs{"XDG_DATA_DIRS", QFile::encodeName(system) + ":/usr/share"};
+    WriteFile(system + QStringLiteral("/applications/") + kScriptEntry,
+              "[Desktop Entry]\nType=Application\nName=Boxmoor\nExec=/usr/bin/boxmoor -Config "
+              "%f\nMimeType=application/x-vorn-archive-script;\n");
+    WriteFile(system + QStringLiteral("/applications/") + kArchiveEntry,
+              "[Desktop Entry]\nType=Application\nName=Boxmoor\nExec=/usr/bin/boxmoor %f\n"
+              "MimeType=application/x-vorn-archive;\n");
+
+    ASSERT_TRUE(Register(false, m_program));
+    EXPECT_FALSE(QFile::exists(Entry(kArchiveEntry)));
+    const QString script = ReadFile(Entry(kScriptEntry));
+    EXPECT_TRUE(script.contains(u"\n[Desktop Action edit]\nName=Edit\n")) << script.toStdString();
+    EXPECT_TRUE(script.contains(ExecLine(m_program, QStringLiteral("-Config %f"))));
+
+    const std::map<QString, FileState> before = Snapshot();
+    RecordingCommands commands;
+    EXPECT_TRUE(Register(false, m_program, commands));
+    EXPECT_EQ(Snapshot(), before);
+}
+
 // The desktop's own launcher must hand the program exactly the file and the
 // switch, whatever characters the program's folder and the file hold.
 TEST_F(FileAssociationsTest, HostileFolderNamesSurviveTheDesktopsLauncher) {

@@ -236,8 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, CopyRefusalTest,
     ::testing::Values(
         RefusalCase{"\\A\\", "\\a\\", {QStringLiteral("\\A\\x.txt")}, DROPEFFECT_MOVE, kSameFolder},
-        RefusalCase{
-            "\\A\\", "\\A\\Sub\\", {QStringLiteral("\\A\\x.txt")}, DROPEFFECT_COPY, kInSource},
         RefusalCase{"\\A\\", "\\A\\", {QStringLiteral("\\A\\x.txt")}, DROPEFFECT_COPY, kInSource},
         // The folder Sub into itself and below itself.
         RefusalCase{
@@ -247,6 +245,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("\\A\\Sub\\y.txt")},
                     DROPEFFECT_COPY,
                     kInSource}));
+
+// Loose files go into a folder below theirs, moved or copied, as in file
+// managers; a folder still cannot go below itself (the table above).
+TEST_F(EditingTest, FilesMoveAndCopyIntoASubfolderOfTheirOwnFolder) {
+    AddToArchive(QStringLiteral("\\A\\x.txt"), "x");
+    AddToArchive(QStringLiteral("\\A\\y.txt"), "y");
+    AddToArchive(QStringLiteral("\\A\\Sub\\z.txt"), "z");
+    EXPECT_TRUE(Copy(QStringLiteral("\\A\\"), QStringLiteral("\\A\\Sub\\"),
+                     {QStringLiteral("\\A\\x.txt")}, DROPEFFECT_COPY));
+    EXPECT_TRUE(Copy(QStringLiteral("\\A\\"), QStringLiteral("\\A\\Sub\\Deeper\\"),
+                     {QStringLiteral("\\A\\y.txt")}, DROPEFFECT_MOVE));
+    EXPECT_EQ(FilesIn(QStringLiteral("\\A\\Sub\\")),
+              QStringList({QStringLiteral("x.txt"), QStringLiteral("z.txt")}));
+    EXPECT_EQ(FilesIn(QStringLiteral("\\A\\Sub\\Deeper\\")),
+              QStringList({QStringLiteral("y.txt")}));
+    EXPECT_TRUE(m_boxes->shown.empty());
+}
 
 TEST_F(EditingTest, CopyWithMissingInputsOrAFailingFileStopsThere) {
     AddToArchive(QStringLiteral("\\s\\a.txt"), "a");

@@ -299,11 +299,12 @@ TEST_F(ImportTest, DroppedDiskItemsLandUnderTheirOwnNamesWhateverFolderTheyLieIn
     EXPECT_EQ(result, S_OK);
     QStringList files = AllFiles();
     files.sort();
+    // The dropped folder keeps its letter case, as everything found in it.
     EXPECT_EQ(files,
-              QStringList({QStringLiteral("dest\\far.txt"), QStringLiteral("dest\\loose.txt"),
-                           QStringLiteral("dest\\sounds\\Deep\\Echo.wav"),
-                           QStringLiteral("dest\\sounds\\Rain.WAV"),
-                           QStringLiteral("dest\\sounds\\Wind.wav")}));
+              QStringList({QStringLiteral("dest\\Sounds\\Deep\\Echo.wav"),
+                           QStringLiteral("dest\\Sounds\\Rain.WAV"),
+                           QStringLiteral("dest\\Sounds\\Wind.wav"),
+                           QStringLiteral("dest\\far.txt"), QStringLiteral("dest\\loose.txt")}));
     EXPECT_EQ(SourceOf(QStringLiteral("\\dest\\far.txt")),
               Scratch(QStringLiteral("elsewhere/far.txt")));
     EXPECT_TRUE(m_boxes->shown.empty());
@@ -312,6 +313,31 @@ TEST_F(ImportTest, DroppedDiskItemsLandUnderTheirOwnNamesWhateverFolderTheyLieIn
     ASSERT_TRUE(m_doc.Undo());
     EXPECT_TRUE(AllFiles().isEmpty());
     EXPECT_FALSE(m_doc.CanUndo());
+}
+
+// A dropped or pasted file whose name the folder holds gets the same
+// question as a file of a dropped folder.
+TEST_F(ImportTest, ADroppedFileThatIsThereAlreadyIsReplacedOnlyAfterTheQuestion) {
+    struct Case {
+        const char* name;
+        int answer;
+        HRESULT result;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"yes", IDYES, S_OK, true}, Case{"no", IDNO, S_OK, false},
+                          Case{"cancel", IDCANCEL, E_FAIL, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_doc.NewDocumentFile());
+        AddToArchive(QStringLiteral("\\loose.txt"), "old");
+        m_replace->asked.clear();
+        m_replace->answers = {c.answer};
+        EXPECT_EQ(m_doc.ImportDiskItems(QStringLiteral("\\"),
+                                        {FileUrl(Source(QStringLiteral("loose.txt")))}),
+                  c.result);
+        EXPECT_EQ(m_replace->asked, QStringList({QStringLiteral("loose.txt")}));
+        EXPECT_EQ(SourceOf(QStringLiteral("\\loose.txt")) == Source(QStringLiteral("loose.txt")),
+                  c.replaced);
+    }
 }
 
 TEST_F(ImportTest, DroppedItemsThatAreNoLocalFilesRefuseTheWholeDrop) {

@@ -37,6 +37,26 @@ protected:
     }
 };
 
+// A save leaves out the folders without files; the window says so once,
+// before, and not when there are none.
+TEST_F(LoadSaveTest, ASaveThatDropsEmptyFoldersSaysHowMany) {
+    AddToArchive(QStringLiteral("\\Art\\a.tga"), "a");
+    for (const char16_t* folder : {u"\\Art\\Empty", u"\\Blank", u"\\Chain\\Deeper"})
+        ASSERT_EQ(m_doc.GetArchive()->CreateFolder(folder), S_OK);
+    m_boxes->shown.clear();
+    ASSERT_TRUE(m_doc.SaveDocumentFile(Scratch(QStringLiteral("first.Arch00"))));
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0].text,
+              QStringLiteral("4 empty folders are not kept in the archive.  An archive holds only "
+                             "the folders that have files in them."));
+    EXPECT_EQ(m_boxes->shown[0].type, MB_OK | MB_ICONINFORMATION);
+
+    ASSERT_TRUE(m_doc.OpenDocumentFile(Scratch(QStringLiteral("first.Arch00"))));
+    m_boxes->shown.clear();
+    ASSERT_TRUE(m_doc.SaveDocumentFile(Scratch(QStringLiteral("second.Arch00"))));
+    EXPECT_TRUE(m_boxes->shown.empty());
+}
+
 TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyUntitledDocumentWithTheFailureKept) {
     AddToArchive(QStringLiteral("\\left\\over.txt"), "x");
     m_doc.NavigateTo(QStringLiteral("\\left\\"));

@@ -4,6 +4,7 @@
 #include "views/ArchiveListView.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QListView>
 
 namespace boxmoor::test {
@@ -68,6 +69,63 @@ protected:
 
     std::unique_ptr<CArchiveListView> m_view;
 };
+
+// A selected item's name is drawn on the highlight, in its text colour, in
+// every item mode: the name of a selected icon must not vanish.
+TEST_F(ItemModeCells, ASelectedItemsNameStandsOnTheHighlight) {
+    for (const ListMode mode : {ListMode::Icon, ListMode::Tile}) {
+        m_view->SetViewMode(mode);
+        QApplication::processEvents();
+        QAbstractItemView& view = m_view->ActiveItemView();
+        const QModelIndex first = m_view->Model().index(1, 0);
+        view.selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+        QApplication::processEvents();
+        const QRect cell = view.visualRect(first);
+        const QImage shot = view.viewport()->grab(cell).toImage();
+        const QPalette& palette = view.palette();
+        const QRgb highlight = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+        const QRgb text = palette.color(QPalette::Active, QPalette::HighlightedText).rgb();
+        int onHighlight = 0, inTextColour = 0;
+        // The name's half of the cell: below the icon, or beside it.
+        const QRect name = mode == ListMode::Icon
+                               ? QRect(0, shot.height() / 2, shot.width(), shot.height() / 2)
+                               : QRect(shot.width() / 3, 0, shot.width() / 2, shot.height());
+        for (int y = name.top(); y <= name.bottom(); ++y) {
+            for (int x = name.left(); x <= name.right(); ++x) {
+                const QRgb pixel = shot.pixel(x, y) & RGB_MASK;
+                onHighlight += pixel == (highlight & RGB_MASK);
+                inTextColour += pixel == (text & RGB_MASK);
+            }
+        }
+        const int area = name.width() * name.height();
+        EXPECT_GT(onHighlight, area / 3) << static_cast<int>(mode);
+        EXPECT_GT(inTextColour, 0) << static_cast<int>(mode);
+    }
+}
+
+// The pane with the keyboard focus shows its selection in the highlight;
+// the other one in a paler colour, so that the user sees where keys go.
+TEST_F(ItemModeCells, OnlyThePaneWithTheFocusShowsTheFullHighlight) {
+    m_view->SetViewMode(ListMode::Details);
+    QApplication::setActiveWindow(m_view.get());
+    QAbstractItemView& view = m_view->ActiveItemView();
+    const QModelIndex row = m_view->Model().index(1, 0);
+    view.selectionModel()->select(row,
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto colourOfRow = [&] {
+        QApplication::processEvents();
+        const QRect cell = view.visualRect(row.siblingAtColumn(1));
+        return view.viewport()->grab(cell).toImage().pixel(cell.width() - 3, 2) & RGB_MASK;
+    };
+    const QRgb highlight = view.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    view.setFocus();
+    ASSERT_TRUE(view.hasFocus());
+    EXPECT_EQ(colourOfRow(), highlight & RGB_MASK);
+    view.clearFocus();
+    const QRgb muted = colourOfRow();
+    EXPECT_NE(muted, highlight & RGB_MASK);
+    EXPECT_NE(muted, view.palette().color(QPalette::Active, QPalette::Base).rgb() & RGB_MASK);
+}
 
 TEST_F(ItemModeCells, ListAndSmallIconColumnsFitTheWidestName) {
     for (const ListMode mode : {ListMode::List, ListMode::SmallIcon}) {

@@ -56,6 +56,16 @@ protected:
         }
     }
 
+    // The file names the archive itself holds in folder, as it spells them.
+    QStringList ArchiveNames(std::u16string_view folder) {
+        StringArrayPtr names;
+        EXPECT_EQ(m_doc.GetArchive()->GetFiles(folder, &names), S_OK);
+        QStringList result;
+        for (const std::u16string& name : names ? *names : StringArray{})
+            result.append(QString::fromStdU16String(name));
+        return result;
+    }
+
     bool Enabled(int command) {
         return View().QueryCommand(command).value_or(CommandState{}).enabled;
     }
@@ -130,6 +140,12 @@ TEST_F(ListEditingTest, RenameCommandEditsTheSelectedRow) {
     Select({"top.txt"});
     View().RunCommand(res::ID_EDIT_RENAME);
     EXPECT_EQ(EditedName(), QStringLiteral("top.txt"));
+    // A file's name is selected up to its extension, a folder's whole.
+    EXPECT_EQ(Editor()->selectedText(), QStringLiteral("top"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    Select({"E1"});
+    View().RunCommand(res::ID_EDIT_RENAME);
+    EXPECT_EQ(Editor()->selectedText(), QStringLiteral("E1"));
 }
 
 TEST_F(ListEditingTest, ARenameOntoATakenNameIsExplainedAndEditedAgain) {
@@ -140,13 +156,34 @@ TEST_F(ListEditingTest, ARenameOntoATakenNameIsExplainedAndEditedAgain) {
               QStringLiteral("Cannot rename folder.  A folder with the name you specified already "
                              "exists.  Specify a different folder name.\n\n\\e2"));
     EXPECT_EQ(EditedName(), QStringLiteral("E1"));
+    // The editor shows what was typed, to be corrected.
+    EXPECT_EQ(Editor()->text(), QStringLiteral("e2"));
     EXPECT_TRUE(m_doc.FolderExists(QStringLiteral("\\E1")));
-
-    // Its own name in other letters meets itself.
-    EditName("top.txt", "TOP.TXT");
-    ASSERT_EQ(m_boxes->boxes.size(), 2u);
-    EXPECT_EQ(m_boxes->boxes[1].caption, QStringLiteral("Error Renaming File"));
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(ListEditingTest, TheItemsOwnNameEndsTheEditAndANewLetterCaseRenames) {
+    EditName("E1", "E1");
+    EditName("top.txt", "top.txt");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_EQ(EditedName(), std::nullopt);
+    EXPECT_FALSE(m_doc.IsModified());
+
+    EditName("top.txt", "TOP.TXT");
+    EditName("E1", "e1");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_EQ(EditedName(), std::nullopt);
+    EXPECT_EQ(Names(), QStringList({QStringLiteral("Art"), QStringLiteral("e1"),
+                                    QStringLiteral("E2"), QStringLiteral("TOP.TXT")}));
+    EXPECT_EQ(ArchiveNames(u"\\"), QStringList({QStringLiteral("TOP.TXT")}));
+    EXPECT_TRUE(m_doc.IsModified());
+
+    // Undo and redo go through the same letter change.
+    m_doc.Undo();
+    m_doc.Undo();
+    EXPECT_EQ(ArchiveNames(u"\\"), QStringList({QStringLiteral("top.txt")}));
+    m_doc.Redo();
+    EXPECT_EQ(ArchiveNames(u"\\"), QStringList({QStringLiteral("TOP.TXT")}));
 }
 
 TEST_F(ListEditingTest, AFreeNameRenamesTheItemAndItsRow) {
@@ -158,13 +195,50 @@ TEST_F(ListEditingTest, AFreeNameRenamesTheItemAndItsRow) {
     EXPECT_TRUE(m_boxes->boxes.empty());
 }
 
-TEST_F(ListEditingTest, NamesWithSeparatorsOrNoNameAtAllAreRefusedQuietly) {
-    for (const char* text : {"Art\\moved.txt", "E2/x", ""})
-        EditName("top.txt", text);
-    EXPECT_TRUE(m_doc.FileExists(QStringLiteral("\\top.txt")));
-    EXPECT_EQ(Names().size(), 4);
+// Names the archive or Windows cannot hold are refused with the reason, and
+// the editor opens again with what was typed; an emptied label just ends.
+TEST_F(ListEditingTest, NamesThatCannotBeHeldAreRefusedWithTheReason) {
+    struct Case {
+        const char16_t* name;
+        const char* reason; // a piece of the message
+    };
+    const Case cases[] = {
+        {u"Art\\moved.txt", "a \\ or a /"},
+        {u"E2/x", "a \\ or a /"},
+        {u"\u65e5\u672c.txt", "Windows-1252"},
+        {u"what?.txt", "< > : \" | ? *"},
+        {u"a<b", "< > : \" | ? *"},
+        {u"tab\there", "control characters"},
+        {u"trailing.", "end with a dot or a space"},
+        {u"trailing ", "end with a dot or a space"},
+        {u"   ", "end with a dot or a space"},
+        {u"..", "end with a dot or a space"},
+        {u"CON", "name of a device"},
+        {u"nul.txt", "name of a device"},
+        {u"Lpt9", "name of a device"},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        SCOPED_TRACE(name.toStdString());
+        m_boxes->boxes.clear();
+        EditName("top.txt", name.toUtf8().constData());
+        ASSERT_EQ(m_boxes->boxes.size(), 1u);
+        EXPECT_EQ(m_boxes->boxes[0].caption, QStringLiteral("Error Renaming File"));
+        EXPECT_TRUE(m_boxes->boxes[0].text.contains(QString::fromUtf8(c.reason)))
+            << m_boxes->boxes[0].text.toStdString();
+        EXPECT_TRUE(m_boxes->boxes[0].text.contains(u'\'' + name + u'\''));
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Editor()->text(), name);
+        QTest::keyClick(Editor(), Qt::Key_Escape);
+    }
+    m_boxes->boxes.clear();
+    EditName("top.txt", "");
     EXPECT_TRUE(m_boxes->boxes.empty());
-    EXPECT_FALSE(m_doc.IsModified());
+    // Names Windows holds pass: a leading dot, inner spaces, a device name
+    // inside a longer one.
+    EditName("top.txt", ".hidden notes CONSOLE.txt");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_TRUE(m_doc.FileExists(QStringLiteral("\\.hidden notes CONSOLE.txt")));
 }
 
 // The fields of the properties sheet the command opens, read while it is
@@ -176,6 +250,7 @@ struct SheetFields {
     bool contentsEnabled = false;
     bool compressionEnabled = false;
     bool download = false, crc = false;
+    bool nameLooksReadOnly = false;
 };
 
 SheetFields RunProperties(CArchiveListView& view, std::function<void(CPropertiesSheet&)> act) {
@@ -194,6 +269,12 @@ SheetFields RunProperties(CArchiveListView& view, std::function<void(CProperties
             return label ? label->text() : QString();
         };
         fields.name = text(CPropertiesGeneralPage::kName);
+        if (const auto* edit =
+                page.findChild<QLineEdit*>(QString::fromLatin1(CPropertiesGeneralPage::kName))) {
+            const QPalette& colours = edit->palette();
+            fields.nameLooksReadOnly = edit->isReadOnly() && colours.color(QPalette::Base) ==
+                                                                 colours.color(QPalette::Window);
+        }
         fields.type = text(CPropertiesGeneralPage::kType);
         fields.location = text(CPropertiesGeneralPage::kLocation);
         fields.contents = text(CPropertiesGeneralPage::kContents);
@@ -226,6 +307,7 @@ TEST_F(ListEditingTest, PropertiesOfOneFileShowItAloneWithoutContents) {
     ASSERT_TRUE(fields.shown);
     EXPECT_FALSE(fields.rootPage);
     EXPECT_EQ(fields.name, QStringLiteral("a.tga"));
+    EXPECT_TRUE(fields.nameLooksReadOnly);
     EXPECT_FALSE(fields.type.isEmpty());
     EXPECT_EQ(fields.location, QStringLiteral("\\Art\\"));
     EXPECT_EQ(fields.contents, QStringLiteral("(Not Available)"));

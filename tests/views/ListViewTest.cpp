@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +156,23 @@ TEST_F(ListViewTest, AFilterNarrowsTheRowsAndCommandsActOnTheSelectedRowsShown) 
     View().SetFilter({});
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds")}));
     EXPECT_EQ(m_panes.texts[0], QStringLiteral("0 Files, 2 Folders"));
+}
+
+TEST_F(ListViewTest, AnotherFolderIsShownFromItsTop) {
+    for (int i = 0; i < 300; ++i) {
+        AddFile(QStringLiteral("\\Long\\first_%1.txt").arg(i), 1);
+        AddFile(QStringLiteral("\\Longer\\second_%1.txt").arg(i), 1);
+    }
+    View().resize(400, 300);
+    View().show();
+    m_doc.NavigateTo(QStringLiteral("\\Long\\"));
+    QAbstractItemView& list = View().ActiveItemView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View()));
+    QCoreApplication::processEvents();
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    ASSERT_GT(list.verticalScrollBar()->value(), 0);
+    m_doc.NavigateTo(QStringLiteral("\\Longer\\"));
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ListViewTest, EscAnotherFolderOrANewFolderClearTheFilter) {

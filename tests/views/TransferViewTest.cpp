@@ -8,8 +8,10 @@
 #include <QClipboard>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QUrl>
 
 #include <memory>
 
@@ -146,6 +148,56 @@ TEST_F(TransferViewTest, ADropOnAFolderRowCopiesIntoItAndOnAFileRowDoesNothing) 
     EXPECT_EQ(drop(S("Sub")), Qt::CopyAction);
     EXPECT_TRUE(Exists("\\Src\\Sub\\keep.txt"));
     EXPECT_TRUE(Exists("\\Dest\\keep.txt"));
+}
+
+// A drag that comes in over a place where it cannot fall (its own folder's
+// blank space) is still taken, so the folder row it moves on to can take it;
+// dropped there, items of the folder move into its subfolder.
+TEST_F(TransferViewTest, ADragEnteringWhereItCannotFallCanStillBeDroppedOnAFolderRow) {
+    SelectInList(S("top.txt"));
+    ASSERT_TRUE(Run(m_list, res::ID_EDIT_CUT));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    QWidget* viewport = m_list.ActiveItemView().viewport();
+    const QPoint blank(300, 390);
+    QDragEnterEvent enter(blank, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+
+    const QPoint sub = RowPoint(S("Sub"));
+    QDragMoveEvent move(sub, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    ASSERT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::MoveAction);
+    QDropEvent drop(QPointF(sub), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(Exists("\\Src\\Sub\\top.txt"));
+}
+
+// Files from disk go where the highlight says: into the folder row they are
+// dropped on, else into the folder shown.
+TEST_F(TransferViewTest, DiskFilesDroppedOnAFolderRowGoIntoThatFolder) {
+    const QString disk = m_scratch.filePath(S("from_disk.txt"));
+    QFile file(disk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("disk");
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(disk)});
+    QWidget* viewport = m_list.ActiveItemView().viewport();
+    for (const QPoint& at : {RowPoint(S("Sub")), QPoint(300, 390)}) {
+        DragOverList(&data, at);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        QCoreApplication::processEvents(); // the import waits for the drop's end
+    }
+    EXPECT_TRUE(Exists("\\Src\\Sub\\from_disk.txt"));
+    EXPECT_TRUE(Exists("\\Src\\from_disk.txt"));
 }
 
 } // namespace

@@ -99,7 +99,24 @@ TEST_F(TreeEditingTest, RenameMovesTheItemOrExplainsATakenName) {
     ASSERT_EQ(m_boxes->boxes.size(), 1u);
     EXPECT_EQ(m_boxes->boxes[0].caption, QStringLiteral("Error Renaming Folder"));
     EXPECT_TRUE(m_boxes->boxes[0].text.endsWith(QStringLiteral("\n\n\\a")));
-    EXPECT_NE(EditorOf("\\C\\"), nullptr);
+    ASSERT_NE(EditorOf("\\C\\"), nullptr);
+    EXPECT_EQ(EditorOf("\\C\\")->text(), QStringLiteral("a"));
+}
+
+TEST_F(TreeEditingTest, AFolderKeepsItsOwnNameQuietlyAndTakesANewLetterCase) {
+    EditName("\\C\\", "C");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_EQ(EditorOf("\\C\\"), nullptr);
+    EXPECT_FALSE(m_doc.IsModified());
+
+    EditName("\\C\\", "c");
+    EXPECT_TRUE(m_boxes->boxes.empty());
+    EXPECT_NE(Node("\\c\\"), nullptr);
+    StringArrayPtr names;
+    ASSERT_EQ(m_doc.GetArchive()->GetSubfolders(u"\\", &names), S_OK);
+    ASSERT_NE(names, nullptr);
+    EXPECT_NE(std::find(names->begin(), names->end(), u"c"), names->end());
+    EXPECT_TRUE(m_doc.IsModified());
 }
 
 TEST_F(TreeEditingTest, PropertiesOfTheRootShowTheRootPageAndOfAFolderItsContents) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -46,8 +47,10 @@ protected:
         QString summary;
         QStringList problems;
         bool listShown = false;
+        int width = 0;
+        int titleWidth = 0;
     };
-    Seen RunAndRead(const QString& path) {
+    Seen RunAndRead(const QString& path, bool unsavedChanges = false) {
         Seen seen;
         // The progress window comes first; the result dialog after it.
         QTimer poll;
@@ -60,10 +63,12 @@ protected:
             for (int i = 0; i < dialog->Problems()->count(); ++i)
                 seen.problems << dialog->Problems()->item(i)->text();
             seen.listShown = !dialog->Problems()->isHidden();
+            seen.width = dialog->width();
+            seen.titleWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
             dialog->reject();
         });
         poll.start(10);
-        TestArchiveWithDialog(path, nullptr);
+        TestArchiveWithDialog(path, nullptr, unsavedChanges);
         return seen;
     }
 };
@@ -85,6 +90,29 @@ TEST_F(ArchiveTestDlgTest, AMissingFileIsSaidWithoutAList) {
     EXPECT_EQ(seen.summary, path + QStringLiteral(": the file cannot be opened for reading."));
     EXPECT_TRUE(seen.problems.isEmpty());
     EXPECT_FALSE(seen.listShown);
+}
+
+// A short result still leaves the title room (with the title bar's buttons),
+// and says when the window holds changes the file does not.
+TEST_F(ArchiveTestDlgTest, AShortResultKeepsItsTitleWholeAndNamesUnsavedChanges) {
+    const QString path = m_dir.filePath(QStringLiteral("gone.Arch00"));
+    const Seen seen = RunAndRead(path, true);
+    EXPECT_GE(seen.width, 3 * seen.titleWidth);
+    EXPECT_EQ(seen.summary, path + QStringLiteral(": the file cannot be opened for reading.  The "
+                                                  "file was tested as last saved: the changes "
+                                                  "made since are not in it."));
+}
+
+TEST_F(ArchiveTestDlgTest, WithoutASavedFileTheChooserIsTitledForTheTest) {
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    TestArchiveWithDialog(QString(), nullptr);
+    EXPECT_EQ(title, QStringLiteral("Test Archive"));
 }
 
 } // namespace

@@ -180,6 +180,14 @@ TEST_F(MainFrameTest, SaveIsOfferedOnlyWithChangesWhileCtrlSAndSaveAsStayOn) {
     EXPECT_TRUE(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)->shortcuts().isEmpty());
     EXPECT_EQ(frame->Actions().Action(ID_FILE_SAVE)->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+S")));
+    // The menu names the key all the same.
+    EXPECT_EQ(frame->Actions().Action(ID_FILE_SAVE_ARCHIVE)->text(),
+              QStringLiteral("&Save\tCtrl+S"));
+    // Alt+Enter shows the properties, as in the desktop's file managers.
+    EXPECT_TRUE(frame->Actions()
+                    .Action(ID_FILE_PROPERTIES)
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::ALT | Qt::Key_Return)));
 }
 
 TEST_F(MainFrameTest, EditingCommandsFollowTheListWithNothingSelected) {
@@ -334,7 +342,7 @@ TEST_F(MainFrameTest, TheTreesContextMenuAsksTheTreeWhileTheListHasTheFocus) {
     QTimer::singleShot(0, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (const QAction* action : menu->actions())
-                if (action->text() == QStringLiteral("&Delete"))
+                if (action->text().section(u'\t', 0, 0) == QStringLiteral("&Delete"))
                     deleteEnabled = action->isEnabled();
             menu->close();
         }
@@ -343,6 +351,60 @@ TEST_F(MainFrameTest, TheTreesContextMenuAsksTheTreeWhileTheListHasTheFocus) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(tree.viewport(), &event);
     EXPECT_TRUE(deleteEnabled);
+}
+
+// The list's menus as Shift+F10 opens them on the current row and on the
+// empty space: entries look as in the window's menus, and the empty space's
+// menu is about the folder, not the rows selected before.
+TEST_F(MainFrameTest, ContextMenusShowTheMenusImagesKeysAndPromptsAndOpenByKey) {
+    ASSERT_GE(m_document.GetArchive()->CreateFolder(u"\\Sounds"), 0);
+    const auto frame = MakeFrame();
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->ListView().Refresh(false);
+    QAbstractItemView& list = frame->ListView().ActiveItemView();
+    list.setFocus();
+    list.setCurrentIndex(list.model()->index(0, 0));
+    QCoreApplication::processEvents();
+
+    struct Seen {
+        bool shown = false;
+        QString copyText, copyTip;
+        bool copyHasImage = false;
+    } seen;
+    const auto readMenu = [&seen] {
+        QTimer::singleShot(0, [&seen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            seen.shown = true;
+            for (const QAction* action : menu->actions()) {
+                if (action->text().startsWith(u"&Copy")) {
+                    seen.copyText = action->text();
+                    seen.copyTip = action->statusTip();
+                    seen.copyHasImage = !action->icon().isNull();
+                }
+            }
+            menu->close();
+        });
+    };
+    readMenu();
+    QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.copyText, QStringLiteral("&Copy\tCtrl+C"));
+    EXPECT_EQ(seen.copyTip, frame->Actions().Action(ID_EDIT_COPY)->statusTip());
+    EXPECT_FALSE(seen.copyTip.isEmpty());
+    EXPECT_TRUE(seen.copyHasImage);
+
+    ASSERT_TRUE(list.selectionModel()->hasSelection());
+    const QPoint below(5, list.viewport()->height() - 2);
+    ASSERT_FALSE(list.indexAt(below).isValid());
+    seen = {};
+    readMenu();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, below, list.viewport()->mapToGlobal(below));
+    QCoreApplication::sendEvent(list.viewport(), &event);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_FALSE(list.selectionModel()->hasSelection());
 }
 
 TEST_F(MainFrameTest, ClosingMaximizedKeepsTheRestoredRectangleAndStartsMaximizedNextTime) {

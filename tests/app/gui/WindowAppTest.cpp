@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace boxmoor {
@@ -152,7 +153,10 @@ TEST_F(WindowAppTest, NewAboutAndExitAreTheApplicationsAndAssociationsWaitForThe
 class RecordingAssociations final : public IFileAssociations {
 public:
     explicit RecordingAssociations(std::vector<bool>& calls) : m_calls(calls) {}
-    void RegisterFileAssociations(bool forced) override { m_calls.push_back(forced); }
+    bool RegisterFileAssociations(bool forced) override {
+        m_calls.push_back(forced);
+        return true;
+    }
 
 private:
     std::vector<bool>& m_calls;
@@ -167,6 +171,9 @@ TEST_F(WindowAppTest, StartRegistersQuietlyAndTheHelpCommandInFull) {
     ASSERT_TRUE(app.QueryCommand(ID_HELP_REGISTER_ASSOCIATIONS)->enabled);
     app.RunCommand(ID_HELP_REGISTER_ASSOCIATIONS);
     EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+    // The user hears that it is done.
+    EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(),
+              QStringLiteral("Boxmoor now opens VORN archives and builds from archive scripts."));
 
     app.RunCommand(ID_APP_EXIT);
     EXPECT_EQ(app.ExitInstance(), 0);

@@ -181,9 +181,8 @@ for list in list list-moved; do
   diff -r "$tree/data/Alpha_$long" "$work/$list/Alpha_$long" ||
     { echo "the receiver's $list copy of Alpha differs" >&2; exit 1; }
 done
-# A dropped folder's own name comes in lower case, the names below it as
-# they are.
-diff -r "$tree/incoming/Delta_$long" "$out/data/delta_${long,,}" ||
+# A dropped folder keeps its name, as the names below it do.
+diff -r "$tree/incoming/Delta_$long" "$out/data/Delta_$long" ||
   { echo "the folder dragged in was not imported as it is" >&2; exit 1; }
 cmp "$tree/incoming/loose_file.bin" "$out/data/loose_file.bin" ||
   { echo "the file dragged in was not imported as it is" >&2; exit 1; }

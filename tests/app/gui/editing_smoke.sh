@@ -46,8 +46,7 @@ if [ "${1:-}" = --inside ]; then
   xdotool type --delay 50 item_0002; sleep 0.3
   xdotool key Delete; sleep 0.5
 
-  # The archive keeps no empty folder: move a file of another folder there
-  # (a file cannot move below its own folder).
+  # The archive keeps no empty folder: move a file of another folder there.
   xdotool key BackSpace; sleep 0.5
   xdotool type --delay 50 spare; xdotool key Return; sleep 0.5
   xdotool type --delay 50 one; sleep 0.3; xdotool key ctrl+x; sleep 0.5
@@ -57,6 +56,8 @@ if [ "${1:-}" = --inside ]; then
   xdotool key ctrl+v; sleep 1
 
   xdotool key ctrl+s
+  # spare is empty now: the save says that it is not kept.
+  press_in_window '^Boxmoor$' Return >/dev/null || { kill "$pid"; exit 1; }
   wait_title "$window" clear || { kill "$pid"; exit 1; }
   close_program "$window" "$pid"
   exit 0

@@ -225,7 +225,7 @@ in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$archive" "$tree"
 
 out=$work/out
 run_batch -Decompress "$out" "$archive"
-fresh="$out/fresh folder"
+fresh="$out/Fresh Folder"
 for file in top.txt Sub/inner.txt "Sub/Sub Sub/big.bin"; do
   cmp "$incoming/$file" "$fresh/$file" || { echo "the pasted $file differs" >&2; exit 1; }
 done

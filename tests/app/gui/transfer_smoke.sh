@@ -130,7 +130,7 @@ grep -qx "Alpha Rocks 007" "$out/data/Target/Alpha_$long/Rocks/surface_variant_0
 [ -f "$out/data/Target/keep.txt" ]
 other_out=$work/other-out
 run_batch -Decompress "$other_out" "$tree/other.Arch00"
-pasted=$(find "$other_out/data/Target/alpha_${long,,}" -type f | wc -l)
+pasted=$(find "$other_out/data/Target/Alpha_$long" -type f | wc -l)
 [ "$pasted" -eq 1000 ] || { echo "the other instance imported $pasted files, not 1000" >&2; exit 1; }
 [ -d "$other_out/data/Alpha_$long" ] || { echo "the other instance lost its own Alpha" >&2; exit 1; }
 echo "transfer smoke runs passed"
