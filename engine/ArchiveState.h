@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ArchiveNode.h"
+#include "engine/DeflateBlocks.h"
 #include "engine/Guid.h"
 #include "engine/PosixFile.h"
 #include "engine/ProgressBroadcaster.h"
@@ -55,6 +56,7 @@ struct ArchiveState {
     bool modified = false;
     // The cap on the worker threads of a save or an extraction; 0: one per core.
     unsigned workerThreads = 0;
+    DeflateBlocks deflateBlocks;
 
     bool Cancelled() const { return cancel->load(std::memory_order_relaxed); }
 };
