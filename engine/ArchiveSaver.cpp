@@ -282,6 +282,7 @@ std::optional<EntryPool> FullSaveWriter::StartDeflating() {
                                     state.archive,
                                     *state.cancel,
                                     state.crc,
+                                    state.knownCrcs,
                                     buffers.input.data(),
                                     buffers.output.data(),
                                     buffers.intermediate.data(),
@@ -410,6 +411,7 @@ void AdoptSavedRecords(ArchiveState& state, const SaveLayout& layout) {
         node.storedLevel = node.level;
         report.Report(static_cast<std::int32_t>((k + 1) * 100 / count), k + 1 == count);
     }
+    state.knownCrcs.clear();
 }
 
 // A complete new file: written beside the target (or as it when there is

@@ -45,24 +45,14 @@ private:
     bool m_ok = true;
 };
 
-namespace {
-
-// The disk file's name as the ANSI code page writes it.
 std::string DiskFileName(std::u16string_view diskPath) {
     const std::size_t slash = diskPath.rfind(u'/');
     return WideToAnsi(slash == std::u16string_view::npos ? diskPath : diskPath.substr(slash + 1));
 }
 
-} // namespace
-
 PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater) {
-    return {state.progress,
-            state.archive,
-            *state.cancel,
-            state.crc,
-            state.input.data(),
-            state.output.data(),
-            state.intermediate.data(),
+    return {state.progress,  state.archive,      *state.cancel,       state.crc,
+            state.knownCrcs, state.input.data(), state.output.data(), state.intermediate.data(),
             deflater};
 }
 
@@ -265,7 +255,8 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     }
     StartFile(archivePath);
 
-    ArchiveEntry entry{node, SubPosReporter(m_context.progress), {}, m_context.crc};
+    const bool crcKnown = m_context.knownCrcs.contains(&node);
+    ArchiveEntry entry{node, SubPosReporter(m_context.progress), {}, m_context.crc && !crcKnown};
     HRESULT hr = S_OK;
     if (node.level == node.storedLevel)
         hr = CopyStored(entry);
@@ -280,7 +271,7 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     storedSize = entry.written;
     if (!m_context.crc)
         node.crcValue = 0;
-    else if (entry.crcComplete)
+    else if (entry.crcComplete && !crcKnown)
         node.crcValue = entry.crc.Finish(node.name);
     return S_OK;
 }

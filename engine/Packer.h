@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace boxmoor {
 
@@ -19,6 +21,7 @@ struct PackerContext {
     const OpenArchiveFile& archive;
     const std::atomic<bool>& cancel;
     bool crc;
+    const std::unordered_set<const CArchiveFileNode*>& knownCrcs;
     std::byte* input;
     std::byte* output;
     std::byte* intermediate;
@@ -27,6 +30,9 @@ struct PackerContext {
 
 // The save's own context: the archive's progress and buffers.
 PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater);
+
+// The disk file's name as the ANSI code page writes it: what its CRC ends with.
+std::string DiskFileName(std::u16string_view diskPath);
 
 // Whether packing the node means deflating it (a level above 0 from a disk
 // file, or a new level above 0 for archive data): the work a save hands to
