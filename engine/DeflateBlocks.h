@@ -15,9 +15,9 @@ namespace boxmoor {
 // any inflate reads. The sizes are fixed, never taken from the thread count,
 // so that a save makes the same bytes on any number of threads.
 struct DeflateBlocks {
-    // 1 MiB blocks cost under 0.02 % of output against one stream (the
-    // measurements are in bench/README); from 4 blocks on a file is split,
-    // below that the workers are busy with other files anyway.
+    // 1 MiB blocks change the output by less than 0.1 % against one stream
+    // (bench/README has the measurements); from 4 blocks on a file is
+    // split, below that the workers are busy with other files anyway.
     std::uint64_t blockSize = std::uint64_t{1} << 20;
     std::uint64_t threshold = std::uint64_t{4} << 20;
 

@@ -17,16 +17,6 @@ Bytes Inflated(const Bytes& stream, std::size_t size) {
     return out;
 }
 
-Bytes PlainStream(const Bytes& content, int level) {
-    uLongf size = compressBound(static_cast<uLong>(content.size()));
-    Bytes out(size);
-    EXPECT_EQ(
-        compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level),
-        Z_OK);
-    out.resize(size);
-    return out;
-}
-
 // 30,000 random bytes over and over: every block after the first matches
 // entirely within the 32 KiB before it, so a block deflated without its
 // dictionary would store its first 30,000 bytes as literals.
@@ -85,7 +75,7 @@ TEST_F(BlockDeflate, SameBytesAtAnyThreadCountAndOneStreamOfTheContent) {
             const Bytes stored = a.DataOf(*file);
             EXPECT_EQ(Inflated(stored, size), content) << size << " bytes, level " << level;
             if (size < t) {
-                EXPECT_EQ(stored, PlainStream(content, level)) << size << " bytes stay one stream";
+                EXPECT_EQ(stored, ZlibOf(content, level)) << size << " bytes stay one stream";
             }
             auto reopened = CreateArchiveFile();
             ASSERT_EQ(reopened->Open(WPath("one.Arch00")), S_OK);
@@ -104,7 +94,7 @@ TEST_F(BlockDeflate, EachBlockMatchesIntoTheOneBefore) {
     EXPECT_EQ(Inflated(stored, content.size()), content);
     // One stream of it holds the random unit once and matches after; so must
     // the blocks, give or take a few bytes of flush per block.
-    const std::size_t plain = PlainStream(content, 6).size();
+    const std::size_t plain = ZlibOf(content, 6).size();
     EXPECT_LT(stored.size(), plain + 20 * 64) << "plain stream: " << plain;
 }
 

@@ -8,16 +8,6 @@ namespace {
 
 constexpr GUID kGuid{0x0badf00d, 0x1234, 0x5678, {9, 8, 7, 6, 5, 4, 3, 2}};
 
-Bytes PlainStream(const Bytes& content, int level) {
-    uLongf size = compressBound(static_cast<uLong>(content.size()));
-    Bytes out(size);
-    EXPECT_EQ(
-        compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level),
-        Z_OK);
-    out.resize(size);
-    return out;
-}
-
 class UpdateReuse : public EngineTest {
 protected:
     // The old archive deflates in small blocks, so an entry copied from it
@@ -59,7 +49,7 @@ protected:
 
 TEST_F(UpdateReuse, CopiesUnchangedEntriesAndPacksTheRest) {
     SaveOld();
-    ASSERT_NE(DataIn(oldArchive, "same.txt"), PlainStream(same, 6));
+    ASSERT_NE(DataIn(oldArchive, "same.txt"), ZlibOf(same, 6));
     changed = Pattern(4000, 4); // same size, other bytes
     for (const std::uint32_t threads : {1u, 4u}) {
         archive = CreateArchiveFile();
@@ -72,7 +62,7 @@ TEST_F(UpdateReuse, CopiesUnchangedEntriesAndPacksTheRest) {
         const ParsedArchive updated = ParsedArchive::Read(Path("updated.Arch00"));
         EXPECT_EQ(DataIn(updated, "same.txt"), DataIn(oldArchive, "same.txt")) << threads;
         EXPECT_EQ(DataIn(updated, "stored.raw"), stored);
-        EXPECT_EQ(DataIn(updated, "changed.txt"), PlainStream(changed, 6));
+        EXPECT_EQ(DataIn(updated, "changed.txt"), ZlibOf(changed, 6));
         auto reopened = CreateArchiveFile();
         ASSERT_EQ(reopened->Open(WPath("updated.Arch00")), S_OK);
         EXPECT_EQ(Extract(*reopened, "\\same.txt"), same);
@@ -113,8 +103,7 @@ TEST_F(UpdateReuse, AnArchiveThatCannotServeChangesNothing) {
         ASSERT_EQ(archive->ReuseUnchanged(WPath(c.path), &outcome), S_OK) << c.path;
         EXPECT_EQ(outcome, c.outcome) << c.path;
         ASSERT_EQ(archive->Save(WPath("full.Arch00")), S_OK);
-        EXPECT_EQ(DataIn(ParsedArchive::Read(Path("full.Arch00")), "same.txt"),
-                  PlainStream(same, 6))
+        EXPECT_EQ(DataIn(ParsedArchive::Read(Path("full.Arch00")), "same.txt"), ZlibOf(same, 6))
             << c.path;
     }
     // Cut data: the tables still read, but the entries past the cut are not
