@@ -109,6 +109,10 @@ private:
     // blocks, whose sums the workers leave here for the drain.
     std::shared_ptr<std::vector<BlockSums>> m_unitSums;
     std::size_t m_drainedUnits = 0;
+    // By file-table index, decided before any worker starts: a worker that
+    // opens a file gives its node the size it has now, which must not turn
+    // a planned whole file into one of blocks halfway.
+    std::vector<bool> m_inBlocks;
 };
 
 // A pool unit that is a whole file, not one of its blocks.
@@ -225,6 +229,9 @@ HRESULT FullSaveWriter::PackFiles() {
     m_progress.SetSubRange(0, 100);
     const auto& files = m_layout.TableFiles();
     const std::uint64_t count = files.size();
+    m_inBlocks.resize(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        m_inBlocks[i] = m_state.deflateBlocks.Splits(*files[i]);
     std::optional<EntryPool> pool = StartDeflating();
     std::optional<DiskReadAhead> ahead = StartReadingAhead(pool.has_value());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -235,7 +242,7 @@ HRESULT FullSaveWriter::PackFiles() {
             continue;
         m_progress.SetSubPos(0);
         HRESULT hr = S_OK;
-        if (m_state.deflateBlocks.Splits(node)) {
+        if (m_inBlocks[i]) {
             hr = pool ? DrainBlocks(i, *pool) : PackBlocksHere(i);
         } else if (pool && NeedsDeflate(node)) {
             ++m_drainedUnits;
@@ -263,8 +270,10 @@ std::optional<EntryPool> FullSaveWriter::StartDeflating() {
     };
     const DeflateBlocks& blocks = m_state.deflateBlocks;
     std::vector<Unit> units;
-    for (CArchiveFileNode* node : m_layout.TableFiles()) {
-        if (blocks.Splits(*node)) {
+    const auto& files = m_layout.TableFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        CArchiveFileNode* node = files[i];
+        if (m_inBlocks[i]) {
             for (std::uint64_t block = 0; block < blocks.Count(node->size); ++block)
                 units.push_back({node, block});
         } else if (NeedsDeflate(*node)) {
@@ -313,9 +322,11 @@ std::optional<DiskReadAhead> FullSaveWriter::StartReadingAhead(bool deflating) c
     if (threads < 2)
         return std::nullopt;
     std::vector<const CArchiveFileNode*> nodes;
-    for (const CArchiveFileNode* node : m_layout.TableFiles()) {
+    const auto& files = m_layout.TableFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CArchiveFileNode* node = files[i];
         if (node->source == EntrySource::Disk && !(deflating && NeedsDeflate(*node)) &&
-            !m_state.deflateBlocks.Splits(*node))
+            !m_inBlocks[i])
             nodes.push_back(node);
     }
     if (nodes.empty())

@@ -145,5 +145,29 @@ TEST_F(BlockDeflate, AFileThatChangedSizeSinceItWasAddedFailsTheSave) {
     }
 }
 
+TEST_F(BlockDeflate, AFileThatGrewPastTheThresholdSinceItWasAddedStaysOneStream) {
+    // The plan is made from the sizes at the add; the workers that open the
+    // files later see the new ones and must not change it.
+    const Bytes grown = Pattern(3 * kTestBlocks.threshold, 5);
+    for (const std::uint32_t threads : {1u, 8u}) {
+        auto made = std::make_unique<CArchiveFile>();
+        made->SetDeflateBlocks(kTestBlocks);
+        archive = std::move(made);
+        archive->SetCompressionThreads(threads);
+        for (int i = 0; i < 20; ++i)
+            AddDisk("\\f" + std::to_string(i), Pattern(1000, static_cast<std::uint32_t>(i)), 6);
+        for (int i = 0; i < 20; ++i)
+            WriteAll(dir / "src" / ("f" + std::to_string(i)), grown);
+        std::filesystem::remove(Path("grown.Arch00"));
+        ASSERT_EQ(archive->Save(WPath("grown.Arch00")), S_OK) << threads << " threads";
+        const ParsedArchive a = ParsedArchive::Read(Path("grown.Arch00"));
+        for (int i = 0; i < 20; ++i) {
+            const ParsedArchive::File* file = a.Find("f" + std::to_string(i));
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(a.DataOf(*file), ZlibOf(grown, 6)) << i << ", " << threads << " threads";
+        }
+    }
+}
+
 } // namespace
 } // namespace boxmoor::test
