@@ -38,6 +38,20 @@ void ReportFilesNotImported(const QStringList& files) {
     Fail(E_FAIL);
 }
 
+// With --update, the existing output archive lends the build what it holds
+// of unchanged files; when it cannot, the build is whole, as without it.
+HRESULT SaveUpdating(CBoxmoorDoc& document, const QString& outputPath) {
+    ReuseOutcome outcome = ReuseOutcome::Reused;
+    const HRESULT result = document.UpdateAtPath(outputPath, CallerOwner(), outcome);
+    if (outcome == ReuseOutcome::Reused || AppBatchState().Silent())
+        return result;
+    const StringId line = outcome == ReuseOutcome::Missing   ? StringId::IDS_UPDATE_MISSING_LINE
+                          : outcome == ReuseOutcome::Damaged ? StringId::IDS_UPDATE_DAMAGED_LINE
+                                                             : StringId::IDS_UPDATE_FOREIGN_LINE;
+    PrintLine(FormatMessageText(LoadQString(line), {outputPath}));
+    return result;
+}
+
 // A missing destination is made, one level only: a typing error in a parent
 // folder should not silently create a tree somewhere unexpected.
 bool PrepareDestination(const QString& folder) {
@@ -120,7 +134,9 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
     }
     if (script.OutputPath().empty())
         return false;
-    result = document.SaveToPath(ToQString(script.OutputPath()), CallerOwner());
+    const QString outputPath = ToQString(script.OutputPath());
+    result = info.m_bUpdate ? SaveUpdating(document, outputPath)
+                            : document.SaveToPath(outputPath, CallerOwner());
     if (FAILED(result))
         Fail(result);
     return true;

@@ -44,6 +44,10 @@ void CArchiveCommandLineInfo::ParseParam(const QString& param, bool isSwitch, bo
 }
 
 void CArchiveCommandLineInfo::ParseSwitch(const QString& name) {
+    if (name == u"-update") {
+        m_bUpdate = true;
+        return;
+    }
     const auto kind = FindSwitch(name);
     if (!kind)
         return;

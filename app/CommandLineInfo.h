@@ -36,6 +36,7 @@ public:
     QString m_strPacked; // accepted and kept; no mode reads it
     QString m_strWindow; // as written
     bool m_bSilent = false;
+    bool m_bUpdate = false; // --update: a build reuses the unchanged entries of its output
 
 private:
     void ParseSwitch(const QString& name);

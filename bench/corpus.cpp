@@ -150,8 +150,10 @@ int MakeMixedFile(const fs::path& path, std::uint64_t size, std::uint64_t seed) 
     return 0;
 }
 
-// count files of 64 to 4,095 bytes of text, perFolder of them in each folder.
-int MakeTree(const fs::path& root, std::size_t count, std::size_t perFolder, std::uint64_t seed) {
+// count files of minBytes to maxBytes - 1 bytes of text, perFolder of them
+// in each folder.
+int MakeTree(const fs::path& root, std::size_t count, std::size_t perFolder, std::uint64_t seed,
+             std::size_t minBytes = 64, std::size_t maxBytes = 4096) {
     Random random(seed);
     TextSource text(random);
     std::vector<char> content;
@@ -167,7 +169,7 @@ int MakeTree(const fs::path& root, std::size_t count, std::size_t perFolder, std
             return 1;
         }
         content.clear();
-        text.Append(content, 64 + random.Below(4032));
+        text.Append(content, minBytes + random.Below(maxBytes - minBytes));
         if (!WriteFile(dir / name, content)) {
             std::perror((dir / name).c_str());
             return 1;
@@ -206,7 +208,8 @@ int MakeSizedTree(const fs::path& root, std::size_t count, std::size_t perFolder
 
 int Usage() {
     std::fputs("usage: boxmoor_bench_corpus mixed <file> <bytes> <seed>\n"
-               "       boxmoor_bench_corpus tree <folder> <files> <files-per-folder> <seed>\n"
+               "       boxmoor_bench_corpus tree <folder> <files> <files-per-folder> <seed> "
+               "[<min-bytes> <max-bytes>]\n"
                "       boxmoor_bench_corpus sized <folder> <files> <files-per-folder> <mean-bytes> "
                "<seed>\n",
                stderr);
@@ -228,6 +231,11 @@ int main(int argc, char** argv) {
     if (mode == "tree" && argc == 6 && Number(argv[4]) > 0)
         return MakeTree(argv[2], static_cast<std::size_t>(Number(argv[3])),
                         static_cast<std::size_t>(Number(argv[4])), Number(argv[5]));
+    if (mode == "tree" && argc == 8 && Number(argv[4]) > 0 && Number(argv[7]) > Number(argv[6]))
+        return MakeTree(argv[2], static_cast<std::size_t>(Number(argv[3])),
+                        static_cast<std::size_t>(Number(argv[4])), Number(argv[5]),
+                        static_cast<std::size_t>(Number(argv[6])),
+                        static_cast<std::size_t>(Number(argv[7])));
     if (mode == "sized" && argc == 7 && Number(argv[4]) > 0 && Number(argv[5]) > 0)
         return MakeSizedTree(argv[2], static_cast<std::size_t>(Number(argv[3])),
                              static_cast<std::size_t>(Number(argv[4])),

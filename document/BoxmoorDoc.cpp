@@ -89,13 +89,22 @@ HRESULT CBoxmoorDoc::SaveToPath(const QString& path, const WindowRef& owner) {
     return RunSave(path, owner);
 }
 
-HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner) {
+HRESULT CBoxmoorDoc::UpdateAtPath(const QString& path, const WindowRef& owner,
+                                  ReuseOutcome& outcome) {
+    return RunSave(path, owner, &outcome);
+}
+
+HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner, ReuseOutcome* update) {
     m_pArchive->SetCompressionThreads(CompressionThreadCap(AppSettings()));
     const std::u16string archivePath = disk::ToEngine(path);
     const HRESULT result = RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
             SinkScope<CProgressExDlgSink> sink(*m_pArchive, &context);
+            if (update) {
+                if (const HRESULT hr = m_pArchive->ReuseUnchanged(archivePath, update); FAILED(hr))
+                    return hr;
+            }
             return m_pArchive->Save(archivePath);
         },
         [this] { CancelArchive(); }, owner);

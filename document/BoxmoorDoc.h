@@ -94,6 +94,11 @@ public:
     // Build mode's save: the result of the save, E_ABORT after Cancel. Leaves
     // title, modified flag and views alone.
     [[nodiscard]] HRESULT SaveToPath(const QString& path, const WindowRef& owner);
+    // The same for a build that reuses what the archive at path holds of
+    // unchanged disk files (IArchiveFile::ReuseUnchanged); outcome tells
+    // whether it could.
+    [[nodiscard]] HRESULT UpdateAtPath(const QString& path, const WindowRef& owner,
+                                       ReuseOutcome& outcome);
 
     // Also posts WM_DOC_MODIFIED to the frame.
     void SetModifiedFlag(bool modified) override;
@@ -252,7 +257,8 @@ public:
 
 private:
     void ResetState();
-    [[nodiscard]] HRESULT RunSave(const QString& path, const WindowRef& owner);
+    [[nodiscard]] HRESULT RunSave(const QString& path, const WindowRef& owner,
+                                  ReuseOutcome* update = nullptr);
     // The Cancel of a progress window: asks the archive's long operation to stop.
     void CancelArchive();
     void ChangeFolder(const QString& folder);

@@ -6,6 +6,7 @@
 #include "engine/EntryStreams.h"
 #include "engine/Extraction.h"
 #include "engine/TextCodec.h"
+#include "engine/UnchangedEntries.h"
 
 #include <new>
 
@@ -79,6 +80,7 @@ CArchiveFile::~CArchiveFile() {
 
 void CArchiveFile::CloseStep() {
     m_state.archive.Close();
+    m_state.knownCrcs.clear();
     m_state.root = NodeRef<CArchiveFolderNode>();
     m_state.retail = false;
     m_state.download = true;
@@ -614,6 +616,13 @@ HRESULT CArchiveFile::SetGuid(GUID guid) {
 HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on) {
     m_state.writeCrcFile = IsTrue(on);
     return S_OK;
+}
+
+HRESULT CArchiveFile::ReuseUnchanged(std::u16string_view archivePath, ReuseOutcome* outcome) {
+    if (!outcome)
+        return E_POINTER;
+    return Guarded(
+        [&] { return ReuseUnchangedEntries(m_state, WideToNative(archivePath), *outcome); });
 }
 
 HRESULT CArchiveFile::SetCompressionThreads(std::uint32_t count) {

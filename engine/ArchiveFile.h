@@ -73,6 +73,10 @@ public:
     HRESULT SetGuid(GUID guid) override;
     HRESULT SetWriteCrcFile(ArchiveBool on) override;
     HRESULT SetCompressionThreads(std::uint32_t count) override;
+    [[nodiscard]] HRESULT ReuseUnchanged(std::u16string_view archivePath,
+                                         ReuseOutcome* outcome) override;
+    // Other block sizes than the program's, for tests that need small ones.
+    void SetDeflateBlocks(const DeflateBlocks& blocks) { m_state.deflateBlocks = blocks; }
 
     void SetTempFolder(std::string folder) { m_state.tempFolder = std::move(folder); }
 

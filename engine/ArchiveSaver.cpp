@@ -14,9 +14,11 @@
 #include "engine/SaveLayout.h"
 #include "engine/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -85,7 +87,12 @@ private:
     HRESULT PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk,
                     DiskReadAhead* ahead = nullptr);
     HRESULT DrainDeflated(std::size_t index, EntryPool& pool);
-    std::optional<EntryPool> StartDeflating() const;
+    // A file deflated in blocks, each made by produce (block, its sums, its
+    // stored size), in order.
+    template <typename Produce> HRESULT PackInBlocks(std::size_t index, Produce produce);
+    HRESULT DrainBlocks(std::size_t index, EntryPool& pool);
+    HRESULT PackBlocksHere(std::size_t index);
+    std::optional<EntryPool> StartDeflating();
     std::optional<DiskReadAhead> StartReadingAhead(bool deflating) const;
     bool Cancelled() const { return m_state.Cancelled(); }
 
@@ -98,7 +105,18 @@ private:
     Packer m_packer;
     SaveLayout m_layout;
     std::uint64_t m_coreStart = 0;
+    // The pool's units: a whole file, or one block of a file deflated in
+    // blocks, whose sums the workers leave here for the drain.
+    std::shared_ptr<std::vector<BlockSums>> m_unitSums;
+    std::size_t m_drainedUnits = 0;
+    // By file-table index, decided before any worker starts: a worker that
+    // opens a file gives its node the size it has now, which must not turn
+    // a planned whole file into one of blocks halfway.
+    std::vector<bool> m_inBlocks;
 };
+
+// A pool unit that is a whole file, not one of its blocks.
+constexpr std::uint64_t kWholeFile = ~std::uint64_t{0};
 
 HRESULT FullSaveWriter::Run() {
     if (m_crcFile && FAILED(m_crcFile->AddNode()))
@@ -211,6 +229,9 @@ HRESULT FullSaveWriter::PackFiles() {
     m_progress.SetSubRange(0, 100);
     const auto& files = m_layout.TableFiles();
     const std::uint64_t count = files.size();
+    m_inBlocks.resize(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        m_inBlocks[i] = m_state.deflateBlocks.Splits(*files[i]);
     std::optional<EntryPool> pool = StartDeflating();
     std::optional<DiskReadAhead> ahead = StartReadingAhead(pool.has_value());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -220,9 +241,15 @@ HRESULT FullSaveWriter::PackFiles() {
         if (node.source == EntrySource::CrcPending)
             continue;
         m_progress.SetSubPos(0);
-        const HRESULT hr = pool && NeedsDeflate(node)
-                               ? DrainDeflated(i, *pool)
-                               : PackOne(i, node, false, ahead ? &*ahead : nullptr);
+        HRESULT hr = S_OK;
+        if (m_inBlocks[i]) {
+            hr = pool ? DrainBlocks(i, *pool) : PackBlocksHere(i);
+        } else if (pool && NeedsDeflate(node)) {
+            ++m_drainedUnits;
+            hr = DrainDeflated(i, *pool);
+        } else {
+            hr = PackOne(i, node, false, ahead ? &*ahead : nullptr);
+        }
         if (FAILED(hr))
             return hr;
         m_progress.SetSubPos(100);
@@ -233,32 +260,49 @@ HRESULT FullSaveWriter::PackFiles() {
 
 // Workers deflate ahead of this thread when more than one thread may work;
 // one thread packs everything itself.
-std::optional<EntryPool> FullSaveWriter::StartDeflating() const {
+std::optional<EntryPool> FullSaveWriter::StartDeflating() {
     const unsigned threads = WorkerThreads(m_state.workerThreads);
     if (threads < 2)
         return std::nullopt;
-    std::vector<CArchiveFileNode*> nodes;
-    for (CArchiveFileNode* node : m_layout.TableFiles()) {
-        if (NeedsDeflate(*node))
-            nodes.push_back(node);
+    struct Unit {
+        CArchiveFileNode* node;
+        std::uint64_t block;
+    };
+    const DeflateBlocks& blocks = m_state.deflateBlocks;
+    std::vector<Unit> units;
+    const auto& files = m_layout.TableFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        CArchiveFileNode* node = files[i];
+        if (m_inBlocks[i]) {
+            for (std::uint64_t block = 0; block < blocks.Count(node->size); ++block)
+                units.push_back({node, block});
+        } else if (NeedsDeflate(*node)) {
+            units.push_back({node, kWholeFile});
+        }
     }
-    if (nodes.empty())
+    if (units.empty())
         return std::nullopt;
-    const std::size_t count = nodes.size();
-    auto deflate = [&state = m_state, nodes = std::move(nodes)](
+    const std::size_t count = units.size();
+    m_unitSums = std::make_shared<std::vector<BlockSums>>(count);
+    auto deflate = [&state = m_state, units = std::move(units), sums = m_unitSums](
                        std::size_t index, IArchiveProgress& progress, IByteSink& out,
                        WorkerBuffers& buffers, std::uint64_t& storedSize) {
         const PackerContext context{progress,
                                     state.archive,
                                     *state.cancel,
                                     state.crc,
+                                    state.knownCrcs,
                                     buffers.input.data(),
                                     buffers.output.data(),
                                     buffers.intermediate.data(),
                                     buffers.deflater};
         Packer packer(context, out);
-        CArchiveFileNode& node = *nodes[index];
+        const Unit& unit = units[index];
+        CArchiveFileNode& node = *unit.node;
         const std::u16string path = AnsiToWide(FullPath(node));
+        if (unit.block != kWholeFile)
+            return packer.PackDiskBlock(node, path, state.deflateBlocks, unit.block, (*sums)[index],
+                                        storedSize);
         return node.source == EntrySource::Disk ? packer.PackDisk(node, path, storedSize)
                                                 : packer.PackArchive(node, path, storedSize);
     };
@@ -278,8 +322,11 @@ std::optional<DiskReadAhead> FullSaveWriter::StartReadingAhead(bool deflating) c
     if (threads < 2)
         return std::nullopt;
     std::vector<const CArchiveFileNode*> nodes;
-    for (const CArchiveFileNode* node : m_layout.TableFiles()) {
-        if (node->source == EntrySource::Disk && !(deflating && NeedsDeflate(*node)))
+    const auto& files = m_layout.TableFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CArchiveFileNode* node = files[i];
+        if (node->source == EntrySource::Disk && !(deflating && NeedsDeflate(*node)) &&
+            !m_inBlocks[i])
             nodes.push_back(node);
     }
     if (nodes.empty())
@@ -306,6 +353,45 @@ HRESULT FullSaveWriter::DrainDeflated(std::size_t index, EntryPool& pool) {
     if (SUCCEEDED(hr))
         m_layout.SetFileRecord(index, dataOffset, storedSize, m_layout.TableFiles()[index]->size);
     return hr;
+}
+
+template <typename Produce>
+HRESULT FullSaveWriter::PackInBlocks(std::size_t index, Produce produce) {
+    CArchiveFileNode& node = *m_layout.TableFiles()[index];
+    const std::uint64_t dataOffset = m_out.Position();
+    const DeflateBlocks& blocks = m_state.deflateBlocks;
+    const std::uint64_t count = blocks.Count(node.size);
+    JoinedSums joined;
+    std::uint64_t storedSize = 0;
+    for (std::uint64_t block = 0; block < count; ++block) {
+        BlockSums sums;
+        std::uint64_t stored = 0;
+        if (const HRESULT hr = produce(block, sums, stored); FAILED(hr))
+            return hr;
+        storedSize += stored;
+        joined.Add(sums, std::min(blocks.blockSize, node.size - block * blocks.blockSize));
+    }
+    if (const HRESULT hr = m_packer.EndBlocks(node, joined, storedSize); FAILED(hr))
+        return hr;
+    m_layout.SetFileRecord(index, dataOffset, storedSize, node.size);
+    return S_OK;
+}
+
+HRESULT FullSaveWriter::DrainBlocks(std::size_t index, EntryPool& pool) {
+    return PackInBlocks(index, [&](std::uint64_t, BlockSums& sums, std::uint64_t& stored) {
+        const std::size_t unit = m_drainedUnits++;
+        const HRESULT hr = pool.DrainNext(m_progress, m_out, stored);
+        sums = (*m_unitSums)[unit];
+        return hr;
+    });
+}
+
+HRESULT FullSaveWriter::PackBlocksHere(std::size_t index) {
+    CArchiveFileNode& node = *m_layout.TableFiles()[index];
+    const std::u16string path = AnsiToWide(FullPath(node));
+    return PackInBlocks(index, [&](std::uint64_t block, BlockSums& sums, std::uint64_t& stored) {
+        return m_packer.PackDiskBlock(node, path, m_state.deflateBlocks, block, sums, stored);
+    });
 }
 
 HRESULT FullSaveWriter::PackCrcDataFile() {
@@ -336,6 +422,7 @@ void AdoptSavedRecords(ArchiveState& state, const SaveLayout& layout) {
         node.storedLevel = node.level;
         report.Report(static_cast<std::int32_t>((k + 1) * 100 / count), k + 1 == count);
     }
+    state.knownCrcs.clear();
 }
 
 // A complete new file: written beside the target (or as it when there is

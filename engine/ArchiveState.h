@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ArchiveNode.h"
+#include "engine/DeflateBlocks.h"
 #include "engine/Guid.h"
 #include "engine/PosixFile.h"
 #include "engine/ProgressBroadcaster.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace boxmoor {
 
@@ -58,6 +60,11 @@ struct ArchiveState {
     std::string tempFolder;
     // The cap on the worker threads of a save or an extraction; 0: one per core.
     unsigned workerThreads = 0;
+    DeflateBlocks deflateBlocks;
+    // Files whose data lies in the archive file and whose crcValue is that of
+    // their content already (an update found them unchanged): copying them
+    // needs no inflating for it.
+    std::unordered_set<const CArchiveFileNode*> knownCrcs;
 
     bool Cancelled() const { return cancel->load(std::memory_order_relaxed); }
 };

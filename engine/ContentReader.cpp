@@ -33,6 +33,21 @@ HRESULT DiskContentReader::Next(std::byte* buffer, std::size_t capacity, std::si
     return S_OK;
 }
 
+HRESULT DiskBlockReader::Next(std::byte* buffer, std::size_t capacity, std::size_t& got) {
+    got = 0;
+    if (m_cancel.load(std::memory_order_relaxed))
+        return E_FAIL;
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(capacity, m_end - m_position));
+    const std::int64_t n = want == 0 ? 0 : m_file.ReadAt(buffer, want, m_position);
+    if (n != static_cast<std::int64_t>(want))
+        return E_FAIL;
+    got = want;
+    m_position += got;
+    m_report.ReportShare(m_position, m_total);
+    return S_OK;
+}
+
 ArchiveContentReader::ArchiveContentReader(const PosixFile& archive, std::uint64_t dataOffset,
                                            std::uint64_t storedSize, std::uint64_t size, Mode mode,
                                            std::byte* input, const std::atomic<bool>& cancel,

@@ -47,6 +47,27 @@ private:
     SubPosReporter& m_report;
 };
 
+// The bytes from start to end of a disk file of total bytes, as one block of
+// it; the reports are shares of the whole file. A file that ends sooner is
+// E_FAIL: the blocks after it were planned on its size.
+class DiskBlockReader final : public IContentReader {
+public:
+    DiskBlockReader(const PosixFile& file, std::uint64_t start, std::uint64_t end,
+                    std::uint64_t total, const std::atomic<bool>& cancel, SubPosReporter& report)
+        : m_file(file), m_position(start), m_end(end), m_total(total), m_cancel(cancel),
+          m_report(report) {}
+    [[nodiscard]] HRESULT Next(std::byte* buffer, std::size_t capacity, std::size_t& got) override;
+    bool Finished() const override { return m_position >= m_end; }
+
+private:
+    const PosixFile& m_file;
+    std::uint64_t m_position;
+    std::uint64_t m_end;
+    std::uint64_t m_total;
+    const std::atomic<bool>& m_cancel;
+    SubPosReporter& m_report;
+};
+
 // The data of an entry inside an archive file: its stored bytes as they lie,
 // or, inflating, the content of its zlib stream. Data that ends before its
 // stored size, a zlib stream that cannot go on, and (inflating) content

@@ -15,6 +15,10 @@ class FileCrc {
 public:
     void Update(const std::byte* data, std::size_t count);
     std::uint32_t Finish(std::string_view fileName) const;
+    // The CRC-32 of the content so far; one of content joined from parts
+    // can take its place.
+    std::uint32_t Value() const { return m_crc; }
+    void SetValue(std::uint32_t crc) { m_crc = crc; }
 
 private:
     std::uint32_t m_crc = 0;

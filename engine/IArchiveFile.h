@@ -4,6 +4,7 @@
 #include "engine/IArchiveProgress.h"
 #include "engine/IEntryStream.h"
 #include "engine/Result.h"
+#include "engine/ReuseOutcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -183,6 +184,12 @@ public:
     // 0 (the start) is one per core. The archive's bytes and the extracted
     // files are the same at any count.
     virtual HRESULT SetCompressionThreads(std::uint32_t count) = 0;
+    // Before a save over the archive at archivePath: its entries whose content
+    // the disk files added here still have, exactly, at their level, are
+    // copied from it instead of packed again (see UnchangedEntries.h).
+    // outcome says whether the file there could serve; S_OK then.
+    [[nodiscard]] virtual HRESULT ReuseUnchanged(std::u16string_view archivePath,
+                                                 ReuseOutcome* outcome) = 0;
 };
 
 // A new, empty archive (CArchiveFile), not attached to any file.

@@ -4,6 +4,8 @@
 #include "engine/TextCodec.h"
 #include "engine/ZStreams.h"
 
+#include <algorithm>
+
 namespace boxmoor {
 
 // Inflates the stored pieces of a compressed entry that is copied unchanged,
@@ -43,24 +45,14 @@ private:
     bool m_ok = true;
 };
 
-namespace {
-
-// The disk file's name as the ANSI code page writes it.
 std::string DiskFileName(std::u16string_view diskPath) {
     const std::size_t slash = diskPath.rfind(u'/');
     return WideToAnsi(slash == std::u16string_view::npos ? diskPath : diskPath.substr(slash + 1));
 }
 
-} // namespace
-
 PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater) {
-    return {state.progress,
-            state.archive,
-            *state.cancel,
-            state.crc,
-            state.input.data(),
-            state.output.data(),
-            state.intermediate.data(),
+    return {state.progress,  state.archive,      *state.cancel,       state.crc,
+            state.knownCrcs, state.input.data(), state.output.data(), state.intermediate.data(),
             deflater};
 }
 
@@ -99,10 +91,14 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
     z_stream* started = m_context.deflater.Start(level);
     if (!started)
         return E_FAIL;
-    z_stream& z = *started;
+    started->next_out = reinterpret_cast<Bytef*>(m_context.output);
+    started->avail_out = static_cast<uInt>(kPieceSize);
+    return DeflateThrough(*started, source, piece, Z_FINISH, crc, nullptr, written);
+}
+
+HRESULT Packer::DeflateThrough(z_stream& z, IContentReader& source, std::byte* piece, int endFlush,
+                               FileCrc* crc, std::uint32_t* adler, std::uint64_t& written) {
     std::byte* out = m_context.output;
-    z.next_out = reinterpret_cast<Bytef*>(out);
-    z.avail_out = static_cast<uInt>(kPieceSize);
     bool last = false;
     for (;;) {
         if (z.avail_out == 0) {
@@ -118,20 +114,101 @@ HRESULT Packer::Deflate(IContentReader& source, std::byte* piece, int level, Fil
                 return hr;
             if (crc)
                 crc->Update(piece, got);
+            if (adler)
+                *adler = static_cast<std::uint32_t>(
+                    adler32(*adler, reinterpret_cast<const Bytef*>(piece), static_cast<uInt>(got)));
             last = got == 0 || source.Finished();
             z.next_in = reinterpret_cast<Bytef*>(piece);
             z.avail_in = static_cast<uInt>(got);
         }
-        const int result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        const int flush = last ? endFlush : Z_NO_FLUSH;
+        const int result = deflate(&z, flush);
         if (result == Z_STREAM_END)
             break;
         if (result != Z_OK)
             return E_FAIL;
+        // A sync flush is through once it leaves room in the output.
+        if (flush == Z_SYNC_FLUSH && z.avail_out != 0)
+            break;
     }
     const std::size_t tail = kPieceSize - z.avail_out;
     if (!m_out.Write(out, tail))
         return E_OUTOFMEMORY;
     written += tail;
+    return S_OK;
+}
+
+HRESULT Packer::OpenFailed(const CArchiveFileNode& node) {
+    m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) +
+                                       std::u16string(node.diskPath.View()),
+                                   texts::kFileOpenFailed, MB_ICONERROR_OK, nullptr);
+    return E_INVALIDARG;
+}
+
+HRESULT Packer::PackDiskBlock(const CArchiveFileNode& node, std::u16string_view archivePath,
+                              const DeflateBlocks& blocks, std::uint64_t block, BlockSums& sums,
+                              std::uint64_t& storedSize) {
+    std::uint64_t size = 0;
+    const PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    if (!file.IsOpen())
+        return OpenFailed(node);
+    // The blocks were cut from the size the file had when it was added; one
+    // of another size would join pieces of two different files.
+    if (size != node.size)
+        return E_FAIL;
+    if (block == 0) {
+        m_context.progress.SetSubStatus(texts::kCompressing);
+        StartFile(archivePath);
+    }
+    z_stream* started = m_context.deflater.Start(node.level, kRawWindowBits);
+    if (!started)
+        return E_FAIL;
+    z_stream& z = *started;
+    const std::uint64_t start = block * blocks.blockSize;
+    const std::uint64_t end = std::min(size, start + blocks.blockSize);
+    if (start > 0) {
+        const auto window =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindow, start));
+        std::byte* dictionary = m_context.intermediate;
+        if (file.ReadAt(dictionary, window, start - window) != static_cast<std::int64_t>(window) ||
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary),
+                                 static_cast<uInt>(window)) != Z_OK)
+            return E_FAIL;
+    }
+    std::byte* out = m_context.output;
+    std::size_t headerSize = 0;
+    if (block == 0) {
+        const auto header = ZlibHeader(node.level);
+        std::copy(header.begin(), header.end(), out);
+        headerSize = header.size();
+    }
+    z.next_out = reinterpret_cast<Bytef*>(out + headerSize);
+    z.avail_out = static_cast<uInt>(kPieceSize - headerSize);
+
+    SubPosReporter report(m_context.progress);
+    DiskBlockReader reader(file, start, end, size, m_context.cancel, report);
+    FileCrc crc;
+    sums = {};
+    std::uint64_t written = 0;
+    const HRESULT hr =
+        DeflateThrough(z, reader, m_context.input, end == size ? Z_FINISH : Z_SYNC_FLUSH,
+                       m_context.crc ? &crc : nullptr, &sums.adler, written);
+    if (FAILED(hr))
+        return hr;
+    sums.crc = crc.Value();
+    storedSize = written;
+    return S_OK;
+}
+
+HRESULT Packer::EndBlocks(CArchiveFileNode& node, const JoinedSums& sums,
+                          std::uint64_t& storedSize) {
+    const auto trailer = ZlibTrailer(sums.Adler());
+    if (!m_out.Write(trailer.data(), trailer.size()))
+        return E_OUTOFMEMORY;
+    storedSize += trailer.size();
+    FileCrc crc;
+    crc.SetValue(sums.Crc());
+    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(node.diskPath.View())) : 0;
     return S_OK;
 }
 
@@ -141,12 +218,8 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     // With a read-ahead its reader has opened the file, by the same path.
     PosixFile file =
         ahead ? PosixFile() : PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
-    if (ahead ? !ahead->OpenNext(size) : !file.IsOpen()) {
-        m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) +
-                                           std::u16string(node.diskPath.View()),
-                                       texts::kFileOpenFailed, MB_ICONERROR_OK, nullptr);
-        return E_INVALIDARG;
-    }
+    if (ahead ? !ahead->OpenNext(size) : !file.IsOpen())
+        return OpenFailed(node);
     node.size = size;
     m_context.progress.SetSubStatus(node.level != 0 ? texts::kCompressing : texts::kCopying);
     StartFile(archivePath);
@@ -182,7 +255,8 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     }
     StartFile(archivePath);
 
-    ArchiveEntry entry{node, SubPosReporter(m_context.progress), {}, m_context.crc};
+    const bool crcKnown = m_context.knownCrcs.contains(&node);
+    ArchiveEntry entry{node, SubPosReporter(m_context.progress), {}, m_context.crc && !crcKnown};
     HRESULT hr = S_OK;
     if (node.level == node.storedLevel)
         hr = CopyStored(entry);
@@ -197,7 +271,7 @@ HRESULT Packer::PackArchive(CArchiveFileNode& node, std::u16string_view archiveP
     storedSize = entry.written;
     if (!m_context.crc)
         node.crcValue = 0;
-    else if (entry.crcComplete)
+    else if (entry.crcComplete && !crcKnown)
         node.crcValue = entry.crc.Finish(node.name);
     return S_OK;
 }

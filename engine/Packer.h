@@ -3,11 +3,14 @@
 #include "engine/ArchiveState.h"
 #include "engine/ByteSink.h"
 #include "engine/ContentReader.h"
+#include "engine/DeflateBlocks.h"
 #include "engine/FileCrc.h"
 #include "engine/ZStreams.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace boxmoor {
 
@@ -18,6 +21,7 @@ struct PackerContext {
     const OpenArchiveFile& archive;
     const std::atomic<bool>& cancel;
     bool crc;
+    const std::unordered_set<const CArchiveFileNode*>& knownCrcs;
     std::byte* input;
     std::byte* output;
     std::byte* intermediate;
@@ -26,6 +30,9 @@ struct PackerContext {
 
 // The save's own context: the archive's progress and buffers.
 PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater);
+
+// The disk file's name as the ANSI code page writes it: what its CRC ends with.
+std::string DiskFileName(std::u16string_view diskPath);
 
 // Whether packing the node means deflating it (a level above 0 from a disk
 // file, or a new level above 0 for archive data): the work a save hands to
@@ -45,6 +52,19 @@ public:
     // size. E_INVALIDARG (after a message) when the disk file cannot be opened.
     [[nodiscard]] HRESULT PackDisk(CArchiveFileNode& node, std::u16string_view archivePath,
                                    std::uint64_t& storedSize, DiskReadAhead* ahead = nullptr);
+    // One block of a disk file that is deflated in blocks (see
+    // DeflateBlocks): the first block brings the stream's header, the
+    // caller adds the trailer from the joined sums. E_INVALIDARG (after a
+    // message) when the file cannot be opened, E_FAIL when its size is no
+    // longer the one the blocks were planned on.
+    [[nodiscard]] HRESULT PackDiskBlock(const CArchiveFileNode& node,
+                                        std::u16string_view archivePath,
+                                        const DeflateBlocks& blocks, std::uint64_t block,
+                                        BlockSums& sums, std::uint64_t& storedSize);
+    // Ends a stream made of blocks with the trailer of the joined sums and
+    // gives the node its CRC; storedSize grows by the trailer.
+    [[nodiscard]] HRESULT EndBlocks(CArchiveFileNode& node, const JoinedSums& sums,
+                                    std::uint64_t& storedSize);
     // From the archive file being replaced: copy, compress, decompress or
     // recompress, by the wanted level against the stored one.
     [[nodiscard]] HRESULT PackArchive(CArchiveFileNode& node, std::u16string_view archivePath,
@@ -72,6 +92,14 @@ private:
                                class CompressedContentCrc* sideCrc, std::uint64_t& written);
     [[nodiscard]] HRESULT Deflate(IContentReader& source, std::byte* piece, int level, FileCrc* crc,
                                   std::uint64_t& written);
+    // Deflates source through a started stream until endFlush (Z_FINISH or
+    // Z_SYNC_FLUSH) has put out everything; adler (may be null) follows the
+    // content too.
+    [[nodiscard]] HRESULT DeflateThrough(z_stream& z, IContentReader& source, std::byte* piece,
+                                         int endFlush, FileCrc* crc, std::uint32_t* adler,
+                                         std::uint64_t& written);
+    // The open failure's message; E_INVALIDARG.
+    HRESULT OpenFailed(const CArchiveFileNode& node);
     void StartFile(std::u16string_view archivePath);
 
     PackerContext m_context;

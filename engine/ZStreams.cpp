@@ -5,9 +5,9 @@
 
 namespace boxmoor {
 
-DeflateStream::DeflateStream(int level) {
-    m_started = deflateInit2_(&m_z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
-                              static_cast<int>(sizeof(z_stream))) == Z_OK;
+DeflateStream::DeflateStream(int level, int windowBits) {
+    m_started = deflateInit2_(&m_z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY,
+                              ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK;
 }
 
 DeflateStream::~DeflateStream() {
@@ -15,17 +15,20 @@ DeflateStream::~DeflateStream() {
         deflateEnd(&m_z);
 }
 
-z_stream* ReusedDeflateStream::Start(int level) {
-    if (m_stream && m_level == level && m_stream->Started() && deflateReset(&m_stream->Z()) == Z_OK)
+z_stream* ReusedDeflateStream::Start(int level, int windowBits) {
+    if (m_stream && m_level == level && m_windowBits == windowBits && m_stream->Started() &&
+        deflateReset(&m_stream->Z()) == Z_OK)
         return &m_stream->Z();
     m_stream.reset();
-    m_stream.emplace(level);
+    m_stream.emplace(level, windowBits);
     m_level = level;
+    m_windowBits = windowBits;
     return m_stream->Started() ? &m_stream->Z() : nullptr;
 }
 
 InflateStream::InflateStream() {
-    m_started = inflateInit2_(&m_z, 15, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK;
+    m_started = inflateInit2_(&m_z, kZlibWindowBits, ZLIB_VERSION,
+                              static_cast<int>(sizeof(z_stream))) == Z_OK;
 }
 
 InflateStream::~InflateStream() {

@@ -7,11 +7,15 @@
 namespace boxmoor {
 
 // zlib-format streams as every archive uses them: window bits 15, memory
-// level 8, default strategy. Started() is false when zlib refused to start
-// (a level outside 0..9, no memory).
+// level 8, default strategy; -15 makes the raw deflate of one block of a
+// stream that several workers deflate. Started() is false when zlib refused
+// to start (a level outside 0..9, no memory).
+inline constexpr int kZlibWindowBits = 15;
+inline constexpr int kRawWindowBits = -15;
+
 class DeflateStream {
 public:
-    explicit DeflateStream(int level);
+    explicit DeflateStream(int level, int windowBits = kZlibWindowBits);
     ~DeflateStream();
     DeflateStream(const DeflateStream&) = delete;
     DeflateStream& operator=(const DeflateStream&) = delete;
@@ -30,11 +34,12 @@ private:
 class ReusedDeflateStream {
 public:
     // The stream, ready for a new file at level; nullptr when zlib refused.
-    z_stream* Start(int level);
+    z_stream* Start(int level, int windowBits = kZlibWindowBits);
 
 private:
     std::optional<DeflateStream> m_stream;
     int m_level = -1;
+    int m_windowBits = kZlibWindowBits;
 };
 
 class InflateStream {

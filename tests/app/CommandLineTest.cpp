@@ -223,6 +223,29 @@ TEST_P(ParseCommandLineTest, FillsRecord) {
 INSTANTIATE_TEST_SUITE_P(Table, ParseCommandLineTest, ::testing::ValuesIn(kParseCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(CommandLineTest, UpdateIsALongOptionThatTakesNoParameter) {
+    struct Case {
+        std::vector<const char*> args;
+        bool update;
+    };
+    const Case cases[] = {
+        {{"-Config", "s.Arch00s", "--update"}, true},
+        {{"--update", "-Config", "s.Arch00s"}, true},
+        // A single dash keeps the switch rule: an unknown name is ignored.
+        {{"-Config", "s.Arch00s", "-update"}, false},
+    };
+    for (const Case& c : cases) {
+        QStringList args;
+        for (const char* arg : c.args)
+            args << QString::fromUtf8(arg);
+        CArchiveCommandLineInfo info;
+        ParseCommandLine(args, info);
+        EXPECT_EQ(info.m_bUpdate, c.update) << args.join(u' ').toStdString();
+        EXPECT_EQ(info.m_strConfig, Expand("{cwd}/s.Arch00s"));
+        EXPECT_TRUE(info.m_strFileName.isEmpty()) << args.join(u' ').toStdString();
+    }
+}
+
 TEST_F(CommandLineTest, ShellCommandDecidedOnlyByLastArgument) {
     CArchiveCommandLineInfo info;
     info.ParseParam(QStringLiteral("game.Arch00"), false, false);

@@ -117,6 +117,9 @@ public:
     HRESULT SetCompressionThreads(std::uint32_t count) override {
         return m_inner->SetCompressionThreads(count);
     }
+    HRESULT ReuseUnchanged(std::u16string_view archivePath, ReuseOutcome* outcome) override {
+        return m_inner->ReuseUnchanged(archivePath, outcome);
+    }
 
 private:
     std::unique_ptr<IArchiveFile> m_inner;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 namespace boxmoor::test {
 
@@ -60,6 +61,17 @@ inline Bytes Pattern(std::size_t size, std::uint32_t seed = 1) {
         bytes[i] = static_cast<std::uint8_t>((i % 7 == 0) ? (x >> 24) : ('a' + (i / 13) % 26));
     }
     return bytes;
+}
+
+// One zlib stream of content at level, as zlib's own compress makes it.
+inline Bytes ZlibOf(const Bytes& content, int level) {
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    Bytes out(size);
+    EXPECT_EQ(
+        compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level),
+        Z_OK);
+    out.resize(size);
+    return out;
 }
 
 inline std::uint32_t Le32(const Bytes& b, std::size_t at) {

@@ -32,16 +32,6 @@ Bytes Header(std::uint32_t strings, std::uint32_t folders, std::uint32_t files, 
     return b;
 }
 
-Bytes ZlibOf(const Bytes& content, int level) {
-    uLongf size = compressBound(static_cast<uLong>(content.size()));
-    Bytes out(size);
-    EXPECT_EQ(
-        compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level),
-        Z_OK);
-    out.resize(size);
-    return out;
-}
-
 class Format : public EngineTest {
 protected:
     ParsedArchive SaveAndRead(bool crcFile = false) {

@@ -6,15 +6,7 @@ namespace boxmoor::test {
 namespace {
 
 Bytes StoredForm(const Bytes& content, int level) {
-    if (level == 0)
-        return content;
-    uLongf size = compressBound(static_cast<uLong>(content.size()));
-    Bytes out(size);
-    EXPECT_EQ(
-        compress2(out.data(), &size, content.data(), static_cast<uLong>(content.size()), level),
-        Z_OK);
-    out.resize(size);
-    return out;
+    return level == 0 ? content : ZlibOf(content, level);
 }
 
 const char* SubStatusFor(int from, int to) {
