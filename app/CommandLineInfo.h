@@ -25,6 +25,8 @@ public:
     // One argument, in order: its text without the switch character, whether
     // it was a switch, and whether it is the last one.
     void ParseParam(const QString& param, bool isSwitch, bool isLast);
+    // After the last argument: a named document is to be opened.
+    void ApplyLastArgumentRule();
 
     QString m_strFileName;
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
@@ -37,6 +39,13 @@ public:
     QString m_strWindow; // as written
     bool m_bSilent = false;
 
+    // The "--" options, which a pipeline's tools add to the switches.
+    QString m_strDepfile; // where a build writes what the archive depends on
+    // The first "--" option refused: one the program does not know, or one
+    // whose value is missing (m_bOptionLacksValue). Such a run does nothing.
+    QString m_strRefusedOption;
+    bool m_bOptionLacksValue = false;
+
 private:
     void ParseSwitch(const QString& name);
     void PlaceParameter(const QString& param);
@@ -45,6 +54,8 @@ private:
 // Classifies the arguments after the program name and feeds them to the
 // record. '-' always starts a switch; '/' only when the rest is one of the
 // switch names, since anything else starting with '/' is an absolute path.
+// "--" starts an option, which must be one the program knows: a misspelt
+// one must not pass for a plain build.
 void ParseCommandLine(const QStringList& arguments, CArchiveCommandLineInfo& info);
 
 } // namespace boxmoor

@@ -239,7 +239,12 @@ TEST_F(ImportTest, NamesTheArchiveCannotHoldAreNotShownAsAddedButListedInOneMess
     EXPECT_EQ(Import(), S_OK);
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEADDED \\names\\plain.txt")}));
     EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("names\\plain.txt")}));
-    QStringList notImported = m_doc.FilesNotImported();
+    QStringList notImported;
+    for (const NotImported& file : m_doc.LastImportReport().notAdded) {
+        notImported.append(file.path);
+        EXPECT_TRUE(file.reason.contains(QStringLiteral("Windows-1252")))
+            << file.reason.toStdString();
+    }
     notImported.sort();
     QStringList expected = {japanese, cyrillic, emoji};
     expected.sort();
@@ -247,8 +252,7 @@ TEST_F(ImportTest, NamesTheArchiveCannotHoldAreNotShownAsAddedButListedInOneMess
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Import"));
     for (const QString& path : expected)
-        EXPECT_TRUE(m_boxes->shown[0].text.contains(path + u'\n') ||
-                    m_boxes->shown[0].text.endsWith(path))
+        EXPECT_TRUE(m_boxes->shown[0].text.contains(path + QStringLiteral(" (its name cannot")))
             << path.toStdString();
 }
 
@@ -257,7 +261,7 @@ TEST_F(ImportTest, AMessageOfManyRefusedNamesEndsWithHowManyMoreThereAre) {
         WriteFile(QStringLiteral("src/Names/\u6587%1.txt").arg(i, 2, 10, QChar(u'0')), "x");
     AddFolder(QStringLiteral("Names/"), kFolderFiles);
     EXPECT_EQ(Import(), S_OK);
-    EXPECT_EQ(m_doc.FilesNotImported().size(), 25);
+    EXPECT_EQ(m_doc.LastImportReport().notAdded.size(), 25u);
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_TRUE(m_boxes->shown[0].text.endsWith(QStringLiteral("\n... and 5 more")))
         << m_boxes->shown[0].text.toStdString();
@@ -267,7 +271,7 @@ TEST_F(ImportTest, AMessageOfManyRefusedNamesEndsWithHowManyMoreThereAre) {
     m_request.Reset();
     AddFolder(QStringLiteral("Other/"), kFolderFiles);
     EXPECT_EQ(Import(), S_OK);
-    EXPECT_TRUE(m_doc.FilesNotImported().isEmpty());
+    EXPECT_TRUE(m_doc.LastImportReport().notAdded.empty());
     EXPECT_TRUE(m_boxes->shown.empty());
 }
 
