@@ -54,7 +54,9 @@ qsizetype TakeLongOption(const QStringList& arguments, qsizetype at,
                          CArchiveCommandLineInfo& info) {
     const QString& argument = arguments[at];
     const LongOption* option = FindLongOption(argument);
-    const bool lacksValue = option && option->value && at + 1 == arguments.size();
+    // A switch after it is a value left out, not a file named like a switch.
+    const bool lacksValue = option && option->value &&
+                            (at + 1 == arguments.size() || arguments[at + 1].startsWith(u'-'));
     if (!option || lacksValue) {
         if (info.m_strRefusedOption.isEmpty()) {
             info.m_strRefusedOption = argument;
