@@ -149,4 +149,10 @@ void ParseCommandLine(const QStringList& arguments, CArchiveCommandLineInfo& inf
     }
 }
 
+bool IsSilentBatchRun(const QStringList& arguments) {
+    CArchiveCommandLineInfo info;
+    ParseCommandLine(arguments, info);
+    return info.IsSilentBatch();
+}
+
 } // namespace boxmoor

@@ -27,6 +27,11 @@ public:
     void ParseParam(const QString& param, bool isSwitch, bool isLast);
     // After the last argument: a named document is to be opened.
     void ApplyLastArgumentRule();
+    // A batch mode (extract or build) with Silent: nothing is shown, so no
+    // display is needed.
+    bool IsSilentBatch() const {
+        return m_bSilent && (!m_strDecompress.isEmpty() || !m_strConfig.isEmpty());
+    }
 
     QString m_strFileName;
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
@@ -57,5 +62,8 @@ private:
 // "--" starts an option, which must be one the program knows: a misspelt
 // one must not pass for a plain build.
 void ParseCommandLine(const QStringList& arguments, CArchiveCommandLineInfo& info);
+
+// Whether the arguments ask for a batch mode (extract or build) with Silent.
+bool IsSilentBatchRun(const QStringList& arguments);
 
 } // namespace boxmoor
