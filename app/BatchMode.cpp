@@ -173,8 +173,7 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
     if (FAILED(result))
         Fail(result);
     if (!info.m_strDepfile.isEmpty() && AppBatchState().ResultCode() == S_OK)
-        WriteBuildDepfile(info.m_strDepfile, info.m_strConfig, output,
-                          document.LastImportReport());
+        WriteBuildDepfile(info.m_strDepfile, info.m_strConfig, output, document.LastImportReport());
     return true;
 }
 

@@ -41,10 +41,10 @@ bool CBoxmoorApp::InitInstance() {
     batch.SetSilent(m_cmdInfo.m_bSilent);
     if (!m_cmdInfo.m_strRefusedOption.isEmpty()) {
         if (!batch.Silent())
-            PrintLine(FormatMessageText(
-                LoadQString(m_cmdInfo.m_bOptionLacksValue ? res::StringId::IDS_OPTION_VALUE_LINE
-                                                          : res::StringId::IDS_UNKNOWN_OPTION_LINE),
-                {m_cmdInfo.m_strRefusedOption}));
+            PrintLine(FormatMessageText(LoadQString(m_cmdInfo.m_bOptionLacksValue
+                                                        ? res::StringId::IDS_OPTION_VALUE_LINE
+                                                        : res::StringId::IDS_UNKNOWN_OPTION_LINE),
+                                        {m_cmdInfo.m_strRefusedOption}));
         batch.SetResultCode(E_INVALIDARG);
         EndAtStartup();
         return false;

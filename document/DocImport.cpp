@@ -156,9 +156,8 @@ private:
                          const QString& archiveFolder, std::uint32_t flags);
     // childDisk and childArchive name the subfolder, each with its
     // trailing separator; flags are the parent's.
-    void ImportSubfolder(const DiskFolder& parent, const DiskEntry& entry,
-                         const QString& childDisk, const QString& childArchive,
-                         std::uint32_t flags);
+    void ImportSubfolder(const DiskFolder& parent, const DiskEntry& entry, const QString& childDisk,
+                         const QString& childArchive, std::uint32_t flags);
     HRESULT ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
                        std::int32_t level);
     void AddAndReport(const QString& archivePath, const QString& diskPath, std::int32_t level);
@@ -273,8 +272,8 @@ void ImportRun::ImportSubfolder(const DiskFolder& parent, const DiskEntry& entry
             NotAdded(childDisk, Reason(res::StringId::IDS_DOC_REASON_FOLDER_TOO_DEEP));
         return;
     }
-    std::uint32_t childFlags = (flags & kFolderFolders) ? (flags | kFolderFiles)
-                                                        : (flags & ~std::uint32_t{kFolderFiles});
+    std::uint32_t childFlags =
+        (flags & kFolderFolders) ? (flags | kFolderFiles) : (flags & ~std::uint32_t{kFolderFiles});
     m_request.FindFolderFlags(paths::ToWide(childDisk), childFlags);
     // Its result is not looked at: a cancelled replace question stops this
     // folder only, and the walk goes on with the next entry.

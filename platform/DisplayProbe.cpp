@@ -115,9 +115,8 @@ bool LocalXAnswers(const std::string& number, Clock::time_point deadline) {
     for (const bool abstract : {true, false}) {
         const std::optional<sockaddr_un> address = UnixAddress(path, abstract);
         ProbeSocket socket(AF_UNIX);
-        if (address &&
-            socket.Connect(reinterpret_cast<const sockaddr*>(&*address), UnixLength(path, abstract),
-                           deadline))
+        if (address && socket.Connect(reinterpret_cast<const sockaddr*>(&*address),
+                                      UnixLength(path, abstract), deadline))
             return XServerReplies(socket, deadline);
     }
     return false;

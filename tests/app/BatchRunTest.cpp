@@ -103,8 +103,9 @@ TEST_F(BatchRunTest, ABuildNamesEveryFileOfTheTreeItLeavesOutAndFails) {
         << built.err.toStdString();
     EXPECT_TRUE(built.err.endsWith(kFailLine));
     const QString out = Data(QStringLiteral("out"));
-    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("build.Arch00"))}).exitCode,
-              0);
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("build.Arch00"))}).exitCode,
+        0);
     EXPECT_EQ(ReadTree(out), SampleArchiveContents());
 }
 
@@ -145,8 +146,8 @@ TEST_F(BatchRunTest, ATreeDeeperThanTheArchiveHoldsFailsTheBuildAndNamesWhereItS
                        "was taken)\n")))
         << built.err.right(300).toStdString();
     const QString out = Data(QStringLiteral("out"));
-    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("deep.Arch00"))}).exitCode,
-              0);
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("deep.Arch00"))}).exitCode, 0);
     const std::map<QString, QByteArray> expected = {{QStringLiteral("deep/d/d/d/f"), "x"}};
     EXPECT_EQ(ReadTree(out), expected);
     std::filesystem::remove_all(Data(QStringLiteral("deep")).toStdString());
@@ -176,8 +177,9 @@ TEST_F(BatchRunTest, IncludedFoldersAndFilesThatDoNotExistAreNamedAsWarnings) {
     EXPECT_EQ(silent.exitCode, 0);
     EXPECT_EQ(silent.err, QString());
     const QString out = Data(QStringLiteral("out"));
-    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("build.Arch00"))}).exitCode,
-              0);
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("build.Arch00"))}).exitCode,
+        0);
     EXPECT_EQ(ReadTree(out), SampleArchiveContents());
 }
 
@@ -189,9 +191,9 @@ TEST_F(BatchRunTest, FoldersReachedAgainThroughLinksAreWalkedOnceAndNamed) {
         WriteFile(QStringLiteral("chain/c%1/f%1.txt").arg(i), QByteArray::number(i));
         if (i + 1 < kChain) {
             for (const char* link : {"a", "b"})
-                ASSERT_TRUE(QFile::link(Data(QStringLiteral("chain/c%1").arg(i + 1)),
-                                        Data(QStringLiteral("chain/c%1/%2").arg(i).arg(
-                                            QString::fromUtf8(link)))));
+                ASSERT_TRUE(QFile::link(
+                    Data(QStringLiteral("chain/c%1").arg(i + 1)),
+                    Data(QStringLiteral("chain/c%1/%2").arg(i).arg(QString::fromUtf8(link)))));
         }
     }
     WriteScript(QStringLiteral("chain.Arch00s"), "[General]\nVersion=2\nPacked=chain.Arch00\n"
@@ -207,8 +209,9 @@ TEST_F(BatchRunTest, FoldersReachedAgainThroughLinksAreWalkedOnceAndNamed) {
                 built.err.contains(Data(QStringLiteral("chain/c0/b/ ("))))
         << built.err.toStdString();
     const QString out = Data(QStringLiteral("out"));
-    ASSERT_EQ(Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("chain.Arch00"))}).exitCode,
-              0);
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("chain.Arch00"))}).exitCode,
+        0);
     const std::map<QString, QByteArray> files = ReadTree(out);
     EXPECT_EQ(files.size(), static_cast<std::size_t>(kChain));
     QString path = QStringLiteral("chain/c0/");
@@ -250,7 +253,8 @@ TEST_F(BatchRunTest, AScriptThatWouldSaveOverItselfIsRefused) {
                 QString::fromUtf8(self).arg(QStringLiteral("self.Arch00s")).toUtf8().constData());
     WriteScript(QStringLiteral("linked.Arch00s"),
                 QString::fromUtf8(self).arg(QStringLiteral("link.Arch00")).toUtf8().constData());
-    ASSERT_TRUE(QFile::link(Data(QStringLiteral("linked.Arch00s")), Data(QStringLiteral("link.Arch00"))));
+    ASSERT_TRUE(
+        QFile::link(Data(QStringLiteral("linked.Arch00s")), Data(QStringLiteral("link.Arch00"))));
     for (const char* name : {"self.Arch00s", "linked.Arch00s"}) {
         const QString script = Data(QString::fromUtf8(name));
         QFile file(script);

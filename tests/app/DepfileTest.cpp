@@ -55,8 +55,8 @@ TEST(DepfileTest, OneRuleWithEachPrerequisiteOnceAndTheUnnamedLeftOut) {
 
     // A target no tool can read makes no file at all.
     unnamed.clear();
-    EXPECT_FALSE(WriteDepfile(folder.filePath(QStringLiteral("bad.d")), QStringLiteral("/o&"), {},
-                              unnamed));
+    EXPECT_FALSE(
+        WriteDepfile(folder.filePath(QStringLiteral("bad.d")), QStringLiteral("/o&"), {}, unnamed));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("bad.d"))));
 }
 

@@ -75,14 +75,14 @@ TEST_P(DisplayProbeTest, AWaylandSocketCountsOnlyWhenTheCompositorAnswers) {
                                    runtime.filePath(QStringLiteral("wayland-test")).toStdString(),
                                    false, test::FakeDisplay::WaylandSyncReply(), 12);
     ASSERT_TRUE(server.Ready());
-    EXPECT_EQ(WaylandDisplayAnswers("wayland-test", QFile::encodeName(runtime.path()),
-                                    kShortTimeout),
-              GetParam().answers);
+    EXPECT_EQ(
+        WaylandDisplayAnswers("wayland-test", QFile::encodeName(runtime.path()), kShortTimeout),
+        GetParam().answers);
     // An absolute name needs no runtime folder.
-    EXPECT_EQ(WaylandDisplayAnswers(QFile::encodeName(runtime.filePath(QStringLiteral(
-                                        "wayland-test"))),
-                                    {}, kShortTimeout),
-              GetParam().answers);
+    EXPECT_EQ(
+        WaylandDisplayAnswers(QFile::encodeName(runtime.filePath(QStringLiteral("wayland-test"))),
+                              {}, kShortTimeout),
+        GetParam().answers);
 }
 
 TEST_P(DisplayProbeTest, AnXSocketCountsOnlyWhenTheServerAnswers) {
@@ -115,9 +115,9 @@ TEST(NativeWindowTest, DisplaysThatSayNothingAreNotUsable) {
     const int number = test::FakeDisplay::FreeXDisplayNumber();
     const test::FakeDisplay x(DisplayPeer::SaysNothing, "/tmp/.X11-unix/X" + std::to_string(number),
                               true);
-    const test::FakeDisplay wayland(
-        DisplayPeer::SaysNothing, runtime.filePath(QStringLiteral("wayland-0")).toStdString(),
-        false);
+    const test::FakeDisplay wayland(DisplayPeer::SaysNothing,
+                                    runtime.filePath(QStringLiteral("wayland-0")).toStdString(),
+                                    false);
     ASSERT_TRUE(x.Ready() && wayland.Ready());
     test::ScopedEnv display("DISPLAY", QByteArray(":") + QByteArray::number(number));
     test::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -136,15 +136,15 @@ TEST(NativeWindowTest, ARealWaylandCompositorAnswers) {
         GTEST_SKIP() << "weston is not installed";
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                          QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcess compositor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     compositor.setProcessEnvironment(env);
-    compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"),
-                              QStringLiteral("--socket=wayland-probe"),
-                              QStringLiteral("--no-config")});
+    compositor.start(weston,
+                     {QStringLiteral("--backend=headless-backend.so"),
+                      QStringLiteral("--socket=wayland-probe"), QStringLiteral("--no-config")});
     ASSERT_TRUE(compositor.waitForStarted());
     const QString socket = runtime.filePath(QStringLiteral("wayland-probe"));
     while (!QFileInfo::exists(socket))
