@@ -132,7 +132,9 @@ void MakeDeepTree(const QString& folder, int levels, const std::vector<int>& fil
 
 TEST_F(BatchRunTest, ATreeDeeperThanTheArchiveHoldsFailsTheBuildAndNamesWhereItStopped) {
     ASSERT_TRUE(QDir().mkpath(Data(QStringLiteral("deep"))));
-    MakeDeepTree(Data(QStringLiteral("deep")), 3000, {3, 3000});
+    // Level 2,040 fits the archive, not one path on the disk; level 3,000
+    // fits neither.
+    MakeDeepTree(Data(QStringLiteral("deep")), 3000, {3, 2040, 3000});
     WriteScript(QStringLiteral("deep.Arch00s"), "[General]\nVersion=2\nPacked=deep.Arch00\n"
                                                 "NoCRCFile=\n[Folder Include]\n"
                                                 "deep\\=Files:True, Folders:True\n");
@@ -141,10 +143,14 @@ TEST_F(BatchRunTest, ATreeDeeperThanTheArchiveHoldsFailsTheBuildAndNamesWhereItS
     EXPECT_TRUE(built.err.startsWith(QStringLiteral("Not added to the archive: ") +
                                      Data(QStringLiteral("deep/d/d/d/d/"))))
         << built.err.left(300).toStdString();
+    EXPECT_TRUE(built.err.contains(QStringLiteral(
+        "/d/f (its disk path is longer than 4,095 bytes, too long for the system to open)\n")))
+        << built.err.toStdString().substr(0, 300);
     EXPECT_TRUE(built.err.contains(
         QStringLiteral("/d/ (a folder nested deeper than the archive can hold; nothing below it "
                        "was taken)\n")))
         << built.err.right(300).toStdString();
+    EXPECT_EQ(built.err.count(QStringLiteral("Not added to the archive: ")), 2);
     const QString out = Data(QStringLiteral("out"));
     ASSERT_EQ(
         Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("deep.Arch00"))}).exitCode, 0);
