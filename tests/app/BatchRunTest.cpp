@@ -536,11 +536,11 @@ const FailureCase kFailureCases[] = {
        "No such file or directory\n"}}},
     {"ScriptWithDocumentNamed", {"-Config", "{data}/build.Arch00s", "{archive}"}, 87, {}},
     {"UnknownOption",
-     {"-Config", "{data}/build.Arch00s", "--updaet"},
+     {"-Config", "{data}/good.Arch00s", "--updaet"},
      87,
      {{"boxmoor: unknown option --updaet; -h lists the switches and options.\n"}}},
     {"DepfileWithoutItsName",
-     {"-Config", "{data}/build.Arch00s", "--depfile"},
+     {"-Config", "{data}/good.Arch00s", "--depfile"},
      87,
      {{"boxmoor: the option --depfile needs a value; -h lists the switches and options.\n"}}},
     {"WindowNotFound",
@@ -570,6 +570,8 @@ protected:
         WriteScript(QStringLiteral("version3.Arch00s"), "[General]\nVersion=3\n");
         WriteScript(QStringLiteral("badsave.Arch00s"),
                     "[General]\nVersion=2\nPacked=absent/out.Arch00\n");
+        // Builds and saves an empty archive: only the option can fail it.
+        WriteScript(QStringLiteral("good.Arch00s"), "[General]\nVersion=2\nPacked=good.Arch00\n");
     }
 
     QString Expand(const char* text, const QString& archive, const QString& script = {}) const {
