@@ -94,12 +94,8 @@ QString ShownName(const std::string& native) {
     return EscapedForOutput(ToQString(NativeToWide(native)));
 }
 
-QString Reason(res::StringId id) {
-    return LoadQString(id);
-}
-
 QString UnreadableReason(int error) {
-    return FormatMessageText(Reason(res::StringId::IDS_DOC_REASON_UNREADABLE),
+    return FormatMessageText(LoadQString(res::StringId::IDS_DOC_REASON_UNREADABLE),
                              {QString::fromLocal8Bit(std::strerror(error))});
 }
 
@@ -231,7 +227,7 @@ HRESULT ImportRun::ImportFolder(const DiskFolder& folder, const QString& diskFol
             continue;
         if (!nameIsText) {
             NotAdded(diskFolder + ShownName(entry.name),
-                     Reason(res::StringId::IDS_DOC_REASON_NOT_UTF8));
+                     LoadQString(res::StringId::IDS_DOC_REASON_NOT_UTF8));
         } else if (entry.kind == DiskEntry::Kind::Unreadable) {
             NotAdded(diskFolder + name, UnreadableReason(entry.error));
         } else if (entry.kind == DiskEntry::Kind::Folder) {
@@ -269,7 +265,7 @@ void ImportRun::ImportSubfolder(const DiskFolder& parent, const DiskEntry& entry
     if (ArchivePathLength(childArchive) > static_cast<qsizetype>(kMaxPathLength)) {
         // Nothing below can be named in the archive; an empty folder loses nothing.
         if (!child.List(error).empty())
-            NotAdded(childDisk, Reason(res::StringId::IDS_DOC_REASON_FOLDER_TOO_DEEP));
+            NotAdded(childDisk, LoadQString(res::StringId::IDS_DOC_REASON_FOLDER_TOO_DEEP));
         return;
     }
     std::uint32_t childFlags =
@@ -296,9 +292,9 @@ void ImportRun::Note(res::StringId text, const QString& path) {
 std::optional<QString> ImportRun::Unholdable(const QString& diskPath,
                                              const QString& archivePath) const {
     if (ArchivePathLength(archivePath) > static_cast<qsizetype>(kMaxPathLength))
-        return Reason(res::StringId::IDS_DOC_REASON_TOO_DEEP);
+        return LoadQString(res::StringId::IDS_DOC_REASON_TOO_DEEP);
     if (QFile::encodeName(diskPath).size() > kMaxDiskPath)
-        return Reason(res::StringId::IDS_DOC_REASON_DISK_PATH_TOO_LONG);
+        return LoadQString(res::StringId::IDS_DOC_REASON_DISK_PATH_TOO_LONG);
     return std::nullopt;
 }
 
@@ -334,7 +330,7 @@ void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
     if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
-        NotAdded(diskPath, Reason(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
+        NotAdded(diskPath, LoadQString(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
         return;
     }
     m_outcome.report.filesTaken.append(diskPath);
