@@ -57,6 +57,14 @@ bool IsSameFile(const QString& a, const QString& b) {
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// The archive as the build system that runs us names it: relative to the
+// current folder when it lies below it (Make and ninja match targets as
+// written), else in full.
+QString DepfileTarget(const QString& archive) {
+    const QString relative = QDir::current().relativeFilePath(archive);
+    return relative.startsWith(QStringLiteral("../")) ? archive : relative;
+}
+
 // What a build system must watch: the script, every folder listed and
 // every file taken in.
 void WriteBuildDepfile(const QString& depfile, const QString& script, const QString& archive,
@@ -67,7 +75,7 @@ void WriteBuildDepfile(const QString& depfile, const QString& script, const QStr
                                                                         : folder);
     prerequisites.append(report.filesTaken);
     QStringList unnamed;
-    if (!WriteDepfile(depfile, archive, prerequisites, unnamed)) {
+    if (!WriteDepfile(depfile, DepfileTarget(archive), prerequisites, unnamed)) {
         ShowBatchMessage(StringId::IDS_DEPFILE_FAILED_CAPTION, StringId::IDS_DEPFILE_FAILED_TEXT,
                          {depfile});
         Fail(E_FAIL);

@@ -6,7 +6,8 @@
 #    spaces, '#', '$' and ':' included;
 #  - touching a taken file (one with such a name as well), adding a file to a
 #    walked folder or editing the script makes it build again;
-#  - a name ninja cannot read ('&') is said on stderr; the build succeeds.
+#  - a name ninja cannot read ('&') is said on stderr; the build succeeds;
+#  - GNU make reads the same rule.
 # The script is no input in build.ninja: only the dependency file names it.
 #   depfile_ninja.sh BOXMOOR NINJA
 set -euo pipefail
@@ -50,6 +51,10 @@ EOF
 
 first=$("$ninja" 2>&1) || fail "the first build: $first"
 echo "$first"
+# The target as ninja names it (the command runs in the build folder), so
+# that Make and ninja without "deps" match it as well.
+deps=$("$ninja" -t deps out.Arch00)
+[[ "$deps" == "out.Arch00: #deps "* ]] || fail "no deps stored for out.Arch00: $deps"
 grep -q "Warning: not named in the dependency file, which build tools could not read back with this name: $work/b/tree/plain/and&.txt" <<<"$first" ||
   fail "the name with '&' is not said"
 
@@ -60,7 +65,7 @@ up_to_date() {
 }
 up_to_date || fail "work left right after the build"
 
-stored=$("$ninja" -t deps out.Arch00 | tail -n +2 | sed 's/^    //' | sed '/^$/d' | sort)
+stored=$(tail -n +2 <<<"$deps" | sed 's/^    //' | sed '/^$/d' | sort)
 expected=$(sort <<EOF
 $work/b/build.Arch00s
 $work/b/tree
@@ -85,11 +90,11 @@ $expected"
 # A change on a coarse file system clock could carry the output's own time:
 # it is touched again until it is newer.
 changed() {
-  local tries=0
+  local tries=0 output=${2:-out.Arch00}
   touch "$1"
-  until [ "$1" -nt out.Arch00 ]; do
+  until [ "$1" -nt "$output" ]; do
     tries=$((tries + 1))
-    [ "$tries" -lt 1000 ] || fail "$1 never got newer than the output"
+    [ "$tries" -lt 1000 ] || fail "$1 never got newer than $output"
     touch "$1"
   done
 }
@@ -115,12 +120,33 @@ rebuilds_after "touching a file named with :"
 echo new > "tree/sub dir/new.txt"
 [ "tree/sub dir" -nt out.Arch00 ] || changed "tree/sub dir"
 rebuilds_after "adding a file to a walked folder"
-"$ninja" -t deps out.Arch00 | grep -q "^    $work/b/tree/sub dir/new.txt\$" ||
+deps=$("$ninja" -t deps out.Arch00)
+grep -q "^    $work/b/tree/sub dir/new.txt\$" <<<"$deps" ||
   fail "the added file is not among the dependencies"
 
 write_script '[General]' 'Version=2' 'Packed=out.Arch00' \
   '[Folder Include]' 'tree\=Files:True, Folders:True'
 [ build.Arch00s -nt out.Arch00 ] || changed build.Arch00s
 rebuilds_after "editing the script"
+
+# The same rule read by GNU make, where it is installed: up to date after the
+# build, out of date once a file named with ':' or '\ ' changes.
+if command -v make > /dev/null; then
+  write_script '[General]' 'Version=2' 'Packed=made.Arch00' \
+    '[Folder Include]' 'tree\=Files:True, Folders:True'
+  mv build.Arch00s made.Arch00s
+  printf 'made.Arch00:\n\t%s -Silent -Config %s --depfile made.Arch00.d\n-include made.Arch00.d\n' \
+    "$boxmoor" "$work/b/made.Arch00s" > Makefile
+  make > /dev/null || fail "the make build"
+  make -q || fail "make has work left right after the build"
+  for input in "tree/co:lon/g:h.txt" "tree/plain/back\\ slash.txt" "tree/dollar\$y"; do
+    changed "$input" made.Arch00
+    if make -q; then
+      fail "make sees no change after touching $input"
+    fi
+    make > /dev/null || fail "the make build after touching $input"
+    make -q || fail "make has work left after rebuilding for $input"
+  done
+fi
 
 echo "depfile_ninja: all cases passed"
