@@ -70,10 +70,12 @@ TEST_P(DisplayChoiceTest, BatchRunsWorkOnTheConsole) {
         build << QStringLiteral("-Silent");
         extract << QStringLiteral("-Silent");
     }
+    // The program without windows never looks for a display.
+    const bool saysSo = !silent && BOXMOOR_OPENS_WINDOWS;
     for (const QStringList& args : {build, extract}) {
         const RunResult run = Run(args);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.err, silent ? QString() : kFallbackLine);
+        EXPECT_EQ(run.err, saysSo ? kFallbackLine : QString());
     }
     EXPECT_EQ(ReadTree(out), SampleArchiveContents());
     if (silent) {
