@@ -44,15 +44,8 @@ DiskEntry LookAt(int folder, std::string name) {
 } // namespace
 
 DiskFolder DiskFolder::Open(const std::string& path, int& error) {
-    return Opened(::open(path.c_str(), kFolderFlags), error);
-}
-
-DiskFolder DiskFolder::OpenChild(const std::string& name, int& error) const {
-    return Opened(::openat(m_folder.Fd(), name.c_str(), kFolderFlags), error);
-}
-
-DiskFolder DiskFolder::Opened(int fd, int& error) {
     DiskFolder folder;
+    const int fd = ::open(path.c_str(), kFolderFlags);
     error = fd < 0 ? errno : 0;
     if (fd < 0)
         return folder;

@@ -33,15 +33,13 @@ struct DiskEntry {
     int error = 0;
 };
 
-// A disk folder held open: its entries are looked at and its subfolders
-// opened by name relative to it, so a tree whose paths grow longer than the
-// system takes in one call is walked like any other.
+// A disk folder held open: its entries are looked at by name relative to
+// it, each with what it leads to.
 class DiskFolder {
 public:
     DiskFolder() = default;
     // Not open, with errno in error, when the folder cannot be opened.
     static DiskFolder Open(const std::string& path, int& error);
-    DiskFolder OpenChild(const std::string& name, int& error) const;
 
     bool IsOpen() const { return m_folder.IsOpen(); }
     const FolderIdentity& Identity() const { return m_identity; }
@@ -50,8 +48,6 @@ public:
     std::vector<DiskEntry> List(int& error) const;
 
 private:
-    static DiskFolder Opened(int fd, int& error);
-
     PosixFile m_folder;
     FolderIdentity m_identity;
 };

@@ -90,6 +90,12 @@ std::vector<ListedEntry> Sorted(std::vector<DiskEntry> entries) {
     return listed;
 }
 
+// A disk folder's entries, read at once and sorted.
+struct FolderListing {
+    FolderIdentity identity;
+    std::vector<ListedEntry> entries;
+};
+
 QString ShownName(const std::string& native) {
     return EscapedForOutput(ToQString(NativeToWide(native)));
 }
@@ -148,11 +154,14 @@ public:
     void ImportFileEntries(const QString& destFolder, const QString& sourceFolder);
 
 private:
-    HRESULT ImportFolder(const DiskFolder& folder, const QString& diskFolder,
+    // The folder's entries, what could not be listed named; the folder is
+    // closed when this returns.
+    FolderListing Listed(DiskFolder folder, const QString& diskFolder);
+    HRESULT ImportFolder(const FolderListing& folder, const QString& diskFolder,
                          const QString& archiveFolder, std::uint32_t flags);
     // childDisk and childArchive name the subfolder, each with its
     // trailing separator; flags are the parent's.
-    void ImportSubfolder(const DiskFolder& parent, const DiskEntry& entry, const QString& childDisk,
+    void ImportSubfolder(const DiskEntry& entry, const QString& childDisk,
                          const QString& childArchive, std::uint32_t flags);
     HRESULT ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
                        std::int32_t level);
@@ -185,7 +194,7 @@ HRESULT ImportRun::ImportRoot(const QString& diskFolder, const QString& archiveF
     if (m_context.IsCancelled())
         return E_FAIL;
     int error = 0;
-    const DiskFolder folder = DiskFolder::Open(Native(diskFolder), error);
+    DiskFolder folder = DiskFolder::Open(Native(diskFolder), error);
     if (!folder.IsOpen()) {
         // Scripts may list folders that only some trees have.
         if (error == ENOENT)
@@ -194,36 +203,40 @@ HRESULT ImportRun::ImportRoot(const QString& diskFolder, const QString& archiveF
             NotAdded(diskFolder, UnreadableReason(error));
         return S_OK;
     }
-    return ImportFolder(folder, diskFolder, archiveFolder, 0);
+    return ImportFolder(Listed(std::move(folder), diskFolder), diskFolder, archiveFolder, 0);
 }
 
-HRESULT ImportRun::ImportFolder(const DiskFolder& folder, const QString& diskFolder,
+FolderListing ImportRun::Listed(DiskFolder folder, const QString& diskFolder) {
+    int error = 0;
+    FolderListing listing{folder.Identity(), Sorted(folder.List(error))};
+    if (error != 0)
+        NotAdded(diskFolder, UnreadableReason(error));
+    return listing;
+}
+
+HRESULT ImportRun::ImportFolder(const FolderListing& folder, const QString& diskFolder,
                                 const QString& archiveFolder, std::uint32_t flags) {
     if (m_context.IsCancelled())
         return E_FAIL;
     m_request.FindFolderFlags(paths::ToWide(diskFolder), flags);
-    int error = 0;
-    const std::vector<ListedEntry> entries = Sorted(folder.List(error));
-    if (error != 0)
-        NotAdded(diskFolder, UnreadableReason(error));
     m_outcome.report.foldersWalked.append(diskFolder);
-    m_walked.insert(folder.Identity());
-    if (entries.empty())
+    m_walked.insert(folder.identity);
+    if (folder.entries.empty())
         return S_OK;
     bool folderLevelFound = false;
     const std::int32_t folderLevel =
         m_request.GetFolderLevel(paths::ToWide(diskFolder), folderLevelFound);
-    m_walking.push_back(folder.Identity());
+    m_walking.push_back(folder.identity);
 
     HRESULT result = S_OK;
-    for (const auto& [entry, name, nameIsText] : entries) {
+    for (const auto& [entry, name, nameIsText] : folder.entries) {
         if (m_context.IsCancelled()) {
             result = E_FAIL;
             break;
         }
         if (entry.kind == DiskEntry::Kind::Gone || entry.kind == DiskEntry::Kind::Other ||
             (entry.kind == DiskEntry::Kind::File && !(flags & kFolderFiles)) ||
-            IsOwnOutput(folder.Identity(), entry.name))
+            IsOwnOutput(folder.identity, entry.name))
             continue;
         if (!nameIsText) {
             NotAdded(diskFolder + ShownName(entry.name),
@@ -231,7 +244,7 @@ HRESULT ImportRun::ImportFolder(const DiskFolder& folder, const QString& diskFol
         } else if (entry.kind == DiskEntry::Kind::Unreadable) {
             NotAdded(diskFolder + name, UnreadableReason(entry.error));
         } else if (entry.kind == DiskEntry::Kind::Folder) {
-            ImportSubfolder(folder, entry, diskFolder + name + u'/',
+            ImportSubfolder(entry, diskFolder + name + u'/',
                             archiveFolder + name + paths::kSeparator, flags);
         } else {
             const QString diskPath = diskFolder + name;
@@ -247,24 +260,31 @@ HRESULT ImportRun::ImportFolder(const DiskFolder& folder, const QString& diskFol
     return result;
 }
 
-void ImportRun::ImportSubfolder(const DiskFolder& parent, const DiskEntry& entry,
-                                const QString& childDisk, const QString& childArchive,
-                                std::uint32_t flags) {
+void ImportRun::ImportSubfolder(const DiskEntry& entry, const QString& childDisk,
+                                const QString& childArchive, std::uint32_t flags) {
     const bool walking =
         std::find(m_walking.begin(), m_walking.end(), entry.identity) != m_walking.end();
     if (walking || (entry.viaLink && m_walked.contains(entry.identity))) {
         Note(res::StringId::IDS_DOC_NOTE_WALKED_BEFORE, childDisk);
         return;
     }
+    // No file below could be opened by its path, so none could be saved.
+    if (QFile::encodeName(childDisk).size() >= kMaxDiskPath) {
+        NotAdded(childDisk, LoadQString(res::StringId::IDS_DOC_REASON_FOLDER_PATH_TOO_LONG));
+        return;
+    }
     int error = 0;
-    const DiskFolder child = parent.OpenChild(entry.name, error);
-    if (!child.IsOpen()) {
+    DiskFolder opened = DiskFolder::Open(Native(childDisk), error);
+    if (!opened.IsOpen()) {
         NotAdded(childDisk, UnreadableReason(error));
         return;
     }
+    // Listed and closed before the walk goes down, so that a deep tree holds
+    // no descriptor per level.
+    const FolderListing child = Listed(std::move(opened), childDisk);
     if (ArchivePathLength(childArchive) > static_cast<qsizetype>(kMaxPathLength)) {
         // Nothing below can be named in the archive; an empty folder loses nothing.
-        if (!child.List(error).empty())
+        if (!child.entries.empty())
             NotAdded(childDisk, LoadQString(res::StringId::IDS_DOC_REASON_FOLDER_TOO_DEEP));
         return;
     }

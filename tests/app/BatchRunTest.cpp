@@ -130,33 +130,59 @@ void MakeDeepTree(const QString& folder, int levels, const std::vector<int>& fil
     ::close(fd);
 }
 
-TEST_F(BatchRunTest, ATreeDeeperThanTheArchiveHoldsFailsTheBuildAndNamesWhereItStopped) {
+// Deeper than one disk path may name: the walk names the folder where no
+// file below could be opened any more, and holds no descriptor per level.
+// Removes what MakeDeepTree made, up through ".." (the tree holds no
+// links) with two descriptors, however deep it is.
+void RemoveDeepTree(const QString& folder) {
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int depth = 0;
+    for (int next; (next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; ++depth) {
+        ::close(fd);
+        fd = next;
+    }
+    for (; depth > 0; --depth) {
+        ::unlinkat(fd, "f", 0);
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(parent, 0);
+        fd = parent;
+        ASSERT_EQ(::unlinkat(fd, "d", AT_REMOVEDIR), 0) << depth;
+    }
+    ::close(fd);
+}
+
+TEST_F(BatchRunTest, ATreeDeeperThanADiskPathReachesFailsTheBuildAndNamesWhereItStopped) {
     ASSERT_TRUE(QDir().mkpath(Data(QStringLiteral("deep"))));
-    // Level 2,040 fits the archive, not one path on the disk; level 3,000
-    // fits neither.
     MakeDeepTree(Data(QStringLiteral("deep")), 3000, {3, 2040, 3000});
     WriteScript(QStringLiteral("deep.Arch00s"), "[General]\nVersion=2\nPacked=deep.Arch00\n"
                                                 "NoCRCFile=\n[Folder Include]\n"
                                                 "deep\\=Files:True, Folders:True\n");
     const RunResult built = Run({QStringLiteral("-Config"), Data(QStringLiteral("deep.Arch00s"))});
     EXPECT_EQ(built.exitCode, 5);
-    EXPECT_TRUE(built.err.startsWith(QStringLiteral("Not added to the archive: ") +
-                                     Data(QStringLiteral("deep/d/d/d/d/"))))
-        << built.err.left(300).toStdString();
-    EXPECT_TRUE(built.err.contains(QStringLiteral(
-        "/d/f (its disk path is longer than 4,095 bytes, too long for the system to open)\n")))
-        << built.err.toStdString().substr(0, 300);
-    EXPECT_TRUE(built.err.contains(
-        QStringLiteral("/d/ (a folder nested deeper than the archive can hold; nothing below it "
-                       "was taken)\n")))
-        << built.err.right(300).toStdString();
-    EXPECT_EQ(built.err.count(QStringLiteral("Not added to the archive: ")), 2);
+    const QString prefix =
+        QStringLiteral("Not added to the archive: ") + Data(QStringLiteral("deep/"));
+    const QString reason = QStringLiteral(
+        " (a folder whose disk path leaves no room below 4,095 bytes for a file to be "
+        "opened; nothing below it was taken)\n");
+    ASSERT_TRUE(built.err.startsWith(prefix)) << built.err.left(300).toStdString();
+    const qsizetype end = built.err.indexOf(reason);
+    ASSERT_GT(end, 0) << built.err.right(300).toStdString();
+    // Only "d/" between them, and the path one step short of the limit.
+    const QString folders = built.err.mid(prefix.size(), end - prefix.size());
+    EXPECT_EQ(folders, QString(folders.size() / 2, u'x').replace(u'x', QStringLiteral("d/")));
+    const qsizetype pathBytes = QFile::encodeName(Data(QStringLiteral("deep/")) + folders).size();
+    EXPECT_GE(pathBytes, 4095);
+    EXPECT_LT(pathBytes, 4097);
+    EXPECT_TRUE(built.err.endsWith(reason + kFailLine)) << "one line only";
+
     const QString out = Data(QStringLiteral("out"));
     ASSERT_EQ(
         Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("deep.Arch00"))}).exitCode, 0);
     const std::map<QString, QByteArray> expected = {{QStringLiteral("deep/d/d/d/f"), "x"}};
     EXPECT_EQ(ReadTree(out), expected);
-    std::filesystem::remove_all(Data(QStringLiteral("deep")).toStdString());
+    RemoveDeepTree(Data(QStringLiteral("deep")));
 }
 
 // A script may list folders and files that only some trees have: each is

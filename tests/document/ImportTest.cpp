@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include <sys/stat.h>
@@ -273,6 +274,30 @@ TEST_F(ImportTest, AMessageOfManyRefusedNamesEndsWithHowManyMoreThereAre) {
     EXPECT_EQ(Import(), S_OK);
     EXPECT_TRUE(m_doc.LastImportReport().notAdded.empty());
     EXPECT_TRUE(m_boxes->shown.empty());
+}
+
+// Dropped into a folder deep in the archive: what would pass the archive's
+// path limit is named with its reason, a folder with nothing below taken.
+TEST_F(ImportTest, WhatWouldPassTheArchivesPathLimitIsNamedWithItsReason) {
+    QString deep = QStringLiteral("\\");
+    for (int level = 0; level < 2042; ++level)
+        deep += QStringLiteral("a\\");
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
+    EXPECT_EQ(m_doc.ImportFiles(deep, Source(), m_request), S_OK);
+    EXPECT_TRUE(AllFiles().isEmpty());
+    std::map<QString, QString> notAdded;
+    for (const NotImported& file : m_doc.LastImportReport().notAdded)
+        notAdded[file.path] = file.reason;
+    const QString fileReason = QStringLiteral(
+        "its path in the archive would be longer than 4,095 characters or 2,048 levels");
+    const std::map<QString, QString> expected = {
+        {Source(QStringLiteral("Sounds/Rain.WAV")), fileReason},
+        {Source(QStringLiteral("Sounds/Wind.wav")), fileReason},
+        {Source(QStringLiteral("Sounds/Deep/")),
+         QStringLiteral("a folder nested deeper than the archive can hold; nothing below it was "
+                        "taken")},
+    };
+    EXPECT_EQ(notAdded, expected);
 }
 
 TEST_F(ImportTest, ALinkBackUpTheTreeAndSpecialFilesDoNotStopTheWalk) {
