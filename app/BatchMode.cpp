@@ -5,6 +5,7 @@
 #include "app/Depfile.h"
 #include "app/ScriptMessageBoxes.h"
 #include "document/BoxmoorDoc.h"
+#include "document/DiskPaths.h"
 #include "platform/BatchState.h"
 #include "platform/EscapedText.h"
 #include "platform/MessageBox.h"
@@ -65,15 +66,30 @@ QString DepfileTarget(const QString& archive) {
     return relative.startsWith(QStringLiteral("../")) ? archive : relative;
 }
 
+// The disk files the archive takes its files from, in its order.
+QStringList DiskSources(const CBoxmoorDoc& document) {
+    QStringList files; // below the root, without the leading separator
+    QStringList sources;
+    if (!document.CollectAllFiles(files))
+        return sources;
+    for (const QString& file : files) {
+        std::u16string source;
+        const std::u16string path = u'\\' + file.toStdU16String();
+        if (SUCCEEDED(document.GetArchive()->GetSourcePath(path, &source)))
+            sources.append(disk::FromEngine(source));
+    }
+    return sources;
+}
+
 // What a build system must watch: the script, every folder listed and
 // every file taken in.
 void WriteBuildDepfile(const QString& depfile, const QString& script, const QString& archive,
-                       const ImportReport& report) {
+                       const QStringList& foldersWalked, const QStringList& filesTaken) {
     QStringList prerequisites{script};
-    for (const QString& folder : report.foldersWalked)
+    for (const QString& folder : foldersWalked)
         prerequisites.append(folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1)
                                                                         : folder);
-    prerequisites.append(report.filesTaken);
+    prerequisites.append(filesTaken);
     QStringList unnamed;
     if (!WriteDepfile(depfile, DepfileTarget(archive), prerequisites, unnamed)) {
         ShowBatchMessage(StringId::IDS_DEPFILE_FAILED_CAPTION, StringId::IDS_DEPFILE_FAILED_TEXT,
@@ -177,11 +193,15 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
     }
     if (output.isEmpty())
         return false;
+    // Before the save, which leaves the files read from the new archive.
+    const QStringList filesTaken =
+        info.m_strDepfile.isEmpty() ? QStringList() : DiskSources(document);
     result = document.SaveToPath(output, CallerOwner());
     if (FAILED(result))
         Fail(result);
     if (!info.m_strDepfile.isEmpty() && AppBatchState().ResultCode() == S_OK)
-        WriteBuildDepfile(info.m_strDepfile, info.m_strConfig, output, document.LastImportReport());
+        WriteBuildDepfile(info.m_strDepfile, info.m_strConfig, output,
+                          document.LastImportReport().foldersWalked, filesTaken);
     return true;
 }
 

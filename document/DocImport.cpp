@@ -353,7 +353,6 @@ void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath
         NotAdded(diskPath, LoadQString(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
         return;
     }
-    m_outcome.report.filesTaken.append(diskPath);
     m_outcome.actions.push_back(m_document.AdditionActionFor(archivePath, missingFolder));
     ++m_outcome.filesAdded;
     // The file was added under this path just now, so its level takes.

@@ -21,9 +21,8 @@ struct ImportReport {
     // Lines that lose nothing but are worth saying: an included folder or
     // file that does not exist, a folder reached again through a link.
     QStringList notes;
-    // The disk files taken in and the disk folders listed, in the order met:
-    // what the archive depends on.
-    QStringList filesTaken;
+    // The disk folders listed, in the order met: with the files the archive
+    // takes from the disk, what it depends on.
     QStringList foldersWalked;
 };
 
