@@ -177,4 +177,9 @@ bool DisplayNamed() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+void ForgetDisplays() {
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
 } // namespace boxmoor

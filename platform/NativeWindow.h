@@ -32,4 +32,10 @@ bool DisplayUsable();
 // Whether DISPLAY or WAYLAND_DISPLAY names a display at all.
 bool DisplayNamed();
 
+// From now on as on a machine without a display: DISPLAY and
+// WAYLAND_DISPLAY are removed, so that neither this process nor a program
+// it starts (the desktop's tools ask the display for a session bus) waits
+// on one.
+void ForgetDisplays();
+
 } // namespace boxmoor

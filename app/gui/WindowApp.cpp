@@ -50,6 +50,7 @@ std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv, bool
         if (DisplayNamed())
             PrintLine(LoadQString(res::StringId::IDS_DISPLAY_FALLBACK_LINE));
     }
+    ForgetDisplays();
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 

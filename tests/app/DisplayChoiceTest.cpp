@@ -39,6 +39,10 @@ protected:
         BatchRunFixture::SetUp();
         const DisplayCase& c = std::get<0>(GetParam());
         m_environment[QStringLiteral("QT_QPA_PLATFORM")] = std::nullopt;
+        // A desktop of its own: every start registers the program, and the
+        // desktop's tools it runs would ask the display for a session bus.
+        m_environment[QStringLiteral("XDG_DATA_HOME")] = Data(QStringLiteral("share"));
+        m_environment[QStringLiteral("DBUS_SESSION_BUS_ADDRESS")] = std::nullopt;
         if (c.display == Display::Wayland) {
             const QString runtime = Data(QStringLiteral("run"));
             ASSERT_TRUE(QDir().mkpath(runtime));
@@ -78,9 +82,9 @@ TEST_P(DisplayChoiceTest, BatchRunsWorkOnTheConsole) {
         EXPECT_EQ(run.err, saysSo ? kFallbackLine : QString());
     }
     EXPECT_EQ(ReadTree(out), SampleArchiveContents());
-    if (silent) {
-        EXPECT_EQ(m_server->Connections(), 0) << "a silent run asked the display";
-    }
+    // Not silent, only the program's own probe may ask, once per run.
+    EXPECT_LE(m_server->Connections(), silent || !BOXMOOR_OPENS_WINDOWS ? 0 : 2)
+        << "the display was asked by more than the probe";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DisplayChoiceTest,
