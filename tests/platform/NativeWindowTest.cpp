@@ -66,9 +66,19 @@ const PeerCase kPeerCases[] = {
 
 constexpr std::chrono::milliseconds kShortTimeout{200};
 
-class DisplayProbeTest : public ::testing::TestWithParam<PeerCase> {};
+// X sockets here are abstract names, so no plain file can stand in for one.
+const PeerCase kXPeerCases[] = {
+    {"NoSocket", DisplayPeer::NoSocket, false},
+    {"NobodyListens", DisplayPeer::NobodyListens, false},
+    {"SaysNothing", DisplayPeer::SaysNothing, false},
+    {"ClosesAtOnce", DisplayPeer::ClosesAtOnce, false},
+    {"Answers", DisplayPeer::Answers, true},
+};
 
-TEST_P(DisplayProbeTest, AWaylandSocketCountsOnlyWhenTheCompositorAnswers) {
+class WaylandProbeTest : public ::testing::TestWithParam<PeerCase> {};
+class XProbeTest : public ::testing::TestWithParam<PeerCase> {};
+
+TEST_P(WaylandProbeTest, AWaylandSocketCountsOnlyWhenTheCompositorAnswers) {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
     const test::FakeDisplay server(GetParam().peer,
@@ -85,9 +95,7 @@ TEST_P(DisplayProbeTest, AWaylandSocketCountsOnlyWhenTheCompositorAnswers) {
         GetParam().answers);
 }
 
-TEST_P(DisplayProbeTest, AnXSocketCountsOnlyWhenTheServerAnswers) {
-    if (GetParam().peer == DisplayPeer::PlainFile)
-        GTEST_SKIP() << "the test's X sockets are abstract names, no files";
+TEST_P(XProbeTest, AnXSocketCountsOnlyWhenTheServerAnswers) {
     const int number = test::FakeDisplay::FreeXDisplayNumber();
     const test::FakeDisplay server(GetParam().peer, "/tmp/.X11-unix/X" + std::to_string(number),
                                    true, test::FakeDisplay::XSuccessReply(), 12);
@@ -99,7 +107,9 @@ TEST_P(DisplayProbeTest, AnXSocketCountsOnlyWhenTheServerAnswers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Peers, DisplayProbeTest, ::testing::ValuesIn(kPeerCases),
+INSTANTIATE_TEST_SUITE_P(Peers, WaylandProbeTest, ::testing::ValuesIn(kPeerCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Peers, XProbeTest, ::testing::ValuesIn(kXPeerCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DisplayProbeTest, NamesOfNoKnownFormDoNotAnswer) {
