@@ -2,16 +2,22 @@
 
 #include "app/BatchMessages.h"
 #include "app/CommandLineInfo.h"
+#include "app/Depfile.h"
 #include "app/ScriptMessageBoxes.h"
 #include "document/BoxmoorDoc.h"
+#include "document/DiskPaths.h"
 #include "platform/BatchState.h"
+#include "platform/EscapedText.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "script/ArchiveScript.h"
 #include "script/ScriptMessages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace boxmoor {
 namespace {
@@ -28,14 +34,74 @@ void Fail(HRESULT result) {
     AppBatchState().SetResultCode(result);
 }
 
-void ReportFilesNotImported(const QStringList& files) {
-    if (files.isEmpty())
-        return;
+void ReportImport(const ImportReport& report) {
     if (!AppBatchState().Silent()) {
-        for (const QString& file : files)
-            PrintLine(FormatMessageText(LoadQString(StringId::IDS_NOT_IMPORTED_LINE), {file}));
+        for (const QString& note : report.notes)
+            PrintLine(FormatMessageText(LoadQString(StringId::IDS_BUILD_NOTE_LINE), {note}));
+        for (const NotImported& file : report.notAdded)
+            PrintLine(FormatMessageText(LoadQString(StringId::IDS_NOT_IMPORTED_LINE),
+                                        {NotImportedLine(file)}));
     }
-    Fail(E_FAIL);
+    if (!report.notAdded.empty())
+        Fail(E_FAIL);
+}
+
+// The same file by device and inode, or the same path while the output
+// does not exist yet.
+bool IsSameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// The archive as the build system that runs us names it: relative to the
+// current folder when it lies below it (Make and ninja match targets as
+// written), else in full.
+QString DepfileTarget(const QString& archive) {
+    const QString relative = QDir::current().relativeFilePath(archive);
+    return relative.startsWith(QStringLiteral("../")) ? archive : relative;
+}
+
+// The disk files the archive takes its files from, in its order.
+QStringList DiskSources(const CBoxmoorDoc& document) {
+    QStringList files; // below the root, without the leading separator
+    QStringList sources;
+    if (!document.CollectAllFiles(files))
+        return sources;
+    for (const QString& file : files) {
+        std::u16string source;
+        const std::u16string path = u'\\' + file.toStdU16String();
+        if (SUCCEEDED(document.GetArchive()->GetSourcePath(path, &source)))
+            sources.append(disk::FromEngine(source));
+    }
+    return sources;
+}
+
+// What a build system must watch: the script, every folder listed and
+// every file taken in.
+void WriteBuildDepfile(const QString& depfile, const QString& script, const QString& archive,
+                       const QStringList& foldersWalked, const QStringList& filesTaken) {
+    QStringList prerequisites{script};
+    for (const QString& folder : foldersWalked)
+        prerequisites.append(folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1)
+                                                                        : folder);
+    prerequisites.append(filesTaken);
+    QStringList unnamed;
+    if (!WriteDepfile(depfile, DepfileTarget(archive), prerequisites, unnamed)) {
+        ShowBatchMessage(StringId::IDS_DEPFILE_FAILED_CAPTION, StringId::IDS_DEPFILE_FAILED_TEXT,
+                         {depfile});
+        Fail(E_FAIL);
+        return;
+    }
+    if (AppBatchState().Silent())
+        return;
+    for (const QString& path : unnamed)
+        PrintLine(FormatMessageText(LoadQString(StringId::IDS_DEPFILE_UNNAMED_LINE),
+                                    {EscapedForOutput(path)}));
 }
 
 // With --update, the existing output archive lends the build what it holds
@@ -122,23 +188,35 @@ bool RunBuildMode(const CArchiveCommandLineInfo& info, CBoxmoorDoc& document) {
         return true;
     }
     script.SetApplyArchiveSettings(true);
+    const QString output = ToQString(script.OutputPath());
+    if (!output.isEmpty() && IsSameFile(info.m_strConfig, output)) {
+        ShowBatchMessage(StringId::IDS_OUTPUT_IS_SCRIPT_CAPTION,
+                         StringId::IDS_OUTPUT_IS_SCRIPT_TEXT, {output});
+        Fail(E_INVALIDARG);
+        return true;
+    }
 
     document.ApplyScriptSettings(script);
     HRESULT result = document.BuildFromScript(kArchiveRoot, script, CallerOwner());
     // The archive is built and saved with what it could take, but the run
     // fails: a pipeline must not take an incomplete archive for a whole one.
-    ReportFilesNotImported(document.FilesNotImported());
+    ReportImport(document.LastImportReport());
     if (FAILED(result)) {
         Fail(result);
         return true;
     }
-    if (script.OutputPath().empty())
+    if (output.isEmpty())
         return false;
-    const QString outputPath = ToQString(script.OutputPath());
-    result = info.m_bUpdate ? SaveUpdating(document, outputPath)
-                            : document.SaveToPath(outputPath, CallerOwner());
+    // Before the save, which leaves the files read from the new archive.
+    const QStringList filesTaken =
+        info.m_strDepfile.isEmpty() ? QStringList() : DiskSources(document);
+    result = info.m_bUpdate ? SaveUpdating(document, output)
+                            : document.SaveToPath(output, CallerOwner());
     if (FAILED(result))
         Fail(result);
+    if (!info.m_strDepfile.isEmpty() && AppBatchState().ResultCode() == S_OK)
+        WriteBuildDepfile(info.m_strDepfile, info.m_strConfig, output,
+                          document.LastImportReport().foldersWalked, filesTaken);
     return true;
 }
 

@@ -39,6 +39,16 @@ bool CBoxmoorApp::InitInstance() {
     ParseCommandLine(m_arguments, m_cmdInfo);
     BatchState& batch = AppBatchState();
     batch.SetSilent(m_cmdInfo.m_bSilent);
+    if (!m_cmdInfo.m_strRefusedOption.isEmpty()) {
+        if (!batch.Silent())
+            PrintLine(FormatMessageText(LoadQString(m_cmdInfo.m_bOptionLacksValue
+                                                        ? res::StringId::IDS_OPTION_VALUE_LINE
+                                                        : res::StringId::IDS_UNKNOWN_OPTION_LINE),
+                                        {m_cmdInfo.m_strRefusedOption}));
+        batch.SetResultCode(E_INVALIDARG);
+        EndAtStartup();
+        return false;
+    }
     if (const WindowRef caller = FindCallerWindow(m_cmdInfo); !caller.IsNull())
         batch.AttachCallerWindow(caller);
 

@@ -7,7 +7,9 @@
 namespace boxmoor {
 
 WindowRef FindCallerWindow(const CArchiveCommandLineInfo& info) {
-    if (info.m_strWindow.isEmpty())
+    // A silent batch run shows no dialog for the window to own, and may not
+    // ask a display that might not answer.
+    if (info.m_strWindow.isEmpty() || info.IsSilentBatch())
         return {};
     const std::int64_t id = ParseWindowId(info.m_strWindow);
     if (id == 0)

@@ -24,6 +24,55 @@ constexpr std::array<SwitchName, 6> kSwitchNames = {{
     {u"Silent", kSilentSwitch},
 }};
 
+// A "--" option: with a value (the next argument, a path) or a flag.
+struct LongOption {
+    QStringView name;
+    QString CArchiveCommandLineInfo::*value = nullptr;
+    bool CArchiveCommandLineInfo::*flag = nullptr;
+};
+
+constexpr std::array kLongOptions = {
+    LongOption{u"--depfile", &CArchiveCommandLineInfo::m_strDepfile},
+    LongOption{u"--update", nullptr, &CArchiveCommandLineInfo::m_bUpdate},
+};
+
+const LongOption* FindLongOption(QStringView name) {
+    for (const LongOption& option : kLongOptions) {
+        if (name == option.name)
+            return &option;
+    }
+    return nullptr;
+}
+
+bool IsLongOption(const QString& argument) {
+    return argument.startsWith(QStringLiteral("--")) && argument.size() > 2;
+}
+
+// Returns how many arguments the option took: 1, or 2 with its value.
+qsizetype TakeLongOption(const QStringList& arguments, qsizetype at,
+                         CArchiveCommandLineInfo& info) {
+    const QString& argument = arguments[at];
+    const LongOption* option = FindLongOption(argument);
+    // A switch after it is a value left out, not a file named like a switch.
+    const bool lacksValue = option && option->value &&
+                            (at + 1 == arguments.size() || arguments[at + 1].startsWith(u'-'));
+    if (!option || lacksValue) {
+        if (info.m_strRefusedOption.isEmpty()) {
+            info.m_strRefusedOption = argument;
+            info.m_bOptionLacksValue = lacksValue;
+        }
+        return 1;
+    }
+    if (option->flag)
+        info.*(option->flag) = true;
+    if (!option->value)
+        return 1;
+    QString& value = info.*(option->value);
+    value = arguments[at + 1];
+    ResolveCommandLinePath(value);
+    return 2;
+}
+
 std::optional<std::int32_t> FindSwitch(QStringView name) {
     for (const auto& entry : kSwitchNames) {
         if (name.compare(entry.name, Qt::CaseInsensitive) == 0)
@@ -39,15 +88,16 @@ void CArchiveCommandLineInfo::ParseParam(const QString& param, bool isSwitch, bo
         ParseSwitch(param);
     else
         PlaceParameter(param);
-    if (isLast && !m_strFileName.isEmpty())
+    if (isLast)
+        ApplyLastArgumentRule();
+}
+
+void CArchiveCommandLineInfo::ApplyLastArgumentRule() {
+    if (!m_strFileName.isEmpty())
         m_nShellCommand = ShellCommand::FileOpen;
 }
 
 void CArchiveCommandLineInfo::ParseSwitch(const QString& name) {
-    if (name == u"-update") {
-        m_bUpdate = true;
-        return;
-    }
     const auto kind = FindSwitch(name);
     if (!kind)
         return;
@@ -80,6 +130,12 @@ void CArchiveCommandLineInfo::PlaceParameter(const QString& param) {
 
 void ParseCommandLine(const QStringList& arguments, CArchiveCommandLineInfo& info) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (IsLongOption(arguments[i])) {
+            i += TakeLongOption(arguments, i, info) - 1;
+            if (i + 1 == arguments.size())
+                info.ApplyLastArgumentRule();
+            continue;
+        }
         const QString& argument = arguments[i];
         const bool last = i + 1 == arguments.size();
         const bool dashSwitch = argument.startsWith(u'-');
@@ -90,6 +146,12 @@ void ParseCommandLine(const QStringList& arguments, CArchiveCommandLineInfo& inf
         else
             info.ParseParam(argument, false, last);
     }
+}
+
+bool IsSilentBatchRun(const QStringList& arguments) {
+    CArchiveCommandLineInfo info;
+    ParseCommandLine(arguments, info);
+    return info.IsSilentBatch();
 }
 
 } // namespace boxmoor

@@ -11,9 +11,11 @@
 namespace boxmoor {
 
 // How a binary makes its two application objects: the Qt one first (it
-// decides whether windows can open), then Boxmoor's.
+// decides whether windows can open; never when mayUseDisplay is false),
+// then Boxmoor's.
 struct ProgramFactories {
-    std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> makeQtApplication;
+    std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv, bool mayUseDisplay)>
+        makeQtApplication;
     std::function<std::unique_ptr<CBoxmoorApp>(QStringList arguments)> makeBoxmoorApp;
 };
 

@@ -3,7 +3,7 @@
 
 int main(int argc, char* argv[]) {
     return boxmoor::ProgramMain(argc, argv,
-                                {[](int& count, char** values) {
+                                {[](int& count, char** values, bool) {
                                      return std::make_unique<QCoreApplication>(count, values);
                                  },
                                  [](QStringList arguments) {

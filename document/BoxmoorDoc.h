@@ -5,6 +5,7 @@
 #include "document/CopyWatcher.h"
 #include "document/Document.h"
 #include "document/EditHistory.h"
+#include "document/ImportReport.h"
 #include "document/InProcTransfer.h"
 #include "engine/IArchiveFile.h"
 #include "engine/Result.h"
@@ -152,10 +153,11 @@ public:
     [[nodiscard]] virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                                   const WindowRef& owner);
     virtual void ApplyScriptSettings(const CArchiveScript& script);
-    // The disk files the last import or build could not add (a name the
-    // archive cannot hold, for one). ImportFiles has shown them in one
-    // message already; a build leaves telling to its caller.
-    const QStringList& FilesNotImported() const { return m_filesNotImported; }
+    // What the last import or build could not add (a name the archive
+    // cannot hold, for one), what it noted and what it took from the disk.
+    // ImportFiles has shown what it could not add in one message already; a
+    // build leaves telling to its caller.
+    const ImportReport& LastImportReport() const { return m_importReport; }
 
     // Editing. Each accepted change is reported to the views at once and
     // marks the document modified; what the archive refuses changes nothing.
@@ -339,7 +341,7 @@ private:
     QStringList m_forwardStack;
     QStringList m_tempFolders;
     QStringList m_tempFiles;
-    QStringList m_filesNotImported;
+    ImportReport m_importReport;
     CEditHistory m_history;
     // The step of the last copy made for a move, which the removal of the
     // originals joins.

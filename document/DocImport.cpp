@@ -3,8 +3,13 @@
 #include "document/ArchivePaths.h"
 #include "document/ArchiveSizes.h"
 #include "document/BoxmoorDoc.h"
+#include "document/DiskFolder.h"
 #include "document/DiskPaths.h"
+#include "engine/ArchivePath.h"
 #include "engine/IArchiveFile.h"
+#include "engine/LeftoverFiles.h"
+#include "engine/TextCodec.h"
+#include "platform/EscapedText.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/ReplaceQuestion.h"
@@ -16,10 +21,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace boxmoor {
 
@@ -50,28 +58,82 @@ std::uint64_t DiskFileSize(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? static_cast<std::uint64_t>(file.size()) : 0;
 }
 
-// A folder as the file system knows it, whatever path reached it.
-struct FolderIdentity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FolderIdentity&) const = default;
+// The longest path the system opens in one call, without its closing zero.
+constexpr qsizetype kMaxDiskPath = PATH_MAX - 1;
+
+std::string Native(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A folder's entry with its name as text.
+struct ListedEntry {
+    DiskEntry entry;
+    QString name;
+    // False when the bytes are not UTF-8, which no archive name (and no
+    // QString path) could carry back to the same file.
+    bool nameIsText = true;
 };
 
-// One stat, where resolving the path to its canonical form would read every
-// link on the way.
-std::optional<FolderIdentity> IdentityOf(const QString& folder) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
-        return std::nullopt;
-    return FolderIdentity{info.st_dev, info.st_ino};
+// In the order QDir::Name gives: by the names' UTF-16 text.
+std::vector<ListedEntry> Sorted(std::vector<DiskEntry> entries) {
+    std::vector<ListedEntry> listed;
+    listed.reserve(entries.size());
+    for (DiskEntry& entry : entries) {
+        const QByteArray bytes(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        QString name = QFile::decodeName(bytes);
+        const bool nameIsText = QFile::encodeName(name) == bytes;
+        listed.push_back({std::move(entry), std::move(name), nameIsText});
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    return listed;
+}
+
+// A disk folder's entries, read at once and sorted.
+struct FolderListing {
+    FolderIdentity identity;
+    std::vector<ListedEntry> entries;
+};
+
+QString ShownName(const std::string& native) {
+    return EscapedForOutput(ToQString(NativeToWide(native)));
+}
+
+QString UnreadableReason(int error) {
+    return FormatMessageText(LoadQString(res::StringId::IDS_DOC_REASON_UNREADABLE),
+                             {QString::fromLocal8Bit(std::strerror(error))});
+}
+
+// Length as the archive counts it: bytes without the leading separator.
+qsizetype ArchivePathLength(const QString& archivePath) {
+    return archivePath.startsWith(paths::kSeparator) ? archivePath.size() - 1 : archivePath.size();
+}
+
+// Where a build saves, so that the walk leaves the previous output and the
+// save's own temporary files alone.
+struct OwnOutput {
+    std::optional<FolderIdentity> folder;
+    std::string name;
+};
+
+OwnOutput OwnOutputOf(const CArchiveScript& request) {
+    if (request.OutputPath().empty())
+        return {};
+    const QFileInfo output(ToQString(request.OutputPath()));
+    int error = 0;
+    const DiskFolder folder = DiskFolder::Open(Native(output.absolutePath()), error);
+    if (!folder.IsOpen())
+        return {};
+    return {folder.Identity(), Native(output.fileName())};
 }
 
 } // namespace
 
-// What an import did: the disk files the archive refused to take, in the
-// order they were met, and how to take back each change it made.
+// What an import did: what it met on disk and how to take back each change
+// it made.
 struct ImportOutcome {
-    QStringList notAdded;
+    ImportReport report;
     std::vector<EditAction> actions;
     std::size_t filesAdded = 0;
 };
@@ -86,21 +148,33 @@ public:
         : m_document(document), m_archive(*document.m_pArchive), m_context(context),
           m_request(request), m_kind(kind),
           m_answer(replace == ReplaceExisting::Always ? IDYESTOALL : kNoAnswerYet),
-          m_outcome(outcome) {}
+          m_outcome(outcome), m_output(OwnOutputOf(request)) {}
 
-    HRESULT ImportFolder(const QString& diskFolder, const QString& archiveFolder,
-                         std::uint32_t flags);
+    HRESULT ImportRoot(const QString& diskFolder, const QString& archiveFolder);
     // E_FAIL when the user cancelled the replace question.
     HRESULT ImportFileEntries(const QString& destFolder, const QString& sourceFolder);
 
 private:
+    // The folder's entries, what could not be listed named; the folder is
+    // closed when this returns.
+    FolderListing Listed(DiskFolder folder, const QString& diskFolder);
+    HRESULT ImportFolder(const FolderListing& folder, const QString& diskFolder,
+                         const QString& archiveFolder, std::uint32_t flags);
+    // childDisk and childArchive name the subfolder, each with its
+    // trailing separator; flags are the parent's.
+    void ImportSubfolder(const DiskEntry& entry, const QString& childDisk,
+                         const QString& childArchive, std::uint32_t flags);
     HRESULT ImportFile(const QString& diskPath, const QString& archivePath, const QString& name,
                        std::int32_t level);
     void AddAndReport(const QString& archivePath, const QString& diskPath, std::int32_t level);
+    // Why a file cannot be added under archivePath from diskPath, if it cannot.
+    std::optional<QString> Unholdable(const QString& diskPath, const QString& archivePath) const;
     // Removes a file the import replaces or excludes, keeping it for undo.
     void TakeOut(const QString& archivePath);
     int AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath);
-    bool IsBeingWalked(const FolderIdentity& folder) const;
+    bool IsOwnOutput(const FolderIdentity& folder, const std::string& name) const;
+    void NotAdded(const QString& path, const QString& reason);
+    void Note(res::StringId text, const QString& path);
 
     CBoxmoorDoc& m_document;
     IArchiveFile& m_archive;
@@ -109,44 +183,72 @@ private:
     ImportKind m_kind;
     int m_answer;
     ImportOutcome& m_outcome;
-    // The folders being walked, so that a link back up the tree cannot make
-    // the walk endless.
+    OwnOutput m_output;
+    // Every folder walked in this run: one reached again through a link is
+    // not walked again, so links cannot multiply the walk (or make it endless).
+    std::set<FolderIdentity> m_walked;
+    // The folders being walked: a mount of a folder inside itself would
+    // otherwise still lead the walk round and round.
     std::vector<FolderIdentity> m_walking;
 };
 
-HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiveFolder,
-                                std::uint32_t flags) {
+HRESULT ImportRun::ImportRoot(const QString& diskFolder, const QString& archiveFolder) {
+    if (m_context.IsCancelled())
+        return E_FAIL;
+    int error = 0;
+    DiskFolder folder = DiskFolder::Open(Native(diskFolder), error);
+    if (!folder.IsOpen()) {
+        // Scripts may list folders that only some trees have.
+        if (error == ENOENT)
+            Note(res::StringId::IDS_DOC_NOTE_MISSING, diskFolder);
+        else
+            NotAdded(diskFolder, UnreadableReason(error));
+        return S_OK;
+    }
+    return ImportFolder(Listed(std::move(folder), diskFolder), diskFolder, archiveFolder, 0);
+}
+
+FolderListing ImportRun::Listed(DiskFolder folder, const QString& diskFolder) {
+    int error = 0;
+    FolderListing listing{folder.Identity(), Sorted(folder.List(error))};
+    if (error != 0)
+        NotAdded(diskFolder, UnreadableReason(error));
+    return listing;
+}
+
+HRESULT ImportRun::ImportFolder(const FolderListing& folder, const QString& diskFolder,
+                                const QString& archiveFolder, std::uint32_t flags) {
     if (m_context.IsCancelled())
         return E_FAIL;
     m_request.FindFolderFlags(paths::ToWide(diskFolder), flags);
-    const QFileInfoList entries =
-        QDir(diskFolder)
-            .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                           QDir::Name);
-    const std::optional<FolderIdentity> identity = IdentityOf(diskFolder);
-    if (entries.isEmpty() || (identity && IsBeingWalked(*identity)))
+    m_outcome.report.foldersWalked.append(diskFolder);
+    m_walked.insert(folder.identity);
+    if (folder.entries.empty())
         return S_OK;
     bool folderLevelFound = false;
     const std::int32_t folderLevel =
         m_request.GetFolderLevel(paths::ToWide(diskFolder), folderLevelFound);
-    if (identity)
-        m_walking.push_back(*identity);
+    m_walking.push_back(folder.identity);
 
     HRESULT result = S_OK;
-    for (const QFileInfo& entry : entries) {
+    for (const auto& [entry, name, nameIsText] : folder.entries) {
         if (m_context.IsCancelled()) {
             result = E_FAIL;
             break;
         }
-        const QString name = entry.fileName();
-        if (entry.isDir()) {
-            std::uint32_t childFlags = (flags & kFolderFolders)
-                                           ? (flags | kFolderFiles)
-                                           : (flags & ~std::uint32_t{kFolderFiles});
-            const QString childDisk = diskFolder + name + u'/';
-            m_request.FindFolderFlags(paths::ToWide(childDisk), childFlags);
-            ImportFolder(childDisk, archiveFolder + name + paths::kSeparator, childFlags);
-        } else if (entry.isFile() && (flags & kFolderFiles)) {
+        if (entry.kind == DiskEntry::Kind::Gone || entry.kind == DiskEntry::Kind::Other ||
+            (entry.kind == DiskEntry::Kind::File && !(flags & kFolderFiles)) ||
+            IsOwnOutput(folder.identity, entry.name))
+            continue;
+        if (!nameIsText) {
+            NotAdded(diskFolder + ShownName(entry.name),
+                     LoadQString(res::StringId::IDS_DOC_REASON_NOT_UTF8));
+        } else if (entry.kind == DiskEntry::Kind::Unreadable) {
+            NotAdded(diskFolder + name, UnreadableReason(entry.error));
+        } else if (entry.kind == DiskEntry::Kind::Folder) {
+            ImportSubfolder(entry, diskFolder + name + u'/',
+                            archiveFolder + name + paths::kSeparator, flags);
+        } else {
             const QString diskPath = diskFolder + name;
             const std::int32_t level =
                 m_request.GetFileLevel(paths::ToWide(diskPath), folderLevel, folderLevelFound);
@@ -155,15 +257,67 @@ HRESULT ImportRun::ImportFolder(const QString& diskFolder, const QString& archiv
                 break;
             }
         }
-        // Anything else (sockets, pipes, devices) holds no file data to take.
     }
-    if (identity)
-        m_walking.pop_back();
+    m_walking.pop_back();
     return result;
 }
 
-bool ImportRun::IsBeingWalked(const FolderIdentity& folder) const {
-    return std::find(m_walking.begin(), m_walking.end(), folder) != m_walking.end();
+void ImportRun::ImportSubfolder(const DiskEntry& entry, const QString& childDisk,
+                                const QString& childArchive, std::uint32_t flags) {
+    const bool walking =
+        std::find(m_walking.begin(), m_walking.end(), entry.identity) != m_walking.end();
+    if (walking || (entry.viaLink && m_walked.contains(entry.identity))) {
+        Note(res::StringId::IDS_DOC_NOTE_WALKED_BEFORE, childDisk);
+        return;
+    }
+    // No file below could be opened by its path, so none could be saved.
+    if (QFile::encodeName(childDisk).size() >= kMaxDiskPath) {
+        NotAdded(childDisk, LoadQString(res::StringId::IDS_DOC_REASON_FOLDER_PATH_TOO_LONG));
+        return;
+    }
+    int error = 0;
+    DiskFolder opened = DiskFolder::Open(Native(childDisk), error);
+    if (!opened.IsOpen()) {
+        NotAdded(childDisk, UnreadableReason(error));
+        return;
+    }
+    // Listed and closed before the walk goes down, so that a deep tree holds
+    // no descriptor per level.
+    const FolderListing child = Listed(std::move(opened), childDisk);
+    if (ArchivePathLength(childArchive) > static_cast<qsizetype>(kMaxPathLength)) {
+        // Nothing below can be named in the archive; an empty folder loses nothing.
+        if (!child.entries.empty())
+            NotAdded(childDisk, LoadQString(res::StringId::IDS_DOC_REASON_FOLDER_TOO_DEEP));
+        return;
+    }
+    std::uint32_t childFlags =
+        (flags & kFolderFolders) ? (flags | kFolderFiles) : (flags & ~std::uint32_t{kFolderFiles});
+    m_request.FindFolderFlags(paths::ToWide(childDisk), childFlags);
+    // Its result is not looked at: a cancelled replace question stops this
+    // folder only, and the walk goes on with the next entry.
+    static_cast<void>(ImportFolder(child, childDisk, childArchive, childFlags));
+}
+
+bool ImportRun::IsOwnOutput(const FolderIdentity& folder, const std::string& name) const {
+    return m_output.folder && *m_output.folder == folder &&
+           (name == m_output.name || IsSaveOutputOf(name, m_output.name));
+}
+
+void ImportRun::NotAdded(const QString& path, const QString& reason) {
+    m_outcome.report.notAdded.push_back({path, reason});
+}
+
+void ImportRun::Note(res::StringId text, const QString& path) {
+    m_outcome.report.notes.append(FormatMessageText(LoadQString(text), {path}));
+}
+
+std::optional<QString> ImportRun::Unholdable(const QString& diskPath,
+                                             const QString& archivePath) const {
+    if (ArchivePathLength(archivePath) > static_cast<qsizetype>(kMaxPathLength))
+        return LoadQString(res::StringId::IDS_DOC_REASON_TOO_DEEP);
+    if (QFile::encodeName(diskPath).size() > kMaxDiskPath)
+        return LoadQString(res::StringId::IDS_DOC_REASON_DISK_PATH_TOO_LONG);
+    return std::nullopt;
 }
 
 // E_FAIL when the user cancelled the replace question.
@@ -172,6 +326,10 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
     m_context.SetStatus(LoadQString(res::StringId::IDS_DOC_IMPORTING) + diskPath);
     if (!m_request.IsFileIncluded(paths::ToWide(diskPath)))
         return S_OK;
+    if (const std::optional<QString> reason = Unholdable(diskPath, archivePath)) {
+        NotAdded(diskPath, *reason);
+        return S_OK;
+    }
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
     if (const auto archiveSize = ArchiveFileSize(m_archive, wideArchivePath)) {
         m_answer = AskReplace(name, *archiveSize, diskPath);
@@ -194,7 +352,7 @@ void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
     if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
-        m_outcome.notAdded.append(diskPath);
+        NotAdded(diskPath, LoadQString(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
         return;
     }
     m_outcome.actions.push_back(m_document.AdditionActionFor(archivePath, missingFolder));
@@ -219,16 +377,29 @@ HRESULT ImportRun::ImportFileEntries(const QString& destFolder, const QString& s
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
         const std::int32_t level = m_request.GetFileEntryLevel(entry.path);
-        if (entry.include && m_kind == ImportKind::DiskItems) {
-            if (FAILED(ImportFile(diskPath, archivePath, QFileInfo(diskPath).fileName(), level)))
-                return E_FAIL;
-            continue;
-        }
         const bool present = ArchiveFileSize(m_archive, paths::ToWide(archivePath)).has_value();
-        if (entry.include && !present)
-            AddAndReport(archivePath, diskPath, level);
-        else if (!entry.include && present)
+        // Files the user brought are asked about when they are there already.
+        if (entry.include && (m_kind == ImportKind::DiskItems || !present)) {
+            const QFileInfo file(diskPath);
+            if (!file.exists()) {
+                Note(res::StringId::IDS_DOC_NOTE_MISSING, diskPath);
+                continue;
+            }
+            int error = 0;
+            const DiskFolder folder = DiskFolder::Open(Native(file.absolutePath()), error);
+            if (folder.IsOpen() && IsOwnOutput(folder.Identity(), Native(file.fileName())))
+                continue;
+            if (m_kind == ImportKind::DiskItems) {
+                if (FAILED(ImportFile(diskPath, archivePath, file.fileName(), level)))
+                    return E_FAIL;
+            } else if (const std::optional<QString> reason = Unholdable(diskPath, archivePath)) {
+                NotAdded(diskPath, *reason);
+            } else {
+                AddAndReport(archivePath, diskPath, level);
+            }
+        } else if (!entry.include && present) {
             TakeOut(archivePath);
+        }
     }
     return S_OK;
 }
@@ -261,7 +432,7 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
     for (const ScriptRoot& root : request.Roots()) {
         const QString archiveFolder =
             destFolder + ToQString(request.RootArchiveFolder(root, kind == ImportKind::DiskItems));
-        if (const HRESULT result = run.ImportFolder(ToQString(root.diskPath), archiveFolder, 0);
+        if (const HRESULT result = run.ImportRoot(ToQString(root.diskPath), archiveFolder);
             FAILED(result))
             return result;
     }
@@ -297,11 +468,19 @@ void CBoxmoorDoc::FinishImport(ImportOutcome& outcome, bool changedArchiveSettin
         AbandonHistory(); // the archive's flags changed outside any step
     else
         RecordStep(ImportStepName(outcome.filesAdded), std::move(outcome.actions));
-    m_filesNotImported = outcome.notAdded;
-    if (!m_filesNotImported.isEmpty())
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
-                          res::StringId::IDS_DOC_IMPORT_TITLE, res::StringId::IDS_DOC_NOT_IMPORTED,
-                          {ListedPaths(m_filesNotImported)});
+    m_importReport = std::move(outcome.report);
+    if (m_importReport.notAdded.empty())
+        return;
+    QStringList lines;
+    for (const NotImported& file : m_importReport.notAdded)
+        lines.append(NotImportedLine(file));
+    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION, res::StringId::IDS_DOC_IMPORT_TITLE,
+                      res::StringId::IDS_DOC_NOT_IMPORTED, {ListedPaths(lines)});
+}
+
+QString NotImportedLine(const NotImported& file) {
+    return FormatMessageText(LoadQString(res::StringId::IDS_DOC_NOT_IMPORTED_ENTRY),
+                             {file.path, file.reason});
 }
 
 namespace {
@@ -387,7 +566,7 @@ HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& 
         {}, owner);
     // A build is no edit of the window's: it starts a new archive.
     AbandonHistory();
-    m_filesNotImported = outcome.notAdded;
+    m_importReport = std::move(outcome.report);
     NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
     return result;
 }

@@ -44,6 +44,10 @@ bool ProcessIsGone(pid_t pid) {
     return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+bool IsSaveOutputOf(std::string_view entry, std::string_view targetName) {
+    return OwnerOf(entry, targetName) != 0;
+}
+
 std::string SaveOutputPattern(const std::string& target) {
     return target + '.' + std::to_string(::getpid()) + "-XXXXXX.tmp";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
 
@@ -14,6 +15,9 @@ bool ProcessIsGone(pid_t pid);
 // rename: "<target>.<process id>-XXXXXX.tmp", the X's to be made unique.
 std::string SaveOutputPattern(const std::string& target);
 inline constexpr int kSaveOutputSuffixLength = 4; // ".tmp"
+// Whether entry, a name in the target's folder, is a file of that pattern
+// made for the target named targetName, by any process.
+bool IsSaveOutputOf(std::string_view entry, std::string_view targetName);
 
 // Removes the files of that pattern beside target that a process which no
 // longer runs left there (a save killed half way); regular files of this

@@ -1,9 +1,10 @@
 #include "platform/NativeWindow.h"
 
-#include <QtCore/QByteArray>
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
+#include "platform/DisplayProbe.h"
 
+#include <QtCore/QByteArray>
+
+#include <chrono>
 #include <limits>
 #include <mutex>
 
@@ -113,21 +114,28 @@ private:
     static inline bool s_failed = false;
 };
 
+// Long enough for a busy server on this machine or across a forwarding,
+// short enough that both displays together cost well under a second.
+constexpr std::chrono::milliseconds kProbeTimeout{400};
+
+// Before libX11 connects, which would wait for ever on a server that says
+// nothing.
+bool XSocketAnswers() {
+    const QByteArray display = qgetenv("DISPLAY");
+    return !display.isEmpty() && XDisplayAnswers(display, kProbeTimeout);
+}
+
 bool XServerAnswers() {
     const XLib* lib = XLib::Get();
-    if (lib == nullptr || qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (lib == nullptr || !XSocketAnswers())
         return false;
     const XLib::Connection connection(*lib);
     return connection.get() != nullptr;
 }
 
-bool WaylandSocketExists() {
-    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (name.isEmpty())
-        return false;
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString socket = QDir::isAbsolutePath(name) ? name : runtimeDir + u'/' + name;
-    return (QDir::isAbsolutePath(name) || !runtimeDir.isEmpty()) && QFileInfo::exists(socket);
+bool WaylandAnswers() {
+    return WaylandDisplayAnswers(qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_RUNTIME_DIR"),
+                                 kProbeTimeout);
 }
 
 } // namespace
@@ -149,15 +157,29 @@ bool NativeWindowExists(std::int64_t id) {
     const XLib* lib = XLib::Get();
     // Window ids travel as 32 bits; a larger one would be cut to another window's.
     if (id <= 0 || id > std::numeric_limits<std::uint32_t>::max() || lib == nullptr ||
-        qEnvironmentVariableIsEmpty("DISPLAY"))
+        !XSocketAnswers())
         return false;
     const XLib::Connection connection(*lib);
     return connection.get() != nullptr &&
            lib->WindowExists(connection.get(), static_cast<::Window>(id));
 }
 
+DisplayAnswers ProbeDisplays() {
+    return {XServerAnswers(), WaylandAnswers()};
+}
+
 bool DisplayUsable() {
-    return XServerAnswers() || WaylandSocketExists();
+    return ProbeDisplays().Any();
+}
+
+bool DisplayNamed() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void ForgetDisplays() {
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
 }
 
 } // namespace boxmoor

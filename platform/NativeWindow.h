@@ -16,8 +16,26 @@ std::int64_t ParseWindowId(QStringView text);
 // answers (no DISPLAY, no libX11) no window can be found.
 bool NativeWindowExists(std::int64_t id);
 
-// Whether a display can show windows: an X server answers on DISPLAY, or the
-// Wayland socket WAYLAND_DISPLAY names exists.
+// Which displays answer now, each asked with a short timeout: the X server
+// DISPLAY names (and libX11 connects to it), the Wayland compositor of
+// WAYLAND_DISPLAY.
+struct DisplayAnswers {
+    bool x = false;
+    bool wayland = false;
+    bool Any() const { return x || wayland; }
+};
+DisplayAnswers ProbeDisplays();
+
+// Whether a display can show windows: one of the two answers.
 bool DisplayUsable();
+
+// Whether DISPLAY or WAYLAND_DISPLAY names a display at all.
+bool DisplayNamed();
+
+// From now on as on a machine without a display: DISPLAY and
+// WAYLAND_DISPLAY are removed, so that neither this process nor a program
+// it starts (the desktop's tools ask the display for a session bus) waits
+// on one.
+void ForgetDisplays();
 
 } // namespace boxmoor

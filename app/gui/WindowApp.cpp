@@ -1,5 +1,6 @@
 #include "app/gui/WindowApp.h"
 
+#include "app/BatchMessages.h"
 #include "app/gui/AboutDlg.h"
 #include "app/gui/BusyLog.h"
 #include "controls/BarStyle.h"
@@ -26,12 +27,30 @@
 
 namespace boxmoor {
 
-std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv) {
-    if (DisplayUsable()) {
-        auto application = std::make_unique<QApplication>(argc, argv);
-        InstallBusyLog(*application);
-        return application;
+namespace {
+
+// Qt's own choice of platform may be the display that does not answer.
+void PreferTheDisplayThatAnswers(const DisplayAnswers& answers) {
+    if (answers.x == answers.wayland || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", answers.x ? QByteArrayLiteral("xcb") : QByteArrayLiteral("wayland"));
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv, bool mayUseDisplay) {
+    if (mayUseDisplay) {
+        const DisplayAnswers answers = ProbeDisplays();
+        if (answers.Any()) {
+            PreferTheDisplayThatAnswers(answers);
+            auto application = std::make_unique<QApplication>(argc, argv);
+            InstallBusyLog(*application);
+            return application;
+        }
+        if (DisplayNamed())
+            PrintLine(LoadQString(res::StringId::IDS_DISPLAY_FALLBACK_LINE));
     }
+    ForgetDisplays();
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 

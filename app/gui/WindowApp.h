@@ -14,9 +14,11 @@
 namespace boxmoor {
 
 // The Qt application object of the run, made before anything else: a
-// QApplication when a display is usable, so that windows can open; a
-// QCoreApplication otherwise, which serves the batch modes on the console.
-std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv);
+// QApplication when the run may use a display and one answers, so that
+// windows can open; a QCoreApplication otherwise, which serves the batch
+// modes on the console (said on stderr when a display was named but does
+// not answer).
+std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv, bool mayUseDisplay);
 
 // The application object that fits the Qt one: the window program's when
 // windows can open, the console one otherwise.

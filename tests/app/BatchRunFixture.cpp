@@ -42,6 +42,12 @@ RunResult BatchRunFixture::Run(const QStringList& args, const QString& workDir) 
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("TMPDIR"), m_tmp);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config);
+    for (const auto& [name, value] : m_environment) {
+        if (value)
+            env.insert(name, *value);
+        else
+            env.remove(name);
+    }
 
     QProcess process;
     process.setProcessEnvironment(env);

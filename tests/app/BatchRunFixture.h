@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace boxmoor::test {
 
@@ -47,6 +48,10 @@ protected:
     static std::map<QString, QByteArray> SampleArchiveContents();
     // Builds the sample archive and returns its path.
     QString BuildSampleArchive();
+
+    // Set (a value) or removed (none) in the program's environment, after
+    // the display variables are removed.
+    std::map<QString, std::optional<QString>> m_environment;
 
     QTemporaryDir m_root;
     QString m_tmp;

@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace boxmoor::test {
 namespace {
@@ -58,11 +62,13 @@ TEST_F(BatchRunTest, ABuildThatCannotTakeSomeNamesSavesTheRestNamesEachAndFails)
     WriteFile(QStringLiteral("Tree/Sub/\u0416.txt"), "cyrillic\n");
     const RunResult built = Run({QStringLiteral("-Config"), Data(QStringLiteral("build.Arch00s"))});
     EXPECT_EQ(built.exitCode, 5);
+    const QString reason = QStringLiteral(" (its name cannot be stored in the archive, which holds "
+                                          "names in the Windows-1252 character set only)\n");
     EXPECT_TRUE(built.err.contains(QStringLiteral("Not added to the archive: ") +
-                                   Data(QStringLiteral("Tree/\u65e5\u672c.txt\n"))))
+                                   Data(QStringLiteral("Tree/\u65e5\u672c.txt")) + reason))
         << built.err.toStdString();
     EXPECT_TRUE(built.err.contains(QStringLiteral("Not added to the archive: ") +
-                                   Data(QStringLiteral("Tree/Sub/\u0416.txt\n"))));
+                                   Data(QStringLiteral("Tree/Sub/\u0416.txt")) + reason));
     EXPECT_TRUE(built.err.endsWith(kFailLine));
     // Everything else is in the saved archive.
     const QString out = Data(QStringLiteral("out"));
@@ -76,6 +82,226 @@ TEST_F(BatchRunTest, ABuildThatCannotTakeSomeNamesSavesTheRestNamesEachAndFails)
                                   Data(QStringLiteral("build.Arch00s"))});
     EXPECT_EQ(silent.exitCode, 5);
     EXPECT_EQ(silent.err, QString());
+}
+
+// Files of the included tree that the archive cannot take: each is named
+// with its reason, the rest is saved, and the run fails.
+TEST_F(BatchRunTest, ABuildNamesEveryFileOfTheTreeItLeavesOutAndFails) {
+    WriteSampleTree();
+    // A Latin-1 name, as an older tool may have written it.
+    const QByteArray latin1 = QFile::encodeName(Data(QStringLiteral("Tree/Sub/"))) + "bad\xe9.txt";
+    {
+        const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const RunResult built = Run({QStringLiteral("-Config"), Data(QStringLiteral("build.Arch00s"))});
+    EXPECT_EQ(built.exitCode, 5);
+    EXPECT_TRUE(built.err.contains(QStringLiteral("Not added to the archive: ") +
+                                   Data(QStringLiteral("Tree/Sub/bad%E9.txt")) +
+                                   QStringLiteral(" (its name on disk is not UTF-8 text")))
+        << built.err.toStdString();
+    EXPECT_TRUE(built.err.endsWith(kFailLine));
+    const QString out = Data(QStringLiteral("out"));
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("build.Arch00"))}).exitCode,
+        0);
+    EXPECT_EQ(ReadTree(out), SampleArchiveContents());
+}
+
+// Makes `levels` nested folders named "d" below folder, one name at a time
+// (the path soon grows too long to name in one call), with a file "f" in
+// the folders at the given depths.
+void MakeDeepTree(const QString& folder, int levels, const std::vector<int>& filesAt) {
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int level = 1; level <= levels; ++level) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0) << level;
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0) << level;
+        fd = next;
+        if (std::find(filesAt.begin(), filesAt.end(), level) != filesAt.end()) {
+            const int file = ::openat(fd, "f", O_CREAT | O_WRONLY, 0644);
+            ASSERT_EQ(::write(file, "x", 1), 1);
+            ::close(file);
+        }
+    }
+    ::close(fd);
+}
+
+// Deeper than one disk path may name: the walk names the folder where no
+// file below could be opened any more, and holds no descriptor per level.
+// Removes what MakeDeepTree made, up through ".." (the tree holds no
+// links) with two descriptors, however deep it is.
+void RemoveDeepTree(const QString& folder) {
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int depth = 0;
+    for (int next; (next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; ++depth) {
+        ::close(fd);
+        fd = next;
+    }
+    for (; depth > 0; --depth) {
+        ::unlinkat(fd, "f", 0);
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(parent, 0);
+        fd = parent;
+        ASSERT_EQ(::unlinkat(fd, "d", AT_REMOVEDIR), 0) << depth;
+    }
+    ::close(fd);
+}
+
+TEST_F(BatchRunTest, ATreeDeeperThanADiskPathReachesFailsTheBuildAndNamesWhereItStopped) {
+    ASSERT_TRUE(QDir().mkpath(Data(QStringLiteral("deep"))));
+    MakeDeepTree(Data(QStringLiteral("deep")), 3000, {3, 2040, 3000});
+    WriteScript(QStringLiteral("deep.Arch00s"), "[General]\nVersion=2\nPacked=deep.Arch00\n"
+                                                "NoCRCFile=\n[Folder Include]\n"
+                                                "deep\\=Files:True, Folders:True\n");
+    const RunResult built = Run({QStringLiteral("-Config"), Data(QStringLiteral("deep.Arch00s"))});
+    EXPECT_EQ(built.exitCode, 5);
+    const QString prefix =
+        QStringLiteral("Not added to the archive: ") + Data(QStringLiteral("deep/"));
+    const QString reason = QStringLiteral(
+        " (a folder whose disk path leaves no room below 4,095 bytes for a file to be "
+        "opened; nothing below it was taken)\n");
+    ASSERT_TRUE(built.err.startsWith(prefix)) << built.err.left(300).toStdString();
+    const qsizetype end = built.err.indexOf(reason);
+    ASSERT_GT(end, 0) << built.err.right(300).toStdString();
+    // Only "d/" between them, and the path one step short of the limit.
+    const QString folders = built.err.mid(prefix.size(), end - prefix.size());
+    EXPECT_EQ(folders, QString(folders.size() / 2, u'x').replace(u'x', QStringLiteral("d/")));
+    const qsizetype pathBytes = QFile::encodeName(Data(QStringLiteral("deep/")) + folders).size();
+    EXPECT_GE(pathBytes, 4095);
+    EXPECT_LT(pathBytes, 4097);
+    EXPECT_TRUE(built.err.endsWith(reason + kFailLine)) << "one line only";
+
+    const QString out = Data(QStringLiteral("out"));
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("deep.Arch00"))}).exitCode, 0);
+    const std::map<QString, QByteArray> expected = {{QStringLiteral("deep/d/d/d/f"), "x"}};
+    EXPECT_EQ(ReadTree(out), expected);
+    RemoveDeepTree(Data(QStringLiteral("deep")));
+}
+
+// A script may list folders and files that only some trees have: each is
+// named as a warning, and the build goes on and succeeds.
+TEST_F(BatchRunTest, IncludedFoldersAndFilesThatDoNotExistAreNamedAsWarnings) {
+    WriteSampleTree();
+    WriteScript(QStringLiteral("optional.Arch00s"), "[General]\nVersion=2\nPacked=build.Arch00\n"
+                                                    "NoCRCFile=\n[Folder Include]\n"
+                                                    "Tree\\=Files:True, Folders:True\n"
+                                                    "Treee\\=Files:True\n"
+                                                    "[File Include]\nextra.txt=True\n"
+                                                    "absent.txt=True\n"
+                                                    "[Extension Include]\nlog=False\n");
+    const QStringList args{QStringLiteral("-Config"), Data(QStringLiteral("optional.Arch00s"))};
+    const RunResult built = Run(args);
+    EXPECT_EQ(built.exitCode, 0);
+    EXPECT_EQ(built.err.toStdString(),
+              (QStringLiteral("Warning: Not found, nothing was taken from it: ") +
+               Data(QStringLiteral("Treee/\n")) +
+               QStringLiteral("Warning: Not found, nothing was taken from it: ") +
+               Data(QStringLiteral("absent.txt\n")))
+                  .toStdString());
+    const RunResult silent = Run(args + QStringList{QStringLiteral("-Silent")});
+    EXPECT_EQ(silent.exitCode, 0);
+    EXPECT_EQ(silent.err, QString());
+    const QString out = Data(QStringLiteral("out"));
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("build.Arch00"))}).exitCode,
+        0);
+    EXPECT_EQ(ReadTree(out), SampleArchiveContents());
+}
+
+// c0 .. c12 side by side, each holding its file and two links to the next:
+// walked path by path that is 2^13 walks; each folder is walked once.
+TEST_F(BatchRunTest, FoldersReachedAgainThroughLinksAreWalkedOnceAndNamed) {
+    constexpr int kChain = 13;
+    for (int i = 0; i < kChain; ++i) {
+        WriteFile(QStringLiteral("chain/c%1/f%1.txt").arg(i), QByteArray::number(i));
+        if (i + 1 < kChain) {
+            for (const char* link : {"a", "b"})
+                ASSERT_TRUE(QFile::link(
+                    Data(QStringLiteral("chain/c%1").arg(i + 1)),
+                    Data(QStringLiteral("chain/c%1/%2").arg(i).arg(QString::fromUtf8(link)))));
+        }
+    }
+    WriteScript(QStringLiteral("chain.Arch00s"), "[General]\nVersion=2\nPacked=chain.Arch00\n"
+                                                 "NoCRCFile=\n[Folder Include]\n"
+                                                 "chain\\c0\\=Files:True, Folders:True\n");
+    const RunResult built = Run({QStringLiteral("-Config"), Data(QStringLiteral("chain.Arch00s"))});
+    EXPECT_EQ(built.exitCode, 0) << built.err.toStdString();
+    EXPECT_EQ(built.err.count(QStringLiteral("Warning: Reached again through a link, not walked a "
+                                             "second time: ")),
+              kChain - 1)
+        << built.err.toStdString();
+    EXPECT_TRUE(built.err.contains(Data(QStringLiteral("chain/c0/b/\n"))) ||
+                built.err.contains(Data(QStringLiteral("chain/c0/b/ ("))))
+        << built.err.toStdString();
+    const QString out = Data(QStringLiteral("out"));
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("chain.Arch00"))}).exitCode,
+        0);
+    const std::map<QString, QByteArray> files = ReadTree(out);
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(kChain));
+    QString path = QStringLiteral("chain/c0/");
+    for (int i = 0; i < kChain; ++i) {
+        EXPECT_EQ(files.count(path + QStringLiteral("f%1.txt").arg(i)), 1u) << path.toStdString();
+        path += QStringLiteral("a/");
+    }
+}
+
+// The output inside an included folder, and what a save killed half way left
+// beside it, are not taken into the next build.
+TEST_F(BatchRunTest, ABuildLeavesItsOwnOutputOutOfTheWalk) {
+    WriteSampleTree();
+    WriteScript(QStringLiteral("inside.Arch00s"), "[General]\nVersion=2\nPacked=Tree/out.Arch00\n"
+                                                  "NoCRCFile=\n[Folder Include]\n"
+                                                  "Tree\\=Files:True, Folders:True\n"
+                                                  "[File Include]\nextra.txt=True\n"
+                                                  "Tree/out.Arch00=True\n"
+                                                  "[Extension Include]\nlog=False\n");
+    // A process that still runs owns this one, so no save removes it.
+    WriteFile(QStringLiteral("Tree/out.Arch00.%1-abcdef.tmp").arg(::getpid()), "half written");
+    const QStringList args{QStringLiteral("-Config"), Data(QStringLiteral("inside.Arch00s"))};
+    ASSERT_EQ(Run(args).exitCode, 0);
+    const RunResult again = Run(args);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.err, QString());
+    const QString out = Data(QStringLiteral("out"));
+    ASSERT_EQ(
+        Run({QStringLiteral("-Decompress"), out, Data(QStringLiteral("Tree/out.Arch00"))}).exitCode,
+        0);
+    EXPECT_EQ(ReadTree(out), SampleArchiveContents());
+}
+
+// Named directly or through a link to it, the script itself is no output.
+TEST_F(BatchRunTest, AScriptThatWouldSaveOverItselfIsRefused) {
+    const char* const self = "[General]\nVersion=2\nPacked=%1\n[File Include]\nextra.txt=True\n";
+    WriteFile(QStringLiteral("extra.txt"), "x");
+    WriteScript(QStringLiteral("self.Arch00s"),
+                QString::fromUtf8(self).arg(QStringLiteral("self.Arch00s")).toUtf8().constData());
+    WriteScript(QStringLiteral("linked.Arch00s"),
+                QString::fromUtf8(self).arg(QStringLiteral("link.Arch00")).toUtf8().constData());
+    ASSERT_TRUE(
+        QFile::link(Data(QStringLiteral("linked.Arch00s")), Data(QStringLiteral("link.Arch00"))));
+    for (const char* name : {"self.Arch00s", "linked.Arch00s"}) {
+        const QString script = Data(QString::fromUtf8(name));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const RunResult run = Run({QStringLiteral("-Config"), script});
+        EXPECT_EQ(run.exitCode, 87) << name;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral(
+            "Invalid Output: The script names itself as the archive to save, which would "
+            "overwrite it.  Nothing was built.\n\n")))
+            << run.err.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << name;
+    }
 }
 
 QByteArray RawBytes(const RawArchive& raw) {
@@ -335,6 +561,14 @@ const FailureCase kFailureCases[] = {
      {{"File Create Error: Failed to create the following file.\n\n{data}/absent/out.Arch00\n\n"
        "No such file or directory\n"}}},
     {"ScriptWithDocumentNamed", {"-Config", "{data}/build.Arch00s", "{archive}"}, 87, {}},
+    {"UnknownOption",
+     {"-Config", "{data}/good.Arch00s", "--updaet"},
+     87,
+     {{"boxmoor: unknown option --updaet; -h lists the switches and options.\n"}}},
+    {"DepfileWithoutItsName",
+     {"-Config", "{data}/good.Arch00s", "--depfile"},
+     87,
+     {{"boxmoor: the option --depfile needs a value; -h lists the switches and options.\n"}}},
     {"WindowNotFound",
      {"-Window", "12345", "-Decompress", "{data}/out"},
      5,
@@ -362,6 +596,8 @@ protected:
         WriteScript(QStringLiteral("version3.Arch00s"), "[General]\nVersion=3\n");
         WriteScript(QStringLiteral("badsave.Arch00s"),
                     "[General]\nVersion=2\nPacked=absent/out.Arch00\n");
+        // Builds and saves an empty archive: only the option can fail it.
+        WriteScript(QStringLiteral("good.Arch00s"), "[General]\nVersion=2\nPacked=good.Arch00\n");
     }
 
     QString Expand(const char* text, const QString& archive, const QString& script = {}) const {

@@ -246,6 +246,76 @@ TEST_F(CommandLineTest, UpdateIsALongOptionThatTakesNoParameter) {
     }
 }
 
+// The "--" options: known ones take their value (a path, resolved), an
+// unknown one or a missing value is refused with the first such argument.
+struct OptionCase {
+    const char* name;
+    std::vector<const char*> args;
+    const char* depfile;
+    const char* refused;
+    bool lacksValue;
+    const char* fileName;
+};
+
+const OptionCase kOptionCases[] = {
+    {"DepfileTakesThePathAfterIt",
+     {"-Config", "a.Arch00s", "--depfile", "out.d"},
+     "{cwd}/out.d",
+     "",
+     false,
+     ""},
+    {"DepfileBeforeTheSwitches",
+     {"--depfile", "/abs/out.d", "-Config", "a.Arch00s"},
+     "/abs/out.d",
+     "",
+     false,
+     ""},
+    {"UpdateIsKnown", {"-Config", "a.Arch00s", "--update"}, "", "", false, ""},
+    {"MisspeltOptionIsRefused", {"-Config", "a.Arch00s", "--updaet"}, "", "--updaet", false, ""},
+    {"OptionsAreCaseSensitive", {"--DEPFILE", "x.d"}, "", "--DEPFILE", false, "{cwd}/x.d"},
+    {"FirstRefusedIsKept", {"--one", "--two"}, "", "--one", false, ""},
+    {"DepfileWithoutValue", {"-Config", "a.Arch00s", "--depfile"}, "", "--depfile", true, ""},
+    {"DepfileFollowedByASwitch", {"--depfile", "-Silent"}, "", "--depfile", true, ""},
+    {"DocumentAfterOptionStillOpens",
+     {"--update", "game.Arch00"},
+     "",
+     "",
+     false,
+     "{cwd}/game.Arch00"},
+    {"DocumentBeforeOptionStillOpens",
+     {"game.Arch00", "--update"},
+     "",
+     "",
+     false,
+     "{cwd}/game.Arch00"},
+    {"SingleDashKeepsTheSwitchRule",
+     {"-update", "-Bogus", "game.Arch00"},
+     "",
+     "",
+     false,
+     "{cwd}/game.Arch00"},
+};
+
+class LongOptionTest : public CommandLineTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(LongOptionTest, TakesKnownOptionsAndRefusesOthers) {
+    const OptionCase& c = GetParam();
+    QStringList args;
+    for (const char* arg : c.args)
+        args << QString::fromUtf8(arg);
+    CArchiveCommandLineInfo info;
+    ParseCommandLine(args, info);
+    EXPECT_EQ(info.m_strDepfile, Expand(c.depfile));
+    EXPECT_EQ(info.m_strRefusedOption, Expand(c.refused));
+    EXPECT_EQ(info.m_bOptionLacksValue, c.lacksValue);
+    EXPECT_EQ(info.m_strFileName, Expand(c.fileName));
+    const auto expectedCommand = *c.fileName ? S::ShellCommand::FileOpen : S::ShellCommand::FileNew;
+    EXPECT_EQ(info.m_nShellCommand, expectedCommand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongOptionTest, ::testing::ValuesIn(kOptionCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(CommandLineTest, ShellCommandDecidedOnlyByLastArgument) {
     CArchiveCommandLineInfo info;
     info.ParseParam(QStringLiteral("game.Arch00"), false, false);

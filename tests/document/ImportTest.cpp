@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include <sys/stat.h>
@@ -239,7 +240,12 @@ TEST_F(ImportTest, NamesTheArchiveCannotHoldAreNotShownAsAddedButListedInOneMess
     EXPECT_EQ(Import(), S_OK);
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEADDED \\names\\plain.txt")}));
     EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("names\\plain.txt")}));
-    QStringList notImported = m_doc.FilesNotImported();
+    QStringList notImported;
+    for (const NotImported& file : m_doc.LastImportReport().notAdded) {
+        notImported.append(file.path);
+        EXPECT_TRUE(file.reason.contains(QStringLiteral("Windows-1252")))
+            << file.reason.toStdString();
+    }
     notImported.sort();
     QStringList expected = {japanese, cyrillic, emoji};
     expected.sort();
@@ -247,8 +253,7 @@ TEST_F(ImportTest, NamesTheArchiveCannotHoldAreNotShownAsAddedButListedInOneMess
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Import"));
     for (const QString& path : expected)
-        EXPECT_TRUE(m_boxes->shown[0].text.contains(path + u'\n') ||
-                    m_boxes->shown[0].text.endsWith(path))
+        EXPECT_TRUE(m_boxes->shown[0].text.contains(path + QStringLiteral(" (its name cannot")))
             << path.toStdString();
 }
 
@@ -257,7 +262,7 @@ TEST_F(ImportTest, AMessageOfManyRefusedNamesEndsWithHowManyMoreThereAre) {
         WriteFile(QStringLiteral("src/Names/\u6587%1.txt").arg(i, 2, 10, QChar(u'0')), "x");
     AddFolder(QStringLiteral("Names/"), kFolderFiles);
     EXPECT_EQ(Import(), S_OK);
-    EXPECT_EQ(m_doc.FilesNotImported().size(), 25);
+    EXPECT_EQ(m_doc.LastImportReport().notAdded.size(), 25u);
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_TRUE(m_boxes->shown[0].text.endsWith(QStringLiteral("\n... and 5 more")))
         << m_boxes->shown[0].text.toStdString();
@@ -267,8 +272,32 @@ TEST_F(ImportTest, AMessageOfManyRefusedNamesEndsWithHowManyMoreThereAre) {
     m_request.Reset();
     AddFolder(QStringLiteral("Other/"), kFolderFiles);
     EXPECT_EQ(Import(), S_OK);
-    EXPECT_TRUE(m_doc.FilesNotImported().isEmpty());
+    EXPECT_TRUE(m_doc.LastImportReport().notAdded.empty());
     EXPECT_TRUE(m_boxes->shown.empty());
+}
+
+// Dropped into a folder deep in the archive: what would pass the archive's
+// path limit is named with its reason, a folder with nothing below taken.
+TEST_F(ImportTest, WhatWouldPassTheArchivesPathLimitIsNamedWithItsReason) {
+    QString deep = QStringLiteral("\\");
+    for (int level = 0; level < 2042; ++level)
+        deep += QStringLiteral("a\\");
+    AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
+    EXPECT_EQ(m_doc.ImportFiles(deep, Source(), m_request), S_OK);
+    EXPECT_TRUE(AllFiles().isEmpty());
+    std::map<QString, QString> notAdded;
+    for (const NotImported& file : m_doc.LastImportReport().notAdded)
+        notAdded[file.path] = file.reason;
+    const QString fileReason = QStringLiteral(
+        "its path in the archive would be longer than 4,095 characters or 2,048 levels");
+    const std::map<QString, QString> expected = {
+        {Source(QStringLiteral("Sounds/Rain.WAV")), fileReason},
+        {Source(QStringLiteral("Sounds/Wind.wav")), fileReason},
+        {Source(QStringLiteral("Sounds/Deep/")),
+         QStringLiteral("a folder nested deeper than the archive can hold; nothing below it was "
+                        "taken")},
+    };
+    EXPECT_EQ(notAdded, expected);
 }
 
 TEST_F(ImportTest, ALinkBackUpTheTreeAndSpecialFilesDoNotStopTheWalk) {
