@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <array>
 
@@ -22,64 +23,36 @@ constexpr std::array kVariables{
     Variable{"TMPDIR", "tmp"},
 };
 
+class PrivateHome {
+public:
+    PrivateHome() {
+        if (!m_root.isValid())
+            qFatal("cannot make a private home for the tests in %s", qPrintable(QDir::tempPath()));
+        for (const Variable& variable : kVariables) {
+            if (!QDir(m_root.path()).mkdir(QString::fromUtf8(variable.folder)))
+                qFatal("cannot make %s in %s", variable.folder, qPrintable(m_root.path()));
+        }
+        // Qt refuses a runtime folder that others may enter.
+        const QString runtime = Folder("runtime");
+        if (!QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner))
+            qFatal("cannot make %s private", qPrintable(runtime));
+        for (const Variable& variable : kVariables)
+            qputenv(variable.name, QFile::encodeName(Folder(variable.folder)));
+    }
+
+private:
+    QString Folder(const char* name) const {
+        return QDir(m_root.path()).filePath(QString::fromUtf8(name));
+    }
+
+    QTemporaryDir m_root;
+};
+
 } // namespace
 
-PrivateHome::PrivateHome() {
-    if (!m_root.isValid())
-        return;
-    QDir root(m_root.path());
-    m_valid = true;
-    for (const Variable& variable : kVariables)
-        m_valid = m_valid && root.mkdir(QString::fromUtf8(variable.folder));
-    // Qt refuses a runtime folder that others may enter.
-    m_valid = m_valid &&
-              QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner);
-}
-
-QString PrivateHome::Folder(const char* name) const {
-    return QDir(m_root.path()).filePath(QString::fromUtf8(name));
-}
-
-QString PrivateHome::Home() const {
-    return Folder("home");
-}
-QString PrivateHome::ConfigHome() const {
-    return Folder("config");
-}
-QString PrivateHome::DataHome() const {
-    return Folder("data");
-}
-QString PrivateHome::CacheHome() const {
-    return Folder("cache");
-}
-QString PrivateHome::RuntimeDir() const {
-    return Folder("runtime");
-}
-QString PrivateHome::Temp() const {
-    return Folder("tmp");
-}
-
-void PrivateHome::Enter() const {
-    for (const Variable& variable : kVariables)
-        qputenv(variable.name, QFile::encodeName(Folder(variable.folder)));
-}
-
-void PrivateHome::ApplyTo(QProcessEnvironment& environment) const {
-    for (const Variable& variable : kVariables)
-        environment.insert(QString::fromUtf8(variable.name), Folder(variable.folder));
-}
-
-const PrivateHome& EnterProcessHome() {
+void EnterProcessHome() {
     static const PrivateHome home;
-    static const bool entered = [] {
-        if (!home.IsValid())
-            qFatal("cannot make a private home for the tests in %s", qPrintable(QDir::tempPath()));
-        home.Enter();
-        return true;
-    }();
-    Q_UNUSED(entered);
-    return home;
 }
 
 } // namespace boxmoor::test
