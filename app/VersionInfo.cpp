@@ -1,5 +1,6 @@
 #include "app/VersionInfo.h"
 
+#include "app/Revision.h"
 #include "platform/MessageBox.h"
 
 namespace boxmoor {

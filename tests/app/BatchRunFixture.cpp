@@ -1,5 +1,7 @@
 #include "BatchRunFixture.h"
 
+#include "tests/support/PrivateHome.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,9 @@ QByteArray DataBytes() {
 } // namespace
 
 void BatchRunFixture::SetUp() {
+    // The runs share the rest of a home of this test program's own: they
+    // register the program with the desktop there, and only the first writes.
+    EnterProcessHome();
     ASSERT_TRUE(m_root.isValid());
     QDir root(m_root.path());
     for (const char* name : {"tmp", "config", "cwd", "data"})

@@ -20,7 +20,8 @@ struct RunResult {
 };
 
 // Runs the real program without a display, with its own settings folder and
-// temporary folder, from a working directory of its own. After every run the
+// temporary folder (and the rest of a private home shared by the test
+// program), from a working directory of its own. After every run the
 // working directory and the temporary folder must be as empty as before.
 class BatchRunFixture : public ::testing::Test {
 protected:

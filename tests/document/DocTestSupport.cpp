@@ -6,6 +6,7 @@
 #include "platform/BatchState.h"
 #include "platform/PlatformServices.h"
 #include "platform/TempFolder.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,11 +63,11 @@ bool OnApplicationThread() {
 }
 
 // The application object the UI-thread calls and the progress runner need,
-// and a private TMPDIR so that the test run leaves nothing in the shared one.
+// in a home of its own so that the test run leaves nothing in the shared one.
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
-        qputenv("TMPDIR", QFile::encodeName(m_tmpRoot.path()));
+        EnterProcessHome();
         static int argc = 1;
         static char name[] = "boxmoor_document_tests";
         static char* argv[] = {name, nullptr};
@@ -78,7 +79,6 @@ public:
     }
 
 private:
-    QTemporaryDir m_tmpRoot;
     std::unique_ptr<QCoreApplication> m_app;
 };
 

@@ -5,6 +5,7 @@
 #include "document/TempFolderSetup.h"
 #include "engine/IArchiveFile.h"
 #include "platform/PlatformServices.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,13 +16,12 @@ namespace boxmoor::test {
 namespace {
 
 // The application the widgets need, on the offscreen platform, with the
-// settings and temporary files of the run in folders of their own.
+// settings and temporary files of the run in a home of its own.
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
-        qputenv("TMPDIR", QFile::encodeName(m_root.path()));
+        EnterProcessHome();
         static int argc = 1;
         static char name[] = "boxmoor_views_tests";
         static char* argv[] = {name, nullptr};
@@ -33,7 +33,6 @@ public:
     }
 
 private:
-    QTemporaryDir m_root;
     std::unique_ptr<QApplication> m_app;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/IArchiveFile.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
+#include "tests/support/PrivateHome.h"
 #include "views/ItemCells.h"
 #include "views/ListItemViews.h"
 #include "views/ShellIcons.h"
@@ -42,7 +43,7 @@ namespace {
 class LookEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
+        test::EnterProcessHome();
         static int argc = 1;
         static char name[] = "boxmoor_look_tests";
         static char* argv[] = {name, nullptr};
@@ -53,7 +54,6 @@ public:
     void TearDown() override { m_app.reset(); }
 
 private:
-    QTemporaryDir m_root;
     std::unique_ptr<QApplication> m_app;
 };
 

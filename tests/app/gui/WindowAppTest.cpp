@@ -18,19 +18,6 @@ namespace {
 
 using namespace res;
 
-// The program's settings live under XDG_CONFIG_HOME: point it at a private
-// folder before anything reads it, and remove that folder at exit.
-struct PrivateConfigHome {
-    PrivateConfigHome()
-        : folder(QDir::temp().filePath(QStringLiteral("boxmoor-window-app-test-%1")
-                                           .arg(QCoreApplication::applicationPid()))) {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
-    }
-    ~PrivateConfigHome() { QDir(folder).removeRecursively(); }
-    QString folder;
-};
-const PrivateConfigHome kConfigHome;
-
 // Answers every box with its declining button and remembers the texts.
 class QuietBoxes : public IMessageBoxService {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/TempFolderSetup.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,15 +12,16 @@
 
 namespace boxmoor::testing_support {
 
-// One QApplication for the whole test program (offscreen platform), made
-// before the first test and gone after the last, while everything it may
-// still use at its clean-up exists.
+// One QApplication for the whole test program (offscreen platform), in a
+// home of its own, made before the first test and gone after the last,
+// while everything it may still use at its clean-up exists.
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
         static char name[] = "boxmoor-window-test";
         static char* argv[] = {name, nullptr};
+        test::EnterProcessHome();
         m_app = std::make_unique<QApplication>(argc, argv);
         SetUpTempFolder();
     }

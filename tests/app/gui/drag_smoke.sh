@@ -129,7 +129,7 @@ fi
 start_smoke_run "$1" Xvfb xdotool import convert
 receiver_binary=$(realpath "$2")
 SHOTS=${SMOKE_SHOTS:-$work}
-export XDG_CONFIG_HOME=$work/config work SHOTS
+export work SHOTS
 export tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level
 export long

@@ -64,7 +64,6 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 start_smoke_run "$1" Xvfb xdotool iconv
-export XDG_CONFIG_HOME=$work/config
 tree=$work/tree
 mkdir -p "$tree/data" "$tree/spare"
 echo spare > "$tree/spare/one.txt"

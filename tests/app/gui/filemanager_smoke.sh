@@ -172,8 +172,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 start_smoke_run "$1" Xvfb xdotool xclip import compare python3
-export XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp work
-mkdir -p "$TMPDIR"
+export work
 tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level
 for folder in Alpha Beta Gamma; do

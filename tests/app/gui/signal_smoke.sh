@@ -63,10 +63,8 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 start_smoke_run "$1" Xvfb xdotool xclip import
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work/tmp \
-  XDG_RUNTIME_DIR=$work/runtime work
-mkdir -p "$TMPDIR" "$work/tree/data"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export work
+mkdir -p "$work/tree/data"
 for i in $(seq 1 20); do echo "item $i" >"$work/tree/data/item_$i.txt"; done
 write_folders_script "$work/tree/small.Arch00s" small.Arch00 data
 run_batch -Config "$work/tree/small.Arch00s"

@@ -93,6 +93,12 @@ start_smoke_run() {
   done
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  # A home of the run's own: settings, desktop registrations, caches and
+  # temporary files never reach the user's, nor another run's.
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+    XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp
+  mkdir "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
 }
 
 # Runs the program with the arguments given and without a display, as a build

@@ -103,7 +103,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 start_smoke_run "$1" Xvfb xdotool xclip import convert
-export XDG_CONFIG_HOME=$work/config work
+export work
 tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level
 write_material_tree "$tree/data" 500

@@ -46,7 +46,6 @@ fi
 start_smoke_run "$1" Xvfb xdotool xwininfo
 sample=$2
 cp -r "$sample" "$work/sample"
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # Build the archive without a display, as a pipeline does.
 run_batch -Config "$work/sample/sample.Arch00s"
 archive=$work/sample/sample.Arch00

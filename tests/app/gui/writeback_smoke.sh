@@ -77,7 +77,6 @@ fi
 start_smoke_run "$1" Xvfb xdotool iconv import xdg-open xdg-mime
 shots=${SMOKE_SHOTS:-$work/shots}
 mkdir -p "$shots"
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # xdg-open without a known desktop asks xdg-mime, whose answer comes from
 # this run's own mimeapps.list.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
