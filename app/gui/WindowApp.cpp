@@ -2,6 +2,7 @@
 
 #include "app/gui/AboutDlg.h"
 #include "app/gui/BusyLog.h"
+#include "app/gui/StateLog.h"
 #include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
@@ -30,6 +31,7 @@ std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv) {
     if (DisplayUsable()) {
         auto application = std::make_unique<QApplication>(argc, argv);
         InstallBusyLog(*application);
+        InstallStateLog(*application);
         return application;
     }
     return std::make_unique<QCoreApplication>(argc, argv);

@@ -2,15 +2,14 @@
 # the receiver program ($receiver_binary) with xdotool; sourced after
 # smoke_lib.sh. $work is the run's scratch folder.
 
+log_has() {
+  grep -qE "$2" "$1" 2>/dev/null
+}
+
 # Waits up to $2 tenths of a second until log $1 has a line matching $3.
 wait_log() {
-  for _ in $(seq 1 "$2"); do
-    grep -qE "$3" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
-  echo "no '$3' in $1:" >&2; cat "$1" >&2 || true
-  return 1
+  wait_until "$(( ($2 + 9) / 10 ))" "'$3' in $1" log_has "$1" "$3" ||
+    { cat "$1" >&2 || true; return 1; }
 }
 
 # Starts a receiver with options "$@" at the right of the screen; sets
@@ -23,44 +22,65 @@ start_receiver() {
   local id
   id=$(find_window '^Drop Receiver$')
   xdotool windowmove --sync "$id" 1100 200
-  sleep 0.3
 }
 
 stop_receiver() {
   kill "$receiver"; wait "$receiver" 2>/dev/null || true
 }
 
-# Drags with the left button from ($1, $2) to ($3, $4), screen coordinates,
-# in small steps; with $5 set, a screenshot is taken over the target. With
+# Presses the left button at ($1, $2) and moves to ($3, $4), screen
+# coordinates, in small steps as a hand does, keeping the button down. With
 # DRAG_KEY set (shift, say), that key is held down through the drag.
-drag() {
+drag_over() {
   [ -n "${DRAG_KEY:-}" ] && xdotool keydown "$DRAG_KEY"
   xdotool mousemove "$1" "$2" mousedown 1
-  sleep 0.2
   local steps=25 i
   for i in $(seq 1 $steps); do
-    xdotool mousemove $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
     sleep 0.04
+    xdotool mousemove $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
   done
-  sleep 0.5
-  [ -n "${5:-}" ] && import -window root "$5"
+}
+
+# Lets the button (and DRAG_KEY) go; with $1 set, a screenshot over the
+# target is taken first.
+drop_here() {
+  [ -n "${1:-}" ] && import -window root "$1"
   xdotool mouseup 1
   [ -z "${DRAG_KEY:-}" ] || xdotool keyup "$DRAG_KEY"
 }
 
-# Selects the list row whose name starts with $1 in the current folder and
-# prints its y on the screen.
-list_row() {
-  xdotool windowfocus --sync "$window"
-  sleep 2 # the list's type-ahead forgets what was typed before
-  xdotool type --delay 50 "$1"; sleep 0.5
-  selected_row 400
+# Drags with the left button from ($1, $2) to ($3, $4) and drops after a
+# pause; with $5 set, a screenshot is taken over the target. Only for
+# targets that tell nothing, a file manager's window, say.
+drag() {
+  drag_over "$1" "$2" "$3" "$4"
+  sleep 0.5
+  drop_here "${5:-}"
 }
 
-# Drags the list row starting with $1 onto the receiver.
+# Drags from ($1, $2) onto the receiver, and drops once it has taken the
+# drag in; with $3 set, a screenshot is taken over it.
+drag_to_receiver() {
+  local entered
+  entered=$(grep -c ' enter ' "$rlog" || true)
+  drag_over "$1" "$2" 1250 330
+  wait_until 10 "the receiver to take the drag in" receiver_entered "$((entered + 1))" || return 1
+  drop_here "${3:-}"
+}
+
+receiver_entered() {
+  [ "$(grep -c ' enter ' "$rlog")" -ge "$1" ]
+}
+
+# Drags the list row starting with $1 onto the receiver (or, with no
+# receiver started, onto what lies where it would be).
 drag_row_out() {
-  local y
-  y=$(list_row "$1")
-  [ -n "$y" ] || { echo "no list row $1 found" >&2; return 1; }
-  drag 420 "$y" 1250 330 "${2:-}"
+  select_row "$1" || return 1
+  local x y
+  read -r x y <<<"$(current_at list)"
+  if [ -n "${rlog:-}" ]; then
+    drag_to_receiver 420 "$y" "${2:-}"
+  else
+    drag 420 "$y" 1250 330 "${2:-}"
+  fi
 }
