@@ -241,15 +241,6 @@ wait_title() {
     { echo "the title: $(xdotool getwindowname "$1")" >&2; return 1; }
 }
 
-# The y of the middle of the row drawn selected in the tree (or, given an
-# x offset, in the list) of $window, in the window; $work holds the shot.
-selected_row() {
-  local shot=$work/shot.png
-  import -window "$window" "$shot"
-  convert "$shot" -crop "240x600+${1:-2}+40" txt:- |
-    awk -F'[,: ]+' '/#308CC6/ { rows[$2] = 1 } END { n = 0; for (y in rows) { s += y; n++ } if (n) print int(s / n) + 40 }'
-}
-
 # The outside half of a run: sets binary to the program $1, checks that the
 # tools after it are installed, and makes the work folder $work, removed at
 # the exit.
