@@ -132,7 +132,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool import convert
+start_smoke_run "$1" Xvfb xdotool xwininfo import
 receiver_binary=$(realpath "$2")
 SHOTS=${SMOKE_SHOTS:-$work}
 export XDG_CONFIG_HOME=$work/config work SHOTS

@@ -200,7 +200,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool xclip import compare python3
+start_smoke_run "$1" Xvfb xdotool xwininfo xclip import compare python3
 export XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp work
 mkdir -p "$TMPDIR"
 tree=$work/tree

@@ -119,7 +119,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool xclip import convert
+start_smoke_run "$1" Xvfb xdotool xwininfo xclip import
 export XDG_CONFIG_HOME=$work/config work
 tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level

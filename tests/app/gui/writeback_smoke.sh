@@ -93,7 +93,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool iconv import xdg-open xdg-mime
+start_smoke_run "$1" Xvfb xdotool xwininfo iconv import xdg-open xdg-mime
 export work
 shots=${SMOKE_SHOTS:-$work/shots}
 mkdir -p "$shots"
