@@ -30,9 +30,11 @@ stop_receiver() {
 
 # Presses the left button at ($1, $2) and moves to ($3, $4), screen
 # coordinates, in small steps as a hand does, keeping the button down. With
-# DRAG_KEY set (shift, say), that key is held down through the drag.
+# DRAG_KEY set (shift, say), that key is pressed first and held until
+# release_keys.
 drag_over() {
-  [ -n "${DRAG_KEY:-}" ] && xdotool keydown "$DRAG_KEY"
+  held_keys=${DRAG_KEY:-}
+  [ -n "$held_keys" ] && xdotool keydown "$held_keys"
   xdotool mousemove "$1" "$2" mousedown 1
   local steps=25 i
   for i in $(seq 1 $steps); do
@@ -41,12 +43,22 @@ drag_over() {
   done
 }
 
-# Lets the button (and DRAG_KEY) go; with $1 set, a screenshot over the
-# target is taken first.
+# Lets the button go; with $1 set, a screenshot over the target is taken
+# first.
 drop_here() {
   [ -n "${1:-}" ] && import -window root "$1"
   xdotool mouseup 1
-  [ -z "${DRAG_KEY:-}" ] || xdotool keyup "$DRAG_KEY"
+}
+
+# Lets the keys held through the drag go, once the program has taken the
+# drop: it reads them when the drag has ended. The last pressed goes first,
+# so that Ctrl+Shift never passes through Shift alone, which asks for a move.
+release_keys() {
+  [ -n "${held_keys:-}" ] || return 0
+  local keys i
+  IFS=+ read -ra keys <<<"$held_keys"
+  for ((i = ${#keys[@]} - 1; i >= 0; i--)); do xdotool keyup "${keys[i]}"; done
+  held_keys=
 }
 
 # Drags with the left button from ($1, $2) to ($3, $4) and drops after a
@@ -56,6 +68,7 @@ drag() {
   drag_over "$1" "$2" "$3" "$4"
   sleep 0.5
   drop_here "${5:-}"
+  release_keys
 }
 
 # Drags from ($1, $2) onto the receiver, and drops once it has taken the
@@ -76,8 +89,8 @@ receiver_entered() {
 # receiver started, onto what lies where it would be).
 drag_row_out() {
   select_row "$1" || return 1
-  local x y
-  read -r x y <<<"$(current_at list)"
+  local y
+  read -r _ y <<<"$(current_at list)"
   if [ -n "${rlog:-}" ]; then
     drag_to_receiver 420 "$y" "${2:-}"
   else

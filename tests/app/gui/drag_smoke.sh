@@ -47,6 +47,7 @@ if [ "${1:-}" = --inside ]; then
   # A move would take Gamma out as soon as the drag ends.
   holds_for 2 "the title without the modified mark" title_is "$window" clear ||
     { echo "a move without Shift alone took Gamma out of the archive" >&2; kill "$pid"; exit 1; }
+  release_keys
   stop_receiver
 
   # A receiver whose folder is on another machine gets the failure and
@@ -71,9 +72,10 @@ if [ "${1:-}" = --inside ]; then
   # A move (Shift) to a receiver that saves directly: once Beta is written
   # there, it leaves the archive.
   start_receiver --folder "$work/moved" --xds --move
-  focus_list "$window" && DRAG_KEY=shift drag_row_out Beta || { kill "$pid"; exit 1; }
+  focus_list "$window" && DRAG_KEY="shift" drag_row_out Beta || { kill "$pid"; exit 1; }
   wait_log "$rlog" 50 "xds S Beta_$long"
   wait_title "$window" modified || { kill "$pid"; exit 1; }
+  release_keys
   stop_receiver
 
   # A receiver that copies the file list it is given: Alpha, extracted
@@ -87,9 +89,10 @@ if [ "${1:-}" = --inside ]; then
 
   # Moved (Shift) to such a receiver: Alpha leaves the archive.
   start_receiver --folder "$work/list-moved" --move
-  focus_list "$window" && DRAG_KEY=shift drag_row_out Alpha || { kill "$pid"; exit 1; }
+  focus_list "$window" && DRAG_KEY="shift" drag_row_out Alpha || { kill "$pid"; exit 1; }
   wait_log "$rlog" 300 "copied $alpha_files"
   wait_title "$window" modified || { kill "$pid"; exit 1; }
+  release_keys
   stop_receiver
 
   # From the tree: Gamma, the first folder in data (the current folder,
@@ -97,12 +100,12 @@ if [ "${1:-}" = --inside ]; then
   # on data's branch mark opens it and gives the tree the keyboard (one on
   # its name would start a rename).
   focus_list "$window" || { kill "$pid"; exit 1; }
-  read -r x data_y <<<"$(current_at tree)"
+  read -r _ data_y <<<"$(current_at tree)"
   state_mark
   xdotool mousemove 30 "$data_y" click 1
   wait_state '^focus tree' || { kill "$pid"; exit 1; }
   keys_until "^current tree Gamma_$long" Down || { kill "$pid"; exit 1; }
-  read -r x gamma_y <<<"$(current_at tree)"
+  read -r _ gamma_y <<<"$(current_at tree)"
   [ -n "$gamma_y" ] && [ "$gamma_y" -gt "$data_y" ] ||
     { echo "no tree row below data ($data_y, $gamma_y)" >&2; kill "$pid"; exit 1; }
   start_receiver --folder "$work/tree-list"
@@ -111,7 +114,7 @@ if [ "${1:-}" = --inside ]; then
   stop_receiver
   focus_window "$window"
   keys_until '^current tree data' Up || { kill "$pid"; exit 1; }
-  read -r x y <<<"$(current_at tree)"
+  read -r _ y <<<"$(current_at tree)"
   [ "$y" = "$data_y" ] || { echo "the tree did not go back to data" >&2; kill "$pid"; exit 1; }
 
   # Dragged in from the receiver: a folder and a file, imported into data.

@@ -34,6 +34,7 @@ wait_until() {
   done
 }
 
+# Sets window to the first shown window titled like $1.
 shown_window() {
   window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$window" ]
 }
@@ -80,12 +81,11 @@ list_focused() {
 
 # Focuses window $1 and waits until the program's keyboard focus is in its
 # list (or what $2 matches, "tree" say): a window that had a modal one over
-# it takes keys only then. X may
-# hold the window focused already while the program lost it to a window
-# that went: then the focus goes to the root window and back.
+# it takes keys only then. X may hold the window focused already while the
+# program lost it to a window that went: then the focus goes to the root
+# window and back.
 focus_list() {
-  local try
-  for try in 1 2 3 4 5 6 7 8 9 10; do
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
     focus_window "$1" || return 1
     for _ in $(seq 1 10); do
       list_focused "${2:-list}" && return 0

@@ -75,14 +75,14 @@ if [ "${1:-}" = --inside ]; then
   # The tree: root, CRC, data, Beta, Gamma, Target (with Alpha). Its rows
   # from where the program says the current one is: a click on Target, the
   # current folder, gives the tree the keys; Home, then one down.
-  read -r x y <<<"$(current_at tree)"
+  read -r _ y <<<"$(current_at tree)"
   state_mark
   xdotool mousemove --window "$window" 60 "$y" click 1
   wait_state '^focus tree' || { kill "$pid"; exit 1; }
   keys_until '^current tree' Home || { kill "$pid"; exit 1; }
-  read -r x root_y <<<"$(current_at tree)"
+  read -r _ root_y <<<"$(current_at tree)"
   keys_until '^current tree' Down || { kill "$pid"; exit 1; }
-  read -r x y <<<"$(current_at tree)"
+  read -r _ y <<<"$(current_at tree)"
   step=$(( y - root_y ))
   [ "$step" -gt 8 ] || { echo "no tree rows found ($root_y, $step)" >&2; kill "$pid"; exit 1; }
   beta_y=$(( root_y + 3 * step )) target_y=$(( root_y + 5 * step ))
@@ -101,9 +101,9 @@ if [ "${1:-}" = --inside ]; then
   select_row data tree && wait_state '^rows list 2$' || { kill "$pid"; exit 1; }
   keys_until '^focus list' Tab || { kill "$pid"; exit 1; }
   keys_until '^current list Target' Down || { kill "$pid"; exit 1; }
-  read -r x target_y <<<"$(current_at list)"
+  read -r _ target_y <<<"$(current_at list)"
   keys_until '^current list Gamma' Up || { kill "$pid"; exit 1; }
-  read -r x gamma_y <<<"$(current_at list)"
+  read -r _ gamma_y <<<"$(current_at list)"
   [ "$target_y" -gt "$gamma_y" ] ||
     { echo "no list rows found ($gamma_y, $target_y)" >&2; kill "$pid"; exit 1; }
   state_mark
