@@ -19,7 +19,10 @@
 
 namespace boxmoor {
 
-CBoxmoorDoc::CBoxmoorDoc() : CBoxmoorDoc(CreateArchiveFile()) {}
+CBoxmoorDoc::CBoxmoorDoc(std::chrono::milliseconds copySettleTime)
+    : CBoxmoorDoc(CreateArchiveFile()) {
+    m_copySettleTime = copySettleTime;
+}
 
 CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
     : m_pArchive(std::move(archive)), m_session(std::make_shared<ArchiveSession>()),

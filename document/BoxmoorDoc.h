@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,8 +60,10 @@ struct DocFileListing {
 class CBoxmoorDoc : public CDocument {
 public:
     // Talks to the user through the installed platform services (console or
-    // window; see platform/PlatformServices.h).
-    CBoxmoorDoc();
+    // window; see platform/PlatformServices.h). A copy of an item that its
+    // program saved counts as saved once its writes have been quiet for
+    // copySettleTime.
+    explicit CBoxmoorDoc(std::chrono::milliseconds copySettleTime = CCopyWatcher::kSettleTime);
     // A document over the given archive object (tests give doubles).
     explicit CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive);
     ~CBoxmoorDoc() override;
@@ -348,6 +351,7 @@ private:
     std::uint64_t m_moveStep = 0;
     // Made with the first watched copy: batch runs watch nothing.
     std::unique_ptr<CCopyWatcher> m_copies;
+    std::chrono::milliseconds m_copySettleTime = CCopyWatcher::kSettleTime;
     bool m_offeringCopies = false;
 };
 

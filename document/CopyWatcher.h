@@ -28,7 +28,10 @@ struct WatchedCopy {
 // there changes nothing. UI thread only.
 class CCopyWatcher {
 public:
-    explicit CCopyWatcher(std::chrono::milliseconds settleTime = std::chrono::milliseconds(400));
+    // Long enough for the writes of one save, short enough to feel at once.
+    static constexpr std::chrono::milliseconds kSettleTime{400};
+
+    explicit CCopyWatcher(std::chrono::milliseconds settleTime);
 
     // The copy as it is now holds what the archive holds. Watching a copy
     // again only updates where it came from.

@@ -27,7 +27,7 @@ void ShowUpdateFailed(res::StringId text, std::initializer_list<MessageInsert> i
 
 void CBoxmoorDoc::WatchCopy(const QString& diskPath, const QString& archivePath) {
     if (!m_copies)
-        m_copies = std::make_unique<CCopyWatcher>();
+        m_copies = std::make_unique<CCopyWatcher>(m_copySettleTime);
     m_copies->Watch({diskPath, archivePath});
 }
 

@@ -3,6 +3,7 @@
 #include "app/BatchMessages.h"
 #include "app/gui/AboutDlg.h"
 #include "app/gui/BusyLog.h"
+#include "app/gui/StateLog.h"
 #include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
@@ -45,6 +46,7 @@ std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv, bool
             PreferTheDisplayThatAnswers(answers);
             auto application = std::make_unique<QApplication>(argc, argv);
             InstallBusyLog(*application);
+            InstallStateLog(*application);
             return application;
         }
         if (DisplayNamed())

@@ -135,7 +135,10 @@ protected:
     FakeFolderBrowser* m_browser = nullptr;
     FakeFileLauncher* m_launcher = nullptr;
     RecordingProgressRunner* m_progress = nullptr;
-    CBoxmoorDoc m_doc;
+    // Copies settle soon after their programs' last write: the write-back
+    // tests wait for the document's questions, and for no quiet interval
+    // longer than needed.
+    CBoxmoorDoc m_doc{std::chrono::milliseconds(200)};
     RecordingView m_view;
 };
 

@@ -35,9 +35,6 @@ void ProcessEventsFor(int milliseconds) {
     }
 }
 
-// Longer than the watcher waits for a burst of writes to settle.
-constexpr int kSettled = 900;
-
 const QString kModifiedQuestion =
     QStringLiteral("The file Wind.wav was modified.  Do you want to update it in the archive?");
 
@@ -61,10 +58,39 @@ protected:
         m_view.entries.clear();
     }
 
-    // The idle time after the program's writes have settled.
-    void IdleAfterSettling() {
-        ProcessEventsFor(kSettled);
-        m_doc.OnIdle();
+    // Runs the idle time, the file system's events coming in, until `done`
+    // holds; false when it does not within 10 s.
+    bool IdleUntil(const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            m_doc.OnIdle();
+        }
+        return done();
+    }
+    bool IdleUntilShown(std::size_t count) {
+        return IdleUntil([&] { return m_boxes->shown.size() >= count; });
+    }
+    // Nothing is asked about what came before: the file system reports in
+    // order, so once a save of \top.txt made now has been asked about (and
+    // declined), every earlier event has settled and been looked at. Its
+    // copy goes again, so that the close does not ask about it.
+    void SettleEarlierEvents() {
+        m_doc.NavigateTo(QStringLiteral("\\"));
+        ASSERT_EQ(m_doc.OpenItem(QStringLiteral("top.txt")), S_OK);
+        const QString topCopy = m_launcher->opened.back();
+        const QString topQuestion = QStringLiteral(
+            "The file top.txt was modified.  Do you want to update it in the archive?");
+        const std::size_t before = m_boxes->shown.size();
+        m_boxes->answers.push_front(IDNO);
+        Overwrite(topCopy, "top saved " + QByteArray::number(++m_topSaves));
+        ASSERT_TRUE(IdleUntil([&] {
+            return m_boxes->shown.size() > before && m_boxes->shown.back().text == topQuestion;
+        }));
+        ASSERT_EQ(m_boxes->shown.size(), before + 1) << ShownTexts().join(u'\n').toStdString();
+        m_boxes->shown.pop_back();
+        m_launcher->opened.pop_back();
+        ASSERT_TRUE(QFile::remove(topCopy));
     }
     QStringList ShownTexts() const {
         QStringList texts;
@@ -83,6 +109,7 @@ protected:
 
     QString m_path;
     QString m_copy;
+    int m_topSaves = 0;
 };
 
 TEST_F(WriteBackTest, ABurstOfWritesAsksOnceAndYesReplacesTheItemInTheFolderItCameFrom) {
@@ -96,7 +123,7 @@ TEST_F(WriteBackTest, ABurstOfWritesAsksOnceAndYesReplacesTheItemInTheFolderItCa
     EXPECT_TRUE(m_boxes->shown.empty());
 
     m_boxes->answers = {IDYES};
-    IdleAfterSettling();
+    ASSERT_TRUE(IdleUntilShown(1));
     ASSERT_EQ(ShownTexts(), QStringList({kModifiedQuestion}));
     EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Boxmoor"));
     EXPECT_EQ(m_boxes->shown[0].type & MB_TYPEMASK, MB_YESNO);
@@ -112,7 +139,7 @@ TEST_F(WriteBackTest, ABurstOfWritesAsksOnceAndYesReplacesTheItemInTheFolderItCa
     EXPECT_EQ(info.compressionLevel, 6);
 
     // Nothing more to ask: the idle time stays quiet.
-    m_doc.OnIdle();
+    SettleEarlierEvents();
     EXPECT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(SavedWind(), "gale");
 }
@@ -120,6 +147,7 @@ TEST_F(WriteBackTest, ABurstOfWritesAsksOnceAndYesReplacesTheItemInTheFolderItCa
 TEST_F(WriteBackTest, ASaveThatRenamesANewFileOverTheCopyIsSeenAndWatchedOnAfterwards) {
     m_boxes->answers = {IDYES, IDYES};
     const QString written = m_copy + QStringLiteral(".new");
+    std::size_t saves = 0;
     for (const QByteArray& content : {QByteArray("first save"), QByteArray("second save")}) {
         QFile file(written);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -128,15 +156,16 @@ TEST_F(WriteBackTest, ASaveThatRenamesANewFileOverTheCopyIsSeenAndWatchedOnAfter
         ASSERT_EQ(
             ::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_copy).constData()),
             0);
-        IdleAfterSettling();
+        ASSERT_TRUE(IdleUntilShown(++saves));
     }
+    SettleEarlierEvents();
     EXPECT_EQ(ShownTexts(), QStringList({kModifiedQuestion, kModifiedQuestion}));
     EXPECT_EQ(SavedWind(), "second save");
 }
 
 TEST_F(WriteBackTest, NoKeepsTheArchiveAndTheCloseAsksAgainBeforeTheCopyGoes) {
     Overwrite(m_copy, "declined");
-    IdleAfterSettling(); // no answer scripted: No
+    ASSERT_TRUE(IdleUntilShown(1)); // no answer scripted: No
     ASSERT_EQ(ShownTexts(), QStringList({kModifiedQuestion}));
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_TRUE(m_view.entries.empty());
@@ -176,11 +205,11 @@ TEST_F(WriteBackTest, ACopyChangedJustBeforeTheCloseIsOfferedThoughItsEventsHave
 
 TEST_F(WriteBackTest, SavingTheSameContentOrDeletingTheCopyAsksNothing) {
     Overwrite(m_copy, "wind");
-    IdleAfterSettling();
+    SettleEarlierEvents();
     EXPECT_TRUE(m_boxes->shown.empty());
 
     ASSERT_TRUE(QFile::remove(m_copy));
-    IdleAfterSettling();
+    SettleEarlierEvents();
     EXPECT_TRUE(m_boxes->shown.empty());
     EXPECT_TRUE(m_doc.OfferChangedCopies());
     EXPECT_TRUE(m_boxes->shown.empty());
@@ -188,14 +217,14 @@ TEST_F(WriteBackTest, SavingTheSameContentOrDeletingTheCopyAsksNothing) {
 
     // A program that writes the file anew later is not listened to.
     Overwrite(m_copy, "after its watch ended");
-    IdleAfterSettling();
+    SettleEarlierEvents();
     EXPECT_TRUE(m_boxes->shown.empty());
 }
 
 TEST_F(WriteBackTest, APipeInTheCopysPlaceIsNeverReadAndAsksNothing) {
     ASSERT_TRUE(QFile::remove(m_copy));
     ASSERT_EQ(::mkfifo(QFile::encodeName(m_copy).constData(), 0600), 0);
-    IdleAfterSettling();
+    SettleEarlierEvents();
     EXPECT_TRUE(m_boxes->shown.empty());
     EXPECT_TRUE(m_doc.OfferChangedCopies());
     EXPECT_TRUE(m_boxes->shown.empty());
@@ -232,7 +261,7 @@ TEST_F(WriteBackTest, AnItemOrFolderThatIsGoneIsSaidAndTheArchiveIsLeftAsItIs) {
         m_boxes->shown.clear();
         Overwrite(m_copy, "nowhere to go");
         m_boxes->answers = {IDYES};
-        IdleAfterSettling();
+        ASSERT_TRUE(IdleUntilShown(2));
         ASSERT_EQ(m_boxes->shown.size(), 2u);
         EXPECT_EQ(m_boxes->shown[1].caption, QStringLiteral("Update Failed"));
         EXPECT_EQ(m_boxes->shown[1].text, c.says + m_copy);
@@ -248,7 +277,7 @@ TEST_F(WriteBackTest, AnItemOrFolderThatIsGoneIsSaidAndTheArchiveIsLeftAsItIs) {
 TEST_F(WriteBackTest, OpeningAnUpdatedItemAgainShowsTheWatchedCopy) {
     Overwrite(m_copy, "edited");
     m_boxes->answers = {IDYES};
-    IdleAfterSettling();
+    ASSERT_TRUE(IdleUntilShown(1));
     ASSERT_TRUE(m_doc.IsModified());
 
     m_doc.NavigateTo(QStringLiteral("\\Sounds\\"));
@@ -258,21 +287,23 @@ TEST_F(WriteBackTest, OpeningAnUpdatedItemAgainShowsTheWatchedCopy) {
     EXPECT_EQ(m_launcher->opened, QStringList({m_copy, m_copy}));
     Overwrite(m_copy, "edited again");
     m_boxes->answers = {IDYES};
-    IdleAfterSettling();
+    ASSERT_TRUE(IdleUntilShown(2));
     EXPECT_EQ(SavedWind(), "edited again");
 }
 
 TEST_F(WriteBackTest, RenewingTheDocumentEndsTheWatchAndRemovesEveryCopy) {
     Overwrite(m_copy, "edited");
     m_boxes->answers = {IDYES};
-    IdleAfterSettling();
+    ASSERT_TRUE(IdleUntilShown(1));
     ASSERT_TRUE(m_doc.NewDocumentFile());
     EXPECT_FALSE(QFileInfo::exists(m_copy));
     EXPECT_EQ(QDir(AppTempFolderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());
     m_boxes->shown.clear();
     EXPECT_TRUE(m_doc.OfferChangedCopies());
-    IdleAfterSettling();
+    AddToArchive(QStringLiteral("\\top.txt"), "top");
+    ASSERT_TRUE(m_doc.SaveDocumentFile(m_path));
+    SettleEarlierEvents();
     EXPECT_TRUE(m_boxes->shown.empty());
 }
 

@@ -2,15 +2,14 @@
 # the receiver program ($receiver_binary) with xdotool; sourced after
 # smoke_lib.sh. $work is the run's scratch folder.
 
+log_has() {
+  grep -qE "$2" "$1" 2>/dev/null
+}
+
 # Waits up to $2 tenths of a second until log $1 has a line matching $3.
 wait_log() {
-  for _ in $(seq 1 "$2"); do
-    grep -qE "$3" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"
-  echo "no '$3' in $1:" >&2; cat "$1" >&2 || true
-  return 1
+  wait_until "$(( ($2 + 9) / 10 ))" "'$3' in $1" log_has "$1" "$3" ||
+    { cat "$1" >&2 || true; return 1; }
 }
 
 # Starts a receiver with options "$@" at the right of the screen; sets
@@ -23,44 +22,78 @@ start_receiver() {
   local id
   id=$(find_window '^Drop Receiver$')
   xdotool windowmove --sync "$id" 1100 200
-  sleep 0.3
 }
 
 stop_receiver() {
   kill "$receiver"; wait "$receiver" 2>/dev/null || true
 }
 
-# Drags with the left button from ($1, $2) to ($3, $4), screen coordinates,
-# in small steps; with $5 set, a screenshot is taken over the target. With
-# DRAG_KEY set (shift, say), that key is held down through the drag.
-drag() {
-  [ -n "${DRAG_KEY:-}" ] && xdotool keydown "$DRAG_KEY"
+# Presses the left button at ($1, $2) and moves to ($3, $4), screen
+# coordinates, in small steps as a hand does, keeping the button down. With
+# DRAG_KEY set (shift, say), that key is pressed first and held until
+# release_keys.
+drag_over() {
+  held_keys=${DRAG_KEY:-}
+  [ -n "$held_keys" ] && xdotool keydown "$held_keys"
   xdotool mousemove "$1" "$2" mousedown 1
-  sleep 0.2
   local steps=25 i
   for i in $(seq 1 $steps); do
-    xdotool mousemove $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
     sleep 0.04
+    xdotool mousemove $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
   done
-  sleep 0.5
-  [ -n "${5:-}" ] && import -window root "$5"
+}
+
+# Lets the button go; with $1 set, a screenshot over the target is taken
+# first.
+drop_here() {
+  [ -n "${1:-}" ] && import -window root "$1"
   xdotool mouseup 1
-  [ -z "${DRAG_KEY:-}" ] || xdotool keyup "$DRAG_KEY"
 }
 
-# Selects the list row whose name starts with $1 in the current folder and
-# prints its y on the screen.
-list_row() {
-  xdotool windowfocus --sync "$window"
-  sleep 2 # the list's type-ahead forgets what was typed before
-  xdotool type --delay 50 "$1"; sleep 0.5
-  selected_row 400
+# Lets the keys held through the drag go, once the program has taken the
+# drop: it reads them when the drag has ended. The last pressed goes first,
+# so that Ctrl+Shift never passes through Shift alone, which asks for a move.
+release_keys() {
+  [ -n "${held_keys:-}" ] || return 0
+  local keys i
+  IFS=+ read -ra keys <<<"$held_keys"
+  for ((i = ${#keys[@]} - 1; i >= 0; i--)); do xdotool keyup "${keys[i]}"; done
+  held_keys=
 }
 
-# Drags the list row starting with $1 onto the receiver.
+# Drags with the left button from ($1, $2) to ($3, $4) and drops after a
+# pause; with $5 set, a screenshot is taken over the target. Only for
+# targets that tell nothing, a file manager's window, say.
+drag() {
+  drag_over "$1" "$2" "$3" "$4"
+  sleep 0.5
+  drop_here "${5:-}"
+  release_keys
+}
+
+# Drags from ($1, $2) onto the receiver, and drops once it has taken the
+# drag in; with $3 set, a screenshot is taken over it.
+drag_to_receiver() {
+  local entered
+  entered=$(grep -c ' enter ' "$rlog" || true)
+  drag_over "$1" "$2" 1250 330
+  wait_until 10 "the receiver to take the drag in" receiver_entered "$((entered + 1))" || return 1
+  drop_here "${3:-}"
+}
+
+receiver_entered() {
+  [ "$(grep -c ' enter ' "$rlog")" -ge "$1" ]
+}
+
+# Drags the list row starting with $1 onto the receiver (or, with no
+# receiver started, onto what lies where it would be).
 drag_row_out() {
+  select_row "$1" || return 1
   local y
-  y=$(list_row "$1")
-  [ -n "$y" ] || { echo "no list row $1 found" >&2; return 1; }
-  drag 420 "$y" 1250 330 "${2:-}"
+  read -r _ y <<<"$(current_at list)"
+  if [ -n "${rlog:-}" ]; then
+    drag_to_receiver 420 "$y" "${2:-}"
+  else
+    drag 420 "$y" 1250 330 "${2:-}"
+  fi
 }

@@ -27,14 +27,12 @@ source "$(dirname "$0")/drag_lib.sh"
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 receiver_binary=$3 archive=$4
-  "$binary" "$archive" &
-  pid=$!
+  launch "$binary" "$archive"
   window=$(find_window '^Boxmoor \[drag\.Arch00\]$') || { kill "$pid"; exit 1; }
   xdotool windowmove --sync "$window" 0 0
   xdotool windowsize --sync "$window" 1000 700
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
-  xdotool type --delay 50 data; xdotool key Return; sleep 0.5
+  focus_list "$window" || { kill "$pid"; exit 1; }
+  select_row data && enter_folder || { kill "$pid"; exit 1; }
   # The list has the focus and shows data: Alpha, Beta, Gamma, Links.
 
   # Direct save: the program writes Gamma into the receiver's folder. The
@@ -43,18 +41,19 @@ if [ "${1:-}" = --inside ]; then
   # copy. The receiver moves, as file managers do on one disk; without
   # Shift alone the archive keeps Gamma all the same.
   start_receiver --folder "$work/xds" --xds --move
-  DRAG_KEY=ctrl+shift drag_row_out Gamma "$SHOTS/drag-over-receiver.png"
+  DRAG_KEY=ctrl+shift drag_row_out Gamma "$SHOTS/drag-over-receiver.png" || { kill "$pid"; exit 1; }
   wait_log "$rlog" 50 "xds S Gamma_$long"
   wait_log "$rlog" 1 "proposing XdndActionCopy allowing 3$"
-  sleep 2
-  xdotool getwindowname "$window" | grep -q '\*\]$' &&
+  # A move would take Gamma out as soon as the drag ends.
+  holds_for 2 "the title without the modified mark" title_is "$window" clear ||
     { echo "a move without Shift alone took Gamma out of the archive" >&2; kill "$pid"; exit 1; }
+  release_keys
   stop_receiver
 
   # A receiver whose folder is on another machine gets the failure and
   # takes the file list of Gamma instead.
   start_receiver --folder "$work/fallback" --xds --xds-host elsewhere.invalid
-  drag_row_out Gamma
+  focus_list "$window" && drag_row_out Gamma || { kill "$pid"; exit 1; }
   wait_log "$rlog" 50 "xds F Gamma_$long"
   wait_log "$rlog" 300 "copied $gamma_files"
   stop_receiver
@@ -62,25 +61,27 @@ if [ "${1:-}" = --inside ]; then
   # A link planted in the receiver's folder in Links' place is not
   # followed: nothing reaches the folder it points to.
   start_receiver --folder "$work/planted" --xds
-  drag_row_out Links
+  focus_list "$window" && state_mark && drag_row_out Links || { kill "$pid"; exit 1; }
   wait_log "$rlog" 50 "xds S Links"
-  sleep 2
+  # The extraction's message over its window.
+  wait_state '^focus button OK$' || { kill "$pid"; exit 1; }
   import -window root "$SHOTS/planted-link.png"
-  xdotool key Return; sleep 0.5 # the extraction's message
+  keys_until '^focus (none|button Cancel)$' Return || { kill "$pid"; exit 1; }
   stop_receiver
 
   # A move (Shift) to a receiver that saves directly: once Beta is written
   # there, it leaves the archive.
   start_receiver --folder "$work/moved" --xds --move
-  DRAG_KEY=shift drag_row_out Beta
+  focus_list "$window" && DRAG_KEY="shift" drag_row_out Beta || { kill "$pid"; exit 1; }
   wait_log "$rlog" 50 "xds S Beta_$long"
   wait_title "$window" modified || { kill "$pid"; exit 1; }
+  release_keys
   stop_receiver
 
   # A receiver that copies the file list it is given: Alpha, extracted
   # into the program's private folder once the drag has left the window.
   start_receiver --folder "$work/list"
-  drag_row_out Alpha "$SHOTS/drag-file-list.png"
+  focus_list "$window" && drag_row_out Alpha "$SHOTS/drag-file-list.png" || { kill "$pid"; exit 1; }
   wait_log "$rlog" 300 "copied $alpha_files"
   # A plain drag proposes a copy: file managers carry out a proposed move.
   wait_log "$rlog" 1 "proposing XdndActionCopy allowing 3$"
@@ -88,45 +89,53 @@ if [ "${1:-}" = --inside ]; then
 
   # Moved (Shift) to such a receiver: Alpha leaves the archive.
   start_receiver --folder "$work/list-moved" --move
-  DRAG_KEY=shift drag_row_out Alpha
+  focus_list "$window" && DRAG_KEY="shift" drag_row_out Alpha || { kill "$pid"; exit 1; }
   wait_log "$rlog" 300 "copied $alpha_files"
   wait_title "$window" modified || { kill "$pid"; exit 1; }
+  release_keys
   stop_receiver
 
   # From the tree: Gamma, the first folder in data (the current folder,
   # selected there), to a receiver of file lists; then data again. A click
   # on data's branch mark opens it and gives the tree the keyboard (one on
   # its name would start a rename).
-  data_y=$(selected_row)
-  xdotool mousemove 30 "$data_y" click 1; sleep 0.3
-  xdotool key Down; sleep 0.5
-  gamma_y=$(selected_row)
+  focus_list "$window" || { kill "$pid"; exit 1; }
+  read -r _ data_y <<<"$(current_at tree)"
+  state_mark
+  xdotool mousemove 30 "$data_y" click 1
+  wait_state '^focus tree' || { kill "$pid"; exit 1; }
+  keys_until "^current tree Gamma_$long" Down || { kill "$pid"; exit 1; }
+  read -r _ gamma_y <<<"$(current_at tree)"
   [ -n "$gamma_y" ] && [ "$gamma_y" -gt "$data_y" ] ||
     { echo "no tree row below data ($data_y, $gamma_y)" >&2; kill "$pid"; exit 1; }
   start_receiver --folder "$work/tree-list"
-  drag 80 "$gamma_y" 1250 330 "$SHOTS/drag-from-tree.png"
+  drag_to_receiver 80 "$gamma_y" "$SHOTS/drag-from-tree.png" || { kill "$pid"; exit 1; }
   wait_log "$rlog" 300 "copied $gamma_files"
   stop_receiver
-  xdotool windowfocus --sync "$window"
-  xdotool key Up; sleep 0.5
-  [ "$(selected_row)" = "$data_y" ] || { echo "the tree did not go back to data" >&2; kill "$pid"; exit 1; }
+  focus_window "$window"
+  keys_until '^current tree data' Up || { kill "$pid"; exit 1; }
+  read -r _ y <<<"$(current_at tree)"
+  [ "$y" = "$data_y" ] || { echo "the tree did not go back to data" >&2; kill "$pid"; exit 1; }
 
   # Dragged in from the receiver: a folder and a file, imported into data.
+  # data then holds Gamma, Links, the folder and the file.
   start_receiver --drag "$tree/incoming/Delta_$long" "$tree/incoming/loose_file.bin"
-  drag 1250 330 600 500 "$SHOTS/drag-in-over-list.png"
+  state_mark
+  drag_over 1250 330 600 500
+  wait_state '^drag over list' || { kill "$pid"; exit 1; }
+  drop_here "$SHOTS/drag-in-over-list.png"
   wait_log "$rlog" 50 "drag-end"
-  sleep 1
+  wait_state '^rows list 4$' || { kill "$pid"; exit 1; }
   stop_receiver
 
-  xdotool windowfocus --sync "$window"
-  xdotool key ctrl+s
-  wait_title "$window" clear || { kill "$pid"; exit 1; }
+  focus_list "$window" tree || { kill "$pid"; exit 1; }
+  command_keys Save ctrl+s && wait_title "$window" clear || { kill "$pid"; exit 1; }
 
   close_program "$window" "$pid"
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool import convert
+start_smoke_run "$1" Xvfb xdotool xwininfo import
 receiver_binary=$(realpath "$2")
 SHOTS=${SMOKE_SHOTS:-$work}
 export work SHOTS

@@ -18,52 +18,48 @@ if [ "${1:-}" = --inside ]; then
   open_archive_window "$binary" "$archive" '^Boxmoor \[edit\.Arch00\]$'
 
   # The list has the focus: into data; a delete taken back and forth.
-  xdotool type --delay 50 data; xdotool key Return; sleep 0.5
-  xdotool type --delay 50 item_0003; sleep 0.3
-  xdotool key Delete
+  select_row data && enter_folder || { kill "$pid"; exit 1; }
+  select_row item_0003 && command_keys Delete Delete || { kill "$pid"; exit 1; }
   wait_title "$window" modified || { kill "$pid"; exit 1; }
-  xdotool key ctrl+z
-  wait_title "$window" clear || { kill "$pid"; exit 1; }
-  xdotool key ctrl+shift+z
-  wait_title "$window" modified || { kill "$pid"; exit 1; }
-  xdotool key ctrl+z
-  wait_title "$window" clear || { kill "$pid"; exit 1; }
+  command_keys Undo ctrl+z && wait_title "$window" clear || { kill "$pid"; exit 1; }
+  command_keys Redo ctrl+shift+z && wait_title "$window" modified || { kill "$pid"; exit 1; }
+  command_keys Undo ctrl+z && wait_title "$window" clear || { kill "$pid"; exit 1; }
 
   # Rename the first file in place.
-  sleep 2
-  xdotool type --delay 50 item_0001; sleep 0.3
-  xdotool key F2; sleep 0.5
+  select_row item_0001 || { kill "$pid"; exit 1; }
+  command_until '^focus editor' Rename F2 || { kill "$pid"; exit 1; }
   xdotool key ctrl+a; xdotool type --delay 20 renamed_by_hand.txt; xdotool key Return
   wait_title "$window" modified || { kill "$pid"; exit 1; }
 
   # A new folder, named while its label is being edited.
-  sleep 2 # the list's type-ahead forgets what was typed
-  xdotool key ctrl+shift+n; sleep 0.5
-  xdotool key ctrl+a; xdotool type --delay 20 Made_From_The_Keyboard; xdotool key Return; sleep 0.5
+  command_until '^focus editor' 'New Folder' ctrl+shift+n || { kill "$pid"; exit 1; }
+  xdotool key ctrl+a; xdotool type --delay 20 Made_From_The_Keyboard
+  keys_until '^focus list' Return || { kill "$pid"; exit 1; }
 
   # Delete one file.
-  sleep 2
-  xdotool type --delay 50 item_0002; sleep 0.3
-  xdotool key Delete; sleep 0.5
+  select_row item_0002 || { kill "$pid"; exit 1; }
+  command_until '^rows list' Delete Delete || { kill "$pid"; exit 1; }
 
   # The archive keeps no empty folder: move a file of another folder there.
-  xdotool key BackSpace; sleep 0.5
-  xdotool type --delay 50 spare; xdotool key Return; sleep 0.5
-  xdotool type --delay 50 one; sleep 0.3; xdotool key ctrl+x; sleep 0.5
-  xdotool key BackSpace; sleep 2
-  xdotool type --delay 50 data; xdotool key Return; sleep 2
-  xdotool type --delay 50 Made_From; xdotool key Return; sleep 0.5
-  xdotool key ctrl+v; sleep 1
+  # The keys come in order: the folder shown after the cut's BackSpace says
+  # the cut was taken.
+  keys_until '^rows list' BackSpace || { kill "$pid"; exit 1; }
+  select_row spare && enter_folder || { kill "$pid"; exit 1; }
+  select_row one && command_keys Cut ctrl+x || { kill "$pid"; exit 1; }
+  keys_until '^rows list' BackSpace || { kill "$pid"; exit 1; }
+  select_row data && enter_folder || { kill "$pid"; exit 1; }
+  select_row Made_From && enter_folder || { kill "$pid"; exit 1; }
+  command_until '^rows list 1$' Paste ctrl+v || { kill "$pid"; exit 1; }
 
-  xdotool key ctrl+s
   # spare is empty now: the save says that it is not kept.
-  press_in_window '^Boxmoor$' Return >/dev/null || { kill "$pid"; exit 1; }
-  wait_title "$window" clear || { kill "$pid"; exit 1; }
+  command_keys Save ctrl+s && press_in_window '^Boxmoor$' Return >/dev/null &&
+    wait_title "$window" clear || { kill "$pid"; exit 1; }
   close_program "$window" "$pid"
   exit 0
 fi
 
 start_smoke_run "$1" Xvfb xdotool iconv
+export work
 tree=$work/tree
 mkdir -p "$tree/data" "$tree/spare"
 echo spare > "$tree/spare/one.txt"

@@ -75,16 +75,42 @@ looks_differ() {
   compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
 }
 
+# Takes the look $1 once two shots in a row agree: the list has drawn what
+# the last key did.
+settled_look() {
+  list_look "$1"
+  list_look "$1.again"
+  [ "$(looks_differ "$1" "$1.again")" = 0 ]
+}
+
+# Takes the look $2 until it differs from look $1 ($3 = differs) or is the
+# same ($3 = same).
+look_becomes() {
+  list_look "$2"
+  if [ "$(looks_differ "$1" "$2")" = 0 ]; then [ "$3" = same ]; else [ "$3" = differs ]; fi
+}
+
+clipboard_offers() {
+  clipboard TARGETS 2>/dev/null | grep -qx "$1"
+}
+
+copies_folders_are() {
+  [ "$(copies_folders | wc -l)" -eq "$1" ]
+}
+
+import_box_gone() {
+  ! xdotool search --onlyvisible --name '^Import$' >/dev/null 2>&1
+}
+
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 tree=$4
   open_archive_window "$binary" "$archive" '^Boxmoor \[big\.Arch00\]$'
 
   # Copy of data and notes.txt (the root holds bulk, CRC, data, notes.txt).
-  xdotool type --delay 50 data; sleep 0.3; xdotool key shift+Down; sleep 0.3; xdotool key ctrl+c
-  for _ in $(seq 1 50); do
-    clipboard TARGETS | grep -qx text/uri-list && break
-    sleep 0.1
-  done
+  select_row data || fail "data did not become current"
+  keys_until '^current list notes\.txt' shift+Down || fail "notes.txt did not join the selection"
+  command_keys Copy ctrl+c || fail "no Copy"
+  wait_until 5 "the clipboard to offer the copy" clipboard_offers text/uri-list || fail "no copy on the clipboard"
   targets=$(clipboard TARGETS)
   for format in text/uri-list x-special/gnome-copied-files; do
     grep -qx "$format" <<<"$targets" || fail "the clipboard does not offer $format"
@@ -103,14 +129,13 @@ if [ "${1:-}" = --inside ]; then
 
   # Cut of data: marked, taken, and the archive keeps it. Without a window
   # manager the focus stays where the closed Extract window left it.
-  focus_window "$window"; sleep 0.3
-  xdotool key Home; xdotool type --delay 50 data; sleep 0.3
-  list_look uncut
-  xdotool key ctrl+x
-  for _ in $(seq 1 50); do
-    clipboard TARGETS | grep -qx application/x-kde-cutselection && break
-    sleep 0.1
-  done
+  focus_list "$window" || fail "no focus in the list"
+  keys_until '^current list bulk' Home || fail "Home did not go to the first row"
+  select_row data || fail "data did not become current"
+  wait_until 10 "the list to be drawn" settled_look uncut || fail "the list did not settle"
+  command_keys Cut ctrl+x || fail "no Cut"
+  wait_until 5 "the clipboard to offer the cut" clipboard_offers application/x-kde-cutselection ||
+    fail "no cut on the clipboard"
   [ "$(clipboard application/x-kde-cutselection)" = 1 ] || fail "the cut is not marked for KDE"
   [ "$(clipboard x-special/gnome-copied-files | head -n 1)" = cut ] || fail "the cut is not marked for GNOME"
   cut_copy=$(clipboard text/uri-list | uri_paths)
@@ -119,26 +144,28 @@ if [ "${1:-}" = --inside ]; then
   xdotool getwindowname "$window" | grep -q '\*\]$' && fail "the cut changed the archive"
   # Thunar empties the clipboard after pasting a cut, without taking it
   # over: the items lose their cut look.
-  focus_window "$window"; sleep 0.3
-  list_look cut
-  [ "$(looks_differ uncut cut)" != 0 ] || fail "the cut items do not look cut"
-  empty_clipboard; sleep 0.5
-  list_look emptied
-  [ "$(looks_differ uncut emptied)" = 0 ] || fail "the items still look cut once the clipboard was emptied"
+  focus_list "$window" || fail "no focus in the list"
+  wait_until 10 "the cut look" look_becomes uncut cut differs || fail "the cut items do not look cut"
+  empty_clipboard
+  wait_until 10 "the look before the cut" look_becomes uncut emptied same ||
+    fail "the items still look cut once the clipboard was emptied"
 
   # Copy of bulk (400 MB once extracted), Cancel as soon as the window
   # shows: the request gets no file, the partial copies go, and a second
   # request is refused.
-  focus_window "$window"; sleep 0.3
-  xdotool key Home; sleep 0.3; xdotool key ctrl+c; sleep 0.5
+  focus_list "$window" || fail "no focus in the list"
+  keys_until '^current list bulk' Home || fail "Home did not go to the first row"
+  command_keys Copy ctrl+c || fail "no Copy"
+  wait_until 5 "the clipboard to offer the copy of bulk" clipboard_offers text/uri-list ||
+    fail "no copy of bulk on the clipboard"
   before=$(copies_folders | wc -l)
   clipboard text/uri-list > "$work/cancelled" 2>/dev/null &
   reader=$!
   press_in_window '^Extract$' Escape >/dev/null || fail "no Extract window took the Escape"
   wait "$reader" || true
   [ ! -s "$work/cancelled" ] || fail "the cancelled request still named $(cat "$work/cancelled")"
-  sleep 0.5
-  [ "$(copies_folders | wc -l)" -eq "$before" ] || fail "the cancelled copies are still there: $(copies_folders)"
+  wait_until 10 "the cancelled copies to go" copies_folders_are "$before" ||
+    fail "the cancelled copies are still there: $(copies_folders)"
   # xclip exits 0 also on a refusal; a refusal gives no bytes at all.
   [ -z "$(clipboard text/uri-list 2>/dev/null)" ] || fail "a request after Cancel was answered"
   clipboard TARGETS | grep -qx text/uri-list && fail "the cancelled copy still offers its file list"
@@ -146,32 +173,34 @@ if [ "${1:-}" = --inside ]; then
   # A uri-list from xclip: a folder and a file, pasted into the root.
   file_uris "$tree/incoming/Fresh Folder" "$tree/incoming/single%20file.txt" |
     xclip -selection clipboard -t text/uri-list -i
-  focus_window "$window"; sleep 0.3
-  xdotool key ctrl+v
+  focus_list "$window" || fail "no focus in the list"
+  command_keys Paste ctrl+v || fail "no Paste"
   # The message is titled "Import"; the import's own progress window, shown
   # before it and gone when the import ends, "Boxmoor - Import".
   notice=$(find_window '^Import$') || fail "no message about the name the archive cannot hold"
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/not-added-notice.png"
   focus_window "$notice"; xdotool key Return
   wait_title "$window" modified || fail "the paste imported nothing"
-  sleep 0.5
-  focus_window "$window"; xdotool key ctrl+s
+  wait_until 30 "the end of the import" command_enabled Save && focus_list "$window" ||
+    fail "the import did not end"
+  command_keys Save ctrl+s || fail "no Save"
   wait_title "$window" clear || fail "the save did not end"
 
   # A web address is refused, with a message, and nothing comes in.
   { printf 'https://example.org/a.txt\r\n'; file_uris "$tree/notes.txt"; } |
     xclip -selection clipboard -t text/uri-list -i
-  focus_window "$window"; sleep 0.3
-  xdotool key ctrl+v
+  focus_list "$window" || fail "no focus in the list"
+  command_keys Paste ctrl+v || fail "no Paste"
   refusal=$(find_window '^Import$') || fail "no refusal of the web address"
-  focus_window "$refusal"; xdotool key Return; sleep 0.5
+  focus_window "$refusal"; xdotool key Return
+  wait_until 10 "the refusal to go" import_box_gone || fail "the refusal stayed"
   xdotool getwindowname "$window" | grep -q '\*\]$' && fail "a refused list changed the archive"
 
   close_program "$window" "$pid"
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool xclip import compare python3
+start_smoke_run "$1" Xvfb xdotool xwininfo xclip import compare python3
 export work
 tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level

@@ -11,17 +11,6 @@ set -euo pipefail
 # shellcheck source=smoke_lib.sh
 source "$(dirname "$0")/smoke_lib.sh"
 
-# Waits up to $1 s until the command after it succeeds.
-wait_until() {
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 temp_folders() { find "$TMPDIR" -mindepth 1 -maxdepth 1 -type d | wc -l; }
 has_temp_folder() { [ "$(temp_folders)" -gt 0 ]; }
 no_temp_folder() { [ "$(temp_folders)" -eq 0 ]; }
@@ -30,7 +19,7 @@ gone() { ! kill -0 "$pid" 2>/dev/null; }
 # Sends signal $1 and checks that the program ends by itself with status 0.
 end_with() {
   kill -s "$1" "$pid"
-  wait_until 15 gone || { echo "$1 did not end the program" >&2; kill -9 "$pid"; exit 1; }
+  wait_until 15 "the end after $1" gone || { kill -9 "$pid"; exit 1; }
   local status=0
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || { echo "$1 ended the program with status $status" >&2; exit 1; }
@@ -43,9 +32,9 @@ if [ "${1:-}" = --inside ]; then
     # Select all of the root and copy; a receiver's request for files
     # extracts them into the private folder.
     xdotool key ctrl+a ctrl+c
-    wait_until 10 xclip -selection clipboard -o -t text/uri-list >"$work/uris" ||
-      { echo "no file list on the clipboard" >&2; kill "$pid"; exit 1; }
-    wait_until 10 has_temp_folder || { echo "no private folder was made" >&2; kill "$pid"; exit 1; }
+    wait_until 10 "a file list on the clipboard" \
+      xclip -selection clipboard -o -t text/uri-list >"$work/uris" || { kill "$pid"; exit 1; }
+    wait_until 10 "the private folder" has_temp_folder || { kill "$pid"; exit 1; }
     end_with "$signal"
     no_temp_folder || { echo "SIG$signal left $(temp_folders) private folder(s)" >&2; exit 1; }
   done

@@ -16,8 +16,12 @@ source "$(dirname "$0")/smoke_lib.sh"
 
 # Saves with Ctrl+S and waits until the title loses its modified mark.
 save() {
-  xdotool key ctrl+s
-  wait_title "$window" clear
+  command_keys Save ctrl+s && wait_title "$window" clear
+}
+
+# The clipboard offers a format matching $1.
+offered() {
+  xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q "$1"
 }
 
 if [ "${1:-}" = --inside ]; then
@@ -25,13 +29,11 @@ if [ "${1:-}" = --inside ]; then
   open_archive_window "$binary" "$archive" '^Boxmoor \[big\.Arch00\]$'
 
   # The list has the focus: into data, cut Alpha, paste it into Target.
-  xdotool type --delay 50 data; xdotool key Return; sleep 0.5
-  xdotool type --delay 50 Alpha; sleep 0.3; xdotool key ctrl+x
-  targets=
-  for _ in $(seq 1 50); do
-    targets=$(xclip -selection clipboard -o -t TARGETS 2>/dev/null) && break
-    sleep 0.1
-  done
+  select_row data && enter_folder || { kill "$pid"; exit 1; }
+  select_row Alpha && command_keys Cut ctrl+x || { kill "$pid"; exit 1; }
+  wait_until 5 "the clipboard to offer the cut" offered application/x-boxmoor-inprocdata ||
+    { kill "$pid"; exit 1; }
+  targets=$(xclip -selection clipboard -o -t TARGETS)
   for format in application/x-boxmoor-inprocinfo application/x-boxmoor-inprocdata; do
     grep -qx "$format" <<<"$targets" || { echo "the clipboard does not offer $format" >&2; kill "$pid"; exit 1; }
   done
@@ -42,67 +44,82 @@ if [ "${1:-}" = --inside ]; then
   # Another instance of the program cannot move the pending cut: the
   # records name the first process. It takes the items as a file manager
   # does, as files the first one extracts, and imports them as a copy.
-  "$binary" "$other" &
-  other_pid=$!
-  other_window=$(find_window '^Boxmoor \[other\.Arch00\]$') || { kill "$pid" "$other_pid"; exit 1; }
-  xdotool windowfocus --sync "$other_window"; sleep 0.5
-  xdotool type --delay 50 data; xdotool key Return; sleep 0.5
-  xdotool type --delay 50 Target; xdotool key Return; sleep 0.5
-  xdotool key ctrl+v
-  wait_title "$other_window" modified || { kill "$pid" "$other_pid"; exit 1; }
-  sleep 0.5
-  xdotool windowfocus --sync "$other_window"; xdotool key ctrl+s
-  wait_title "$other_window" clear || { kill "$pid" "$other_pid"; exit 1; }
+  first_pid=$pid first_log=$state_log
+  back_to_first() { pid=$first_pid state_log=$first_log; }
+  launch "$binary" "$other"
+  other_pid=$pid
+  other_window=$(find_window '^Boxmoor \[other\.Arch00\]$') || { kill "$first_pid" "$other_pid"; exit 1; }
+  focus_window "$other_window"
+  wait_state '^focus list' || { kill "$first_pid" "$other_pid"; exit 1; }
+  select_row data && enter_folder && select_row Target && enter_folder ||
+    { kill "$first_pid" "$other_pid"; exit 1; }
+  # Save is enabled once the import's window has gone.
+  command_keys Paste ctrl+v && wait_title "$other_window" modified &&
+    wait_until 30 "the end of the import" command_enabled Save && focus_list "$other_window" ||
+    { kill "$first_pid" "$other_pid"; exit 1; }
+  command_keys Save ctrl+s && wait_title "$other_window" clear || { kill "$first_pid" "$other_pid"; exit 1; }
   close_program "$other_window" "$other_pid"
+  back_to_first
   xclip -selection clipboard -o -t TARGETS | grep -q boxmoor ||
     { echo "the cut left the clipboard" >&2; kill "$pid"; exit 1; }
 
-  xdotool windowfocus --sync "$window"
-  sleep 2 # the list's type-ahead forgets "Alpha"
-  xdotool type --delay 50 Target; xdotool key Return; sleep 0.5
-  xdotool key ctrl+v; sleep 1
-  if xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q boxmoor; then
+  focus_list "$window" || { kill "$pid"; exit 1; }
+  select_row Target && enter_folder || { kill "$pid"; exit 1; }
+  command_until '^rows list 2$' Paste ctrl+v || { kill "$pid"; exit 1; }
+  if offered boxmoor; then
     echo "the clipboard still holds the moved items" >&2; kill "$pid"; exit 1
   fi
-  save
-  xdotool windowfocus --sync "$window"
+  save || { kill "$pid"; exit 1; }
+  focus_window "$window"
 
-  # The tree: root, CRC, data, Beta, Gamma, Target (with Alpha). Find the
-  # rows from the selection: click the root, step down once.
-  root_y=$(selected_row)
-  xdotool mousemove --window "$window" 60 "$root_y" click 1; sleep 0.3
-  xdotool key Home; sleep 0.3
-  root_y=$(selected_row)
-  xdotool key Down; sleep 0.3
-  step=$(( $(selected_row) - root_y ))
+  # The tree: root, CRC, data, Beta, Gamma, Target (with Alpha). Its rows
+  # from where the program says the current one is: a click on Target, the
+  # current folder, gives the tree the keys; Home, then one down.
+  read -r _ y <<<"$(current_at tree)"
+  state_mark
+  xdotool mousemove --window "$window" 60 "$y" click 1
+  wait_state '^focus tree' || { kill "$pid"; exit 1; }
+  keys_until '^current tree' Home || { kill "$pid"; exit 1; }
+  read -r _ root_y <<<"$(current_at tree)"
+  keys_until '^current tree' Down || { kill "$pid"; exit 1; }
+  read -r _ y <<<"$(current_at tree)"
+  step=$(( y - root_y ))
   [ "$step" -gt 8 ] || { echo "no tree rows found ($root_y, $step)" >&2; kill "$pid"; exit 1; }
   beta_y=$(( root_y + 3 * step )) target_y=$(( root_y + 5 * step ))
+  state_mark
   xdotool mousemove --window "$window" 110 "$beta_y" mousedown 1
   for y in $(seq "$beta_y" 3 "$target_y"); do xdotool mousemove --window "$window" 105 "$y"; sleep 0.05; done
-  xdotool mousemove --window "$window" 100 "$target_y"; sleep 0.5
-  xdotool mouseup 1; sleep 1
-  save
-  xdotool windowfocus --sync "$window"
+  xdotool mousemove --window "$window" 100 "$target_y"
+  wait_state '^drag over tree Target$' || { kill "$pid"; exit 1; }
+  xdotool mouseup 1
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  save || { kill "$pid"; exit 1; }
+  focus_window "$window"
 
   # The list of data (Gamma, Target): drag Gamma onto Target.
-  xdotool key Home; xdotool type --delay 50 data; sleep 0.5
-  xdotool key Tab Down Up; sleep 0.3
-  gamma_y=$(selected_row 400)
-  xdotool key Down; sleep 0.3
-  target_y=$(selected_row 400)
-  [ -n "$gamma_y" ] && [ "$target_y" -gt "$gamma_y" ] ||
+  keys_until '^current tree' Home || { kill "$pid"; exit 1; }
+  select_row data tree && wait_state '^rows list 2$' || { kill "$pid"; exit 1; }
+  keys_until '^focus list' Tab || { kill "$pid"; exit 1; }
+  keys_until '^current list Target' Down || { kill "$pid"; exit 1; }
+  read -r _ target_y <<<"$(current_at list)"
+  keys_until '^current list Gamma' Up || { kill "$pid"; exit 1; }
+  read -r _ gamma_y <<<"$(current_at list)"
+  [ "$target_y" -gt "$gamma_y" ] ||
     { echo "no list rows found ($gamma_y, $target_y)" >&2; kill "$pid"; exit 1; }
+  state_mark
   xdotool mousemove --window "$window" 400 "$gamma_y" mousedown 1
   for y in $(seq "$gamma_y" 3 "$target_y"); do xdotool mousemove --window "$window" 405 "$y"; sleep 0.05; done
-  xdotool mousemove --window "$window" 410 "$target_y"; sleep 0.5
-  xdotool mouseup 1; sleep 1
-  save
+  xdotool mousemove --window "$window" 410 "$target_y"
+  wait_state '^drag over list Target$' || { kill "$pid"; exit 1; }
+  xdotool mouseup 1
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  save || { kill "$pid"; exit 1; }
 
   close_program "$window" "$pid"
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool xclip import convert
+start_smoke_run "$1" Xvfb xdotool xwininfo xclip import
 export work
 tree=$work/tree
 long=With_A_Rather_Long_Descriptive_Name_For_The_Level

@@ -13,30 +13,20 @@ source "$(dirname "$0")/smoke_lib.sh"
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 title=$4 error_box=${5:-}
-  "$binary" "$archive" &
-  pid=$!
+  launch "$binary" "$archive"
   if [ -n "$error_box" ]; then
     box=$(find_window "^$error_box\$") || { kill "$pid"; exit 1; }
     echo "found message box $box: $(xdotool getwindowname "$box")"
-    xdotool windowfocus --sync "$box"
+    focus_window "$box"
     xdotool key Return
   fi
   window=$(find_window "^$title\$") || { kill "$pid" 2>/dev/null; exit 1; }
   echo "found window $window: $(xdotool getwindowname "$window")"
-  xdotool windowfocus --sync "$window"
+  focus_window "$window"
   # File > Exit by its mnemonics.
-  xdotool key alt+f
-  sleep 0.5
+  keys_until '^menu &File' alt+f || { kill "$pid"; exit 1; }
   xdotool key x
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "the window did not close" >&2
-    kill "$pid"
-    exit 1
-  fi
+  wait_until 10 "the end of the program" program_gone "$pid" || { kill "$pid"; exit 1; }
   status=0
   wait "$pid" || status=$?
   echo "exit status $status"
@@ -44,6 +34,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 start_smoke_run "$1" Xvfb xdotool xwininfo
+export work
 sample=$2
 cp -r "$sample" "$work/sample"
 # Build the archive without a display, as a pipeline does.

@@ -18,24 +18,45 @@ source "$(dirname "$0")/smoke_lib.sh"
 long=with_a_rather_long_descriptive_name_that_goes_on
 
 # Waits until the question is up, takes its screenshot as $1.png and
-# answers it with the key $2. The question is the shown window titled
-# "Boxmoor" alone (the program keeps hidden ones of that name).
+# answers it with the key $2; waits until it has gone (another may follow
+# at once). The question is the shown window titled "Boxmoor" alone (the
+# program keeps hidden ones of that name).
 answer_question() {
   local box
   box=$(SMOKE_SHOT=$shots/no-question.png find_window '^Boxmoor$' 15) || return 1
-  sleep 0.5
-  import -window root "$shots/$1.png"
   focus_window "$box"
+  import -window root "$shots/$1.png"
+  state_mark
   xdotool key "$2"
-  sleep 0.5
+  wait_until 10 "the question to go" answer_taken "$box"
 }
 
-# Into data, then opens the file whose name begins with $1.
+answer_taken() {
+  ! xdotool search --onlyvisible --name '^Boxmoor$' 2>/dev/null | grep -qx "$1" ||
+    state_written '^focus (none|list)$'
+}
+
+question_up() {
+  xdotool search --onlyvisible --name '^Boxmoor$' >/dev/null 2>&1
+}
+
+question_gone() {
+  ! question_up
+}
+
+# How many times the text files' program was started.
+programs_started() {
+  [ "$(cat "$work/started" 2>/dev/null | wc -l)" -ge "$1" ]
+}
+
+# From the root into data, then opens the file whose name begins with $1
+# and waits until its program has started (the program is done extracting
+# it, and takes keys again). $2: the how-manieth start that is.
 open_item() {
-  xdotool key BackSpace; sleep 0.5
-  xdotool type --delay 50 data; xdotool key Return; sleep 1
-  xdotool type --delay 50 "$1"; sleep 0.3
-  xdotool key Return
+  select_row data && enter_folder &&
+    select_row "$1" &&
+    xdotool key Return &&
+    wait_until 15 "the program of $1 to start" programs_started "$2"
 }
 
 if [ "${1:-}" = --inside ]; then
@@ -43,38 +64,37 @@ if [ "${1:-}" = --inside ]; then
   open_archive_window "$binary" "$archive" '^Boxmoor \[big\.Arch00\]$'
 
   # The user goes elsewhere while the program saves; the update still goes
-  # to the folder the file came from.
-  open_item item_0005
-  sleep 0.5; xdotool windowfocus --sync "$window"; xdotool key BackSpace
+  # to the folder the file came from. The editor saves a second after it
+  # starts.
+  open_item item_0005 1 || { kill "$pid"; exit 1; }
+  focus_list "$window" || { kill "$pid"; exit 1; }
+  keys_until '^rows list' BackSpace || { kill "$pid"; exit 1; }
   answer_question update-question Return || { kill "$pid"; exit 1; }
-  # One burst of writes, one question.
-  sleep 2
-  if xdotool search --onlyvisible --name '^Boxmoor$' >/dev/null 2>&1; then
-    import -window root "$shots/second-question.png"
+  wait_title "$window" modified || { kill "$pid"; exit 1; }
+  # One burst of writes, one question: a second one would come soon after.
+  if ! SMOKE_SHOT=$shots/second-question.png holds_for 2 "no second question" question_gone; then
     echo "a second question came for the same save" >&2; kill "$pid"; exit 1
   fi
-  wait_title "$window" modified || { kill "$pid"; exit 1; }
-  xdotool windowfocus --sync "$window"
-  xdotool key ctrl+s
-  wait_title "$window" clear || { kill "$pid"; exit 1; }
+  focus_list "$window" || { kill "$pid"; exit 1; }
+  command_keys Save ctrl+s && wait_title "$window" clear || { kill "$pid"; exit 1; }
 
-  xdotool windowfocus --sync "$window"
-  open_item item_0007
+  focus_list "$window" || { kill "$pid"; exit 1; }
+  open_item item_0007 2 || { kill "$pid"; exit 1; }
   answer_question declined-question Escape || { kill "$pid"; exit 1; }
-  xdotool windowfocus --sync "$window"
-  xdotool key alt+f; sleep 0.5; xdotool key x
+  focus_list "$window" || { kill "$pid"; exit 1; }
+  keys_until '^menu &File' alt+f || { kill "$pid"; exit 1; }
+  xdotool key x
   answer_question close-question Return || { kill "$pid"; exit 1; }
   answer_question save-question Return || { kill "$pid"; exit 1; }
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then
-    import -window root "$shots/not-closed.png"
-    echo "the window did not close" >&2; kill "$pid"; exit 1
+  if ! SMOKE_SHOT=$shots/not-closed.png wait_until 10 "the end of the program" program_gone "$pid"; then
+    kill "$pid"; exit 1
   fi
   wait "$pid"
   exit 0
 fi
 
-start_smoke_run "$1" Xvfb xdotool iconv import xdg-open xdg-mime
+start_smoke_run "$1" Xvfb xdotool xwininfo iconv import xdg-open xdg-mime
+export work
 shots=${SMOKE_SHOTS:-$work/shots}
 mkdir -p "$shots"
 # xdg-open without a known desktop asks xdg-mime, whose answer comes from
@@ -86,6 +106,7 @@ editor=$work/editor.sh
 cat > "$editor" <<'EOF'
 #!/bin/sh
 copy=$1
+echo "$copy" >>"$work/started"
 sleep 1
 printf 'half a save' > "$copy"
 printf 'edited by its program: %s\n' "$(basename "$copy")" > "$copy.new"
