@@ -16,6 +16,12 @@ using namespace transfer;
 
 namespace {
 
+// The lists of extracted copies; the copied-files ones say "copy" or "cut".
+bool IsFileListFormat(QStringView format) {
+    return format == kUriListFormat || format == kGnomeCopiedFilesFormat ||
+           format == kMateCopiedFilesFormat;
+}
+
 // Empties the clipboard when it still holds the object (the object goes
 // with it); other data stays.
 void ClearClipboardOf(const QPointer<COleArchiveDataSource>& object) {
@@ -82,6 +88,9 @@ bool COleArchiveDataSource::Prepare(CBoxmoorDoc* document, QStringList& relative
     CacheData(kInProcInfoFormat, RenderInProcInfo());
     DelayRenderData(kUriListFormat);
     DelayRenderData(kGnomeCopiedFilesFormat);
+    DelayRenderData(kMateCopiedFilesFormat);
+    // Without it Qt makes text from the file list, which extracts.
+    CacheData(kTextFormat, RenderArchivePaths());
     if (cut) {
         const QByteArray move = RenderDropEffect();
         CacheData(kPreferredDropEffectFormat, move);
@@ -152,13 +161,13 @@ std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format
         return RenderDropEffect();
     if (format == kDirectSaveFormat && m_directSave)
         return RenderDirectSave();
-    if (format == kUriListFormat || format == kGnomeCopiedFilesFormat)
+    if (IsFileListFormat(format))
         return RenderFileList(format);
     return std::nullopt;
 }
 
 bool COleArchiveDataSource::IsWithdrawn(QStringView format) const {
-    return (format == kUriListFormat || format == kGnomeCopiedFilesFormat) && m_copies &&
+    return IsFileListFormat(format) && m_copies &&
            m_copies->GetState() == ExtractedCopies::State::Failed;
 }
 
@@ -182,6 +191,13 @@ std::optional<QByteArray> COleArchiveDataSource::RenderFileList(QStringView form
     if (!paths)
         return std::nullopt;
     return wanted == kUriListFormat ? EncodeUriList(*paths) : EncodeGnomeCopiedFiles(*paths, cut);
+}
+
+QByteArray COleArchiveDataSource::RenderArchivePaths() const {
+    QStringList lines;
+    for (const Entry& entry : m_entries)
+        lines.append(entry.fullPath);
+    return lines.join(u'\n').toUtf8();
 }
 
 void COleArchiveDataSource::OnSetData(QStringView format, const QByteArray& data) {

@@ -116,6 +116,7 @@ private:
     // the archive is gone.
     QByteArray RenderDirectSave() const;
     std::optional<QByteArray> RenderFileList(QStringView format) const;
+    QByteArray RenderArchivePaths() const;
     bool IsWithdrawn(QStringView format) const;
 
     CBoxmoorDoc* m_document = nullptr;

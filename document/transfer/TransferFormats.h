@@ -26,9 +26,14 @@ inline constexpr QStringView kPasteSucceededFormat = u"application/x-boxmoor-pas
 
 // The formats file managers read and write: the items as file URIs, one
 // a line; the same list after "copy" or "cut" (GNOME and the file managers
-// that follow it); and the mark of a cut (KDE).
+// that follow it, MATE's Caja under its own name); and the mark of a cut
+// (KDE).
 inline constexpr QStringView kUriListFormat = u"text/uri-list";
 inline constexpr QStringView kGnomeCopiedFilesFormat = u"x-special/gnome-copied-files";
+inline constexpr QStringView kMateCopiedFilesFormat = u"x-special/mate-copied-files";
+// The items' archive paths as text, one a line: what clipboard managers and
+// text receivers read, answered at once and without extracting anything.
+inline constexpr QStringView kTextFormat = u"text/plain";
 inline constexpr QStringView kKdeCutSelectionFormat = u"application/x-kde-cutselection";
 
 // The in-process info record (BoxmoorInProcInfo): process id, number of

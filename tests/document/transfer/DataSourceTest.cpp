@@ -40,7 +40,8 @@ TEST_F(DataSourceTest, ACopyOffersThePrivateFormatsAndPrefersCopy) {
     EXPECT_EQ(source->formats(),
               QStringList({kPreferredDropEffectFormat.toString(), kInProcDataFormat.toString(),
                            kInProcInfoFormat.toString(), kUriListFormat.toString(),
-                           kGnomeCopiedFilesFormat.toString()}));
+                           kGnomeCopiedFilesFormat.toString(), kMateCopiedFilesFormat.toString(),
+                           kTextFormat.toString()}));
     EXPECT_FALSE(source->hasFormat(kKdeCutSelectionFormat.toString()));
     EXPECT_EQ(Read(*source, kPreferredDropEffectFormat), EncodeDropEffect(DROPEFFECT_COPY));
     EXPECT_EQ(Read(*source, kInProcInfoFormat),
@@ -76,9 +77,20 @@ TEST_F(DataSourceTest, FileManagersReadTheTopItemsAsExtractedFiles) {
         const QByteArray gnome = Read(*source, kGnomeCopiedFilesFormat);
         EXPECT_TRUE(gnome.startsWith(cut ? "cut\n" : "copy\n")) << gnome.toStdString();
         EXPECT_EQ(DecodeGnomeCopiedFiles(gnome), urls);
+        // Caja reads the same list under MATE's name.
+        EXPECT_EQ(Read(*source, kMateCopiedFilesFormat), gnome);
         EXPECT_EQ(source->hasFormat(kKdeCutSelectionFormat.toString()), cut);
         EXPECT_EQ(Read(*source, kKdeCutSelectionFormat), cut ? "1" : "");
     }
+}
+
+// A text reader (a clipboard manager reads every change) gets the archive
+// paths at once; nothing is extracted for it.
+TEST_F(DataSourceTest, TextIsTheArchivePathsAndStartsNoExtraction) {
+    const auto source = Prepared(false);
+    EXPECT_EQ(Read(*source, kTextFormat), QByteArray("\\a\\b\\deep.txt\n\\a\\one.txt"));
+    EXPECT_EQ(source->text(), S("\\a\\b\\deep.txt\n\\a\\one.txt"));
+    EXPECT_EQ(source->Copies()->GetState(), ExtractedCopies::State::NotStarted);
 }
 
 TEST_F(DataSourceTest, FailedCopiesWithdrawTheFileLists) {
@@ -86,7 +98,8 @@ TEST_F(DataSourceTest, FailedCopiesWithdrawTheFileLists) {
     QStringList relative = {S("one.txt"), S("gone.txt")};
     ASSERT_TRUE(source->Prepare(&m_doc, relative, S("\\a\\"), false));
     EXPECT_TRUE(Read(*source, kUriListFormat).isEmpty());
-    for (const QStringView format : {kUriListFormat, kGnomeCopiedFilesFormat}) {
+    for (const QStringView format :
+         {kUriListFormat, kGnomeCopiedFilesFormat, kMateCopiedFilesFormat}) {
         EXPECT_FALSE(source->hasFormat(format.toString()));
         EXPECT_FALSE(source->formats().contains(format.toString()));
     }
