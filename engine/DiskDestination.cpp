@@ -1,5 +1,7 @@
 #include "engine/DiskDestination.h"
 
+#include "engine/LeftoverFiles.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -59,8 +61,11 @@ bool CDiskDestination::OpenRoot(DiskFailure& failure) {
         m_root = PosixFile(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (m_root.IsOpen())
         m_current = PosixFile(::openat(m_root.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (m_root.IsOpen() && m_current.IsOpen())
+    struct stat info {};
+    if (m_root.IsOpen() && m_current.IsOpen() && ::fstat(m_current.Fd(), &info) == 0) {
+        SweepOnce(m_current, info.st_dev, info.st_ino);
         return true;
+    }
     failure = {m_folder, errno};
     m_current.Close();
     return false;
@@ -91,7 +96,8 @@ bool CDiskDestination::GoDown(std::string_view name, DiskFailure& failure) {
         failure = {PathOf(child), EINVAL};
         return false;
     }
-    if (::mkdirat(m_current.Fd(), child.c_str(), 0777) != 0 && errno != EEXIST) {
+    const bool made = ::mkdirat(m_current.Fd(), child.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) {
         failure = {PathOf(child), errno};
         return false;
     }
@@ -109,9 +115,17 @@ bool CDiskDestination::GoDown(std::string_view name, DiskFailure& failure) {
         failure = {PathOf(child), errno};
         return false;
     }
+    // A folder made just now holds nothing left over.
+    if (!made)
+        SweepOnce(folder, info.st_dev, info.st_ino);
     m_levels.push_back({child, info.st_dev, info.st_ino});
     m_current = std::move(folder);
     return true;
+}
+
+void CDiskDestination::SweepOnce(const PosixFile& folder, dev_t device, ino_t inode) {
+    if (m_swept.emplace(device, inode).second)
+        RemoveStaleTemporaries(folder.Fd());
 }
 
 bool CDiskDestination::Enter(const std::vector<std::string_view>& folders, DiskFailure& failure) {
@@ -144,38 +158,37 @@ PosixFile CDiskDestination::CreateFile(std::string_view relative, DiskFailure& f
         m_current.Close();
         return {};
     }
-    // A file already there is replaced by a new one, not written through:
-    // that keeps a link, or a second name of another file, out of reach.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::openat(m_current.Fd(), name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            m_created = name;
-            return PosixFile(fd);
-        }
-        int error = errno;
-        struct stat info {};
-        if (error == EEXIST &&
-            ::fstatat(m_current.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(info.st_mode))
-                error = ELOOP;
-            else if (S_ISDIR(info.st_mode))
-                error = EISDIR;
-            else if (::unlinkat(m_current.Fd(), name.c_str(), 0) == 0)
-                continue;
-            else
-                error = errno;
-        }
-        failure = {PathOf(name), error};
+    // A file already there is replaced by the new one once it is complete,
+    // not written through: that keeps a link, or a second name of another
+    // file, out of reach. A link or a folder in the way is refused; one
+    // planted later is replaced by the rename, which follows no link either.
+    struct stat info {};
+    if (::fstatat(m_current.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
+        failure = {PathOf(name), S_ISLNK(info.st_mode) ? ELOOP : EISDIR};
         return {};
     }
-    failure = {PathOf(name), EEXIST};
-    return {};
+    PosixFile file = CreateTemporaryFor(m_current.Fd(), name, m_temporary);
+    if (!file.IsOpen()) {
+        failure = {PathOf(name), errno};
+        m_temporary.clear();
+        return {};
+    }
+    m_created = name;
+    return file;
+}
+
+bool CDiskDestination::Commit() {
+    if (::renameat(m_current.Fd(), m_temporary.c_str(), m_current.Fd(), m_created.c_str()) != 0)
+        return false;
+    m_temporary.clear();
+    return true;
 }
 
 void CDiskDestination::RemoveCreated() {
-    if (!m_created.empty() && m_current.IsOpen())
-        ::unlinkat(m_current.Fd(), m_created.c_str(), 0);
+    if (!m_temporary.empty() && m_current.IsOpen())
+        ::unlinkat(m_current.Fd(), m_temporary.c_str(), 0);
+    m_temporary.clear();
     m_created.clear();
 }
 

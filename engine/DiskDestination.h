@@ -2,8 +2,10 @@
 
 #include "engine/PosixFile.h"
 
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -25,6 +27,12 @@ struct DiskFailure {
 // open and the next file's folder is reached from it, up through ".." and
 // down by name, so each folder is made once and no path is resolved twice,
 // however deep the tree; only two descriptors are held.
+//
+// Each file is written under a temporary name in its folder and takes its
+// own name once complete, so that a name shows a whole file (or the one it
+// replaces), never a part, whatever stops the extraction. What a killed
+// extraction left under temporary names is removed from each folder that
+// already existed when a later extraction writes into it.
 class CDiskDestination {
 public:
     // The folder itself may be reached through links: the caller named it.
@@ -34,10 +42,14 @@ public:
 
     const std::string& Folder() const { return m_folder; }
     // Makes the missing folders of relative ('/' between names) and creates
-    // its file, replacing a regular file of that name. Not open, with the
-    // failure, when something is in the way or the system refuses.
+    // its file under a temporary name. Not open, with the failure, when
+    // something is in the way or the system refuses.
     PosixFile CreateFile(std::string_view relative, DiskFailure& failure);
-    // Removes the file the last CreateFile made (after a failed extraction).
+    // Gives the file the last CreateFile made its own name, replacing a
+    // regular file of that name; false, with errno set, when that fails.
+    bool Commit();
+    // Removes the file the last CreateFile made unless it was committed
+    // (after a failed extraction).
     void RemoveCreated();
 
 private:
@@ -47,6 +59,7 @@ private:
         ino_t inode;
     };
     bool OpenRoot(DiskFailure& failure);
+    void SweepOnce(const PosixFile& folder, dev_t device, ino_t inode);
     bool Enter(const std::vector<std::string_view>& folders, DiskFailure& failure);
     bool GoUp(DiskFailure& failure);
     bool GoDown(std::string_view name, DiskFailure& failure);
@@ -56,7 +69,9 @@ private:
     PosixFile m_root;
     PosixFile m_current; // the folder m_levels names below the root
     std::vector<Level> m_levels;
-    std::string m_created; // name of the last file made, in m_current
+    std::string m_created;                     // name of the last file made, in m_current
+    std::string m_temporary;                   // the name it is written under until committed
+    std::set<std::pair<dev_t, ino_t>> m_swept; // folders cleared of leftovers
 };
 
 } // namespace boxmoor

@@ -3,6 +3,7 @@
 #include "engine/ArchivePath.h"
 #include "engine/ContentReader.h"
 #include "engine/EntryPool.h"
+#include "engine/LeftoverFiles.h"
 #include "engine/ProgressTexts.h"
 #include "engine/TextCodec.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace boxmoor {
 namespace {
@@ -203,19 +202,26 @@ private:
     int m_error = 0;
 };
 
-// Writes the node's content into out, an empty file just made, from the
-// pool when its workers inflate it; on failure removes it and says why,
-// unless the user cancelled.
+// Writes the node's content into out, an empty file just made under a
+// temporary name, from the pool when its workers inflate it, and gives it
+// its own name (outPath) with commit once it is complete; on failure
+// removes it and says why, unless the user cancelled.
 HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CArchiveFileNode& node,
-                    PosixFile& out, const std::string& outPath,
+                    PosixFile& out, const std::string& outPath, const std::function<bool()>& commit,
                     const std::function<void()>& removeOut, EntryPool* pool) {
     FileSink sink(out);
     std::uint64_t unused = 0;
     const HRESULT hr = pool ? pool->DrainNext(state.progress, sink, unused)
                             : Extract(state, node, nullptr, 0, nullptr, &sink);
     out.Close();
-    if (SUCCEEDED(hr))
-        return hr;
+    if (SUCCEEDED(hr)) {
+        if (commit())
+            return hr;
+        const int error = errno;
+        removeOut();
+        ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(error)));
+        return E_FAIL;
+    }
     removeOut();
     if (sink.Error() != 0)
         ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(sink.Error())));
@@ -244,8 +250,9 @@ HRESULT ExtractFoundToFolder(ArchiveState& state, std::u16string_view filePath, 
         ReportFailure(state, NativeToWide(failure.path), NativeToWide(failure.Reason()));
         return E_FAIL;
     }
+    const std::string outPath = destination.Folder() + '/' + relative;
     return ExtractInto(
-        state, filePath, *node, out, destination.Folder() + '/' + relative,
+        state, filePath, *node, out, outPath, [&destination] { return destination.Commit(); },
         [&destination] { destination.RemoveCreated(); }, pool);
 }
 
@@ -330,13 +337,15 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
         if (SameFile(source, target))
             return S_OK;
     }
-    PosixFile out = PosixFile::Create(target);
+    FileBeside beside;
+    PosixFile out = beside.Create(target);
     if (!out.IsOpen()) {
         ReportFailure(state, diskPath, NativeToWide(std::strerror(errno)));
         return E_FAIL;
     }
     return ExtractInto(
-        state, filePath, *node, out, target, [&target] { ::unlink(target.c_str()); }, nullptr);
+        state, filePath, *node, out, target, [&beside] { return beside.Commit(); },
+        [&beside] { beside.Discard(); }, nullptr);
 }
 
 HRESULT ExtractFilesToFolder(ArchiveState& state, const std::vector<FolderExtraction>& files,
