@@ -1,6 +1,5 @@
 #include "platform/FileLauncher.h"
 
-#include "platform/LocalPaths.h"
 #include "platform/Settings.h"
 
 #include <QtCore/QFile>
@@ -84,8 +83,9 @@ bool ExpandFields(QString& argument, const QString& filePath, UrlField urls, boo
             return true;
         case u'u':
         case u'U':
-            argument = urls == UrlField::Path ? filePath
-                                              : LocalFileUrl(filePath).toString(QUrl::FullyEncoded);
+            argument = urls == UrlField::Path
+                           ? filePath
+                           : QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
             fileUsed = true;
             return true;
         default:

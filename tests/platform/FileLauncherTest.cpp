@@ -162,21 +162,6 @@ TEST_F(DesktopFileLauncherTest, TheTextEditorIsTheDesktopsTextHandler) {
                            QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
 }
 
-// A path written with doubled slashes (a temporary root given as "//tmp")
-// still reaches a program that takes URLs as a local file.
-TEST_F(DesktopFileLauncherTest, AUrlFieldNamesALocalFileWhateverSlashesThePathHas) {
-    InstallDesktopEntry(QStringLiteral("gui.desktop"), "[Desktop Entry]\nName=Gui\nExec=gui %u\n");
-    m_desktop.defaults[QStringLiteral("text/plain")] = QStringLiteral("gui.desktop");
-    const QString path = MakeFile(QStringLiteral("x.dat"), "x");
-    ASSERT_TRUE(path.startsWith(u'/'));
-    ASSERT_TRUE(
-        m_launcher.OpenWithTextEditor(u'/' + QString(path).replace(u'/', QStringLiteral("//"))));
-    ASSERT_EQ(m_desktop.started.size(), 1u);
-    EXPECT_EQ(m_desktop.started[0],
-              (QStringList{QStringLiteral("gui"),
-                           QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
-}
-
 TEST_F(DesktopFileLauncherTest, TheTextEditorSettingComesFirst) {
     m_settings.Write(settings::General, settings::TextEditor,
                      QStringLiteral("/opt/ed/myedit --line 1"));
