@@ -13,6 +13,7 @@ namespace boxmoor {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr char kOwnDescriptors[] = "/proc/self/fd";
 // A folder on the way is not the one entered before: moved meanwhile.
 constexpr int kFolderReplaced = ESTALE;
 
@@ -158,38 +159,92 @@ PosixFile CDiskDestination::CreateFile(std::string_view relative, DiskFailure& f
         m_current.Close();
         return {};
     }
-    // A file already there is replaced by the new one once it is complete,
-    // not written through: that keeps a link, or a second name of another
-    // file, out of reach. A link or a folder in the way is refused; one
-    // planted later is replaced by the rename, which follows no link either.
-    struct stat info {};
-    if (::fstatat(m_current.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
-        failure = {PathOf(name), S_ISLNK(info.st_mode) ? ELOOP : EISDIR};
-        return {};
+    m_created = name;
+    // A file without a name, where the file system makes one, is named only
+    // once complete and leaves nothing behind when the process is killed.
+    if (UnnamedFilesCanBeNamed()) {
+        PosixFile file(::openat(m_current.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (file.IsOpen()) {
+            m_unnamed = true;
+            return file;
+        }
     }
+    m_unnamed = false;
     PosixFile file = CreateTemporaryFor(m_current.Fd(), name, m_temporary);
     if (!file.IsOpen()) {
         failure = {PathOf(name), errno};
         m_temporary.clear();
-        return {};
+        m_created.clear();
     }
-    m_created = name;
     return file;
 }
 
-bool CDiskDestination::Commit() {
-    if (::renameat(m_current.Fd(), m_temporary.c_str(), m_current.Fd(), m_created.c_str()) != 0)
-        return false;
-    m_temporary.clear();
-    return true;
+// An unnamed file gets its name through its descriptor's entry in /proc.
+bool CDiskDestination::UnnamedFilesCanBeNamed() {
+    if (!m_procChecked) {
+        m_procAvailable = ::access(kOwnDescriptors, X_OK) == 0;
+        m_procChecked = true;
+    }
+    return m_procAvailable;
+}
+
+bool CDiskDestination::LinkUnnamed(const PosixFile& file, const std::string& name) const {
+    const std::string own = std::string(kOwnDescriptors) + '/' + std::to_string(file.Fd());
+    return ::linkat(AT_FDCWD, own.c_str(), m_current.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool CDiskDestination::Commit(const PosixFile& file, DiskFailure& failure) {
+    const int folder = m_current.Fd();
+    if (m_unnamed) {
+        // A link never replaces: a name that is taken gets the file under a
+        // temporary name first, which then replaces it as below.
+        if (LinkUnnamed(file, m_created))
+            return true;
+        if (errno != EEXIST ||
+            !TakeTemporaryName(m_created, m_temporary, [&](const std::string& candidate) {
+                return LinkUnnamed(file, candidate);
+            })) {
+            failure = {PathOf(m_created), errno};
+            m_temporary.clear();
+            return false;
+        }
+    }
+    // The common case, a name not taken, costs one call.
+    if (::renameat2(folder, m_temporary.c_str(), folder, m_created.c_str(), RENAME_NOREPLACE) ==
+        0) {
+        m_temporary.clear();
+        return true;
+    }
+    int error = errno;
+    // A file already there is replaced by the new one, not written through:
+    // that keeps a second name of another file out of reach. A link or a
+    // folder in the way is refused; a link planted after this look would be
+    // replaced by the rename, which follows none. (EINVAL: a file system
+    // that cannot refuse to replace.)
+    if (error == EEXIST || error == EINVAL) {
+        struct stat info {};
+        const bool taken = ::fstatat(folder, m_created.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (taken && S_ISLNK(info.st_mode))
+            error = ELOOP;
+        else if (taken && S_ISDIR(info.st_mode))
+            error = EISDIR;
+        else if (::renameat(folder, m_temporary.c_str(), folder, m_created.c_str()) == 0) {
+            m_temporary.clear();
+            return true;
+        } else
+            error = errno;
+    }
+    failure = {PathOf(m_created), error};
+    return false;
 }
 
 void CDiskDestination::RemoveCreated() {
+    // An unnamed file goes with its descriptor.
     if (!m_temporary.empty() && m_current.IsOpen())
         ::unlinkat(m_current.Fd(), m_temporary.c_str(), 0);
     m_temporary.clear();
     m_created.clear();
+    m_unnamed = false;
 }
 
 } // namespace boxmoor

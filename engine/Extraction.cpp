@@ -202,26 +202,29 @@ private:
     int m_error = 0;
 };
 
-// Writes the node's content into out, an empty file just made under a
-// temporary name, from the pool when its workers inflate it, and gives it
+// Writes the node's content into out, an empty file just made, still
+// without its own name, from the pool when its workers inflate it, and gives it
 // its own name (outPath) with commit once it is complete; on failure
 // removes it and says why, unless the user cancelled.
 HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CArchiveFileNode& node,
-                    PosixFile& out, const std::string& outPath, const std::function<bool()>& commit,
+                    PosixFile& out, const std::string& outPath,
+                    const std::function<bool(DiskFailure&)>& commit,
                     const std::function<void()>& removeOut, EntryPool* pool) {
     FileSink sink(out);
     std::uint64_t unused = 0;
     const HRESULT hr = pool ? pool->DrainNext(state.progress, sink, unused)
                             : Extract(state, node, nullptr, 0, nullptr, &sink);
-    out.Close();
     if (SUCCEEDED(hr)) {
-        if (commit())
+        DiskFailure failure;
+        const bool committed = commit(failure);
+        out.Close();
+        if (committed)
             return hr;
-        const int error = errno;
         removeOut();
-        ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(error)));
+        ReportFailure(state, NativeToWide(failure.path), NativeToWide(failure.Reason()));
         return E_FAIL;
     }
+    out.Close();
     removeOut();
     if (sink.Error() != 0)
         ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(sink.Error())));
@@ -252,7 +255,8 @@ HRESULT ExtractFoundToFolder(ArchiveState& state, std::u16string_view filePath, 
     }
     const std::string outPath = destination.Folder() + '/' + relative;
     return ExtractInto(
-        state, filePath, *node, out, outPath, [&destination] { return destination.Commit(); },
+        state, filePath, *node, out, outPath,
+        [&destination, &out](DiskFailure& why) { return destination.Commit(out, why); },
         [&destination] { destination.RemoveCreated(); }, pool);
 }
 
@@ -344,7 +348,13 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
         return E_FAIL;
     }
     return ExtractInto(
-        state, filePath, *node, out, target, [&beside] { return beside.Commit(); },
+        state, filePath, *node, out, target,
+        [&beside, &target](DiskFailure& failure) {
+            if (beside.Commit())
+                return true;
+            failure = {target, errno};
+            return false;
+        },
         [&beside] { beside.Discard(); }, nullptr);
 }
 

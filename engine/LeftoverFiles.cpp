@@ -87,21 +87,30 @@ bool ProcessIsGone(pid_t pid) {
     return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-PosixFile CreateTemporaryFor(int folder, std::string_view name, std::string& temporary) {
+bool TakeTemporaryName(std::string_view name, std::string& temporary,
+                       const std::function<bool(const std::string&)>& take) {
     const std::string suffix = '.' + std::to_string(::getpid()) + '-' +
                                std::string(kUniqueLength, 'X') + std::string(kTail);
     temporary = std::string(KeptPart(name, kMaxEntry - suffix.size())) + suffix;
     const std::size_t at = temporary.size() - kTail.size() - kUniqueLength;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         FillUnique(temporary, at);
-        const int fd = ::openat(folder, temporary.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return PosixFile(fd);
+        if (take(temporary))
+            return true;
         if (errno != EEXIST)
             break;
     }
-    return {};
+    return false;
+}
+
+PosixFile CreateTemporaryFor(int folder, std::string_view name, std::string& temporary) {
+    PosixFile file;
+    TakeTemporaryName(name, temporary, [&](const std::string& candidate) {
+        file = PosixFile(::openat(folder, candidate.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        return file.IsOpen();
+    });
+    return file;
 }
 
 void RemoveStaleTemporaries(int folder, std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "engine/PosixFile.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ namespace boxmoor {
 // False when no process of that id runs any more: what it left behind is
 // nobody's now.
 bool ProcessIsGone(pid_t pid);
+
+// Tries temporary names for name until take, which makes something under
+// the name it gets, succeeds (true), or fails other than for a name that is
+// taken (false, errno set); temporary receives the last name tried.
+bool TakeTemporaryName(std::string_view name, std::string& temporary,
+                       const std::function<bool(const std::string&)>& take);
 
 // Makes a new temporary file for name in folder (a descriptor, or
 // AT_FDCWD), exclusively and without following a link; temporary receives

@@ -178,7 +178,7 @@ TEST_F(Destination, MovesBetweenFoldersInAnyOrder) {
         PosixFile file = destination.CreateFile(relative, failure);
         ASSERT_TRUE(file.IsOpen()) << relative << ": " << failure.Reason();
         ASSERT_TRUE(file.WriteAll(relative, std::strlen(relative)));
-        ASSERT_TRUE(destination.Commit()) << relative;
+        ASSERT_TRUE(destination.Commit(file, failure)) << relative << ": " << failure.Reason();
     }
     for (const char* relative : {"x/y/z/1", "x/y/2", "x/3", "4", "x/y/z/w/5", "q/6", "x/y/z/7"})
         EXPECT_EQ(ReadAll(Path("dest") / relative), Text(relative));
