@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <csignal>
 #include <functional>
@@ -35,8 +34,7 @@ bool IsTemporaryName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-// The size of the file that satisfies isIt once it exists; none when
-// there is none.
+// The size of the file a run writes once it exists; none before.
 using FileProbe = std::function<std::optional<qint64>()>;
 
 // Waits until the probed file exists and then grows, that is until the
@@ -44,13 +42,13 @@ using FileProbe = std::function<std::optional<qint64>()>;
 bool WaitUntilWriting(QProcess& process, const FileProbe& probe) {
     std::optional<qint64> first;
     const QDeadlineTimer deadline(std::chrono::seconds(60));
-    while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+    // Each wait for the end is also the pause between two looks.
+    while (!deadline.hasExpired() && !process.waitForFinished(1)) {
         const std::optional<qint64> size = probe();
         if (size && *size > 0 && !first)
             first = size;
         else if (size && first && *size > *first)
             return true;
-        QThread::usleep(200);
     }
     return false;
 }
@@ -101,10 +99,10 @@ TEST_F(KilledRunTest, AKilledBuildLeavesNoArchiveUnderItsName) {
     m_running = Start(build);
     qunsetenv("BOXMOOR_THREADS");
     ASSERT_TRUE(m_running->waitForStarted());
+    // The output under its own name or a temporary one, whichever is written.
     const bool writing = WaitUntilWriting(*m_running, [this]() -> std::optional<qint64> {
         for (const QFileInfo& entry : QDir(m_data).entryInfoList(QDir::Files)) {
-            if (entry.fileName().startsWith(QStringLiteral("new.Arch00.")) &&
-                IsTemporaryName(entry.fileName()))
+            if (entry.fileName().startsWith(QStringLiteral("new.Arch00")))
                 return entry.size();
         }
         return std::nullopt;
