@@ -202,10 +202,10 @@ private:
     int m_error = 0;
 };
 
-// Writes the node's content into out, an empty file just made, still
-// without its own name, from the pool when its workers inflate it, and gives it
-// its own name (outPath) with commit once it is complete; on failure
-// removes it and says why, unless the user cancelled.
+// Writes the node's content into out, an empty file just made and not yet
+// under its own name (outPath), from the pool when its workers inflate it;
+// commit gives it that name once it is complete. On failure removes it and
+// says why, unless the user cancelled.
 HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CArchiveFileNode& node,
                     PosixFile& out, const std::string& outPath,
                     const std::function<bool(DiskFailure&)>& commit,
