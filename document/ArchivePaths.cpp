@@ -33,14 +33,18 @@ bool SamePath(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString PathKey(const QString& path) {
+    return path.toCaseFolded();
+}
+
 PathSet::PathSet(const QStringList& paths) {
     m_keys.reserve(paths.size());
     for (const QString& path : paths)
-        m_keys.insert(path.toCaseFolded());
+        m_keys.insert(PathKey(path));
 }
 
 bool PathSet::Contains(const QString& path) const {
-    return m_keys.contains(path.toCaseFolded());
+    return m_keys.contains(PathKey(path));
 }
 
 bool HasDotComponent(const QString& relativePath) {

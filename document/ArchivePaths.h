@@ -22,6 +22,8 @@ QString WithoutTrailingSeparator(QString path);
 // Everything up to and including the last backslash.
 QString ParentFolder(const QString& path);
 bool SamePath(const QString& a, const QString& b);
+// What paths are looked up by where SamePath decides: equal for the same path.
+QString PathKey(const QString& path);
 
 // A set of paths looked up as SamePath compares them, in constant time, so
 // that a listing can ask about every row.

@@ -173,6 +173,7 @@ void CBoxmoorDoc::DeleteTempFiles() {
         }
     }
     m_tempFiles.clear();
+    m_openedCopies.clear();
     for (auto folder = m_tempFolders.crbegin(); folder != m_tempFolders.crend(); ++folder)
         QDir().rmdir(*folder);
     m_tempFolders.clear();

@@ -12,6 +12,7 @@
 #include "platform/WindowRef.h"
 #include "resources/Strings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -247,11 +248,11 @@ public:
     // want to update it in the archive?"; Yes imports the copy over the
     // item, in the folder it came from (wherever the user is now), as an
     // import that replaces. A copy its program deleted is no longer watched.
+    // Each item's copy lies in a folder of its own under the item's own name
+    // (cut where the file system could not hold it), so that no two items
+    // ever share a copy; a second Open of the item reuses its copy.
     [[nodiscard]] HRESULT OpenItem(const QString& name);
     [[nodiscard]] HRESULT LaunchFile(const QString& diskPath);
-    // Creates each missing folder on the way to the file diskPath; the ones
-    // really created are appended to created when given.
-    static void CreateFolderPath(const QString& diskPath, QStringList* created);
 
     void DeleteTempFiles();
     // Before the document is closed or renewed: copies that their programs
@@ -277,6 +278,9 @@ private:
     // A copy of the file's content as it is now, for the archive to take
     // (the program may go on writing its own copy); empty on failure.
     QString TakeSnapshot(const QString& diskPath, const QString& name);
+    // A new folder "<kind>-XXXXXX" in the private temporary folder, removed
+    // with the temporary files; empty when it cannot be made.
+    QString NewTempFolder(const QString& kind);
     bool StepThroughHistory(QStringList& from, QStringList& to);
     // Every accepted change of the tree goes through here: the views hear of
     // it and the document becomes modified.
@@ -345,6 +349,8 @@ private:
     QStringList m_tempFolders;
     QStringList m_tempFiles;
     ImportReport m_importReport;
+    // The copy each opened item got, by the key of its archive path.
+    QHash<QString, QString> m_openedCopies;
     CEditHistory m_history;
     // The step of the last copy made for a move, which the removal of the
     // originals joins.

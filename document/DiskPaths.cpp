@@ -28,4 +28,21 @@ QString Join(const QString& folder, const QString& relative) {
     return folder + u'/' + relative;
 }
 
+QString FittedFileName(const QString& name) {
+    constexpr qsizetype kMaxNameBytes = 255;
+    // Longer tails are no extension a program is chosen by.
+    constexpr qsizetype kMaxExtension = 16;
+    if (QFile::encodeName(name).size() <= kMaxNameBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension =
+        dot > 0 && name.size() - dot <= kMaxExtension ? name.mid(dot) : QString();
+    const QByteArray stem = QFile::encodeName(name.left(name.size() - extension.size()));
+    qsizetype cut = kMaxNameBytes - QFile::encodeName(extension).size();
+    // Cut where a character starts.
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QFile::decodeName(stem.left(cut)) + extension;
+}
+
 } // namespace boxmoor::disk

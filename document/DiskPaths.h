@@ -15,5 +15,9 @@ QString FromEngine(const std::u16string& path);
 QString WithSlashes(QString path);
 // folder + '/' + relative, with one separator between them.
 QString Join(const QString& folder, const QString& relative);
+// The name, or where the file system could not hold one that long, as
+// much of it as fits with its extension kept, so that the file still opens
+// with the program for its type.
+QString FittedFileName(const QString& name);
 
 } // namespace boxmoor::disk

@@ -11,12 +11,10 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformServices.h"
 #include "platform/ReplaceQuestion.h"
-#include "platform/TempFolder.h"
 #include "platform/UiThread.h"
 #include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,8 +25,6 @@
 namespace boxmoor {
 
 namespace {
-
-constexpr qsizetype kMaxTempPathLength = 1023;
 
 // The files relative to baseFolder, to be written below the destination. A
 // path with a "." or ".." component is left out, so that nothing lands
@@ -175,33 +171,22 @@ HRESULT CBoxmoorDoc::OpenItem(const QString& name) {
     // as a copy: a program that saves must not change the user's own file
     // behind the archive's back, and the copy's changes are offered back.
     const QString archivePath = m_strFolder + name;
-    const QString tempFolder = AppTempFolderPath();
-    const QString inside = GetTitle() + archivePath;
-    if (tempFolder.isEmpty() || paths::HasDotComponent(inside))
-        return E_FAIL;
-    const QString tempPath =
-        disk::Join(tempFolder, disk::WithSlashes(inside)).left(kMaxTempPathLength);
-    CreateFolderPath(tempPath, &m_tempFolders);
-
-    if (QFileInfo::exists(tempPath)) {
-        if (m_tempFiles.contains(tempPath)) {
-            WatchCopy(tempPath, archivePath);
-            return LaunchFile(tempPath);
-        }
-        const int answer = MessageBoxFromIds(WindowRef(), MB_YESNO | MB_ICONEXCLAMATION,
-                                             res::StringId::IDS_DOC_FILE_EXISTS_CAPTION,
-                                             res::StringId::IDS_DOC_FILE_EXISTS_TEXT, {tempPath});
-        if (answer != IDYES)
-            return E_FAIL;
-        if (!QFile::remove(tempPath)) {
-            MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
-                              res::StringId::IDS_DOC_DELETE_FAILED_CAPTION,
-                              res::StringId::IDS_DOC_DELETE_FAILED_TEXT, {tempPath});
-            return E_FAIL;
-        }
+    const QString key = paths::PathKey(archivePath);
+    const QString earlier = m_openedCopies.value(key);
+    if (!earlier.isEmpty() && QFileInfo::exists(earlier)) {
+        WatchCopy(earlier, archivePath);
+        return LaunchFile(earlier);
     }
-    if (!m_tempFiles.contains(tempPath))
-        m_tempFiles.append(tempPath);
+    // A folder of its own keeps the copy apart from every other item's,
+    // however deep the item lies or however its name had to be cut.
+    if (paths::HasDotComponent(name))
+        return E_FAIL;
+    const QString folder = NewTempFolder(QStringLiteral("open"));
+    if (folder.isEmpty())
+        return E_FAIL;
+    const QString tempPath = folder + u'/' + disk::FittedFileName(name);
+    m_tempFiles.append(tempPath);
+    m_openedCopies.insert(key, tempPath);
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
     // As for an extraction: the user has seen any failure, the open is done.
     static_cast<void>(RunProgressDialog(
@@ -241,18 +226,6 @@ HRESULT CBoxmoorDoc::LaunchFile(const QString& diskPath) {
     const bool started =
         SendToUiThread([&diskPath] { return FileLauncher().OpenWithTextEditor(diskPath); });
     return started ? S_OK : cannotShow();
-}
-
-void CBoxmoorDoc::CreateFolderPath(const QString& diskPath, QStringList* created) {
-    const QStringList parts = diskPath.split(u'/');
-    QString folder = parts.first();
-    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
-        folder += u'/' + parts[i];
-        if (parts[i].isEmpty())
-            continue;
-        if (QDir().mkdir(folder) && created)
-            created->append(folder);
-    }
 }
 
 } // namespace boxmoor

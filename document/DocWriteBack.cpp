@@ -108,21 +108,28 @@ bool CBoxmoorDoc::WriteBack(const WatchedCopy& copy) {
 }
 
 QString CBoxmoorDoc::TakeSnapshot(const QString& diskPath, const QString& name) {
-    const QString tempFolder = AppTempFolderPath();
-    if (tempFolder.isEmpty())
-        return {};
-    QTemporaryDir folder(tempFolder + QStringLiteral("/write-back-XXXXXX"));
-    if (!folder.isValid())
-        return {};
     // Kept until the document is renewed: the archive reads the file when
     // it saves, and the edit history may bring an earlier one back.
-    folder.setAutoRemove(false);
-    m_tempFolders.append(folder.path());
-    const QString snapshot = folder.filePath(name);
+    const QString folder = NewTempFolder(QStringLiteral("write-back"));
+    if (folder.isEmpty())
+        return {};
+    const QString snapshot = folder + u'/' + name;
     if (!QFile::copy(diskPath, snapshot))
         return {};
     m_tempFiles.append(snapshot);
     return snapshot;
+}
+
+QString CBoxmoorDoc::NewTempFolder(const QString& kind) {
+    const QString tempFolder = AppTempFolderPath();
+    if (tempFolder.isEmpty())
+        return {};
+    QTemporaryDir folder(tempFolder + u'/' + kind + QStringLiteral("-XXXXXX"));
+    if (!folder.isValid())
+        return {};
+    folder.setAutoRemove(false);
+    m_tempFolders.append(folder.path());
+    return folder.path();
 }
 
 } // namespace boxmoor

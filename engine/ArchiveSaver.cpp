@@ -425,13 +425,12 @@ void AdoptSavedRecords(ArchiveState& state, const SaveLayout& layout) {
     state.knownCrcs.clear();
 }
 
-// A complete new file: written beside the target (or as it when there is
-// none), committed under the target's name, then adopted as the open archive.
+// A complete new file: written beside the target, committed under the
+// target's name, then adopted as the open archive.
 class CompleteSave {
 public:
-    CompleteSave(ArchiveState& state, const std::string& target, bool replacing)
-        : m_state(state), m_target(target), m_replacing(replacing),
-          m_outputPath(replacing ? SaveOutputPattern(target) : target),
+    CompleteSave(ArchiveState& state, const std::string& target)
+        : m_state(state), m_target(target),
           m_saveGuid(state.guidGiven ? state.givenGuid : GenerateRandomGuid()) {}
 
     HRESULT Run() {
@@ -444,21 +443,19 @@ public:
     }
 
 private:
-    // Replacing, the new file gets a name of its own beside the target, made
-    // exclusively, so two saves to one target never share it; what killed
-    // saves left there is removed first.
+    // The new file gets a name of its own beside the target, also when there
+    // is no target yet, so that the target's name shows a complete archive
+    // or none; a link in the target's place is replaced, never written
+    // through.
     bool CreateOutput() {
-        if (m_replacing)
-            RemoveStaleSaveOutputs(m_target);
-        if (m_replacing ? m_out.CreateUnique(m_outputPath, kSaveOutputSuffixLength)
-                        : m_out.Create(m_outputPath)) {
+        if (m_out.Open(m_beside.Create(m_target))) {
             // When more than one thread may work, the writes overlap the packing.
             if (WorkerThreads(m_state.workerThreads) >= 2)
                 m_out.StartWriteBehind();
             return true;
         }
         m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
-                                       NativeToWide(m_outputPath) + u"\n\n" +
+                                       NativeToWide(m_target) + u"\n\n" +
                                        NativeToWide(std::strerror(m_out.Error())),
                                    texts::kFileCreateError);
         return false;
@@ -479,14 +476,14 @@ private:
         if (SUCCEEDED(hr)) {
             m_state.headerGuid = m_saveGuid;
             m_state.givenGuid = m_saveGuid;
-            // Replacing: the bytes reach the disk before the new name does, so a
-            // crash leaves the old archive or the new one, never neither.
-            if (!(m_replacing ? m_out.Sync() : m_out.Flush()))
+            // The bytes reach the disk before the name does, so a crash leaves
+            // the old archive (or none) or the new one, never a partial one.
+            if (!m_out.Sync())
                 hr = E_OUTOFMEMORY;
         }
         if (FAILED(hr) && m_out.Error() != 0)
             m_state.progress.ShowError(std::u16string(texts::kSaveWriteFailedText) +
-                                           NativeToWide(m_outputPath) + u"\n\n" +
+                                           NativeToWide(m_beside.TemporaryPath()) + u"\n\n" +
                                            NativeToWide(std::strerror(m_out.Error())),
                                        texts::kFileWriteError);
         m_out.Close();
@@ -497,10 +494,10 @@ private:
     // rename failed, which leaves it for the user.
     HRESULT Commit(HRESULT hr) {
         bool keepOutput = false;
-        if (SUCCEEDED(hr) && m_replacing) {
-            if (std::rename(m_outputPath.c_str(), m_target.c_str()) != 0) {
+        if (SUCCEEDED(hr)) {
+            if (!m_beside.Commit()) {
                 m_state.progress.ShowError(std::u16string(texts::kSaveRenameFailedText) +
-                                               NativeToWide(m_outputPath) + u"\n\n" +
+                                               NativeToWide(m_beside.TemporaryPath()) + u"\n\n" +
                                                NativeToWide(std::strerror(errno)),
                                            texts::kFileWriteError);
                 hr = E_FAIL;
@@ -515,7 +512,7 @@ private:
             m_crcFile->DeleteDiskFile();
         }
         if (FAILED(hr) && !keepOutput)
-            ::unlink(m_outputPath.c_str());
+            m_beside.Discard();
         return hr;
     }
 
@@ -536,9 +533,8 @@ private:
 
     ArchiveState& m_state;
     const std::string& m_target;
-    bool m_replacing;
-    std::string m_outputPath;
     GUID m_saveGuid;
+    FileBeside m_beside;
     OutputFile m_out;
     std::optional<CrcDataFile> m_crcFile;
     std::optional<FullSaveWriter> m_writer;
@@ -549,12 +545,11 @@ private:
 HRESULT ArchiveSaver::Save(std::u16string_view targetPath) {
     m_state.cancel->store(false);
     const std::string target = WideToNative(targetPath);
-    const PathKind kind = KindOfPath(target);
-    if (kind == PathKind::Folder)
+    if (KindOfPath(target) == PathKind::Folder)
         return E_INVALIDARG;
     if (!m_state.modified && SameFile(m_state.archive.file, target))
         return UpdateHeader(target);
-    return CompleteSave(m_state, target, kind != PathKind::Missing).Run();
+    return CompleteSave(m_state, target).Run();
 }
 
 HRESULT ArchiveSaver::UpdateHeader(const std::string& target) {

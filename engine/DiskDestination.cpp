@@ -1,5 +1,7 @@
 #include "engine/DiskDestination.h"
 
+#include "engine/LeftoverFiles.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,6 +13,7 @@ namespace boxmoor {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr char kOwnDescriptors[] = "/proc/self/fd";
 // A folder on the way is not the one entered before: moved meanwhile.
 constexpr int kFolderReplaced = ESTALE;
 
@@ -59,8 +62,11 @@ bool CDiskDestination::OpenRoot(DiskFailure& failure) {
         m_root = PosixFile(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (m_root.IsOpen())
         m_current = PosixFile(::openat(m_root.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (m_root.IsOpen() && m_current.IsOpen())
+    struct stat info {};
+    if (m_root.IsOpen() && m_current.IsOpen() && ::fstat(m_current.Fd(), &info) == 0) {
+        SweepOnce(m_current, info.st_dev, info.st_ino);
         return true;
+    }
     failure = {m_folder, errno};
     m_current.Close();
     return false;
@@ -91,7 +97,8 @@ bool CDiskDestination::GoDown(std::string_view name, DiskFailure& failure) {
         failure = {PathOf(child), EINVAL};
         return false;
     }
-    if (::mkdirat(m_current.Fd(), child.c_str(), 0777) != 0 && errno != EEXIST) {
+    const bool made = ::mkdirat(m_current.Fd(), child.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) {
         failure = {PathOf(child), errno};
         return false;
     }
@@ -109,9 +116,17 @@ bool CDiskDestination::GoDown(std::string_view name, DiskFailure& failure) {
         failure = {PathOf(child), errno};
         return false;
     }
+    // A folder made just now holds nothing left over.
+    if (!made)
+        SweepOnce(folder, info.st_dev, info.st_ino);
     m_levels.push_back({child, info.st_dev, info.st_ino});
     m_current = std::move(folder);
     return true;
+}
+
+void CDiskDestination::SweepOnce(const PosixFile& folder, dev_t device, ino_t inode) {
+    if (m_swept.emplace(device, inode).second)
+        RemoveStaleTemporaries(folder.Fd());
 }
 
 bool CDiskDestination::Enter(const std::vector<std::string_view>& folders, DiskFailure& failure) {
@@ -144,39 +159,92 @@ PosixFile CDiskDestination::CreateFile(std::string_view relative, DiskFailure& f
         m_current.Close();
         return {};
     }
-    // A file already there is replaced by a new one, not written through:
-    // that keeps a link, or a second name of another file, out of reach.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::openat(m_current.Fd(), name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            m_created = name;
-            return PosixFile(fd);
+    m_created = name;
+    // A file without a name, where the file system makes one, is named only
+    // once complete and leaves nothing behind when the process is killed.
+    if (UnnamedFilesCanBeNamed()) {
+        PosixFile file(::openat(m_current.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (file.IsOpen()) {
+            m_unnamed = true;
+            return file;
         }
-        int error = errno;
-        struct stat info {};
-        if (error == EEXIST &&
-            ::fstatat(m_current.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(info.st_mode))
-                error = ELOOP;
-            else if (S_ISDIR(info.st_mode))
-                error = EISDIR;
-            else if (::unlinkat(m_current.Fd(), name.c_str(), 0) == 0)
-                continue;
-            else
-                error = errno;
-        }
-        failure = {PathOf(name), error};
-        return {};
     }
-    failure = {PathOf(name), EEXIST};
-    return {};
+    m_unnamed = false;
+    PosixFile file = CreateTemporaryFor(m_current.Fd(), name, m_temporary);
+    if (!file.IsOpen()) {
+        failure = {PathOf(name), errno};
+        m_temporary.clear();
+        m_created.clear();
+    }
+    return file;
+}
+
+// An unnamed file gets its name through its descriptor's entry in /proc.
+bool CDiskDestination::UnnamedFilesCanBeNamed() {
+    if (!m_procChecked) {
+        m_procAvailable = ::access(kOwnDescriptors, X_OK) == 0;
+        m_procChecked = true;
+    }
+    return m_procAvailable;
+}
+
+bool CDiskDestination::LinkUnnamed(const PosixFile& file, const std::string& name) const {
+    const std::string own = std::string(kOwnDescriptors) + '/' + std::to_string(file.Fd());
+    return ::linkat(AT_FDCWD, own.c_str(), m_current.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool CDiskDestination::Commit(const PosixFile& file, DiskFailure& failure) {
+    const int folder = m_current.Fd();
+    if (m_unnamed) {
+        // A link never replaces: a name that is taken gets the file under a
+        // temporary name first, which then replaces it as below.
+        if (LinkUnnamed(file, m_created))
+            return true;
+        if (errno != EEXIST ||
+            !TakeTemporaryName(m_created, m_temporary, [&](const std::string& candidate) {
+                return LinkUnnamed(file, candidate);
+            })) {
+            failure = {PathOf(m_created), errno};
+            m_temporary.clear();
+            return false;
+        }
+    }
+    // The common case, a name not taken, costs one call.
+    if (::renameat2(folder, m_temporary.c_str(), folder, m_created.c_str(), RENAME_NOREPLACE) ==
+        0) {
+        m_temporary.clear();
+        return true;
+    }
+    int error = errno;
+    // A file already there is replaced by the new one, not written through:
+    // that keeps a second name of another file out of reach. A link or a
+    // folder in the way is refused; a link planted after this look would be
+    // replaced by the rename, which follows none. (EINVAL: a file system
+    // that cannot refuse to replace.)
+    if (error == EEXIST || error == EINVAL) {
+        struct stat info {};
+        const bool taken = ::fstatat(folder, m_created.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (taken && S_ISLNK(info.st_mode))
+            error = ELOOP;
+        else if (taken && S_ISDIR(info.st_mode))
+            error = EISDIR;
+        else if (::renameat(folder, m_temporary.c_str(), folder, m_created.c_str()) == 0) {
+            m_temporary.clear();
+            return true;
+        } else
+            error = errno;
+    }
+    failure = {PathOf(m_created), error};
+    return false;
 }
 
 void CDiskDestination::RemoveCreated() {
-    if (!m_created.empty() && m_current.IsOpen())
-        ::unlinkat(m_current.Fd(), m_created.c_str(), 0);
+    // An unnamed file goes with its descriptor.
+    if (!m_temporary.empty() && m_current.IsOpen())
+        ::unlinkat(m_current.Fd(), m_temporary.c_str(), 0);
+    m_temporary.clear();
     m_created.clear();
+    m_unnamed = false;
 }
 
 } // namespace boxmoor

@@ -3,6 +3,7 @@
 #include "engine/ArchivePath.h"
 #include "engine/ContentReader.h"
 #include "engine/EntryPool.h"
+#include "engine/LeftoverFiles.h"
 #include "engine/ProgressTexts.h"
 #include "engine/TextCodec.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace boxmoor {
 namespace {
@@ -203,19 +202,29 @@ private:
     int m_error = 0;
 };
 
-// Writes the node's content into out, an empty file just made, from the
-// pool when its workers inflate it; on failure removes it and says why,
-// unless the user cancelled.
+// Writes the node's content into out, an empty file just made and not yet
+// under its own name (outPath), from the pool when its workers inflate it;
+// commit gives it that name once it is complete. On failure removes it and
+// says why, unless the user cancelled.
 HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CArchiveFileNode& node,
                     PosixFile& out, const std::string& outPath,
+                    const std::function<bool(DiskFailure&)>& commit,
                     const std::function<void()>& removeOut, EntryPool* pool) {
     FileSink sink(out);
     std::uint64_t unused = 0;
     const HRESULT hr = pool ? pool->DrainNext(state.progress, sink, unused)
                             : Extract(state, node, nullptr, 0, nullptr, &sink);
+    if (SUCCEEDED(hr)) {
+        DiskFailure failure;
+        const bool committed = commit(failure);
+        out.Close();
+        if (committed)
+            return hr;
+        removeOut();
+        ReportFailure(state, NativeToWide(failure.path), NativeToWide(failure.Reason()));
+        return E_FAIL;
+    }
     out.Close();
-    if (SUCCEEDED(hr))
-        return hr;
     removeOut();
     if (sink.Error() != 0)
         ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(sink.Error())));
@@ -244,8 +253,10 @@ HRESULT ExtractFoundToFolder(ArchiveState& state, std::u16string_view filePath, 
         ReportFailure(state, NativeToWide(failure.path), NativeToWide(failure.Reason()));
         return E_FAIL;
     }
+    const std::string outPath = destination.Folder() + '/' + relative;
     return ExtractInto(
-        state, filePath, *node, out, destination.Folder() + '/' + relative,
+        state, filePath, *node, out, outPath,
+        [&destination, &out](DiskFailure& why) { return destination.Commit(out, why); },
         [&destination] { destination.RemoveCreated(); }, pool);
 }
 
@@ -330,13 +341,21 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
         if (SameFile(source, target))
             return S_OK;
     }
-    PosixFile out = PosixFile::Create(target);
+    FileBeside beside;
+    PosixFile out = beside.Create(target);
     if (!out.IsOpen()) {
         ReportFailure(state, diskPath, NativeToWide(std::strerror(errno)));
         return E_FAIL;
     }
     return ExtractInto(
-        state, filePath, *node, out, target, [&target] { ::unlink(target.c_str()); }, nullptr);
+        state, filePath, *node, out, target,
+        [&beside, &target](DiskFailure& failure) {
+            if (beside.Commit())
+                return true;
+            failure = {target, errno};
+            return false;
+        },
+        [&beside] { beside.Discard(); }, nullptr);
 }
 
 HRESULT ExtractFilesToFolder(ArchiveState& state, const std::vector<FolderExtraction>& files,

@@ -10,14 +10,10 @@
 namespace boxmoor {
 
 bool OutputFile::Create(const std::string& path) {
-    return Opened(PosixFile::Create(path));
+    return Open(PosixFile::Create(path));
 }
 
-bool OutputFile::CreateUnique(std::string& pattern, int suffixLength) {
-    return Opened(PosixFile::CreateUnique(pattern, suffixLength));
-}
-
-bool OutputFile::Opened(PosixFile file) {
+bool OutputFile::Open(PosixFile file) {
     m_behind.reset();
     m_file = std::move(file);
     m_ok = m_file.IsOpen();

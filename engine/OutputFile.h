@@ -18,8 +18,8 @@ namespace boxmoor {
 class OutputFile final : public IByteSink {
 public:
     bool Create(const std::string& path);
-    // Creates a new file named after the pattern (see PosixFile::CreateUnique).
-    bool CreateUnique(std::string& pattern, int suffixLength);
+    // Writes into a file made elsewhere; false when it is not open.
+    bool Open(PosixFile file);
     // From now on the file is written on a thread of its own while the
     // caller goes on; failures still show at the next Write, Flush or Sync.
     // Without a thread to be had, nothing changes.
@@ -46,7 +46,6 @@ private:
     std::uint64_t m_position = 0;
     bool m_ok = false;
     int m_error = 0;
-    bool Opened(PosixFile file);
     bool Failed();
     bool Fill(const std::byte* data, std::size_t count);
     bool HandOver();

@@ -1,7 +1,6 @@
 #include "engine/PosixFile.h"
 
 #include <cerrno>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,10 +71,6 @@ PosixFile PosixFile::OpenForReadWrite(const std::string& path) {
 
 PosixFile PosixFile::Create(const std::string& path) {
     return PosixFile(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-}
-
-PosixFile PosixFile::CreateUnique(std::string& pattern, int suffixLength) {
-    return PosixFile(::mkostemps(pattern.data(), suffixLength, O_CLOEXEC));
 }
 
 void PosixFile::Close() {

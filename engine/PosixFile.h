@@ -32,10 +32,6 @@ public:
     static PosixFile OpenForReadWrite(const std::string& path);
     // Creates or truncates.
     static PosixFile Create(const std::string& path);
-    // Creates a new file, never an existing one, from a pattern whose six
-    // X's before the last suffixLength characters become unique; pattern
-    // then holds the name made.
-    static PosixFile CreateUnique(std::string& pattern, int suffixLength);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }

@@ -1,5 +1,7 @@
 #include "platform/TempFolder.h"
 
+#include "platform/LocalPaths.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -14,11 +16,13 @@
 namespace boxmoor {
 namespace {
 
-// TMPDIR as given: QDir::tempPath() turns a missing one into "", which
-// would put the folder in the file system's root.
+// TMPDIR as given, written the one way (a "//tmp" would make the URLs of
+// the files below it name a host): QDir::tempPath() turns a missing one
+// into "", which would put the folder in the file system's root.
 QByteArray TempRoot() {
-    QByteArray root = qgetenv("TMPDIR");
-    return root.isEmpty() ? QByteArrayLiteral("/tmp") : root;
+    const QByteArray root = qgetenv("TMPDIR");
+    return root.isEmpty() ? QByteArrayLiteral("/tmp")
+                          : QFile::encodeName(NormalizedLocalPath(QFile::decodeName(root)));
 }
 
 constexpr char kPrefix[] = "boxmoor-";

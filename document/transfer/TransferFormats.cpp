@@ -1,5 +1,7 @@
 #include "document/transfer/TransferFormats.h"
 
+#include "platform/LocalPaths.h"
+
 #include <QCoreApplication>
 #include <QtEndian>
 
@@ -123,7 +125,7 @@ QByteArray JoinedUris(const QStringList& localPaths, QByteArrayView separator) {
         if (!out.isEmpty())
             out += separator;
         // Every byte that could end a line or start a comment is escaped.
-        out += QUrl::fromLocalFile(path).toEncoded();
+        out += LocalFileUrl(path).toEncoded();
     }
     return out;
 }

@@ -41,7 +41,8 @@ void BatchRunFixture::SetUp() {
     m_data = root.filePath(QStringLiteral("data"));
 }
 
-RunResult BatchRunFixture::Run(const QStringList& args, const QString& workDir) {
+std::unique_ptr<QProcess> BatchRunFixture::Start(const QStringList& args,
+                                                 const QString& workDir) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -53,11 +54,16 @@ RunResult BatchRunFixture::Run(const QStringList& args, const QString& workDir) 
         else
             env.remove(name);
     }
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(workDir.isEmpty() ? m_cwd : workDir);
+    process->start(QStringLiteral(BOXMOOR_BINARY), args);
+    return process;
+}
 
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(workDir.isEmpty() ? m_cwd : workDir);
-    process.start(QStringLiteral(BOXMOOR_BINARY), args);
+RunResult BatchRunFixture::Run(const QStringList& args, const QString& workDir) {
+    const std::unique_ptr<QProcess> started = Start(args, workDir);
+    QProcess& process = *started;
     RunResult result;
     if (!process.waitForFinished(60000)) {
         process.kill();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace boxmoor::test {
@@ -30,6 +32,8 @@ protected:
     // Runs build/boxmoor from the fixture's working directory, or from
     // workDir when one is given (that one is not checked for leftovers).
     RunResult Run(const QStringList& args, const QString& workDir = {});
+    // Starts build/boxmoor as Run does, without waiting for it.
+    std::unique_ptr<QProcess> Start(const QStringList& args, const QString& workDir = {}) const;
 
     // An absolute path below the fixture's data folder.
     QString Data(const QString& relative) const;

@@ -113,7 +113,8 @@ protected:
 };
 
 TEST_F(WriteBackTest, ABurstOfWritesAsksOnceAndYesReplacesTheItemInTheFolderItCameFrom) {
-    EXPECT_EQ(m_copy, AppTempFolderPath() + QStringLiteral("/sample.Arch00/Sounds/Wind.wav"));
+    EXPECT_EQ(QFileInfo(m_copy).fileName(), QStringLiteral("Wind.wav"));
+    EXPECT_EQ(QFileInfo(QFileInfo(m_copy).path()).path(), AppTempFolderPath());
     EXPECT_FALSE(m_doc.IsModified());
     for (const QByteArray& content : {QByteArray("w"), QByteArray("wi"), QByteArray("gale")}) {
         Overwrite(m_copy, content);
@@ -256,6 +257,7 @@ TEST_F(WriteBackTest, AnItemOrFolderThatIsGoneIsSaidAndTheArchiveIsLeftAsItIs) {
         ASSERT_TRUE(m_doc.OpenDocumentFile(m_path));
         m_doc.NavigateTo(QStringLiteral("\\Sounds\\"));
         ASSERT_EQ(m_doc.OpenItem(QStringLiteral("Wind.wav")), S_OK);
+        m_copy = m_launcher->opened.back(); // each archive opened gives a copy of its own
         c.change(m_doc);
         m_view.entries.clear();
         m_boxes->shown.clear();

@@ -140,6 +140,35 @@ TEST_F(Destination, FailuresNameThePathAndTheReason) {
     EXPECT_FALSE(fs::exists(Path("dest/big")));
 }
 
+// What killed extractions left under temporary names goes from the folders
+// a later one writes into; what running ones are writing, what only looks
+// like a temporary name, and links stay.
+TEST_F(Destination, LeftoversOfKilledExtractionsGoWhereOneWritesAgain) {
+    const std::string gone = std::to_string(GoneProcessId());
+    const std::string running = std::to_string(::getppid());
+    const std::vector<std::string> stale = {"top.txt." + gone + "-a1B2c3.tmp",
+                                            "other.bin." + gone + "-Zz09aB.tmp",
+                                            "a/b/deep.txt." + gone + "-q1w2e3.tmp"};
+    const std::vector<std::string> kept = {"top.txt." + running + "-a1B2c3.tmp", "top.txt.tmp",
+                                           "top.txt." + gone + "-a1B2c.tmp",
+                                           "top.txt." + gone + "-a1B2c3.part"};
+    for (const std::string& name : stale)
+        WriteAll(Path("dest") / name, Text("part"));
+    for (const std::string& name : kept)
+        WriteAll(Path("dest") / name, Text("someone else's"));
+    const std::string link = "link." + gone + "-a1B2c3.tmp";
+    fs::create_symlink(Path("elsewhere/target"), Path("dest") / link);
+
+    CDiskDestination destination(Path("dest").string());
+    ASSERT_EQ(ExtractAll(destination), S_OK);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(Path("dest") / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadAll(Path("dest") / name), Text("someone else's")) << name;
+    EXPECT_TRUE(fs::is_symlink(Path("dest") / link));
+    EXPECT_EQ(ReadAll(Path("dest/a/b/deep.txt")), Text("deep"));
+}
+
 // The destination walks from the last file's folder to the next one, up
 // and down, and keeps working when it has to start over.
 TEST_F(Destination, MovesBetweenFoldersInAnyOrder) {
@@ -149,6 +178,7 @@ TEST_F(Destination, MovesBetweenFoldersInAnyOrder) {
         PosixFile file = destination.CreateFile(relative, failure);
         ASSERT_TRUE(file.IsOpen()) << relative << ": " << failure.Reason();
         ASSERT_TRUE(file.WriteAll(relative, std::strlen(relative)));
+        ASSERT_TRUE(destination.Commit(file, failure)) << relative << ": " << failure.Reason();
     }
     for (const char* relative : {"x/y/z/1", "x/y/2", "x/3", "4", "x/y/z/w/5", "q/6", "x/y/z/7"})
         EXPECT_EQ(ReadAll(Path("dest") / relative), Text(relative));

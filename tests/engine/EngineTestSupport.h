@@ -21,6 +21,9 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace boxmoor::test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -39,6 +42,23 @@ inline HRESULT ExtractOne(IArchiveFile& archive, std::u16string_view filePath,
 inline Bytes ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The id of a process that has ended: what it left behind is nobody's.
+inline pid_t GoneProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+    return child;
+}
+
+inline std::size_t EntriesIn(const std::filesystem::path& folder) {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    return entries;
 }
 
 inline void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {

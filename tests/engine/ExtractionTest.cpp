@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "engine/DiskDestination.h"
 
 #include <cstring>
 
@@ -122,6 +123,49 @@ TEST_F(Extraction, CancelDeletesThePartFile) {
     EXPECT_EQ(archive->ExtractToFile(u"\\big", WPath("part")), E_FAIL);
     archive->ClearCancel();
     EXPECT_EQ(archive->ExtractToFile(u"\\big", WPath("part")), S_OK);
+}
+
+// A file's name shows the file it replaces until the new one is whole, and
+// keeps it when the extraction stops half way; no temporary file stays.
+TEST_F(Extraction, ANameShowsTheOldFileOrTheWholeNewOne) {
+    const Bytes content = Pattern(6 * 65536);
+    AddDisk("\\big", content, 3);
+    SaveAndReopen();
+    archive->SetCompressionThreads(1);
+    const Bytes old = Text("the file before");
+    WriteAll(Path("out/big"), old);
+    CDiskDestination destination(Path("out").string());
+    struct Case {
+        const char* what;
+        std::function<HRESULT()> extract;
+    };
+    const std::vector<Case> cases = {
+        {"to a disk path", [&] { return archive->ExtractToFile(u"\\big", WPath("out/big")); }},
+        {"below a folder", [&] { return ExtractOne(*archive, u"\\big", destination, u"big"); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (cancel ? ", cancelled" : ", complete"));
+            WriteAll(Path("out/big"), old);
+            RecordingSink sink;
+            std::uint32_t cookie = 0;
+            EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
+            bool partShown = false;
+            sink.onCall = [&](const std::string& call) {
+                partShown = partShown || ReadAll(Path("out/big")) != old;
+                if (cancel && call == "SetSubStatus Decompressing...")
+                    archive->SetCancel(ARCHIVE_TRUE);
+            };
+            const HRESULT hr = c.extract();
+            EXPECT_EQ(archive->Unadvise(cookie), S_OK);
+            archive->ClearCancel();
+            EXPECT_TRUE(sink.Saw("SetSubStatus Decompressing..."));
+            EXPECT_FALSE(partShown);
+            EXPECT_EQ(hr, cancel ? E_FAIL : S_OK);
+            EXPECT_EQ(ReadAll(Path("out/big")), cancel ? old : content);
+            EXPECT_EQ(EntriesIn(Path("out")), 1u);
+        }
+    }
 }
 
 TEST_F(Extraction, DamagedDataFailsInsteadOfDeliveringPart) {

@@ -1,7 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <optional>
 
 namespace boxmoor::test {
 namespace {
@@ -78,7 +77,9 @@ TEST_F(Save, ANameInOtherCapitalsIsAnotherFile) {
     ExpectContents(*other);
 }
 
-TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughAFileBeside) {
+// A new target too is written through a file beside it, so that its name
+// never shows a partial archive.
+TEST_F(Save, EverySaveWritesAFileBesideTheTarget) {
     AddDisk("\\x", Text("x"));
     RecordingSink sink;
     std::uint32_t cookie = 0;
@@ -92,10 +93,57 @@ TEST_F(Save, NewTargetIsWrittenDirectlyExistingOneThroughAFileBeside) {
     archive->SetCrc(ARCHIVE_TRUE);
     ASSERT_EQ(archive->Save(WPath("t.Arch00")), S_OK);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], std::make_pair(true, false));
+    EXPECT_EQ(seen[0], std::make_pair(false, true));
     EXPECT_EQ(seen[1], std::make_pair(true, true));
     EXPECT_FALSE(OutputBeside("t.Arch00"));
     EXPECT_EQ(archive->Unadvise(cookie), S_OK);
+}
+
+// However a save to a new name stops half way, nothing ever shows under
+// that name, and nothing is left beside it.
+TEST_F(Save, AStoppedSaveToANewNameLeavesNothingUnderIt) {
+    AddDisk("\\a.bin", Pattern(300000));
+    AddDisk("\\b.txt", Text("b"));
+    struct Case {
+        const char* what;
+        std::function<void(RecordingSink&)> stop;
+        HRESULT result;
+    };
+    std::optional<FileSizeLimit> full;
+    const std::vector<Case> cases = {
+        {"cancelled while its files are saved",
+         [this](RecordingSink& sink) {
+             sink.onCall = [this](const std::string& call) {
+                 if (call == "SetStatus Saving files...")
+                     archive->SetCancel(ARCHIVE_TRUE);
+             };
+         },
+         E_FAIL},
+        {"a disk that fills up", [&full](RecordingSink&) { full.emplace(100000); }, E_OUTOFMEMORY},
+        {"a disk file gone before it is read",
+         [this](RecordingSink&) { std::filesystem::remove(dir / "src" / "b.txt"); }, E_INVALIDARG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingSink sink;
+        std::uint32_t cookie = 0;
+        EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
+        c.stop(sink);
+        bool shown = false;
+        const auto stop = sink.onCall;
+        sink.onCall = [&](const std::string& call) {
+            shown = shown || std::filesystem::exists(Path("new.Arch00"));
+            if (stop)
+                stop(call);
+        };
+        EXPECT_EQ(archive->Save(WPath("new.Arch00")), c.result);
+        full.reset();
+        EXPECT_EQ(archive->Unadvise(cookie), S_OK);
+        EXPECT_FALSE(shown);
+        EXPECT_FALSE(std::filesystem::exists(Path("new.Arch00")));
+        EXPECT_FALSE(OutputBeside("new.Arch00"));
+        archive->ClearCancel();
+    }
 }
 
 TEST_F(Save, AfterASaveEveryFileLiesInTheNewArchive) {
@@ -200,11 +248,7 @@ TEST_F(Save, AFailedWriteNamesTheFileAndTheReason) {
 // ones killed saves left behind are removed, those of running ones kept.
 TEST_F(Save, TheOutputBesideTheTargetIsOursAloneAndLeftoversGo) {
     MakeSaved();
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const pid_t gone = GoneProcessId();
     const std::string stale = "old.Arch00." + std::to_string(gone) + "-a1B2c3.tmp";
     const std::string running = "old.Arch00." + std::to_string(::getppid()) + "-a1B2c3.tmp";
     for (const std::string& name : {stale, running, std::string("old.Arch00.tmp")})
@@ -219,6 +263,18 @@ TEST_F(Save, TheOutputBesideTheTargetIsOursAloneAndLeftoversGo) {
     EXPECT_EQ(ReadAll(Path("old.Arch00.tmp")), Text("someone else's"));
     EXPECT_TRUE(std::filesystem::is_symlink(Path("old.Arch00.other.tmp")));
     EXPECT_FALSE(std::filesystem::exists(Path("elsewhere")));
+}
+
+// The file beside a target whose name fills a whole folder entry gets a
+// cut name of its own.
+TEST_F(Save, ANameThatFillsAFolderEntryIsSavedAndReplaced) {
+    AddDisk("\\x", Text("x"));
+    const std::string name = std::string(251, 'n') + ".A00";
+    ASSERT_EQ(archive->Save(WPath(name)), S_OK);
+    archive->SetCrc(ARCHIVE_TRUE);
+    ASSERT_EQ(archive->Save(WPath(name)), S_OK);
+    EXPECT_EQ(Extract(*archive, "\\x"), Text("x"));
+    EXPECT_EQ(EntriesIn(dir), 4u); // src, tmp, the archive and the extracted file
 }
 
 // Cancels at the n-th report of a save; every test point must leave the

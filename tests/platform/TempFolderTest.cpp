@@ -44,6 +44,21 @@ TEST_F(PrivateTempFolderTest, IsMadeUnderTmpdirForThisUserOnly) {
     EXPECT_NE(other->Path(), folder->Path());
 }
 
+// A root written with extra slashes gives the folder a path written the one
+// way, so that nothing made from it (a file URL) can read it otherwise.
+TEST_F(PrivateTempFolderTest, ARootWrittenWithExtraSlashesGivesAPathWrittenOnce) {
+    const QString root = QFileInfo(m_tmpdir.path()).absoluteFilePath();
+    for (const QString& written : {u'/' + root, root + QStringLiteral("//./"),
+                                   QString(root).replace(u'/', QStringLiteral("//"))}) {
+        SCOPED_TRACE(written.toStdString());
+        test::ScopedEnv slashes("TMPDIR", QFile::encodeName(written));
+        auto folder = PrivateTempFolder::Create();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->Path().left(root.size() + 1), root + u'/');
+        EXPECT_FALSE(folder->Path().contains(QStringLiteral("//")));
+    }
+}
+
 TEST_F(PrivateTempFolderTest, GoesAwayWithItsContentsButNotWhatLinksPointTo) {
     const QString outside = m_tmpdir.filePath(QStringLiteral("keep.txt"));
     WriteFile(outside);

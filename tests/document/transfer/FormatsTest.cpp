@@ -100,6 +100,20 @@ TEST(FileUriLists, NamesThatCouldBreakALineOrAUriTravelEscaped) {
     }
 }
 
+// A path with doubled slashes (a temporary root given as "//tmp") is still
+// a local file, never a host named after its first folder.
+TEST(FileUriLists, PathsAreWrittenOnceBeforeTheyBecomeUris) {
+    const QStringList paths = {QStringLiteral("//tmp/boxmoor-1-aB3dE5/Wind.wav"),
+                               QStringLiteral("///tmp//a/./b.txt"), QStringLiteral("//top"),
+                               QStringLiteral("/tmp/a/../b.txt")};
+    EXPECT_EQ(EncodeUriList(paths), "file:///tmp/boxmoor-1-aB3dE5/Wind.wav\r\n"
+                                    "file:///tmp/a/b.txt\r\n"
+                                    "file:///top\r\n"
+                                    "file:///tmp/a/../b.txt\r\n");
+    EXPECT_EQ(EncodeGnomeCopiedFiles(paths.mid(0, 1), false),
+              "copy\nfile:///tmp/boxmoor-1-aB3dE5/Wind.wav");
+}
+
 TEST(FileUriLists, CommentsEmptyLinesAndTheOperationLineAreNoItems) {
     const QList<QUrl> urls =
         DecodeUriList("# a comment\r\nfile:///a\r\n\r\nhttp://example.org/b\r\n");
