@@ -12,6 +12,7 @@
 #include "engine/ProgressPhase.h"
 #include "engine/ProgressTexts.h"
 #include "engine/SaveLayout.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 
 #include <cerrno>
@@ -372,7 +373,7 @@ private:
         }
         m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
                                        NativeToWide(m_outputPath) + u"\n\n" +
-                                       NativeToWide(std::strerror(m_out.Error())),
+                                       NativeToWide(SystemErrorText(m_out.Error())),
                                    texts::kFileCreateError);
         return false;
     }
@@ -400,7 +401,7 @@ private:
         if (FAILED(hr) && m_out.Error() != 0)
             m_state.progress.ShowError(std::u16string(texts::kSaveWriteFailedText) +
                                            NativeToWide(m_outputPath) + u"\n\n" +
-                                           NativeToWide(std::strerror(m_out.Error())),
+                                           NativeToWide(SystemErrorText(m_out.Error())),
                                        texts::kFileWriteError);
         m_out.Close();
         return hr;
@@ -414,7 +415,7 @@ private:
             if (std::rename(m_outputPath.c_str(), m_target.c_str()) != 0) {
                 m_state.progress.ShowError(std::u16string(texts::kSaveRenameFailedText) +
                                                NativeToWide(m_outputPath) + u"\n\n" +
-                                               NativeToWide(std::strerror(errno)),
+                                               NativeToWide(SystemErrorText(errno)),
                                            texts::kFileWriteError);
                 hr = E_FAIL;
                 keepOutput = true;

@@ -4,6 +4,7 @@
 #include "engine/ContentReader.h"
 #include "engine/EntryPool.h"
 #include "engine/ProgressTexts.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 
 #include <cerrno>
@@ -218,7 +219,7 @@ HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CAr
         return hr;
     removeOut();
     if (sink.Error() != 0)
-        ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(sink.Error())));
+        ReportFailure(state, NativeToWide(outPath), NativeToWide(SystemErrorText(sink.Error())));
     else if (node.source == EntrySource::Disk)
         ReportFailure(state, filePath,
                       std::u16string(texts::kSourceUnreadable) +
@@ -332,7 +333,7 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
     }
     PosixFile out = PosixFile::Create(target);
     if (!out.IsOpen()) {
-        ReportFailure(state, diskPath, NativeToWide(std::strerror(errno)));
+        ReportFailure(state, diskPath, NativeToWide(SystemErrorText(errno)));
         return E_FAIL;
     }
     return ExtractInto(
