@@ -70,6 +70,10 @@ FAILING = {
     "the engine beyond its result codes in the platform":
         ({"platform/Run.cpp": '#include "engine/Archive.h"\n'},
          "platform may not include engine/Archive.h"),
+    "a link in the engine to a header of the views":
+        ({"engine/Archive.cpp": '#include "Rows.h"\n',
+          "engine/Rows.h": ("link", "../views/ArchiveListView.h")},
+         "engine may not include views/ArchiveListView.h"),
     "a header outside the repository":
         ({"engine/Archive.cpp": '#include "../../outside.h"\n'},
          "includes ../../outside.h, which is outside the repository"),
@@ -138,10 +142,14 @@ FAILING = {
 
 
 def write_tree(folder, files):
+    """Each file's text, or ("link", target) for a symbolic link."""
     for name, text in files.items():
         path = folder / name
         path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
+        if isinstance(text, tuple):
+            path.symlink_to(text[1])
+        else:
+            path.write_text(text, encoding="utf-8")
 
 
 def run_checker(files):
