@@ -32,18 +32,19 @@ void TakeOver([[maybe_unused]] const void* key) {
 #endif
 }
 
-// A sent call as Qt's queue holds it: each copy is handed over once made,
-// the run hands its writes back, and whichever thread frees the queue's copy
-// has taken them over first.
+// A sent call as Qt's queue holds it: each copy is handed over once made
+// (the copy itself is the key, which the other thread knows unread), the run
+// hands its writes back, and whichever thread frees a copy has taken them
+// over first.
 class SentCall {
 public:
-    explicit SentCall(const std::function<void()>& call) : m_call(&call) { HandOver(m_call); }
-    SentCall(const SentCall& other) : m_call(other.m_call) { HandOver(m_call); }
+    explicit SentCall(const std::function<void()>& call) : m_call(&call) { HandOver(this); }
+    SentCall(const SentCall& other) : m_call(other.m_call) { HandOver(this); }
     SentCall& operator=(const SentCall&) = delete;
     ~SentCall() { TakeOver(m_call); }
 
     void operator()() const {
-        TakeOver(m_call);
+        TakeOver(this);
         (*m_call)();
         HandOver(m_call);
     }
@@ -52,32 +53,24 @@ private:
     const std::function<void()>* m_call;
 };
 
-// A posted call as Qt's queue holds it, the same way. Posted calls run in the
-// order they were posted, so the application object stands for the queue.
+// A posted call as Qt's queue holds it, the same way; its run is the last
+// use, so the thread that frees it takes the run over.
 class PostedCall {
 public:
-    PostedCall(const QCoreApplication* app, std::function<void()> call)
-        : m_app(app), m_call(std::move(call)) {
-        HandOver(m_app);
-    }
-    PostedCall(PostedCall&& other) noexcept : m_app(other.m_app), m_call(std::move(other.m_call)) {
-        HandOver(m_app);
-    }
-    PostedCall(const PostedCall& other) : m_app(other.m_app), m_call(other.m_call) {
-        HandOver(m_app);
-    }
+    explicit PostedCall(std::function<void()> call) : m_call(std::move(call)) { HandOver(this); }
+    PostedCall(PostedCall&& other) noexcept : m_call(std::move(other.m_call)) { HandOver(this); }
+    PostedCall(const PostedCall& other) : m_call(other.m_call) { HandOver(this); }
     PostedCall& operator=(const PostedCall&) = delete;
     PostedCall& operator=(PostedCall&&) = delete;
-    ~PostedCall() { TakeOver(m_app); }
+    ~PostedCall() { TakeOver(this); }
 
     void operator()() const {
-        TakeOver(m_app);
+        TakeOver(this);
         m_call();
-        HandOver(m_app);
+        HandOver(this);
     }
 
 private:
-    const QCoreApplication* m_app;
     std::function<void()> m_call;
 };
 
@@ -103,7 +96,7 @@ void PostToUiThread(std::function<void()> call) {
         call();
         return;
     }
-    QMetaObject::invokeMethod(app, PostedCall(app, std::move(call)), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, PostedCall(std::move(call)), Qt::QueuedConnection);
 }
 
 } // namespace boxmoor
