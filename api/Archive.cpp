@@ -1,6 +1,7 @@
 #include "api/Handles.h"
 #include "engine/DiskDestination.h"
 #include "engine/MessageKeeper.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ bool MakeFolder(const std::string& folder, std::string& reason) {
     }
     if (::mkdir(folder.c_str(), 0777) == 0)
         return true;
-    reason = std::strerror(errno);
+    reason = boxmoor::SystemErrorText(errno);
     return false;
 }
 

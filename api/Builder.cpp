@@ -1,6 +1,7 @@
 #include "api/Handles.h"
 #include "engine/MessageKeeper.h"
 #include "engine/PosixFile.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 
 #include <cerrno>
@@ -177,11 +178,11 @@ boxmoor_result boxmoor_builder_add_buffer(boxmoor_builder* builder, const char* 
         const std::string folder = builder->spool + "/" + std::to_string(builder->spooled++);
         const std::string name = NameOf(archive_path);
         if (::mkdir(folder.c_str(), 0700) != 0)
-            return Fail(builder->error, BOXMOOR_E_FAIL, folder, std::strerror(errno));
+            return Fail(builder->error, BOXMOOR_E_FAIL, folder, boxmoor::SystemErrorText(errno));
         const std::string spooled = folder + "/" + (name.empty() ? "_" : name);
         boxmoor::PosixFile file = boxmoor::PosixFile::Create(spooled);
         if (!file.IsOpen() || !file.WriteAll(data, size))
-            return Fail(builder->error, BOXMOOR_E_FAIL, spooled, std::strerror(errno));
+            return Fail(builder->error, BOXMOOR_E_FAIL, spooled, boxmoor::SystemErrorText(errno));
         return AddDiskFile(builder, archive_path, spooled, level);
     } catch (const std::bad_alloc&) {
         return Fail(builder->error, BOXMOOR_E_OUTOFMEMORY, archive_path, "out of memory");

@@ -124,7 +124,7 @@ HRESULT ListArchive(const QString& path, ListingFormat format, std::FILE* out, s
     const std::atomic<bool> cancel = false;
     // What is wrong with the CRC data file is for --test to say; a listing
     // shows what it can read of it.
-    static_cast<void>(crcs.Read(catalog, index, quiet, cancel, [](CheckProblem) {}));
+    static_cast<void>(crcs.Read(catalog, index, quiet, cancel, [](const CheckProblem&) {}));
     if (format == ListingFormat::Json)
         WriteJson(path, catalog, crcs, out);
     else

@@ -236,9 +236,9 @@ void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter
     font.setBold(item.menuItemType == QStyleOptionMenuItem::DefaultItem);
     painter.setFont(font);
     painter.setPen(enabled ? item.palette.color(QPalette::WindowText) : colors.grayText);
-    const int flags =
+    const int flags = static_cast<int>(
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs |
-        (styleHint(SH_UnderlineShortcut, &item) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+        (styleHint(SH_UnderlineShortcut, &item) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic));
     const MenuItemTexts texts = SplitMenuItemText(item.text);
     const QRect labelRect = r.adjusted(kIconColumn + kLabelGap, 0, 0, 0);
     painter.drawText(labelRect, flags, texts.label);

@@ -8,6 +8,7 @@
 #include "engine/ArchivePath.h"
 #include "engine/IArchiveFile.h"
 #include "engine/LeftoverFiles.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 #include "platform/EscapedText.h"
 #include "platform/MessageBox.h"
@@ -102,7 +103,7 @@ QString ShownName(const std::string& native) {
 
 QString UnreadableReason(int error) {
     return FormatMessageText(LoadQString(res::StringId::IDS_DOC_REASON_UNREADABLE),
-                             {QString::fromLocal8Bit(std::strerror(error))});
+                             {QString::fromLocal8Bit(SystemErrorText(error).c_str())});
 }
 
 // Length as the archive counts it: bytes without the leading separator.

@@ -303,6 +303,7 @@ HRESULT CArchiveFile::AttachItem(std::u16string_view path, const DetachedItem& i
         }
         bool inserted = false;
         if (folder) {
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): set when CreateFolders succeeds
             if (parent->FindSubfolder(target.last))
                 return E_FAIL;
             folder->name = std::string(target.last);

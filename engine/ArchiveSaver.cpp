@@ -12,6 +12,7 @@
 #include "engine/ProgressPhase.h"
 #include "engine/ProgressTexts.h"
 #include "engine/SaveLayout.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 
 #include <algorithm>
@@ -456,7 +457,7 @@ private:
         }
         m_state.progress.ShowError(std::u16string(texts::kSaveCreateFailedText) +
                                        NativeToWide(m_target) + u"\n\n" +
-                                       NativeToWide(std::strerror(m_out.Error())),
+                                       NativeToWide(SystemErrorText(m_out.Error())),
                                    texts::kFileCreateError);
         return false;
     }
@@ -484,7 +485,7 @@ private:
         if (FAILED(hr) && m_out.Error() != 0)
             m_state.progress.ShowError(std::u16string(texts::kSaveWriteFailedText) +
                                            NativeToWide(m_beside.TemporaryPath()) + u"\n\n" +
-                                           NativeToWide(std::strerror(m_out.Error())),
+                                           NativeToWide(SystemErrorText(m_out.Error())),
                                        texts::kFileWriteError);
         m_out.Close();
         return hr;
@@ -498,7 +499,7 @@ private:
             if (!m_beside.Commit()) {
                 m_state.progress.ShowError(std::u16string(texts::kSaveRenameFailedText) +
                                                NativeToWide(m_beside.TemporaryPath()) + u"\n\n" +
-                                               NativeToWide(std::strerror(errno)),
+                                               NativeToWide(SystemErrorText(errno)),
                                            texts::kFileWriteError);
                 hr = E_FAIL;
                 keepOutput = true;

@@ -1,6 +1,7 @@
 #include "engine/DiskDestination.h"
 
 #include "engine/LeftoverFiles.h"
+#include "engine/SystemError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -42,7 +43,7 @@ std::string DiskFailure::Reason() const {
         return "It is a symbolic link, and extraction does not follow links.";
     if (error == kFolderReplaced)
         return "A folder on the way was moved or replaced during the extraction.";
-    return std::strerror(error);
+    return SystemErrorText(error);
 }
 
 CDiskDestination::CDiskDestination(std::string folder) : m_folder(std::move(folder)) {}

@@ -5,6 +5,7 @@
 #include "engine/EntryPool.h"
 #include "engine/LeftoverFiles.h"
 #include "engine/ProgressTexts.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 
 #include <cerrno>
@@ -227,7 +228,7 @@ HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CAr
     out.Close();
     removeOut();
     if (sink.Error() != 0)
-        ReportFailure(state, NativeToWide(outPath), NativeToWide(std::strerror(sink.Error())));
+        ReportFailure(state, NativeToWide(outPath), NativeToWide(SystemErrorText(sink.Error())));
     else if (node.source == EntrySource::Disk)
         ReportFailure(state, filePath,
                       std::u16string(texts::kSourceUnreadable) +
@@ -344,7 +345,7 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
     FileBeside beside;
     PosixFile out = beside.Create(target);
     if (!out.IsOpen()) {
-        ReportFailure(state, diskPath, NativeToWide(std::strerror(errno)));
+        ReportFailure(state, diskPath, NativeToWide(SystemErrorText(errno)));
         return E_FAIL;
     }
     return ExtractInto(

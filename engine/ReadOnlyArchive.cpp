@@ -2,6 +2,7 @@
 
 #include "engine/MessageKeeper.h"
 #include "engine/ProgressBroadcaster.h"
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 
 #include <algorithm>
@@ -27,13 +28,13 @@ std::string LoadFailureReason(HRESULT result, const MessageKeeper& messages) {
 std::string UnreadableReason(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return std::strerror(errno);
+        return SystemErrorText(errno);
     if (S_ISDIR(info.st_mode))
         return "it is a folder";
     if (!S_ISREG(info.st_mode))
         return "it is not a regular file";
     if (::access(path.c_str(), R_OK) != 0)
-        return std::strerror(errno);
+        return SystemErrorText(errno);
     return "it cannot be read";
 }
 

@@ -2,6 +2,7 @@
 
 #include "mount/ArchiveMount.h"
 
+#include "engine/SystemError.h"
 #include "engine/TextCodec.h"
 #include "mount/MountTree.h"
 #include "mount/OpenEntry.h"
@@ -152,7 +153,7 @@ int RunMount(const std::string& archivePath, const std::string& mountPoint, std:
         return 1;
     }
     if (::stat(archivePath.c_str(), &state->archiveStat) != 0) {
-        std::fprintf(err, "%s: %s\n", archivePath.c_str(), std::strerror(errno));
+        std::fprintf(err, "%s: %s\n", archivePath.c_str(), SystemErrorText(errno).c_str());
         return 1;
     }
     for (const std::string& hidden : state->tree.Build(state->archive))

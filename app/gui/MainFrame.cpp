@@ -368,7 +368,6 @@ std::optional<CommandState> CMainFrame::QueryCommand(int id) {
         return CommandState{m_document.IsModified(), std::nullopt};
     case ID_FILE_SAVE_ARCHIVE_AS:
     case ID_FILE_SAVE:
-        return CommandState{true, std::nullopt};
     case ID_FILE_TEST_ARCHIVE:
     case ID_VIEW_CYCLE:
         return CommandState{true, std::nullopt};

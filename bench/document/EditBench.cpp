@@ -32,7 +32,7 @@ void MustSucceed(HRESULT result) {
     if (FAILED(result)) {
         std::fprintf(stderr, "edit benchmark: an archive call failed (0x%08X)\n",
                      static_cast<unsigned>(result));
-        std::exit(1);
+        std::exit(1); // NOLINT(concurrency-mt-unsafe): the benchmark runs on one thread
     }
 }
 

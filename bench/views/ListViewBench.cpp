@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    const QString archivePath = args.at(1);
+    const QString& archivePath = args.at(1);
     // The CRC data file of a save is made in the program's private folder.
     if (!SetUpTempFolder()) {
         std::fprintf(stderr, "no private temporary folder\n");

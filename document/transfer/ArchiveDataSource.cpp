@@ -40,7 +40,11 @@ void PostDirectSave(CBoxmoorDoc* document, std::weak_ptr<ArchiveSession> session
                     QString sourceFolder, QString folder,
                     std::shared_ptr<const std::uint32_t> performedEffect, QStringList filePaths,
                     QStringList folderPaths) {
-    PostToUiThread([=, session = std::move(session)]() mutable {
+    PostToUiThread([document, session = std::move(session), copies = std::move(copies),
+                    relativeFiles = std::move(relativeFiles),
+                    sourceFolder = std::move(sourceFolder), folder = std::move(folder),
+                    performedEffect = std::move(performedEffect), filePaths = std::move(filePaths),
+                    folderPaths = std::move(folderPaths)]() mutable {
         // The copies the drag started for a file list are not wanted now, and
         // the archive serves one extraction at a time.
         copies->Cancel();

@@ -67,7 +67,8 @@ bool PointerOverProgram() {
 // The disk copies therefore start as soon as the drag leaves the program's
 // windows, and are mostly written by the time the button is released; a
 // drag that stays inside the program makes none.
-QPointer<QTimer> StartCopiesOnDeparture(QDrag& drag, QPointer<COleArchiveDataSource> source) {
+QPointer<QTimer> StartCopiesOnDeparture(QDrag& drag,
+                                        const QPointer<COleArchiveDataSource>& source) {
     auto* watch = new QTimer(&drag);
     QObject::connect(watch, &QTimer::timeout, &drag, [watch, source] {
         if (PointerOverProgram())

@@ -27,7 +27,7 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
 // drag's late release leaves a later one's offer alone.
 std::uint64_t g_latestOffer = 0;
 
-class X11DirectSaveOffer : public IDirectSaveOffer {
+class X11DirectSaveOffer final : public IDirectSaveOffer {
 public:
     explicit X11DirectSaveOffer(xcb_connection_t* connection)
         : m_connection(connection), m_property(InternAtom(connection, "XdndDirectSave0")),

@@ -1,8 +1,11 @@
 #include "engine/DiskDestination.h"
 
 #include "EngineTestSupport.h"
+#include "engine/SystemError.h"
 
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -190,6 +193,33 @@ TEST_F(Destination, MovesBetweenFoldersInAnyOrder) {
     EXPECT_NE(failure.Reason().find("moved or replaced"), std::string::npos);
     EXPECT_TRUE(destination.CreateFile("x/8", failure).IsOpen());
     EXPECT_FALSE(destination.CreateFile("x/..", failure).IsOpen());
+}
+
+// Failures are worded on worker threads, two at a time: each must get its
+// own text, also for the numbers the system has no name for.
+TEST(SystemErrorText, GivesEachThreadItsOwnText) {
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {{ENOENT, "No such file or directory"},
+                 {ENOSPC, "No space left on device"},
+                 {EACCES, "Permission denied"},
+                 {4242, "Unknown error 4242"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemErrorText(c.error), c.text);
+
+    auto repeat = [](int error, const std::string& expected, bool& same) {
+        for (int i = 0; i < 2000 && same; ++i)
+            same = SystemErrorText(error) == expected;
+    };
+    bool firstSame = true;
+    bool secondSame = true;
+    std::thread first(repeat, 5001, "Unknown error 5001", std::ref(firstSame));
+    std::thread second(repeat, 5002, "Unknown error 5002", std::ref(secondSame));
+    first.join();
+    second.join();
+    EXPECT_TRUE(firstSame);
+    EXPECT_TRUE(secondSame);
 }
 
 } // namespace

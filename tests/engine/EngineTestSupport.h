@@ -166,7 +166,7 @@ public:
 private:
     static std::string N(std::u16string_view t) { return WideToNative(t); }
     static std::string S(std::int32_t v) { return std::to_string(v); }
-    HRESULT Add(std::string call) {
+    HRESULT Add(const std::string& call) {
         calls.push_back(call);
         if (onCall)
             onCall(call);
@@ -304,13 +304,13 @@ struct ParsedArchive {
         a.crc = Le32(b, 28);
         const std::size_t fileTable = 48 + a.stringTableSize;
         for (std::uint32_t i = 0; i < a.fileCount; ++i) {
-            const std::size_t r = fileTable + 32 * i;
+            const std::size_t r = fileTable + 32 * std::size_t{i};
             a.files.push_back({a.StringAt(Le32(b, r)), Le64(b, r + 4), Le64(b, r + 12),
                                Le64(b, r + 20), Le32(b, r + 28)});
         }
-        const std::size_t folderTable = fileTable + 32 * a.fileCount;
+        const std::size_t folderTable = fileTable + 32 * std::size_t{a.fileCount};
         for (std::uint32_t i = 0; i < a.folderCount; ++i) {
-            const std::size_t r = folderTable + 16 * i;
+            const std::size_t r = folderTable + 16 * std::size_t{i};
             a.folders.push_back({a.StringAt(Le32(b, r)), static_cast<std::int32_t>(Le32(b, r + 4)),
                                  static_cast<std::int32_t>(Le32(b, r + 8)), Le32(b, r + 12)});
         }

@@ -107,7 +107,7 @@ TEST_F(Extraction, AFullDiskIsOutOfMemoryAndLeavesNoFile) {
 }
 
 TEST_F(Extraction, CancelDeletesThePartFile) {
-    AddDisk("\\big", Pattern(5 * 65536), 3);
+    AddDisk("\\big", Pattern(std::size_t{5} * 65536), 3);
     SaveAndReopen();
     RecordingSink sink;
     std::uint32_t cookie = 0;

@@ -80,7 +80,7 @@ TEST_F(Packing, ManyFilesKeepTheirOwnContentAndDeflateAsAFreshStreamWould) {
     // Levels change from file to file and come back, on the save's thread
     // and on workers that deflate file after file with one stream.
     const auto content = [](int i) {
-        return Pattern(static_cast<std::size_t>(i * 37), static_cast<std::uint32_t>(i));
+        return Pattern(static_cast<std::size_t>(i) * 37, static_cast<std::uint32_t>(i));
     };
     const auto path = [](int i) {
         return "\\d" + std::to_string(i % 7) + "\\f" + std::to_string(i);

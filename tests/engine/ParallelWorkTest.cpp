@@ -226,7 +226,8 @@ TEST_F(ParallelSave, DiskFilesFromAlternatingFoldersKeepTheirContent) {
     std::vector<File> files;
     for (std::uint32_t i = 0; i < 12; ++i) {
         File file{"\\x\\" + std::string(1, static_cast<char>('a' + i)),
-                  folders[i % 3] / ("f" + std::to_string(i) + ".bin"), Pattern(i * 30000, i + 1)};
+                  folders[i % 3] / ("f" + std::to_string(i) + ".bin"),
+                  Pattern(std::size_t{i} * 30000, i + 1)};
         WriteAll(file.disk, file.content);
         files.push_back(std::move(file));
     }

@@ -172,7 +172,10 @@ TEST_F(ScriptFuzz, ManyFolderEntries) {
     std::u16string text = u"[General]\r\nVersion=2\r\n[Folder Include]\r\n";
     for (int i = kFolders; i-- > 0;) {
         const std::u16string name = test::Wide("d" + std::to_string(i));
-        text += name + u"\\sub=Files:True\r\n" + name + u"=Files:True\r\n";
+        text += name;
+        text += u"\\sub=Files:True\r\n";
+        text += name;
+        text += u"=Files:True\r\n";
     }
     CArchiveScript script;
     ASSERT_TRUE(script.Parse(Write(test::Utf16LeBytes(text)), m_messages));

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 // Acts on the dialog once its modal loop runs.
 void WhenShown(std::function<void(QDialog&)> act) {
-    QTimer::singleShot(0, qApp, [act] {
+    QTimer::singleShot(0, qApp, [act = std::move(act)] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         act(*dialog);
