@@ -396,6 +396,37 @@ TEST_F(Check, ARecordPastTheFileCountIsNamed) {
     EXPECT_EQ(report.problems[0].path, "data\\extra.bin");
 }
 
+// Our saves lay every file's data right behind the previous one's, the CRC
+// data file's last, empty files included and data copied from the archive
+// before: no two files share a byte, and no byte is left over.
+TEST_F(Check, TheEngineLaysTheDataBackToBack) {
+    AddDisk("\\empty0", Bytes{}, 0);
+    AddDisk("\\empty9", Bytes{}, 9);
+    AddDisk("\\a\\stored", Text("stored"), 0);
+    AddDisk("\\a\\packed", Pattern(70000), 6);
+    ASSERT_EQ(archive->Save(WPath("first.Arch00")), S_OK);
+    AddDisk("\\b\\later", Pattern(1000), 1);
+    AddDisk("\\b\\emptyLater", Bytes{}, 0);
+    ASSERT_EQ(archive->Save(WPath("second.Arch00")), S_OK);
+    for (const char* name : {"first.Arch00", "second.Arch00"}) {
+        ArchiveCatalog catalog;
+        ASSERT_EQ(catalog.Read(WPath(name)), S_OK);
+        const format::ArchiveHeader& header = catalog.Header();
+        std::uint64_t next = format::kHeaderSize + header.stringTableSize +
+                             32ull * header.fileCount + 16ull * header.folderCount;
+        const CatalogEntry* crcFile = catalog.CrcDataFile();
+        ASSERT_NE(crcFile, nullptr);
+        for (const CatalogEntry& entry : catalog.Entries()) {
+            if (&entry == crcFile)
+                continue;
+            EXPECT_EQ(entry.dataOffset, next) << name << " " << entry.Path();
+            next = entry.dataOffset + entry.storedSize;
+        }
+        EXPECT_EQ(crcFile->dataOffset, next) << name;
+        EXPECT_EQ(crcFile->dataOffset + crcFile->storedSize, catalog.FileSize()) << name;
+    }
+}
+
 TEST_F(Check, ATruncationSweepNamesAProblemAtEveryCut) {
     const Bytes fixture = Fixture();
     for (std::size_t cut = 0; cut < fixture.size(); cut += (cut < 400 ? 7 : 4999)) {
