@@ -2,6 +2,7 @@
 
 #include "app/gui/AboutDlg.h"
 #include "app/gui/BusyLog.h"
+#include "app/gui/ViewWarnings.h"
 #include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
@@ -27,6 +28,7 @@
 namespace boxmoor {
 
 std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv) {
+    InstallFatalViewWarnings();
     if (DisplayUsable()) {
         auto application = std::make_unique<QApplication>(argc, argv);
         InstallBusyLog(*application);
