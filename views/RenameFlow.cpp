@@ -7,7 +7,9 @@ namespace boxmoor {
 
 RenameOutcome RenameItem(CBoxmoorDoc& document, bool isFolder, const QString& parentFolder,
                          const QString& oldName, const QString& newName) {
-    if (newName.contains(u'\\') || newName.contains(u'/'))
+    // A label left as it was (Enter, or another command ending the edit) is
+    // no rename, and its name is no other item's.
+    if (newName == oldName || newName.contains(u'\\') || newName.contains(u'/'))
         return RenameOutcome::Refused;
     const QString oldPath = parentFolder + oldName;
     const QString newPath = parentFolder + newName;

@@ -63,5 +63,7 @@ run_batch -Config "$tree/random.Arch00s"
 status=0
 in_virtual_x 1280x900x24 bash "$0" --inside "$binary" "$tree/random.Arch00" "$seconds" \
   "$work/log" || status=$?
-grep -E "fatal view warning|^#[0-9]+ |actions$" "$work/log" | head -40 || true
+# The program's last words, then the stack gdb printed.
+grep -v -E "^#[0-9]+ |^\[" "$work/log" | tail -20 || true
+grep -E "^#[0-9]+ " "$work/log" | head -30 || true
 exit "$status"

@@ -93,6 +93,7 @@ start_smoke_run() {
   done
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  export BOXMOOR_FATAL_VIEW_WARNINGS=1 # a misused view index or a failed edit ends the run
 }
 
 # Runs the program with the arguments given and without a display, as a build
