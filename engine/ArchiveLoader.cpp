@@ -160,7 +160,9 @@ HRESULT Loader::ReadTables() {
 }
 
 HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor) {
-    const auto [path, fileCount] = m_tables.Folder(index);
+    const FolderRecordFields record = m_tables.Folder(index);
+    const std::optional<std::string_view>& path = record.path;
+    const std::uint32_t fileCount = record.fileCount;
     if (!path || fileCount > m_tables.Header().fileCount - cursor)
         return E_FAIL;
 
