@@ -13,7 +13,7 @@ source "$(dirname "$0")/smoke_lib.sh"
 
 if [ "${1:-}" = --inside ]; then
   binary=$2 archive=$3 seconds=$4 log=$5
-  gdb -q -batch -ex run -ex bt --args "$binary" "$archive" >"$log" 2>&1 &
+  gdb -q -batch -ex run -ex bt --args "$binary" "$archive" >>"$log" 2>&1 &
   pid=$!
   window=$(find_window '^Boxmoor \[random\.Arch00\]$') || { kill "$pid"; exit 1; }
   xdotool windowsize --sync "$window" 1000 700
