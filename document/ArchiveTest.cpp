@@ -41,6 +41,11 @@ QString Crc(std::uint64_t value) {
     return QString::number(value, 16).rightJustified(8, u'0');
 }
 
+// An archive path as the program shows it: a leading backslash.
+QString ArchivePathText(const std::string& ansiPath) {
+    return EscapedForOutput(ToQString(u"\\" + AnsiToWide(ansiPath)));
+}
+
 QString What(const CheckProblem& problem) {
     const auto text = [&](StringId id, std::initializer_list<MessageInsert> inserts = {}) {
         return FormatMessageText(LoadQString(id), inserts);
@@ -58,10 +63,20 @@ QString What(const CheckProblem& problem) {
         return text(StringId::IDS_CHECK_FOLDER_PATH_OUTSIDE, {Number(a)});
     case CheckFault::FileNameOutside:
         return text(StringId::IDS_CHECK_FILE_NAME_OUTSIDE, {Number(a)});
+    case CheckFault::FolderRefused:
+        return text(StringId::IDS_CHECK_FOLDER_REFUSED, {Number(a)});
+    case CheckFault::FolderPathsOverBudget:
+        return text(StringId::IDS_CHECK_FOLDER_PATHS_OVER_BUDGET);
     case CheckFault::NameRefused:
         return text(StringId::IDS_CHECK_NAME_REFUSED);
     case CheckFault::NameRepeated:
         return text(StringId::IDS_CHECK_NAME_REPEATED);
+    case CheckFault::PathTooLong:
+        return text(StringId::IDS_CHECK_PATH_TOO_LONG);
+    case CheckFault::NameIsFolder:
+        return text(StringId::IDS_CHECK_NAME_IS_FOLDER);
+    case CheckFault::DataOverlaps:
+        return text(StringId::IDS_CHECK_DATA_OVERLAPS, {ArchivePathText(problem.path)});
     case CheckFault::DataOutsideFile:
         return text(StringId::IDS_CHECK_DATA_OUTSIDE, {Number(a), Number(b)});
     case CheckFault::StoredSizeDiffers:
@@ -93,21 +108,16 @@ QString What(const CheckProblem& problem) {
     case CheckFault::CrcFileNamesDiffer:
         return text(StringId::IDS_CHECK_CRC_FILE_NAMES, {Number(a), Number(b)});
     case CheckFault::CrcFileExcessRecords:
-        return text(StringId::IDS_CHECK_CRC_FILE_EXCESS);
+        return text(StringId::IDS_CHECK_CRC_FILE_EXCESS, {ArchivePathText(problem.path)});
     case CheckFault::UnknownInCrcFile:
         return text(StringId::IDS_CHECK_UNKNOWN_IN_CRC_FILE);
     }
     return {};
 }
 
-// An archive path as the program shows it: a leading backslash.
-QString ArchivePathText(const std::string& ansiPath) {
-    return EscapedForOutput(ToQString(u"\\" + AnsiToWide(ansiPath)));
-}
-
 QString Where(const CheckProblem& problem, const ArchiveCatalog& catalog,
               const QString& archiveName) {
-    if (problem.fault == CheckFault::UnknownInCrcFile)
+    if (problem.fault == CheckFault::UnknownInCrcFile || problem.fault == CheckFault::FolderRefused)
         return ArchivePathText(problem.path);
     if (problem.entry == CheckProblem::kNoEntry)
         return archiveName;

@@ -47,7 +47,9 @@ HRESULT ArchiveCatalog::Read(std::u16string_view archivePath) {
                 m_failedFolder = i;
                 return Fail(Failure::FilesOverrun, E_FAIL);
             }
-            if (!path)
+            if (path)
+                m_folders.push_back({i, *path});
+            else
                 m_damage.push_back({CatalogDamage::Kind::FolderPath, i});
             for (std::uint64_t record = cursor; record < cursor + fileCount; ++record) {
                 const FileRecordFields file = m_tables.File(record);

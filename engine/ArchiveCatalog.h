@@ -29,6 +29,12 @@ struct CatalogEntry {
     std::uint64_t PathLength() const;
 };
 
+// A folder record whose path names a string.
+struct CatalogFolder {
+    std::uint32_t record = 0;
+    std::string_view path;
+};
+
 // A record of the tables that names no string: its files cannot be listed.
 struct CatalogDamage {
     enum class Kind { FolderPath, FileName };
@@ -66,6 +72,8 @@ public:
 
     const format::ArchiveHeader& Header() const { return m_tables.Header(); }
     const std::vector<CatalogEntry>& Entries() const { return m_entries; }
+    // In table order, up to the one where FilesOverrun stopped.
+    const std::vector<CatalogFolder>& Folders() const { return m_folders; }
     const std::vector<CatalogDamage>& Damage() const { return m_damage; }
     const PosixFile& File() const { return m_file; }
     std::uint64_t FileSize() const { return m_fileSize; }
@@ -95,6 +103,7 @@ private:
     std::uint64_t m_fileSize = 0;
     ArchiveTables m_tables;
     std::vector<CatalogEntry> m_entries;
+    std::vector<CatalogFolder> m_folders;
     std::vector<CatalogDamage> m_damage;
     Failure m_failure = Failure::None;
     std::uint32_t m_failedFolder = 0;

@@ -1,9 +1,9 @@
 #include "engine/ArchiveCheck.h"
 
-#include "engine/ArchivePath.h"
 #include "engine/ArchiveState.h"
 #include "engine/CatalogCrcs.h"
 #include "engine/CatalogIndex.h"
+#include "engine/DataRanges.h"
 #include "engine/FileCrc.h"
 #include "engine/PieceProgress.h"
 #include "engine/ProgressTexts.h"
@@ -17,13 +17,6 @@ namespace boxmoor {
 namespace {
 
 constexpr std::uint32_t kMaxLevel = 9;
-
-bool NameHoldable(const CatalogEntry& entry) {
-    if (!IsAcceptableFileName(entry.name))
-        return false;
-    const auto pieces = SplitAnsiPath(entry.folder);
-    return std::all_of(pieces.begin(), pieces.end(), IsAcceptableName);
-}
 
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
     return b > std::numeric_limits<std::uint64_t>::max() - a
@@ -41,6 +34,7 @@ public:
 private:
     void Add(CheckProblem problem);
     void IndexEntries();
+    void FindOverlaps();
     HRESULT TestEntries();
     HRESULT TestEntry(std::size_t index);
     // The entry's content through the reader, its CRC into crc. S_FALSE when
@@ -57,6 +51,7 @@ private:
     WorkBuffer m_input, m_piece;
     CatalogIndex m_index;
     CatalogCrcs m_crcs;
+    std::vector<bool> m_overlapping; // by entry: its data shares bytes with an earlier one's
 };
 
 void Checker::Add(CheckProblem problem) {
@@ -87,6 +82,7 @@ HRESULT Checker::Run(std::u16string_view archivePath) {
         if (!m_catalog.TablesRead())
             return E_FAIL;
         IndexEntries();
+        FindOverlaps();
         hr = m_crcs.Read(m_catalog, m_index, m_progress, m_cancel,
                          [this](CheckProblem problem) { Add(std::move(problem)); });
         m_report.hasCrcDataFile = m_crcs.File() != nullptr;
@@ -102,13 +98,25 @@ HRESULT Checker::Run(std::u16string_view archivePath) {
 }
 
 void Checker::IndexEntries() {
+    for (CheckProblem& problem : m_index.Build(m_catalog))
+        Add(std::move(problem));
+}
+
+// Data that other files share is tested once, with the first of them: ten
+// entries of one stream would otherwise cost ten times its inflating.
+void Checker::FindOverlaps() {
     const auto& entries = m_catalog.Entries();
+    std::vector<DataRange> ranges;
+    ranges.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!NameHoldable(entries[i]))
-            Add({CheckFault::NameRefused, i});
+        if (m_catalog.DataInsideFile(entries[i]))
+            ranges.push_back({entries[i].dataOffset, entries[i].storedSize, i});
     }
-    for (const std::size_t repeated : m_index.Build(m_catalog))
-        Add({CheckFault::NameRepeated, repeated});
+    m_overlapping.assign(entries.size(), false);
+    for (const RangeOverlap& overlap : OverlappingRanges(std::move(ranges))) {
+        m_overlapping[overlap.owner] = true;
+        Add({CheckFault::DataOverlaps, overlap.owner, 0, 0, entries[overlap.overlapped].Path()});
+    }
 }
 
 HRESULT Checker::TestEntries() {
@@ -140,6 +148,8 @@ HRESULT Checker::TestEntry(std::size_t index) {
     }
     if (entry.level == 0 && entry.storedSize != entry.size)
         Add({CheckFault::StoredSizeDiffers, index, entry.storedSize, entry.size});
+    if (m_overlapping[index])
+        return S_OK;
 
     m_progress.SetSubStatus(entry.level == 0 ? texts::kCopying : texts::kDecompressing);
     SubPosReporter report(m_progress);

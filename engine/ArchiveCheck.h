@@ -28,8 +28,10 @@ struct CheckReport {
 // then each damaged record.
 std::vector<CheckProblem> CatalogProblems(const ArchiveCatalog& catalog);
 
-// Tests an archive file without loading it: the tables against the file,
-// every file's data inside the file, every zlib stream complete, valid and of
+// Tests an archive file without loading it: the tables against the file and
+// against every rule the loader holds them to (names, path lengths, paths
+// named twice, a file and a folder of one name, data ranges that share
+// bytes), every file's data inside the file, every zlib stream complete, valid and of
 // the declared size, and the CRC data file's records against the content
 // and the file table. Reports SetTitle, SetStatus per file, SetPos over the
 // files (0 to 100) and SetSubPos within each file; tests cancel between

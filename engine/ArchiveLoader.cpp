@@ -2,116 +2,99 @@
 
 #include "engine/ArchivePath.h"
 #include "engine/ArchiveTables.h"
+#include "engine/DataRanges.h"
+#include "engine/FolderResolver.h"
 #include "engine/ProgressTexts.h"
 #include "engine/TextCodec.h"
 
-#include <functional>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 namespace boxmoor {
 namespace {
 
-// The tree as the load builds it. Records come in any order, so children
-// are looked up by hash and only sorted once all are there: loading stays
-// near linear however the names are ordered.
+// The tree as the load builds it. Records come in any order, so the
+// resolver finds folders by hash, and children are only sorted once all are
+// there: loading stays near linear however the names are ordered.
 class GrowingTree {
 public:
-    // pathBudget: how many bytes the full paths of the folders made may add
-    // up to.
-    GrowingTree(CArchiveFolderNode& root, std::uint64_t pathBudget)
-        : m_root(root), m_pathBudget(pathBudget) {}
+    GrowingTree(CArchiveFolderNode& root, std::uint64_t pathBudget) : m_folders(pathBudget) {
+        m_grown.push_back({&root, {}, {}});
+    }
 
-    // Finds or makes the folder of the pieces; E_INVALIDARG for a name the
-    // tree refuses or a path longer than it holds, E_FAIL when the folders
-    // made would outgrow the budget.
-    HRESULT Folder(const std::vector<std::string_view>& pieces, CArchiveFolderNode*& folder);
+    // Finds or makes the folder of a record's path; E_INVALIDARG for a name
+    // the tree refuses or a path longer than it holds, E_FAIL when the paths
+    // would outgrow the budget. repeated: the record's text was met before.
+    HRESULT Folder(std::string_view path, std::uint32_t& folder, bool& repeated);
+    CArchiveFolderNode& Node(std::uint32_t folder) { return *m_grown[folder].node; }
+    std::size_t PathLength(std::uint32_t folder) const { return m_folders.PathLength(folder); }
     // Room for the files of a folder's first record; the records of a folder
     // named again grow it as they come.
-    void ReserveFiles(CArchiveFolderNode& folder, std::size_t count) {
-        if (auto& files = m_children[&folder].files; files.empty())
+    void ReserveFiles(std::uint32_t folder, std::size_t count) {
+        if (auto& files = m_grown[folder].files; files.empty())
             files.reserve(count);
     }
-    void AddFile(CArchiveFolderNode& folder, NodeRef<CArchiveFileNode> file) {
-        m_children[&folder].files.push_back(std::move(file));
+    void AddFile(std::uint32_t folder, NodeRef<CArchiveFileNode> file) {
+        m_grown[folder].files.push_back(std::move(file));
     }
     // Hands every folder its children in name order. False, with the
-    // folder and the name, when a folder holds two files of one name.
+    // folder and the name, when a folder holds two files of one name or a
+    // file and a folder of one name.
     bool Finish(const CArchiveFolderNode*& folder, std::string& duplicate);
 
 private:
-    struct Key {
-        const CArchiveFolderNode* parent;
-        std::string foldedName;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            return std::hash<std::string>()(key.foldedName) ^
-                   std::hash<const void*>()(key.parent) * 31;
-        }
-    };
-    struct Children {
+    struct Grown {
+        CArchiveFolderNode* node;
         std::vector<NodeRef<CArchiveFolderNode>> subfolders;
         std::vector<NodeRef<CArchiveFileNode>> files;
     };
 
-    CArchiveFolderNode& m_root;
-    std::uint64_t m_pathBudget;
-    std::unordered_map<Key, CArchiveFolderNode*, KeyHash> m_folders;
-    std::unordered_map<CArchiveFolderNode*, Children> m_children;
+    FolderResolver m_folders;
+    std::vector<Grown> m_grown; // by the resolver's number
 };
 
-HRESULT GrowingTree::Folder(const std::vector<std::string_view>& pieces,
-                            CArchiveFolderNode*& folder) {
-    folder = &m_root;
-    if (JoinedLength(pieces) > kMaxPathLength)
-        return E_INVALIDARG;
-    std::uint64_t pathLength = 0;
-    for (const std::string_view piece : pieces) {
-        pathLength += piece.size() + 1;
-        Key key{folder, std::string(piece)};
-        for (char& c : key.foldedName)
-            c = FoldAscii(c);
-        if (const auto found = m_folders.find(key); found != m_folders.end()) {
-            folder = found->second;
-            continue;
-        }
-        if (!IsAcceptableName(piece))
-            return E_INVALIDARG;
-        if (pathLength > m_pathBudget)
-            return E_FAIL;
-        m_pathBudget -= pathLength;
+HRESULT GrowingTree::Folder(std::string_view path, std::uint32_t& folder, bool& repeated) {
+    const FolderResolver::Resolved resolved = m_folders.Resolve(path);
+    // Nodes for the folders the resolver made, parents first.
+    for (auto id = static_cast<std::uint32_t>(m_grown.size()); id < m_folders.Count(); ++id) {
         NodeRef<CArchiveFolderNode> created(new CArchiveFolderNode);
-        created->name = std::string(piece);
-        created->parent = folder;
-        m_children[folder].subfolders.push_back(created);
-        m_folders.emplace(std::move(key), created.get());
-        folder = created.get();
+        Grown& parent = m_grown[m_folders.Parent(id)];
+        created->name = m_folders.Name(id);
+        created->parent = parent.node;
+        CArchiveFolderNode* node = created.get();
+        parent.subfolders.push_back(std::move(created));
+        m_grown.push_back({node, {}, {}});
     }
-    return S_OK;
+    folder = resolved.folder;
+    repeated = resolved.repeated;
+    switch (resolved.outcome) {
+    case FolderResolver::Outcome::Ok:
+        return S_OK;
+    case FolderResolver::Outcome::OverBudget:
+        return E_FAIL;
+    case FolderResolver::Outcome::NameRefused:
+    case FolderResolver::Outcome::TooLong:
+        break;
+    }
+    return E_INVALIDARG;
 }
 
 bool GrowingTree::Finish(const CArchiveFolderNode*& folder, std::string& duplicate) {
-    for (auto& [node, children] : m_children) {
-        if (!node->AdoptChildren(std::move(children.subfolders), std::move(children.files),
-                                 duplicate)) {
-            folder = node;
-            return false;
+    for (std::uint32_t id = 0; id < m_grown.size(); ++id) {
+        Grown& grown = m_grown[id];
+        folder = grown.node;
+        for (const auto& file : grown.files) {
+            if (m_folders.Child(id, file->name)) {
+                duplicate = std::string_view(file->name);
+                return false;
+            }
         }
+        if (!grown.node->AdoptChildren(std::move(grown.subfolders), std::move(grown.files),
+                                       duplicate))
+            return false;
     }
     return true;
-}
-
-// An archive names each of its folders in its string table, so their paths
-// add up to less than the file's size; folders made only as the parents of
-// another cost more (one chain as deep as a path may go, 4 MiB). Far more
-// than that means records that point into each other's paths to grow a huge
-// tree (and a huge listing) from a few bytes: refused.
-std::uint64_t FolderPathBudget(std::uint64_t fileSize) {
-    return 64 * fileSize + (8u << 20);
 }
 
 class Loader {
@@ -124,8 +107,9 @@ public:
 private:
     HRESULT ReadTables();
     HRESULT AddFolder(std::uint32_t index, std::uint64_t& cursor);
-    HRESULT AddFile(CArchiveFolderNode& folder, std::string_view folderPath,
+    HRESULT AddFile(std::uint32_t folder, std::string_view folderPath,
                     const FileRecordFields& record);
+    HRESULT CheckDataRanges();
     HRESULT FileFailed(std::string_view folderPath, std::string_view name, HRESULT hr);
     bool DataFits(std::uint64_t offset, std::uint64_t size) const {
         return offset <= m_fileSize && size <= m_fileSize - offset;
@@ -137,6 +121,8 @@ private:
     PosixFile& m_file;
     ArchiveTables m_tables;
     GrowingTree m_tree;
+    std::vector<const CArchiveFileNode*> m_files; // in file-table order
+    std::vector<DataRange> m_ranges;              // owner: the index in m_files
 };
 
 HRESULT Loader::Run() {
@@ -155,7 +141,7 @@ HRESULT Loader::Run() {
     std::string duplicate;
     if (!m_tree.Finish(folder, duplicate))
         return FileFailed(FullPath(*folder).substr(folder->parent ? 1 : 0), duplicate, E_FAIL);
-    return S_OK;
+    return CheckDataRanges();
 }
 
 HRESULT Loader::ReadTables() {
@@ -174,40 +160,48 @@ HRESULT Loader::ReadTables() {
 }
 
 HRESULT Loader::AddFolder(std::uint32_t index, std::uint64_t& cursor) {
-    const auto [path, fileCount] = m_tables.Folder(index);
+    const FolderRecordFields record = m_tables.Folder(index);
+    const std::optional<std::string_view>& path = record.path;
+    const std::uint32_t fileCount = record.fileCount;
     if (!path || fileCount > m_tables.Header().fileCount - cursor)
         return E_FAIL;
 
-    const std::u16string widePath = path->empty() ? std::u16string() : u"\\" + AnsiToWide(*path);
-    CArchiveFolderNode* folder = nullptr;
-    if (const HRESULT hr = m_tree.Folder(SplitAnsiPath(*path), folder); FAILED(hr)) {
+    const auto widePath = [&path] {
+        return path->empty() ? std::u16string() : u"\\" + AnsiToWide(*path);
+    };
+    std::uint32_t folder = FolderResolver::kRoot;
+    bool repeated = false;
+    if (const HRESULT hr = m_tree.Folder(*path, folder, repeated); FAILED(hr)) {
         m_progress.ShowError(std::u16string(texts::kFolderCreateFailedText) +
-                                 (path->empty() ? u"\\" : widePath),
+                                 (path->empty() ? u"\\" : widePath()),
                              texts::kFolderCreateFailed);
         return hr;
     }
-    m_progress.SetStatus(std::u16string(texts::kImporting) + widePath + u"\\");
-    m_tree.ReserveFiles(*folder, fileCount);
+    // A record naming a path met before adds files to a folder already
+    // shown; only hostile archives have such records, and they may have a
+    // million of them.
+    if (!repeated)
+        m_progress.SetStatus(std::u16string(texts::kImporting) + widePath() + u"\\");
+    m_tree.ReserveFiles(folder, fileCount);
     for (std::uint32_t j = 0; j < fileCount; ++j) {
         if (m_state.Cancelled())
             return E_FAIL;
-        if (const HRESULT hr = AddFile(*folder, *path, m_tables.File(cursor + j)); FAILED(hr))
+        if (const HRESULT hr = AddFile(folder, *path, m_tables.File(cursor + j)); FAILED(hr))
             return hr;
     }
     cursor += fileCount;
     return S_OK;
 }
 
-HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::string_view folderPath,
+HRESULT Loader::AddFile(std::uint32_t folder, std::string_view folderPath,
                         const FileRecordFields& record) {
     const auto& [name, dataOffset, storedSize, size, compression] = record;
     const auto level = static_cast<std::int32_t>(compression);
     // Stored data is the content itself, so its sizes must agree.
     if (!name || !DataFits(dataOffset, storedSize) || (level == 0 && storedSize != size))
         return E_FAIL;
-    const std::size_t pathLength =
-        folderPath.empty() ? name->size() : folderPath.size() + 1 + name->size();
-    if (!IsAcceptableFileName(*name) || pathLength > kMaxPathLength)
+    if (!IsAcceptableFileName(*name) ||
+        FilePathLength(m_tree.PathLength(folder), name->size()) > kMaxPathLength)
         return FileFailed(folderPath, *name, E_INVALIDARG);
 
     NodeRef<CArchiveFileNode> node = CArchiveFileNode::Make(*name);
@@ -219,9 +213,20 @@ HRESULT Loader::AddFile(CArchiveFolderNode& folder, std::string_view folderPath,
     node->size = size;
     node->storedLevel = level;
     node->level = level;
-    node->parent = &folder;
+    node->parent = &m_tree.Node(folder);
+    m_ranges.push_back({dataOffset, storedSize, m_files.size()});
+    m_files.push_back(node.get());
     m_tree.AddFile(folder, std::move(node));
     return S_OK;
+}
+
+HRESULT Loader::CheckDataRanges() {
+    const std::vector<RangeOverlap> overlaps = OverlappingRanges(std::move(m_ranges));
+    if (overlaps.empty())
+        return S_OK;
+    const CArchiveFileNode& file = *m_files[overlaps.front().owner];
+    const std::string folder = FullPath(*file.parent);
+    return FileFailed(std::string_view(folder).substr(folder.empty() ? 0 : 1), file.name, E_FAIL);
 }
 
 HRESULT Loader::FileFailed(std::string_view folderPath, std::string_view name, HRESULT hr) {

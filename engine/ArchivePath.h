@@ -19,6 +19,10 @@ enum class PathCheck { Loose, Strict };
 inline constexpr std::size_t kMaxPathLength = 4095;
 // The length of pieces joined by single separators.
 std::size_t JoinedLength(const std::vector<std::string_view>& pieces);
+// The length of a file's path from its folder's (0 for the root).
+inline std::size_t FilePathLength(std::size_t folderLength, std::size_t nameLength) {
+    return folderLength == 0 ? nameLength : folderLength + 1 + nameLength;
+}
 
 // An archive path converted to ANSI and split at '\' and '/': the non-empty
 // pieces before the last one, and the last piece as written (empty after a

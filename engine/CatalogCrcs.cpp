@@ -61,7 +61,7 @@ HRESULT CatalogCrcs::Read(const ArchiveCatalog& catalog, const CatalogIndex& ind
         // However many records the data holds, no more than one per file can
         // be right: reading stops there, so memory and time stay bounded.
         if (n == fileCount) {
-            problem(CheckFault::CrcFileExcessRecords, self);
+            problem(CheckFault::CrcFileExcessRecords, self, 0, 0, record.path);
             return S_OK;
         }
         const auto found = index.Find(record.path);

@@ -1,57 +1,75 @@
 #include "engine/CatalogIndex.h"
 
 #include "engine/ArchiveNode.h"
-
-#include <algorithm>
+#include "engine/ArchivePath.h"
 
 namespace boxmoor {
-namespace {
-
-char KeyChar(char c) {
-    return c == '/' ? '\\' : FoldAscii(c);
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return KeyChar(x) == KeyChar(y); });
-}
-
-} // namespace
 
 std::size_t CatalogIndex::KeyHash::operator()(const Key& key) const {
     std::size_t hash = 14695981039346656037ull; // FNV-1a
-    const auto add = [&hash](std::string_view text) {
-        for (const char c : text)
-            hash = (hash ^ static_cast<unsigned char>(KeyChar(c))) * 1099511628211ull;
-    };
-    add(key.folder);
-    hash = (hash ^ 0x100) * 1099511628211ull;
-    add(key.name);
-    return hash;
+    for (const char c : key.name)
+        hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
+    return hash ^ std::size_t{key.folder} * 31;
 }
 
 bool CatalogIndex::KeyEqual::operator()(const Key& a, const Key& b) const {
-    return SameText(a.folder, b.folder) && SameText(a.name, b.name);
+    return a.folder == b.folder && a.name.size() == b.name.size() &&
+           CompareNames(a.name, b.name) == 0;
 }
 
-std::vector<std::size_t> CatalogIndex::Build(const ArchiveCatalog& catalog) {
-    const auto& entries = catalog.Entries();
+std::vector<CheckProblem> CatalogIndex::Build(const ArchiveCatalog& catalog) {
+    m_folders.emplace(FolderPathBudget(catalog.FileSize()));
     m_entries.clear();
-    m_entries.reserve(entries.size());
-    std::vector<std::size_t> repeated;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!m_entries.emplace(Key{entries[i].folder, entries[i].name}, i).second)
-            repeated.push_back(i);
+    m_entries.reserve(catalog.Entries().size());
+    std::vector<CheckProblem> problems;
+    bool overBudget = false;
+    // Every folder record first: an entry's name may be a folder's that
+    // only a later record names.
+    for (const CatalogFolder& record : catalog.Folders()) {
+        using Outcome = FolderResolver::Outcome;
+        const Outcome outcome = m_folders->Resolve(record.path).outcome;
+        if (outcome == Outcome::OverBudget && !overBudget) {
+            overBudget = true;
+            problems.push_back({CheckFault::FolderPathsOverBudget, CheckProblem::kNoEntry});
+        } else if (outcome == Outcome::NameRefused || outcome == Outcome::TooLong) {
+            problems.push_back({CheckFault::FolderRefused, CheckProblem::kNoEntry, record.record, 0,
+                                std::string(record.path)});
+        }
     }
-    return repeated;
+    for (std::size_t i = 0; i < catalog.Entries().size(); ++i)
+        IndexEntry(catalog, i, problems);
+    return problems;
+}
+
+void CatalogIndex::IndexEntry(const ArchiveCatalog& catalog, std::size_t index,
+                              std::vector<CheckProblem>& problems) {
+    const CatalogEntry& entry = catalog.Entries()[index];
+    // Resolved with its record already; a refused folder was named there.
+    const FolderResolver::Resolved folder = m_folders->Resolve(entry.folder);
+    if (folder.outcome != FolderResolver::Outcome::Ok)
+        return;
+    if (!IsAcceptableFileName(entry.name))
+        problems.push_back({CheckFault::NameRefused, index});
+    else if (FilePathLength(m_folders->PathLength(folder.folder), entry.name.size()) >
+             kMaxPathLength)
+        problems.push_back({CheckFault::PathTooLong, index});
+    else if (m_folders->Child(folder.folder, entry.name))
+        problems.push_back({CheckFault::NameIsFolder, index});
+    if (!m_entries.emplace(Key{folder.folder, entry.name}, index).second)
+        problems.push_back({CheckFault::NameRepeated, index});
 }
 
 std::optional<std::size_t> CatalogIndex::Find(std::string_view path) const {
+    if (!m_folders)
+        return std::nullopt;
     const std::size_t separator = path.find_last_of("\\/");
-    const Key key = separator == std::string_view::npos
-                        ? Key{{}, path}
-                        : Key{path.substr(0, separator), path.substr(separator + 1)};
-    const auto found = m_entries.find(key);
+    const std::string_view name =
+        separator == std::string_view::npos ? path : path.substr(separator + 1);
+    const auto folder = m_folders->Find(
+        separator == std::string_view::npos ? std::string_view() : path.substr(0, separator));
+    if (!folder)
+        return std::nullopt;
+    const auto found = m_entries.find(Key{*folder, name});
     if (found == m_entries.end())
         return std::nullopt;
     return found->second;

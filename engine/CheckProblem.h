@@ -17,9 +17,18 @@ enum class CheckFault {
     // A record of the tables (first: its index).
     FolderPathOutside,
     FileNameOutside,
+    // A folder record whose path the archive's tree cannot hold (first: its
+    // index; `path` holds the path).
+    FolderRefused,
+    // The folder records name more path than an archive of this size
+    // holds; the folders beyond are not tested.
+    FolderPathsOverBudget,
     // A file (entry).
     NameRefused,        // a name the archive's tree cannot hold
     NameRepeated,       // a second file of the same path
+    PathTooLong,        // a path longer than the tree holds
+    NameIsFolder,       // a folder has the file's path
+    DataOverlaps,       // its data shares bytes with that of the file in `path`
     DataOutsideFile,    // first: where the data ends, second: the file's size
     StoredSizeDiffers,  // stored as is; first: stored size, second: size
     UnknownLevel,       // first: the level recorded
@@ -36,7 +45,7 @@ enum class CheckFault {
     CrcFileCutShort,      // it ends inside its header or a record
     CrcFileCountDiffers,  // first: its count, second: the files of the archive
     CrcFileNamesDiffer,   // first: its names length, second: the paths' length
-    CrcFileExcessRecords, // it holds more records than the archive holds files
+    CrcFileExcessRecords, // more records than the archive has files; `path`: the first extra
     UnknownInCrcFile,     // a record names no file; `path` holds the record's path
 };
 
@@ -47,7 +56,7 @@ struct CheckProblem {
     std::size_t entry;
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    // The record's path for UnknownInCrcFile, cut to kMaxRecordPath bytes.
+    // The path the fault names (see above), cut to kMaxRecordPath bytes.
     std::string path = {};
 
     static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "resources/Commands.h"
 #include "views/ArchiveListView.h"
+#include "views/LabelEditing.h"
 #include "views/PropertiesSheet.h"
 #include "views/RenameFlow.h"
 #include "views/WaitCursor.h"
@@ -136,17 +137,18 @@ void CArchiveListView::CreateNewFolder() {
 }
 
 void CArchiveListView::StartRename(ListRow::Kind kind, const QString& name, const QString& typed) {
-    const int position = m_model.Find(kind, name);
-    if (position < 0)
-        return;
     QAbstractItemView& view = ActiveItemView();
-    const QModelIndex index = m_model.index(position, kColumnName);
-    view.setFocus(Qt::OtherFocusReason);
-    view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
-    view.scrollTo(index);
-    view.edit(index);
-    PrepareNameEditor(view, index, typed, kind == ListRow::File);
+    const QModelIndex edited = EditLabel(view, [&] {
+        const int position = m_model.Find(kind, name);
+        if (position < 0)
+            return QModelIndex();
+        const QModelIndex index = m_model.index(position, kColumnName);
+        view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+        view.scrollTo(index);
+        return index;
+    });
+    PrepareNameEditor(view, edited, typed, kind == ListRow::File);
 }
 
 void CArchiveListView::FinishRename(ListRow::Kind kind, const QString& oldName,

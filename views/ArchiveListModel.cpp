@@ -93,7 +93,8 @@ QString CArchiveListModel::CellText(const ListRow& row, int column) const {
 }
 
 QVariant CArchiveListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // Views ask for the data of no row too (a copy key with no current row).
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     const ListRow& row = Row(index.row());
     switch (role) {
@@ -140,7 +141,7 @@ Qt::ItemFlags CArchiveListModel::flags(const QModelIndex& index) const {
 
 bool CArchiveListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !m_nameEdited || index.column() != kColumnName ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        !index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return false;
     m_nameEdited(index.row(), value.toString());
     return false;

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "resources/Commands.h"
 #include "views/ArchiveTreeView.h"
+#include "views/LabelEditing.h"
 #include "views/PropertiesSheet.h"
 #include "views/RenameFlow.h"
 #include "views/WaitCursor.h"
@@ -79,16 +80,17 @@ void CArchiveTreeView::CreateNewFolder(FolderNode& parent) {
 }
 
 void CArchiveTreeView::StartRename(const QString& path, const QString& typed) {
-    FolderNode* node = m_model.Ensure(path);
-    if (!node || node == m_model.Root())
-        return;
-    const QModelIndex index = m_model.IndexOf(node);
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        expand(parent);
-    setFocus(Qt::OtherFocusReason);
-    scrollTo(index);
-    edit(index);
-    PrepareNameEditor(*this, index, typed, false);
+    const QModelIndex edited = EditLabel(*this, [this, &path] {
+        FolderNode* node = m_model.Ensure(path);
+        if (!node || node == m_model.Root())
+            return QModelIndex();
+        const QModelIndex index = m_model.IndexOf(node);
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            expand(parent);
+        scrollTo(index);
+        return index;
+    });
+    PrepareNameEditor(*this, edited, typed, false);
 }
 
 void CArchiveTreeView::FinishRename(const QString& path, const QString& newName) {

@@ -4,6 +4,7 @@
 #include "app/gui/AboutDlg.h"
 #include "app/gui/BusyLog.h"
 #include "app/gui/StateLog.h"
+#include "app/gui/ViewWarnings.h"
 #include "controls/BarStyle.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
@@ -40,6 +41,7 @@ void PreferTheDisplayThatAnswers(const DisplayAnswers& answers) {
 } // namespace
 
 std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv, bool mayUseDisplay) {
+    InstallFatalViewWarnings();
     if (mayUseDisplay) {
         const DisplayAnswers answers = ProbeDisplays();
         if (answers.Any()) {

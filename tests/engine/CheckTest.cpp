@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "RawArchive.h"
 #include "engine/ArchiveCheck.h"
 #include "engine/ProgressBroadcaster.h"
 
@@ -19,10 +20,20 @@ const char* FaultName(CheckFault fault) {
         return "FolderPathOutside";
     case CheckFault::FileNameOutside:
         return "FileNameOutside";
+    case CheckFault::FolderRefused:
+        return "FolderRefused";
+    case CheckFault::FolderPathsOverBudget:
+        return "FolderPathsOverBudget";
     case CheckFault::NameRefused:
         return "NameRefused";
     case CheckFault::NameRepeated:
         return "NameRepeated";
+    case CheckFault::PathTooLong:
+        return "PathTooLong";
+    case CheckFault::NameIsFolder:
+        return "NameIsFolder";
+    case CheckFault::DataOverlaps:
+        return "DataOverlaps";
     case CheckFault::DataOutsideFile:
         return "DataOutsideFile";
     case CheckFault::StoredSizeDiffers:
@@ -196,7 +207,7 @@ TEST_F(Check, EachDamageIsNamed) {
          {"StreamCutShort data\\big.bin"}},
         {"the stored size longer than the stream",
          [=](Bytes& b) { Set64(b, FileRecord(kBig) + 12, bigStored + 5); },
-         {"StreamEndsEarly data\\big.bin"}},
+         {"StreamEndsEarly data\\big.bin", "DataOverlaps data\\small.txt"}},
         {"a declared size too large",
          [](Bytes& b) { Set64(b, FileRecord(kSmall) + 20, 303); },
          {"ContentSizeDiffers data\\small.txt"}},
@@ -213,7 +224,7 @@ TEST_F(Check, EachDamageIsNamed) {
          [](Bytes& b) { Set64(b, FileRecord(kReadme) + 4, b.size() - 3); },
          {"DataOutsideFile readme.txt"}},
         {"the archive cut inside the CRC data file",
-         [](Bytes& b) { b.resize(b.size() - 7); },
+         [](Bytes& b) { b.erase(b.end() - 7, b.end()); },
          {"DataOutsideFile " + std::string(kCrcPath)}},
         {"the archive cut inside the big file's data",
          [=](Bytes& b) { b.resize(bigData + 100); },
@@ -276,6 +287,143 @@ TEST_F(Check, EachDamageIsNamed) {
         CheckReport report;
         EXPECT_EQ(Run(damaged, report), c.result) << c.what;
         EXPECT_EQ(Problems(report), c.problems) << c.what;
+    }
+}
+
+// Whatever the loader refuses, the check names, and what it takes the check
+// passes: the window and extraction work on what the loader made.
+TEST_F(Check, NamesWhatTheLoaderRefuses) {
+    // samePlace: at the previous file's data, with none of its own.
+    const auto file = [](const std::string& name, bool samePlace = false) {
+        RawArchive::File made;
+        made.name = name;
+        if (!samePlace)
+            made.data = Text("data of " + name);
+        made.samePlaceAsPrevious = samePlace;
+        return made;
+    };
+    const auto emptyFile = [](const std::string& name) {
+        RawArchive::File made;
+        made.name = name;
+        return made;
+    };
+    const std::string folder2000(2000, 'd');
+    const std::string deep = RawArchive::Nested(2048);
+    struct Case {
+        const char* what;
+        std::vector<RawArchive::Folder> folders;
+        HRESULT load;
+        std::vector<std::string> problems;
+        std::string message = {}; // the caption of the loader's message
+    };
+    std::vector<Case> cases = {
+        {"one path twice, once through a leading separator",
+         {{"a", {file("x")}}, {"\\a", {file("X")}}},
+         E_FAIL,
+         {"NameRepeated \\a\\X"},
+         "File Create Failed"},
+        {"one path twice through doubled separators",
+         {{"a\\b", {file("x")}}, {"a\\\\b\\", {file("x")}}},
+         E_FAIL,
+         {"NameRepeated a\\\\b\\\\x"},
+         "File Create Failed"},
+        {"a path of 4,095 bytes", {{folder2000, {file(std::string(2094, 'n'))}}}, S_OK, {}},
+        {"a path of 4,096 bytes",
+         {{folder2000, {file(std::string(2095, 'n'))}}},
+         E_INVALIDARG,
+         {"PathTooLong " + folder2000 + "\\" + std::string(2095, 'n')},
+         "File Create Failed"},
+        {"a file 2,048 levels deep",
+         {{deep, {file("f")}}},
+         E_INVALIDARG,
+         {"PathTooLong " + deep + "\\f"},
+         "File Create Failed"},
+        {"a name of 5,000 characters",
+         {{"", {file(std::string(5000, 'n'))}}},
+         E_INVALIDARG,
+         {"PathTooLong " + std::string(5000, 'n')},
+         "File Create Failed"},
+        {"a file and a folder of one name",
+         {{"", {file("x")}}, {"X", {file("y")}}},
+         E_FAIL,
+         {"NameIsFolder x"},
+         "File Create Failed"},
+        {"a folder record the tree cannot hold, without files",
+         {{"", {file("x")}}, {"a\\..", {}}},
+         E_INVALIDARG,
+         {"FolderRefused a\\.."},
+         "Folder Create Failed"},
+        {"ten files on one range",
+         {{"",
+           {file("a"), file("b", true), file("c", true), file("d", true), file("e", true),
+            file("f", true), file("g", true), file("h", true), file("i", true), file("j", true)}}},
+         E_FAIL,
+         {"DataOverlaps b", "DataOverlaps c", "DataOverlaps d", "DataOverlaps e", "DataOverlaps f",
+          "DataOverlaps g", "DataOverlaps h", "DataOverlaps i", "DataOverlaps j"},
+         "File Create Failed"},
+        {"empty files at one place: nothing shared",
+         {{"", {emptyFile("a"), file("b", true), file("c"), emptyFile("d"), file("e")}}},
+         S_OK,
+         {}},
+    };
+    for (const Case& c : cases) {
+        RawArchive raw;
+        raw.folders = c.folders;
+        const Bytes bytes = raw.Bytes();
+        CheckReport report;
+        EXPECT_EQ(Run(bytes, report), c.problems.empty() ? S_OK : E_FAIL) << c.what;
+        EXPECT_EQ(Problems(report), c.problems) << c.what;
+
+        auto fresh = CreateArchiveFile();
+        RecordingSink sink;
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(fresh->Advise(&sink, &cookie), S_OK);
+        EXPECT_EQ(fresh->Open(WPath("case.Arch00")), c.load) << c.what;
+        EXPECT_EQ(c.message.empty(), !sink.SawMessage(c.message, {})) << c.what;
+        EXPECT_EQ(fresh->Unadvise(cookie), S_OK);
+    }
+}
+
+TEST_F(Check, ARecordPastTheFileCountIsNamed) {
+    Bytes bytes = Fixture();
+    auto records = CrcRecords(bytes);
+    records.push_back({"data\\extra.bin", 0});
+    WithCrcRecords(bytes, records);
+    CheckReport report;
+    ASSERT_EQ(Run(bytes, report), E_FAIL);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].fault, CheckFault::CrcFileExcessRecords);
+    EXPECT_EQ(report.problems[0].path, "data\\extra.bin");
+}
+
+// Our saves lay every file's data right behind the previous one's, the CRC
+// data file's last, empty files included and data copied from the archive
+// before: no two files share a byte, and no byte is left over.
+TEST_F(Check, TheEngineLaysTheDataBackToBack) {
+    AddDisk("\\empty0", Bytes{}, 0);
+    AddDisk("\\empty9", Bytes{}, 9);
+    AddDisk("\\a\\stored", Text("stored"), 0);
+    AddDisk("\\a\\packed", Pattern(70000), 6);
+    ASSERT_EQ(archive->Save(WPath("first.Arch00")), S_OK);
+    AddDisk("\\b\\later", Pattern(1000), 1);
+    AddDisk("\\b\\emptyLater", Bytes{}, 0);
+    ASSERT_EQ(archive->Save(WPath("second.Arch00")), S_OK);
+    for (const char* name : {"first.Arch00", "second.Arch00"}) {
+        ArchiveCatalog catalog;
+        ASSERT_EQ(catalog.Read(WPath(name)), S_OK);
+        const format::ArchiveHeader& header = catalog.Header();
+        std::uint64_t next = format::kHeaderSize + header.stringTableSize +
+                             32ull * header.fileCount + 16ull * header.folderCount;
+        const CatalogEntry* crcFile = catalog.CrcDataFile();
+        ASSERT_NE(crcFile, nullptr);
+        for (const CatalogEntry& entry : catalog.Entries()) {
+            if (&entry == crcFile)
+                continue;
+            EXPECT_EQ(entry.dataOffset, next) << name << " " << entry.Path();
+            next = entry.dataOffset + entry.storedSize;
+        }
+        EXPECT_EQ(crcFile->dataOffset, next) << name;
+        EXPECT_EQ(crcFile->dataOffset + crcFile->storedSize, catalog.FileSize()) << name;
     }
 }
 

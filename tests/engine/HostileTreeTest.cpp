@@ -113,6 +113,23 @@ TEST_F(HostileTree, RecordsPointingIntoOnePathAreRefusedBeforeTheTreeGrows) {
     EXPECT_TRUE(sink.SawMessage("Folder Create Failed", {"Failed to create the following folder"}));
 }
 
+// Records naming one path text (only hostile archives have more than one)
+// add to the folder read the first time: the path is not read, split and
+// shown again for each of them.
+TEST_F(HostileTree, RecordsNamingOnePathReadItOnce) {
+    const std::string deep = RawArchive::Nested(2047);
+    RawArchive raw;
+    for (int i = 0; i < 1000; ++i)
+        raw.folders.push_back({deep, {}});
+    raw.folders.push_back({deep, {{"f", Text("f")}}});
+    raw.folders.push_back({"", {{"r", Text("r")}}});
+    ASSERT_EQ(Load(raw), S_OK);
+    EXPECT_EQ(Extract(*archive, "\\" + deep + "\\f"), Text("f"));
+    const std::string status = "SetStatus Imporing: \\" + deep + "\\";
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), status), 1);
+    EXPECT_TRUE(sink.Saw("SetStatus Imporing: \\"));
+}
+
 // The deepest tree an archive holds, a file at every level: loaded, listed,
 // extracted below a destination whose disk paths outgrow PATH_MAX, saved
 // and loaded again. The tree's operations refuse to make it any deeper.

@@ -6,6 +6,7 @@
 #include "FuzzWalk.h"
 
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -13,8 +14,18 @@ using boxmoor::fuzz::Entry;
 // Each file's content, or none where it could not be read.
 using Contents = std::map<std::u16string, std::optional<std::vector<std::uint8_t>>>;
 
+// Below the folder CRC in any capitals: the save puts its CRC data file into
+// the folder of that name the archive has.
 bool IsCrcDataFile(const std::u16string& path) {
-    return path.rfind(u"\\CRC\\", 0) == 0;
+    constexpr std::u16string_view kFolder = u"\\crc\\";
+    if (path.size() < kFolder.size())
+        return false;
+    for (std::size_t i = 0; i < kFolder.size(); ++i) {
+        const char16_t c = path[i];
+        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != kFolder[i])
+            return false;
+    }
+    return true;
 }
 
 Contents ReadAll(boxmoor::IArchiveFile& archive, const std::vector<Entry>& entries) {

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QStringList>
+#include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 #include <vector>
@@ -37,7 +39,8 @@ QString Cell(const CArchiveListModel& model, int row, int column) {
     return model.data(model.index(row, column), Qt::DisplayRole).toString();
 }
 
-// Fails the test on any complaint of the model tester.
+// Fails the test on any complaint of the model tester, or of a model asked
+// about an index it does not own.
 class ModelComplaints {
 public:
     ModelComplaints() { s_previous = qInstallMessageHandler(&Record); }
@@ -49,7 +52,9 @@ public:
 
 private:
     static void Record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type != QtDebugMsg && QByteArrayView(context.category) == "qt.modeltest")
+        const QByteArrayView category(context.category);
+        if (type != QtDebugMsg &&
+            (category == "qt.modeltest" || category == "qt.core.qabstractitemmodel.checkindex"))
             Messages().append(text);
     }
     static inline QtMessageHandler s_previous = nullptr;
@@ -283,6 +288,22 @@ TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
     m_model.Sort(kColumnName, false);
     m_model.Reset({});
     m_model.Append(Folder(QStringLiteral("only")));
+    EXPECT_TRUE(ModelComplaints::Messages().isEmpty())
+        << ModelComplaints::Messages().join(u'\n').toStdString();
+}
+
+// A view asks for the data of no row when a copy key comes with no current
+// row: the model answers nothing, without a complaint.
+TEST_F(ListModelTest, AViewAskingForNoRowIsAnsweredQuietly) {
+    m_model.Reset(MixedRows());
+    QTreeView view;
+    view.setModel(&m_model);
+    const ModelComplaints complaints;
+    ModelComplaints::Messages().clear();
+    ASSERT_FALSE(view.currentIndex().isValid());
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(m_model.data(QModelIndex(), Qt::DisplayRole).isValid());
+    EXPECT_FALSE(m_model.setData(QModelIndex(), QStringLiteral("x"), Qt::EditRole));
     EXPECT_TRUE(ModelComplaints::Messages().isEmpty())
         << ModelComplaints::Messages().join(u'\n').toStdString();
 }

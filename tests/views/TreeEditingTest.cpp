@@ -90,6 +90,29 @@ TEST_F(TreeEditingTest, TheRenameCommandEditsTheTargetsLabel) {
     EXPECT_NE(EditorOf("\\C\\"), nullptr);
 }
 
+// An editor opened while the window had no focus stays open when the focus
+// moves: New Folder commits and closes it before the new folder's label
+// opens, rather than asking the view for an edit it refuses.
+TEST_F(TreeEditingTest, NewFolderWhileALabelIsEditedEndsThatEditFirst) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
+    SelectNode("\\C\\");
+    View().RunCommand(res::ID_EDIT_RENAME);
+    ASSERT_NE(EditorOf("\\C\\"), nullptr);
+    View().RunCommand(res::ID_EDIT_NEW_FOLDER);
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(EditorOf("\\C\\"), nullptr);
+    EXPECT_NE(EditorOf("\\C\\New Folder\\"), nullptr);
+    EXPECT_TRUE(m_boxes->boxes.empty());
+}
+
 TEST_F(TreeEditingTest, RenameMovesTheItemOrExplainsATakenName) {
     EditName("\\A\\B\\", "Zoo");
     EXPECT_NE(Node("\\A\\Zoo\\"), nullptr);

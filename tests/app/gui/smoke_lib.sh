@@ -259,6 +259,7 @@ start_smoke_run() {
     XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp
   mkdir "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  export BOXMOOR_FATAL_VIEW_WARNINGS=1 # a misused view index or a failed edit ends the run
 }
 
 # Runs the program with the arguments given and without a display, as a build
