@@ -161,7 +161,18 @@ PosixFile FileBeside::Create(const std::string& path) {
         return {};
     }
     m_temporaryPath = path.substr(0, slash + 1) + m_temporary;
+    KeepModeOfReplaced(file.Fd());
     return file;
+}
+
+void FileBeside::KeepModeOfReplaced(int fd) const {
+    // Group first: a change of owner clears the set-id bits of the mode.
+    struct stat replaced {};
+    if (::fstatat(m_folder.Fd(), m_name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(replaced.st_mode))
+        return;
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
+    static_cast<void>(::fchmod(fd, replaced.st_mode & 07777));
 }
 
 bool FileBeside::Commit() {

@@ -57,6 +57,10 @@ public:
     const std::string& TemporaryPath() const { return m_temporaryPath; }
 
 private:
+    // A file that replaces another keeps its mode and, where this user may
+    // give it, its group; a new one gets the umask's mode.
+    void KeepModeOfReplaced(int fd) const;
+
     PosixFile m_folder;
     std::string m_name;
     std::string m_temporary;

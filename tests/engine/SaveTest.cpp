@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace boxmoor::test {
 namespace {
 
@@ -97,6 +99,27 @@ TEST_F(Save, EverySaveWritesAFileBesideTheTarget) {
     EXPECT_EQ(seen[1], std::make_pair(true, true));
     EXPECT_FALSE(OutputBeside("t.Arch00"));
     EXPECT_EQ(archive->Unadvise(cookie), S_OK);
+}
+
+// A save over an archive keeps its mode (a user's 0640 stays 0640); a new
+// archive gets the mode the umask gives.
+TEST_F(Save, ASaveKeepsTheModeOfTheArchiveItReplaces) {
+    const auto modeOf = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(Path("m.Arch00").c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    AddDisk("\\x", Text("x"));
+    ASSERT_EQ(archive->Save(WPath("m.Arch00")), S_OK);
+    EXPECT_EQ(modeOf(), 0666 & ~mask);
+    for (const mode_t mode : {mode_t{0640}, mode_t{0604}}) {
+        ASSERT_EQ(::chmod(Path("m.Arch00").c_str(), mode), 0);
+        AddDisk("\\y" + std::to_string(mode), Text("y"));
+        ASSERT_EQ(archive->Save(WPath("m.Arch00")), S_OK);
+        EXPECT_EQ(modeOf(), mode);
+    }
 }
 
 // However a save to a new name stops half way, nothing ever shows under
