@@ -151,8 +151,9 @@ void CArchiveListView::CreateItemViews() {
 
 void CArchiveListView::ConfigureItemView(QAbstractItemView& view) {
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // F2 is the Rename command's; a slow second click edits as well.
-    view.setEditTriggers(QAbstractItemView::SelectedClicked);
+    // F2 is the Rename command's; a slow second click edits as well, through
+    // the item view's own trigger (SlowClickEditView), not Qt's.
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     view.setTextElideMode(Qt::ElideRight);
     view.setDragEnabled(true);

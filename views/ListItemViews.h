@@ -2,11 +2,15 @@
 
 #include "views/ListSettings.h"
 
+#include <QApplication>
+#include <QBasicTimer>
 #include <QImage>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
+#include <QTimerEvent>
 #include <QTreeView>
 
 #include <functional>
@@ -113,7 +117,56 @@ private:
     std::function<void()> m_startDrag;
 };
 
-using DetailsItemView = WatermarkedView<OwnerDraggedView<QTreeView>>;
-using IconItemView = WatermarkedView<OwnerDraggedView<QListView>>;
+// An item view whose rows are replaced when the folder changes, with the
+// slow second click on a selected item's name that edits it, as Qt's
+// SelectedClicked trigger would. Qt's delayed edit goes to whatever row is
+// current when its timer fires, also one of another folder, or none (and
+// then warns); this one edits only the item clicked, if it is still there.
+template <typename View> class SlowClickEditView : public View {
+public:
+    using View::View;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        m_slowClick.stop();
+        const QModelIndex index = this->indexAt(event->position().toPoint());
+        m_pressedSelected = event->button() == Qt::LeftButton &&
+                            event->modifiers() == Qt::NoModifier && index.isValid() &&
+                            index == this->currentIndex() &&
+                            this->selectionModel()->isSelected(index);
+        m_pressed = index;
+        View::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        View::mouseReleaseEvent(event);
+        const QModelIndex index = this->indexAt(event->position().toPoint());
+        if (m_pressedSelected && index == m_pressed && (index.flags() & Qt::ItemIsEditable) &&
+            this->state() == QAbstractItemView::NoState)
+            m_slowClick.start(QApplication::doubleClickInterval(), this);
+        m_pressedSelected = false;
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        m_slowClick.stop();
+        View::mouseDoubleClickEvent(event);
+    }
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != m_slowClick.timerId()) {
+            View::timerEvent(event);
+            return;
+        }
+        m_slowClick.stop();
+        // Gone with its folder's rows, or no longer the one the user is at.
+        if (m_pressed.isValid() && m_pressed == this->currentIndex())
+            this->edit(m_pressed);
+    }
+
+private:
+    QBasicTimer m_slowClick;
+    QPersistentModelIndex m_pressed;
+    bool m_pressedSelected = false;
+};
+
+using DetailsItemView = WatermarkedView<OwnerDraggedView<SlowClickEditView<QTreeView>>>;
+using IconItemView = WatermarkedView<OwnerDraggedView<SlowClickEditView<QListView>>>;
 
 } // namespace boxmoor

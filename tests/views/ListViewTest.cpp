@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStringList>
@@ -156,6 +157,47 @@ TEST_F(ListViewTest, AFilterNarrowsTheRowsAndCommandsActOnTheSelectedRowsShown) 
     View().SetFilter({});
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds")}));
     EXPECT_EQ(m_panes.texts[0], QStringLiteral("0 Files, 2 Folders"));
+}
+
+// A slow second click on a selected name edits it; one whose folder is left
+// before the edit would begin edits nothing, in the new folder neither, and
+// Qt has nothing to warn about.
+TEST_F(ListViewTest, ASlowSecondClickEditsOnlyTheItemClickedWhileItIsThere) {
+    AddFile(QStringLiteral("\\Maps\\m2.map"), 10);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.startsWith(u"edit:"))
+                warnings.append(text);
+        });
+    View().resize(600, 400);
+    View().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View()));
+    QAbstractItemView& view = View().ActiveItemView();
+    const auto slowClick = [&](const QString& name) {
+        const QModelIndex index = View().Model().index(RowOf(name), 0);
+        view.setCurrentIndex(index);
+        view.selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+    };
+    const auto editorOpen = [&] {
+        return qobject_cast<QLineEdit*>(view.indexWidget(view.currentIndex())) != nullptr;
+    };
+    // Left for another folder before the edit begins: nothing is edited.
+    slowClick(QStringLiteral("a.txt"));
+    bool timeIsUp = false; // comes after the click's edit would have
+    QTimer::singleShot(QApplication::doubleClickInterval() + 1, [&] { timeIsUp = true; });
+    m_doc.NavigateTo(QStringLiteral("\\Maps\\"));
+    QTRY_VERIFY(timeIsUp);
+    EXPECT_FALSE(editorOpen());
+
+    slowClick(QStringLiteral("m2.map"));
+    QTRY_VERIFY(editorOpen());
+    EXPECT_EQ(View().Model().Row(view.currentIndex().row()).name, QStringLiteral("m2.map"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST_F(ListViewTest, AnotherFolderIsShownFromItsTop) {
