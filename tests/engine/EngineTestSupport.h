@@ -19,10 +19,9 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <zlib.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace boxmoor::test {
 
