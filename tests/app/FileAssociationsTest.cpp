@@ -242,12 +242,30 @@ TEST_F(FileAssociationsTest, AnotherProgramsDefaultStaysUnlessForced) {
     EXPECT_TRUE(forced.startsWith(u"# mine\n"));
 }
 
+// Entries as an install puts them into a system data folder, which the
+// desktop then searches before /usr/share.
+class InstalledEntries {
+public:
+    explicit InstalledEntries(const QString& folder)
+        : m_folder(folder), m_dataDirs{"XDG_DATA_DIRS", QFile::encodeName(folder) + ":/usr/share"} {
+    }
+    void Add(const QString& id, const QByteArray& exec, const QByteArray& mimeType) const {
+        const QString path = m_folder + QStringLiteral("/applications/") + id;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Boxmoor\nExec=" + exec +
+                   "\nMimeType=" + mimeType + ";\n");
+    }
+
+private:
+    QString m_folder;
+    test::ScopedEnv m_dataDirs;
+};
+
 TEST_F(FileAssociationsTest, AnEntryInstalledForTheSystemCountsAsPresent) {
-    const QString system = m_root.filePath(QStringLiteral("system"));
-    test::ScopedEnv dataDirs{"XDG_DATA_DIRS", QFile::encodeName(system) + ":/usr/share"};
-    WriteFile(system + QStringLiteral("/applications/") + kArchiveEntry,
-              "[Desktop Entry]\nType=Application\nName=Boxmoor\nExec=/usr/bin/boxmoor %f\n"
-              "MimeType=application/x-vorn-archive;\n");
+    const InstalledEntries installed(m_root.filePath(QStringLiteral("system")));
+    installed.Add(kArchiveEntry, "/usr/bin/boxmoor %f", "application/x-vorn-archive");
 
     ASSERT_TRUE(Register(false, m_program));
     EXPECT_FALSE(QFile::exists(Entry(kArchiveEntry)));
@@ -259,14 +277,9 @@ TEST_F(FileAssociationsTest, AnEntryInstalledForTheSystemCountsAsPresent) {
 // An install writes the script's entry without the editor it cannot know; a
 // start then writes the user's own entry with the editor's action, once.
 TEST_F(FileAssociationsTest, AnInstalledEntryWithoutTheEditorsActionGetsOne) {
-    const QString system = m_root.filePath(QStringLiteral("system"));
-    test::ScopedEnv dataDirs{"XDG_DATA_DIRS", QFile::encodeName(system) + ":/usr/share"};
-    WriteFile(system + QStringLiteral("/applications/") + kScriptEntry,
-              "[Desktop Entry]\nType=Application\nName=Boxmoor\nExec=/usr/bin/boxmoor -Config "
-              "%f\nMimeType=application/x-vorn-archive-script;\n");
-    WriteFile(system + QStringLiteral("/applications/") + kArchiveEntry,
-              "[Desktop Entry]\nType=Application\nName=Boxmoor\nExec=/usr/bin/boxmoor %f\n"
-              "MimeType=application/x-vorn-archive;\n");
+    const InstalledEntries installed(m_root.filePath(QStringLiteral("system")));
+    installed.Add(kScriptEntry, "/usr/bin/boxmoor -Config %f", "application/x-vorn-archive-script");
+    installed.Add(kArchiveEntry, "/usr/bin/boxmoor %f", "application/x-vorn-archive");
 
     ASSERT_TRUE(Register(false, m_program));
     EXPECT_FALSE(QFile::exists(Entry(kArchiveEntry)));
