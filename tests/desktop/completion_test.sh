@@ -6,7 +6,7 @@ set -uo pipefail
 completion=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 mkdir "sub folder"
 touch one.Arch00 TWO.ARCH00 build.Arch00s notes.txt "sub folder/inner.Arch00"
 
