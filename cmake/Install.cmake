@@ -4,6 +4,9 @@ include(GNUInstallDirs)
 
 install(TARGETS boxmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/boxmoor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Bash completion of the switches and of archive and script names.
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/boxmoor.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME boxmoor)
 # The headless program opens no archive in a window: the desktop is not told
 # about it.
 if(NOT BOXMOOR_GUI)
@@ -39,4 +42,27 @@ install(CODE "
       execute_process(COMMAND \"\${update_desktop}\" \"\${data}/applications\" OUTPUT_QUIET ERROR_QUIET)
     endif()
   endif()
+")
+
+# The file managers' actions, all through one helper. The action files name
+# the helper where it is installed, which again only the install knows.
+# Nautilus runs scripts only from the user's own folder and Thunar reads
+# custom actions only from the user's uca.xml: theirs are installed under
+# share/boxmoor for the user to take in (README says how).
+install(CODE "
+  set(source \"${PROJECT_SOURCE_DIR}/desktop\")
+  set(staging \"${CMAKE_BINARY_DIR}/file-manager-actions\")
+  file(REMOVE_RECURSE \"\${staging}\")
+  set(FILE_ACTION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/boxmoor/file-action\")
+  set(BOXMOOR_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/boxmoor\")
+  configure_file(\"\${source}/file-action\" \"\${staging}/file-action\" @ONLY)
+  file(GLOB_RECURSE templates RELATIVE \"\${source}/share\" \"\${source}/share/*.in\")
+  foreach(template IN LISTS templates)
+    string(REGEX REPLACE \"[.]in$\" \"\" file \"\${template}\")
+    configure_file(\"\${source}/share/\${template}\" \"\${staging}/share/\${file}\" @ONLY)
+  endforeach()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/boxmoor\"
+    TYPE PROGRAM FILES \"\${staging}/file-action\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\"
+    TYPE DIRECTORY USE_SOURCE_PERMISSIONS FILES \"\${staging}/share/\")
 ")

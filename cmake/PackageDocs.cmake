@@ -1,0 +1,28 @@
+# Run by cpack on the staged files of each package before they are packed.
+string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+foreach(pair IN LISTS CPACK_BOXMOOR_PACKAGES)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  set(usr "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${component}/usr")
+  if(NOT EXISTS "${usr}")
+    message(FATAL_ERROR "nothing staged for ${component} in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+  endif()
+  set(doc "${usr}/share/doc/${package}")
+  file(MAKE_DIRECTORY "${doc}")
+  file(COPY_FILE "${CPACK_BOXMOOR_COPYRIGHT}" "${doc}/copyright")
+  file(WRITE "${doc}/changelog"
+    "${package} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
+    "  * Package built from the source tree.\n\n"
+    " -- ${CPACK_PACKAGE_CONTACT}  ${date}\n")
+  set(compress "${doc}/changelog")
+  if(EXISTS "${usr}/share/man/man1/boxmoor.1")
+    list(APPEND compress "${usr}/share/man/man1/boxmoor.1")
+  endif()
+  foreach(file IN LISTS compress)
+    execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "gzip ${file} failed")
+    endif()
+  endforeach()
+endforeach()
