@@ -13,6 +13,8 @@ skip() {
 }
 [ -c /dev/fuse ] || skip "no /dev/fuse on this machine"
 command -v fusermount3 >/dev/null || skip "no fusermount3 (Debian package fuse3)"
+# fusermount3 keeps the mount table there; without it no mount can be undone.
+[ -e /etc/mtab ] || skip "no /etc/mtab, which fusermount3 needs to unmount"
 
 work=$(mktemp -d)
 pid=
