@@ -171,8 +171,9 @@ void FileBeside::KeepModeOfReplaced(int fd) const {
     if (::fstatat(m_folder.Fd(), m_name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(replaced.st_mode))
         return;
-    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
-    static_cast<void>(::fchmod(fd, replaced.st_mode & 07777));
+    // A group this user may not give leaves the file in the user's own.
+    [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    [[maybe_unused]] const int moded = ::fchmod(fd, replaced.st_mode & 07777);
 }
 
 bool FileBeside::Commit() {

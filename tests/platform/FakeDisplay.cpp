@@ -94,7 +94,9 @@ void FakeDisplay::Serve() {
                 got += static_cast<std::size_t>(read);
             }
             if (got == request.size())
-                static_cast<void>(::write(client, m_reply.data(), m_reply.size()));
+                // A peer gone before the reply is one more peer that says nothing.
+                [[maybe_unused]]
+                const ssize_t sent = ::write(client, m_reply.data(), m_reply.size());
         }
         m_held.push_back(client);
     }
