@@ -73,7 +73,7 @@ HRESULT ReadOnlyArchive::Open(std::u16string_view path, std::string& reason) {
     CArchiveProgressBroadcaster quiet;
     const std::atomic<bool> cancel = false;
     // A missing or damaged CRC data file only leaves files without a CRC.
-    static_cast<void>(m_crcs.Read(m_catalog, m_index, quiet, cancel, [](CheckProblem) {}));
+    static_cast<void>(m_crcs.Read(m_catalog, m_index, quiet, cancel, [](const CheckProblem&) {}));
     return S_OK;
 }
 

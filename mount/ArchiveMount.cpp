@@ -103,14 +103,15 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* i
         return -EINVAL;
     if (!State().archive.Unchanged())
         return -EIO;
-    auto* entry = reinterpret_cast<OpenEntry*>(info->fh);
+    // libfuse keeps the open entry's address in its 64-bit handle.
+    auto* entry = reinterpret_cast<OpenEntry*>(info->fh); // NOLINT(performance-no-int-to-ptr)
     const std::int64_t got =
         entry->Read(reinterpret_cast<std::byte*>(buffer), size, static_cast<std::uint64_t>(offset));
     return got < 0 ? -EIO : static_cast<int>(got);
 }
 
 int Release(const char*, fuse_file_info* info) {
-    delete reinterpret_cast<OpenEntry*>(info->fh);
+    delete reinterpret_cast<OpenEntry*>(info->fh); // NOLINT(performance-no-int-to-ptr)
     return 0;
 }
 

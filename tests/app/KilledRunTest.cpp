@@ -20,7 +20,7 @@ namespace {
 // Text that deflate works on a while at level 9 but does not shrink to
 // nothing.
 QByteArray SlowToPack(int seed) {
-    QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray bytes(qsizetype{2} * 1024 * 1024, Qt::Uninitialized);
     std::uint32_t x = static_cast<std::uint32_t>(seed) * 2654435761u + 1;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         x = x * 1103515245u + 12345u;

@@ -95,7 +95,7 @@ TEST_F(BlockDeflate, EachBlockMatchesIntoTheOneBefore) {
     // One stream of it holds the random unit once and matches after; so must
     // the blocks, give or take a few bytes of flush per block.
     const std::size_t plain = ZlibOf(content, 6).size();
-    EXPECT_LT(stored.size(), plain + 20 * 64) << "plain stream: " << plain;
+    EXPECT_LT(stored.size(), plain + std::size_t{20} * 64) << "plain stream: " << plain;
 }
 
 TEST_F(BlockDeflate, CrcsAndEntryStreamsOfABlockedFile) {

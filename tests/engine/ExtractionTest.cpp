@@ -128,7 +128,7 @@ TEST_F(Extraction, CancelDeletesThePartFile) {
 // A file's name shows the file it replaces until the new one is whole, and
 // keeps it when the extraction stops half way; no temporary file stays.
 TEST_F(Extraction, ANameShowsTheOldFileOrTheWholeNewOne) {
-    const Bytes content = Pattern(6 * 65536);
+    const Bytes content = Pattern(std::size_t{6} * 65536);
     AddDisk("\\big", content, 3);
     SaveAndReopen();
     archive->SetCompressionThreads(1);
