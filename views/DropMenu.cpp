@@ -2,6 +2,7 @@
 
 #include "document/InProcTransfer.h"
 #include "platform/QtText.h"
+#include "views/RightButtonDrag.h"
 
 #include <QDropEvent>
 #include <QMenu>
@@ -10,7 +11,8 @@
 namespace boxmoor {
 
 std::uint32_t ChosenDropEffect(const QDropEvent& drop, QWidget& target, std::uint32_t effect) {
-    if (effect == DROPEFFECT_NONE || !drop.buttons().testFlag(Qt::RightButton))
+    if (effect == DROPEFFECT_NONE ||
+        (!drop.buttons().testFlag(Qt::RightButton) && !RightButtonDrag::Running()))
         return effect;
     QMenu menu(&target);
     QAction* move = menu.addAction(LoadQString(res::StringId::IDS_DROP_MOVE_HERE));
