@@ -46,7 +46,9 @@ QString ArchivePathText(const std::string& ansiPath) {
     return EscapedForOutput(ToQString(u"\\" + AnsiToWide(ansiPath)));
 }
 
-QString What(const CheckProblem& problem) {
+} // namespace
+
+QString DescribeFault(const CheckProblem& problem) {
     const auto text = [&](StringId id, std::initializer_list<MessageInsert> inserts = {}) {
         return FormatMessageText(LoadQString(id), inserts);
     };
@@ -115,6 +117,8 @@ QString What(const CheckProblem& problem) {
     return {};
 }
 
+namespace {
+
 QString Where(const CheckProblem& problem, const ArchiveCatalog& catalog,
               const QString& archiveName) {
     if (problem.fault == CheckFault::UnknownInCrcFile || problem.fault == CheckFault::FolderRefused)
@@ -134,7 +138,7 @@ QString DescribeProblem(const CheckProblem& problem, const ArchiveCatalog& catal
                         const QString& archiveName) {
     return FormatMessageText(
         LoadQString(StringId::IDS_CHECK_LINE),
-        {Where(problem, catalog, EscapedForOutput(archiveName)), What(problem)});
+        {Where(problem, catalog, EscapedForOutput(archiveName)), DescribeFault(problem)});
 }
 
 ArchiveTestOutcome DescribeCheck(HRESULT result, const CheckReport& report,

@@ -27,6 +27,8 @@ ArchiveTestOutcome TestArchiveFile(const QString& path, const WindowRef& owner);
 // "where: what is wrong" for one problem of the archive named archiveName.
 QString DescribeProblem(const CheckProblem& problem, const ArchiveCatalog& catalog,
                         const QString& archiveName);
+// What is wrong, without where: "the tables do not fit the file".
+QString DescribeFault(const CheckProblem& problem);
 // An entry's archive path with its leading backslash, escaped for output.
 QString ArchivePathForOutput(const CatalogEntry& entry);
 

@@ -2,6 +2,7 @@
 #include "document/BoxmoorDoc.h"
 
 #include "document/ArchivePaths.h"
+#include "document/ArchiveTest.h"
 #include "document/DiskPaths.h"
 #include "document/EmptyFolders.h"
 #include "document/SinkScope.h"
@@ -20,13 +21,17 @@
 namespace boxmoor {
 
 CBoxmoorDoc::CBoxmoorDoc(std::chrono::milliseconds copySettleTime)
-    : CBoxmoorDoc(CreateArchiveFile()) {
+    : CBoxmoorDoc(ArchiveFactory([] { return CreateArchiveFile(); })) {
     m_copySettleTime = copySettleTime;
 }
 
 CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
-    : m_pArchive(std::move(archive)), m_session(std::make_shared<ArchiveSession>()),
-      m_strFolder(paths::kSeparator) {}
+    : m_makeArchive([] { return CreateArchiveFile(); }), m_pArchive(std::move(archive)),
+      m_session(std::make_shared<ArchiveSession>()), m_strFolder(paths::kSeparator) {}
+
+CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive) : CBoxmoorDoc(makeArchive()) {
+    m_makeArchive = std::move(makeArchive);
+}
 
 CBoxmoorDoc::~CBoxmoorDoc() = default;
 
@@ -53,25 +58,37 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
     // A file that cannot even be read leaves the document as the views show it.
     if (!CDocument::OnOpenDocument(path))
         return false;
-    ResetState();
-    const std::u16string archivePath = disk::ToEngine(path);
+    // The file loads into an archive of its own, so that a file that does
+    // not load leaves the document, its edits and its history as they were.
+    std::unique_ptr<IArchiveFile> loaded = m_makeArchive();
+    IArchiveFile& archive = *loaded;
     const HRESULT result = RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            SinkScope<CProgressDlgSink> sink(*m_pArchive, &context);
-            return m_pArchive->Open(archivePath);
+            SinkScope<CProgressDlgSink> sink(archive, &context);
+            return archive.Open(disk::ToEngine(path));
         },
-        [this] { CancelArchive(); }, AppBatchState().CallerWindow());
-    if (SUCCEEDED(result))
+        [&archive] { archive.SetCancel(ARCHIVE_TRUE); }, AppBatchState().CallerWindow());
+    if (FAILED(result)) {
+        if (!AppBatchState().Silent())
+            ShowLoadError(path, result == E_ABORT ? std::nullopt : archive.LastLoadProblem());
+        AppBatchState().SetResultCode(result);
+        DidNotLoad();
         return true;
-    if (!AppBatchState().Silent()) {
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
-                          res::StringId::IDS_DOC_LOAD_ERROR_CAPTION,
-                          res::StringId::IDS_DOC_LOAD_ERROR_TEXT, {path});
     }
-    AppBatchState().SetResultCode(result);
-    LeftNewByOpen();
-    return OnNewDocument();
+    ResetState();
+    m_pArchive = std::move(loaded);
+    return true;
+}
+
+void CBoxmoorDoc::ShowLoadError(const QString& path, const std::optional<CheckProblem>& problem) {
+    QString text = FormatMessageText(LoadQString(res::StringId::IDS_DOC_LOAD_ERROR_TEXT), {path});
+    if (problem) {
+        text = FormatMessageText(LoadQString(res::StringId::IDS_DOC_LOAD_ERROR_REASON),
+                                 {text, DescribeFault(*problem)});
+    }
+    ShowMessageBox(WindowRef(), text, LoadQString(res::StringId::IDS_DOC_LOAD_ERROR_CAPTION),
+                   MB_OK | MB_ICONERROR);
 }
 
 bool CBoxmoorDoc::OnSaveDocument(const QString& path) {

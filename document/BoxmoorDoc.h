@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace boxmoor {
@@ -65,8 +66,11 @@ public:
     // program saved counts as saved once its writes have been quiet for
     // copySettleTime.
     explicit CBoxmoorDoc(std::chrono::milliseconds copySettleTime = CCopyWatcher::kSettleTime);
-    // A document over the given archive object (tests give doubles).
+    // A document over the given archive object (tests give doubles); each
+    // Open loads into a new archive object from makeArchive.
+    using ArchiveFactory = std::function<std::unique_ptr<IArchiveFile>()>;
     explicit CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive);
+    explicit CBoxmoorDoc(ArchiveFactory makeArchive);
     ~CBoxmoorDoc() override;
 
     IArchiveFile* GetArchive() const { return m_pArchive.get(); }
@@ -84,9 +88,10 @@ public:
 
     // Lifecycle. The application normally calls the CDocument entry points
     // (NewDocumentFile, OpenDocumentFile, SaveDocumentFile), which run these.
-    // A load that fails shows "Load Error" (not when silent), stores the
-    // failure as the application's result code and leaves an empty,
-    // untitled archive without a path; OnOpenDocument then still returns
+    // A load that fails shows "Load Error" (not when silent) with the
+    // reason the archive gave, stores the failure as the application's
+    // result code and leaves the document as it was (archive, title, path,
+    // modified flag, folder, history); OnOpenDocument then still returns
     // true. A file that cannot be read at
     // all gives false ("Cannot open file", not when silent) and leaves the
     // document as it was.
@@ -263,6 +268,7 @@ public:
 
 private:
     void ResetState();
+    void ShowLoadError(const QString& path, const std::optional<CheckProblem>& problem);
     [[nodiscard]] HRESULT RunSave(const QString& path, const WindowRef& owner,
                                   ReuseOutcome* update = nullptr);
     // The Cancel of a progress window: asks the archive's long operation to stop.
@@ -339,6 +345,7 @@ private:
     std::shared_ptr<const Lifetime> m_lifetime = std::make_shared<const Lifetime>();
     std::function<void()> m_beep;
 
+    ArchiveFactory m_makeArchive;
     std::unique_ptr<IArchiveFile> m_pArchive;
     std::shared_ptr<ArchiveSession> m_session;
     QString m_strFolder;

@@ -22,15 +22,12 @@ bool CDocument::NewDocumentFile() {
 }
 
 bool CDocument::OpenDocumentFile(const QString& path) {
-    m_leftNewByOpen = false;
+    m_openDidNotLoad = false;
     if (!OnOpenDocument(path))
         return false;
-    if (m_leftNewByOpen) {
-        m_pathName.clear();
-        m_title = UntitledTitle();
-    } else {
-        SetPathName(path);
-    }
+    if (m_openDidNotLoad)
+        return true;
+    SetPathName(path);
     SetModifiedFlag(false);
     return true;
 }

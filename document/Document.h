@@ -23,9 +23,13 @@ public:
     // New: OnNewDocument, then the untitled name and no path.
     bool NewDocumentFile();
     // Open: OnOpenDocument, then (on success) path name and title from the
-    // path and the modified flag cleared. A document that OnOpenDocument
-    // left new instead (see LeftNewByOpen) stays untitled and without a path.
+    // path and the modified flag cleared. When the file did not load (see
+    // DidNotLoad) the answer is still true, as the load's failure is kept
+    // elsewhere, and title, path and modified flag stay as they were.
     bool OpenDocumentFile(const QString& path);
+    // Whether the last OpenDocumentFile left the document as it was because
+    // the file did not load.
+    bool LastOpenDidNotLoad() const { return m_openDidNotLoad; }
     // Save As / Save: OnSaveDocument, then (on success) the new path name.
     bool SaveDocumentFile(const QString& path);
     // Close: OnCloseDocument.
@@ -64,16 +68,16 @@ public:
 
 protected:
     static QString UntitledTitle();
-    // For OnOpenDocument: the file did not load and the document was left
-    // new. It takes neither the file's name nor its path, so that no save
-    // can write over the file that failed to load.
-    void LeftNewByOpen() { m_leftNewByOpen = true; }
+    // For OnOpenDocument: the file did not load and the document is still
+    // the one it was. It takes neither the file's name nor its path, so that
+    // no save can write over the file that failed to load.
+    void DidNotLoad() { m_openDidNotLoad = true; }
 
 private:
     QString m_title;
     QString m_pathName;
     std::atomic<bool> m_modified = false;
-    bool m_leftNewByOpen = false;
+    bool m_openDidNotLoad = false;
     std::vector<IDocView*> m_views;
     std::atomic<bool> m_hasViews = false;
 };

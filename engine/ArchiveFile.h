@@ -18,6 +18,7 @@ public:
     [[nodiscard]] HRESULT Unadvise(std::uint32_t cookie) override;
     [[nodiscard]] HRESULT New() override;
     [[nodiscard]] HRESULT Open(std::u16string_view archivePath) override;
+    std::optional<CheckProblem> LastLoadProblem() const override { return m_state.loadProblem; }
     [[nodiscard]] HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) override;
     [[nodiscard]] HRESULT Save(std::u16string_view archivePath) override;
     [[nodiscard]] HRESULT CreateFolder(std::u16string_view folderPath) override;

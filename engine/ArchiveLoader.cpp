@@ -111,6 +111,11 @@ private:
                     const FileRecordFields& record);
     HRESULT CheckDataRanges();
     HRESULT FileFailed(std::string_view folderPath, std::string_view name, HRESULT hr);
+    // A refusal that shows no message keeps its reason for the caller.
+    HRESULT Refused(CheckFault fault, HRESULT hr) {
+        m_state.loadProblem = CheckProblem{fault, CheckProblem::kNoEntry};
+        return hr;
+    }
     bool DataFits(std::uint64_t offset, std::uint64_t size) const {
         return offset <= m_fileSize && size <= m_fileSize - offset;
     }
@@ -146,7 +151,7 @@ HRESULT Loader::Run() {
 
 HRESULT Loader::ReadTables() {
     if (const HRESULT hr = m_tables.ReadHeader(m_file); FAILED(hr))
-        return hr;
+        return Refused(CheckFault::NotAnArchive, hr);
     const format::ArchiveHeader& header = m_tables.Header();
     m_state.headerGuid = header.guid;
     m_state.retail = header.retail != 0;
@@ -155,7 +160,7 @@ HRESULT Loader::ReadTables() {
     if (m_state.Cancelled())
         return E_FAIL;
     if (const HRESULT hr = m_tables.ReadBlock(m_file, m_fileSize); FAILED(hr))
-        return hr;
+        return hr == E_OUTOFMEMORY ? hr : Refused(CheckFault::TablesDamaged, hr);
     return m_state.Cancelled() ? E_FAIL : S_OK;
 }
 
@@ -241,6 +246,7 @@ HRESULT Loader::FileFailed(std::string_view folderPath, std::string_view name, H
 
 HRESULT LoadArchive(ArchiveState& state, std::u16string_view archivePath) {
     state.cancel->store(false);
+    state.loadProblem.reset();
     const std::string path = WideToNative(archivePath);
     std::uint64_t fileSize = 0;
     PosixFile file = PosixFile::OpenForRead(path, &fileSize);

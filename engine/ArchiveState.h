@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ArchiveNode.h"
+#include "engine/CheckProblem.h"
 #include "engine/DeflateBlocks.h"
 #include "engine/Guid.h"
 #include "engine/PosixFile.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -55,6 +57,8 @@ struct ArchiveState {
     bool guidGiven = false;
     bool writeCrcFile = true;
     bool modified = false;
+    // Why the last load refused the file without a message.
+    std::optional<CheckProblem> loadProblem;
     // Where saves build the CRC data file; empty: the process's folder
     // (EngineTempFolder).
     std::string tempFolder;

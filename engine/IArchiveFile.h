@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CheckProblem.h"
 #include "engine/Guid.h"
 #include "engine/IArchiveProgress.h"
 #include "engine/IEntryStream.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,9 @@ public:
     // E_INVALIDARG when the file cannot be opened, E_FAIL for a damaged file
     // or a cancel, E_OUTOFMEMORY when the tables cannot be allocated.
     [[nodiscard]] virtual HRESULT Open(std::u16string_view archivePath) = 0;
+    // Why the last Open refused a file it read but did not show in a message
+    // (a short header, tables that do not fit); none after other failures.
+    virtual std::optional<CheckProblem> LastLoadProblem() const { return std::nullopt; }
     // Drops the archive without a new root; always E_NOTIMPL.
     [[nodiscard]] virtual HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) = 0;
     [[nodiscard]] virtual HRESULT Save(std::u16string_view archivePath) = 0;

@@ -8,6 +8,7 @@
 #include "views/ArchiveListView.h"
 #include "views/DragAutoScroll.h"
 #include "views/DragImage.h"
+#include "views/DropMenu.h"
 #include "views/WaitCursor.h"
 
 #include <QDragMoveEvent>
@@ -148,8 +149,14 @@ bool CArchiveListView::HandleDragEvent(QAbstractItemView& view, QEvent& event) {
         m_dragScroll->Stop();
         SetDropHighlight({});
         const DropPlace place = DropPlaceAt(view, drop.position().toPoint());
+        const bool fromDisk = OffersDiskItems(drop.mimeData());
+        // A right-button drag's menu comes before the wait cursor.
+        const std::uint32_t effect =
+            fromDisk || place.onFile
+                ? DROPEFFECT_NONE
+                : ChosenDropEffect(drop, *view.viewport(), DropEffectFor(drop, place.folder));
         const WaitCursor wait;
-        if (OffersDiskItems(drop.mimeData())) {
+        if (fromDisk) {
             // Files from disk go into the folder row they fall on, as its
             // highlight said, and elsewhere into the current folder.
             ImportDiskItemsLater(*this, *m_document, place.folder, DiskItemsOf(drop.mimeData()));
@@ -157,8 +164,6 @@ bool CArchiveListView::HandleDragEvent(QAbstractItemView& view, QEvent& event) {
             drop.accept();
             return true;
         }
-        const std::uint32_t effect =
-            place.onFile ? DROPEFFECT_NONE : DropEffectFor(drop, place.folder);
         if (effect != DROPEFFECT_NONE &&
             DropInProcItems(*m_document, drop.mimeData(), place.folder, effect)) {
             drop.setDropAction(static_cast<Qt::DropAction>(effect));

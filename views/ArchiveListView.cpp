@@ -9,6 +9,7 @@
 #include "views/Format.h"
 #include "views/ItemCells.h"
 #include "views/NavigationCommands.h"
+#include "views/RightButtonDrag.h"
 #include "views/StatusPanes.h"
 #include "views/WaitCursor.h"
 #include "views/Watermark.h"
@@ -165,6 +166,7 @@ void CArchiveListView::ConfigureItemView(QAbstractItemView& view) {
     connect(&view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(pos); });
     AddContextMenuKey(view);
+    new RightButtonDrag(view, [this](const QPoint&) { StartDragOfSelection(); });
 }
 
 QItemSelectionModel& CArchiveListView::Selection() const {

@@ -7,6 +7,7 @@
 #include "views/ArchiveTreeView.h"
 #include "views/DragAutoScroll.h"
 #include "views/DragImage.h"
+#include "views/DropMenu.h"
 #include "views/ListItemViews.h"
 #include "views/WaitCursor.h"
 
@@ -173,10 +174,14 @@ void CArchiveTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
 void CArchiveTreeView::dropEvent(QDropEvent* event) {
     m_dragScroll->Stop();
     SetDropTarget({});
-    const std::uint32_t effect = m_document ? DropEffectFor(*event) : DROPEFFECT_NONE;
+    std::uint32_t effect = m_document ? DropEffectFor(*event) : DROPEFFECT_NONE;
     const FolderNode* node = m_model.NodeOf(indexAt(event->position().toPoint()));
+    const bool fromDisk = OffersDiskItems(event->mimeData());
+    // A right-button drag's menu comes before the wait cursor.
+    if (!fromDisk)
+        effect = ChosenDropEffect(*event, *viewport(), effect);
     const WaitCursor wait;
-    if (effect == DROPEFFECT_COPY && OffersDiskItems(event->mimeData())) {
+    if (effect == DROPEFFECT_COPY && fromDisk) {
         ImportDiskItemsLater(*this, *m_document, CFolderTreeModel::PathOf(node),
                              DiskItemsOf(event->mimeData()));
         event->setDropAction(Qt::CopyAction);

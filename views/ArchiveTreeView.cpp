@@ -8,6 +8,7 @@
 #include "views/DragAutoScroll.h"
 #include "views/ListItemViews.h"
 #include "views/NavigationCommands.h"
+#include "views/RightButtonDrag.h"
 #include "views/WaitCursor.h"
 
 #include <QContextMenuEvent>
@@ -44,6 +45,7 @@ CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     m_dragScroll = new DragAutoScroll(this);
+    new RightButtonDrag(*this, [this](const QPoint& at) { StartDragOf(indexAt(at)); });
     m_expandTimer.setSingleShot(true);
     connect(&m_expandTimer, &QTimer::timeout, this, [this] {
         if (m_dropTarget.isValid())

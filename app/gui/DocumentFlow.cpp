@@ -50,11 +50,10 @@ bool DocumentFlow::NewDocument() {
 bool DocumentFlow::OpenDocument(const QString& path) {
     if (!SaveModified())
         return false;
-    if (!m_document.OpenDocumentFile(path))
+    // A file that did not load left the document as it was: no recent file.
+    if (!m_document.OpenDocumentFile(path) || m_document.LastOpenDidNotLoad())
         return false;
-    // A file that did not load left the document untitled: it is no recent file.
-    if (!m_document.GetPathName().isEmpty())
-        m_recentFiles.Add(path);
+    m_recentFiles.Add(path);
     return Loaded();
 }
 

@@ -432,7 +432,9 @@ TEST_F(BatchRunTest, DamagedArchiveStopsExtractModeWithTheLoadFailure) {
                 QStringLiteral(
                     "Load Error: Failed to load the following file.  The file may be corrupt "
                     "or the file is not of the correct version.\n\n") +
-                archive + u'\n'))
+                archive +
+                QStringLiteral("\n\nWhy: not an archive: the header is short or its magic or "
+                               "version is wrong.\n")))
                 << run.err.toStdString();
             EXPECT_FALSE(run.err.contains(QStringLiteral("Decompression Failed")))
                 << "the load has said what went wrong";

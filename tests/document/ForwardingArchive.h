@@ -20,6 +20,9 @@ public:
     HRESULT Unadvise(std::uint32_t cookie) override { return m_inner->Unadvise(cookie); }
     HRESULT New() override { return m_inner->New(); }
     HRESULT Open(std::u16string_view archivePath) override { return m_inner->Open(archivePath); }
+    std::optional<CheckProblem> LastLoadProblem() const override {
+        return m_inner->LastLoadProblem();
+    }
     HRESULT Close(std::intptr_t a0, std::intptr_t a1, std::intptr_t a2) override {
         return m_inner->Close(a0, a1, a2);
     }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 namespace boxmoor::test {
@@ -57,31 +58,68 @@ TEST_F(LoadSaveTest, ASaveThatDropsEmptyFoldersSaysHowMany) {
     EXPECT_TRUE(m_boxes->shown.empty());
 }
 
-TEST_F(LoadSaveTest, ADamagedArchiveLeavesAnEmptyUntitledDocumentWithTheFailureKept) {
-    AddToArchive(QStringLiteral("\\left\\over.txt"), "x");
-    m_doc.NavigateTo(QStringLiteral("\\left\\"));
-    const QString path = WriteFile(QStringLiteral("broken.Arch00"),
-                                   QByteArray("KVAR\x03\x00\x00\x00 not really", 20));
+struct DamagedArchiveCase {
+    const char* name;
+    // Turns the bytes of a good archive into the damaged file.
+    std::function<void(QByteArray&)> damage;
+    const char* why; // empty: no reason line
+};
 
-    EXPECT_TRUE(m_doc.OpenDocumentFile(path));
+// A file that does not load leaves the document the user was working on
+// exactly as it was, and the message says why the file was refused.
+TEST_F(LoadSaveTest, ADamagedArchiveLeavesTheDocumentAsItWasAndSaysWhy) {
+    const QString good = SaveSample(QStringLiteral("good.Arch00"));
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    ASSERT_TRUE(m_doc.OpenDocumentFile(good));
+    QString folder = QStringLiteral("New Folder");
+    ASSERT_TRUE(m_doc.CreateNewFolder(folder, QStringLiteral("\\Sounds")));
+    m_doc.NavigateTo(QStringLiteral("\\Sounds\\"));
+    ASSERT_TRUE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.CanUndo());
+    const QString undoName = m_doc.UndoName();
+    const QStringList files = AllFiles();
 
-    EXPECT_LT(AppBatchState().ResultCode(), 0);
-    EXPECT_TRUE(AllFiles().isEmpty());
-    EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\"));
-    // Nothing may save over the file that failed to load.
-    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Untitled"));
-    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
-    EXPECT_FALSE(m_doc.IsModified());
-    ASSERT_EQ(m_boxes->shown.size(), 1u);
-    EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));
-    EXPECT_EQ(
-        m_boxes->shown[0].text,
-        QStringLiteral(
-            "Failed to load the following file.  The file may be corrupt or the file is not of "
-            "the correct version.\n\n") +
-            path);
-    EXPECT_EQ(m_boxes->shown[0].type, MB_OK | MB_ICONERROR);
-    EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
+    const DamagedArchiveCase cases[] = {
+        {"short", [](QByteArray& b) { b.truncate(5); },
+         "not an archive: the header is short or its magic or version is wrong"},
+        {"magic", [](QByteArray& b) { b[0] = 'X'; },
+         "not an archive: the header is short or its magic or version is wrong"},
+        {"tables", [](QByteArray& b) { b.replace(16, 4, QByteArray("\x00\x00\x00\x10", 4)); },
+         "the tables do not fit the file"},
+    };
+    for (const DamagedArchiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = goodBytes;
+        c.damage(bytes);
+        const QString path =
+            WriteFile(QString::fromLatin1(c.name) + QStringLiteral(".Arch00"), bytes);
+        m_boxes->shown.clear();
+        AppBatchState().SetResultCode(S_OK);
+
+        EXPECT_TRUE(m_doc.OpenDocumentFile(path));
+
+        EXPECT_TRUE(m_doc.LastOpenDidNotLoad());
+        EXPECT_LT(AppBatchState().ResultCode(), 0);
+        EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("good.Arch00"));
+        EXPECT_EQ(m_doc.GetPathName(), good);
+        EXPECT_EQ(AllFiles(), files);
+        EXPECT_TRUE(m_doc.FolderExists(QStringLiteral("\\Sounds\\New Folder")));
+        EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Sounds\\"));
+        EXPECT_TRUE(m_doc.IsModified());
+        EXPECT_EQ(m_doc.UndoName(), undoName);
+        ASSERT_EQ(m_boxes->shown.size(), 1u);
+        EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));
+        EXPECT_EQ(m_boxes->shown[0].text,
+                  QStringLiteral("Failed to load the following file.  The file may be corrupt or "
+                                 "the file is not of the correct version.\n\n") +
+                      path + QStringLiteral("\n\nWhy: ") + QString::fromLatin1(c.why) + u'.');
+        EXPECT_EQ(m_boxes->shown[0].type, MB_OK | MB_ICONERROR);
+    }
+    // The kept history still undoes into the kept archive.
+    EXPECT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(m_doc.FolderExists(QStringLiteral("\\Sounds\\New Folder")));
 }
 
 TEST_F(LoadSaveTest, ASilentRunRecordsTheLoadFailureWithoutAMessage) {
@@ -92,18 +130,22 @@ TEST_F(LoadSaveTest, ASilentRunRecordsTheLoadFailureWithoutAMessage) {
     EXPECT_TRUE(m_boxes->shown.empty());
 }
 
-TEST_F(LoadSaveTest, ACancelledLoadCountsAsAFailedOne) {
+TEST_F(LoadSaveTest, ACancelledLoadCountsAsAFailedOneAndKeepsTheDocument) {
     const QString path = SaveSample(QStringLiteral("sample.Arch00"));
-    auto archive = std::make_unique<ArchiveWithHooks>();
-    archive->beforeOpen = [this] { m_progress->PressCancel(); };
-    CBoxmoorDoc doc(std::move(archive));
+    CBoxmoorDoc doc(CBoxmoorDoc::ArchiveFactory([this] {
+        auto archive = std::make_unique<ArchiveWithHooks>();
+        archive->beforeOpen = [this] { m_progress->PressCancel(); };
+        return archive;
+    }));
+    ASSERT_EQ(doc.GetArchive()->CreateFolder(u"\\kept"), S_OK);
     EXPECT_TRUE(doc.OpenDocumentFile(path));
     EXPECT_EQ(AppBatchState().ResultCode(), E_ABORT);
-    QStringList files;
-    EXPECT_TRUE(doc.CollectAllFiles(files));
-    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(doc.FolderExists(QStringLiteral("\\kept")));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("Untitled"));
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(m_boxes->shown[0].caption, QStringLiteral("Load Error"));
+    // The user knows why: no reason line.
+    EXPECT_FALSE(m_boxes->shown[0].text.contains(QStringLiteral("Why:")));
 }
 
 TEST_F(LoadSaveTest, AFileThatCannotBeReadIsRefusedBeforeLoading) {

@@ -10,10 +10,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 namespace boxmoor::test {
 namespace {
@@ -198,6 +202,75 @@ TEST_F(TransferViewTest, DiskFilesDroppedOnAFolderRowGoIntoThatFolder) {
     }
     EXPECT_TRUE(Exists("\\Src\\Sub\\from_disk.txt"));
     EXPECT_TRUE(Exists("\\Src\\from_disk.txt"));
+}
+
+// A drop of the program's own items with the right button asks at the drop
+// what to do, in the list and in the tree, and does what was chosen.
+TEST_F(TransferViewTest, ARightButtonDropAsksWhetherToMoveOrCopy) {
+    struct Case {
+        const char* choice;
+        Qt::DropAction done; // IgnoreAction: nothing happens
+    };
+    const Case cases[] = {
+        {"Move Here", Qt::MoveAction}, {"Copy Here", Qt::CopyAction}, {"Cancel", Qt::IgnoreAction}};
+    m_tree.resize(300, 400);
+    m_tree.expandAll();
+    QWidget* listPort = m_list.ActiveItemView().viewport();
+    const QPoint onSub = RowPoint(S("Sub"));
+    const QPoint onDest =
+        m_tree.visualRect(m_tree.Model().IndexOf(m_tree.Model().Find(S("\\Dest\\")))).center();
+    int dropped = 0;
+    for (const bool inTree : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(inTree ? "tree: " : "list: ") + c.choice);
+            SelectInList(S("top.txt"));
+            ASSERT_TRUE(Run(m_list, res::ID_EDIT_COPY));
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            ASSERT_NE(data, nullptr);
+            QWidget* port = inTree ? m_tree.viewport() : listPort;
+            const QPoint at = inTree ? onDest : onSub;
+            QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::RightButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(port, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::RightButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(port, &move);
+
+            QStringList offered;
+            QString defaultEntry;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                answer.stop();
+                for (QAction* action : menu->actions()) {
+                    offered.push_back(action->isSeparator() ? S("-") : action->text());
+                    if (action->text().remove(u'&') == S(c.choice))
+                        menu->setActiveAction(action);
+                }
+                defaultEntry = menu->defaultAction() ? menu->defaultAction()->text() : QString();
+                QKeyEvent enterKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(menu, &enterKey);
+            });
+            answer.start(10);
+            QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::RightButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(port, &drop);
+
+            EXPECT_EQ(offered,
+                      QStringList({S("&Move Here"), S("&Copy Here"), S("-"), S("Cancel")}));
+            EXPECT_EQ(defaultEntry, S("&Move Here"));
+            EXPECT_EQ(drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction, c.done);
+            const char* target = inTree ? "\\Dest\\top.txt" : "\\Src\\Sub\\top.txt";
+            EXPECT_EQ(Exists(target), c.done != Qt::IgnoreAction);
+            if (c.done != Qt::IgnoreAction) {
+                ++dropped;
+                ASSERT_EQ(m_doc.GetArchive()->RemoveFile(S(target).toStdU16String()), S_OK);
+            }
+        }
+    }
+    EXPECT_EQ(dropped, 4);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ public:
     bool OnOpenDocument(const QString& path) override {
         opened.push_back(path);
         if (loadFails)
-            LeftNewByOpen(); // as the archive document does after "Load Error"
+            DidNotLoad(); // as the archive document does after "Load Error"
         return openSucceeds;
     }
     bool OnSaveDocument(const QString& path) override {
@@ -130,21 +130,23 @@ TEST_F(DocumentFlowTest, AFileThatCannotBeOpenedStaysOutOfTheRecentList) {
     EXPECT_TRUE(recent.Entries().isEmpty());
 }
 
-TEST_F(DocumentFlowTest, AFileThatDidNotLoadLeavesAnUntitledDocumentOutOfTheRecentList) {
+TEST_F(DocumentFlowTest, AFileThatDidNotLoadLeavesTheDocumentAsItWasOutOfTheRecentList) {
     DocumentFlow flow = MakeFlow();
     int loads = 0;
     flow.SetAfterLoad([&] { ++loads; });
     ASSERT_TRUE(flow.OpenDocument(QStringLiteral("/d/game.Arch00")));
+    document.SetModifiedFlag(true);
+    AnswerBoxesWith(IDNO);
     document.loadFails = true;
-    EXPECT_TRUE(flow.OpenDocument(QStringLiteral("/d/readme.txt")));
-    EXPECT_EQ(loads, 2); // the views show the empty archive
+    EXPECT_FALSE(flow.OpenDocument(QStringLiteral("/d/readme.txt")));
+    EXPECT_EQ(loads, 1); // the views still show the archive they showed
     EXPECT_EQ(recent.Entries(), QStringList{QStringLiteral("/d/game.Arch00")});
-    EXPECT_EQ(document.GetTitle(), QStringLiteral("Untitled"));
-    EXPECT_TRUE(document.GetPathName().isEmpty());
-    // Save asks for a path: the file that failed is never written.
-    EXPECT_FALSE(flow.Save());
-    EXPECT_EQ(saveInitial, QStringList{QStringLiteral("Untitled")});
-    EXPECT_TRUE(document.saved.isEmpty());
+    EXPECT_EQ(document.GetTitle(), QStringLiteral("game.Arch00"));
+    EXPECT_EQ(document.GetPathName(), QStringLiteral("/d/game.Arch00"));
+    EXPECT_TRUE(document.IsModified());
+    // Save goes to the archive the document still is, never to the failed file.
+    EXPECT_TRUE(flow.Save());
+    EXPECT_EQ(document.saved, QStringList{QStringLiteral("/d/game.Arch00")});
 }
 
 struct QuestionCase {
