@@ -155,9 +155,9 @@ void COleArchiveDataSource::ReleaseNow() {
     if (m_cut)
         document->ClearCut(m_filePaths, m_folderPaths);
     const bool moved = m_performedEffect == DROPEFFECT_MOVE;
-    // A receiver that read the archive data (a view of this program) has
-    // the items by now; one that took files is watched until it has.
-    if (moved && (!m_copies || m_copies->GetState() == ExtractedCopies::State::NotStarted))
+    // A view of this program has the items in their new place by now; a
+    // receiver of files is watched until it has taken them.
+    if (moved && m_takenInProgram)
         static_cast<void>(document->RemoveMovedItems(m_filePaths, m_folderPaths));
     else
         ReleasedCopies::Watch(document, m_session, m_copies,

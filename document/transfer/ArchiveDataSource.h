@@ -91,6 +91,11 @@ public:
     // The items as disk files, extracted on the first request.
     const std::shared_ptr<ExtractedCopies>& Copies() const { return m_copies; }
 
+    // A view of this program has copied the items inside the archive: a
+    // move removes them at the release. Any other receiver moves them only
+    // by taking their copies away.
+    void SetTakenInProgram() { m_takenInProgram = true; }
+
     // How long extracted copies stay after the release without a change
     // by a receiver.
     void SetCopiesQuietTime(std::chrono::milliseconds quietTime) { m_copiesQuietTime = quietTime; }
@@ -138,6 +143,7 @@ private:
     mutable std::shared_ptr<std::uint32_t> m_directSaveEffect;
     std::unique_ptr<IDirectSaveOffer> m_directSave;
     bool m_released = false;
+    bool m_takenInProgram = false;
     QStringList m_filePaths;
     QStringList m_folderPaths;
     std::vector<Entry> m_entries;

@@ -149,6 +149,7 @@ struct ReleaseCase {
     const char* name;
     std::uint32_t performed;
     bool cut;
+    bool inProgram; // a view of this program took the items
     bool removed;
     bool uncut;
 };
@@ -162,6 +163,8 @@ TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
     if (test.cut)
         m_doc.MarkCut({S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {S("\\a\\b\\")});
     m_view.entries.clear();
+    if (test.inProgram)
+        source->SetTakenInProgram();
     source->SetPerformedEffect(test.performed);
     source.reset();
     QStringList expected;
@@ -179,18 +182,22 @@ TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, DataSourceReleaseTest,
-    ::testing::Values(ReleaseCase{"copy", DROPEFFECT_COPY, false, false, false},
-                      ReleaseCase{"dragMoved", DROPEFFECT_MOVE, false, true, false},
-                      ReleaseCase{"dragRefused", DROPEFFECT_NONE, false, false, false},
-                      ReleaseCase{"cutNotMoved", DROPEFFECT_COPY, true, false, true},
+    ::testing::Values(ReleaseCase{"copy", DROPEFFECT_COPY, false, true, false, false},
+                      ReleaseCase{"dragMoved", DROPEFFECT_MOVE, false, true, true, false},
+                      ReleaseCase{"dragRefused", DROPEFFECT_NONE, false, true, false, false},
+                      // A move reported from outside without a file taken.
+                      ReleaseCase{"movedOutsideUntaken", DROPEFFECT_MOVE, false, false, false,
+                                  false},
+                      ReleaseCase{"cutNotMoved", DROPEFFECT_COPY, true, true, false, true},
                       // The moved items' marks go with them.
-                      ReleaseCase{"cutMoved", DROPEFFECT_MOVE, true, true, true}),
+                      ReleaseCase{"cutMoved", DROPEFFECT_MOVE, true, true, true, true}),
     [](const ::testing::TestParamInfo<ReleaseCase>& param) {
         return std::string(param.param.name);
     });
 
 TEST_F(DataSourceTest, ReleaseNowRunsOnce) {
     auto source = Prepared(false);
+    source->SetTakenInProgram();
     source->SetPerformedEffect(DROPEFFECT_MOVE);
     source->ReleaseNow();
     EXPECT_FALSE(Exists(S("\\a\\one.txt")));
@@ -412,6 +419,7 @@ class EarlierArchiveTest : public DataSourceTest, public ::testing::WithParamInt
 
 TEST_P(EarlierArchiveTest, ItsItemsNeverActOnTheNewOne) {
     auto dragged = Prepared(false);
+    dragged->SetTakenInProgram();
     dragged->SetPerformedEffect(DROPEFFECT_MOVE);
     ASSERT_NO_FATAL_FAILURE(RenewArchive(GetParam()));
     EXPECT_EQ(dragged->Document(), nullptr);
