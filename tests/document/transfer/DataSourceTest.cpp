@@ -39,6 +39,14 @@ protected:
     static QByteArray Read(const COleArchiveDataSource& source, QStringView format) {
         return source.data(format.toString());
     }
+
+    // Waits for a state: the release's watch acts from the loop.
+    static bool Eventually(const std::function<bool()>& state) {
+        QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (!state() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return state();
+    }
 };
 
 TEST_F(DataSourceTest, ACopyOffersThePrivateFormatsAndPrefersCopy) {
@@ -218,14 +226,6 @@ struct FileMoveCase {
 
 class FileMoveTest : public DataSourceTest, public ::testing::WithParamInterface<FileMoveCase> {
 protected:
-    // Waits for a state: the release's watch acts from the loop.
-    static bool Eventually(const std::function<bool()>& state) {
-        QDeadlineTimer deadline(std::chrono::seconds(30));
-        while (!state() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return state();
-    }
-
     static void Take(const QString& folder, const QStringList& taken) {
         for (const QString& copy : taken) {
             const QString path = folder + u'/' + copy;
@@ -314,10 +314,7 @@ TEST_F(DataSourceTest, CopiesGoAQuietTimeAfterTheRelease) {
     const QString folder = source->Copies()->Folder();
     ASSERT_TRUE(QFileInfo::exists(folder + S("/one.txt")));
     source.reset();
-    QDeadlineTimer deadline(std::chrono::seconds(30));
-    while (QFileInfo::exists(folder) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(Eventually([&folder] { return !QFileInfo::exists(folder); }));
     EXPECT_TRUE(Exists(S("\\a\\one.txt")));
 }
 
