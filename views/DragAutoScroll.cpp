@@ -9,6 +9,8 @@ namespace boxmoor {
 namespace {
 
 constexpr int kScrollInterval = 100; // ms
+// Steps of the timer the cursor stays at an edge before the view scrolls.
+constexpr int kTicksBeforeScrolling = 3;
 
 void StepBar(QScrollBar& bar, int direction) {
     if (direction != 0)
@@ -42,6 +44,7 @@ void DragAutoScroll::Start(QAbstractScrollArea& area) {
 
 void DragAutoScroll::Stop() {
     m_timer.stop();
+    m_ticksAtEdge = 0;
 }
 
 void DragAutoScroll::Step() {
@@ -53,12 +56,17 @@ void DragAutoScroll::Step() {
     const QWidget& viewport = *area->viewport();
     const QPoint cursor = viewport.mapFromGlobal(QCursor::pos());
     const QRect sight = viewport.rect();
-    if (!sight.contains(cursor))
-        return;
     const int margin = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    StepBar(*area->verticalScrollBar(), Direction(cursor.y(), sight.top(), sight.bottom(), margin));
-    StepBar(*area->horizontalScrollBar(),
-            Direction(cursor.x(), sight.left(), sight.right(), margin));
+    const int vertical = Direction(cursor.y(), sight.top(), sight.bottom(), margin);
+    const int horizontal = Direction(cursor.x(), sight.left(), sight.right(), margin);
+    if (!sight.contains(cursor) || (vertical == 0 && horizontal == 0)) {
+        m_ticksAtEdge = 0;
+        return;
+    }
+    if (++m_ticksAtEdge < kTicksBeforeScrolling)
+        return;
+    StepBar(*area->verticalScrollBar(), vertical);
+    StepBar(*area->horizontalScrollBar(), horizontal);
 }
 
 } // namespace boxmoor

@@ -9,7 +9,9 @@ namespace boxmoor {
 
 // While something is dragged over a view: every 100 ms, a cursor within a
 // scroll bar's breadth of an edge of the view scrolls it one line or one
-// column that way, also while the cursor rests.
+// column that way, also while the cursor rests. It starts only once the
+// cursor has stayed at the edge for a moment: a drag leaving the view
+// crosses the edge on its way out, and would scroll the view as it went.
 class DragAutoScroll : public QObject {
 public:
     explicit DragAutoScroll(QObject* parent);
@@ -22,7 +24,8 @@ private:
     void Step();
 
     QPointer<QAbstractScrollArea> m_area;
-    QTimer m_timer;
+    QTimer m_timer{this};
+    int m_ticksAtEdge = 0;
 };
 
 } // namespace boxmoor

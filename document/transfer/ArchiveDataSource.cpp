@@ -2,6 +2,7 @@
 
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
+#include "document/transfer/ReleasedCopies.h"
 #include "platform/UiThread.h"
 
 #include <QClipboard>
@@ -153,8 +154,15 @@ void COleArchiveDataSource::ReleaseNow() {
     // same name is not cut, and no view makes an item again for a mark.
     if (m_cut)
         document->ClearCut(m_filePaths, m_folderPaths);
-    if (m_performedEffect == DROPEFFECT_MOVE)
+    const bool moved = m_performedEffect == DROPEFFECT_MOVE;
+    // A view of this program has the items in their new place by now; a
+    // receiver of files is watched until it has taken them.
+    if (moved && m_takenInProgram)
         static_cast<void>(document->RemoveMovedItems(m_filePaths, m_folderPaths));
+    else
+        ReleasedCopies::Watch(document, m_session, m_copies,
+                              {m_sourceFolder, m_filePaths, m_folderPaths}, moved,
+                              m_copiesQuietTime);
 }
 
 std::optional<QByteArray> COleArchiveDataSource::OnRenderData(QStringView format) const {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,9 @@ struct DragImage {
 // were taken from. Another view of this program reads the two private
 // formats and copies the items inside the archive; a move is completed
 // when the object is released and has learnt that the receiver moved the
-// data: the items then leave their old place. A cut that is released
-// without a move loses its cut marks instead.
+// data: the items then leave their old place, those taken as files only
+// once the receiver has taken their copies (see ReleasedCopies). A cut that
+// is released without a move loses its cut marks instead.
 //
 // File managers read the items as files: text/uri-list and
 // x-special/gnome-copied-files name copies that are extracted when the
@@ -89,6 +91,15 @@ public:
     // The items as disk files, extracted on the first request.
     const std::shared_ptr<ExtractedCopies>& Copies() const { return m_copies; }
 
+    // A view of this program has copied the items inside the archive: a
+    // move removes them at the release. Any other receiver moves them only
+    // by taking their copies away.
+    void SetTakenInProgram() { m_takenInProgram = true; }
+
+    // How long extracted copies stay after the release without a change
+    // by a receiver.
+    void SetCopiesQuietTime(std::chrono::milliseconds quietTime) { m_copiesQuietTime = quietTime; }
+
     // Runs the release now, when nobody else will read the object any more
     // (a drop into this program has ended); the destructor then does
     // nothing more.
@@ -132,10 +143,12 @@ private:
     mutable std::shared_ptr<std::uint32_t> m_directSaveEffect;
     std::unique_ptr<IDirectSaveOffer> m_directSave;
     bool m_released = false;
+    bool m_takenInProgram = false;
     QStringList m_filePaths;
     QStringList m_folderPaths;
     std::vector<Entry> m_entries;
     std::shared_ptr<ExtractedCopies> m_copies;
+    std::chrono::milliseconds m_copiesQuietTime = std::chrono::minutes(1);
 };
 
 } // namespace boxmoor

@@ -121,6 +121,11 @@ void ExtractedCopies::Fail() {
         QDir(m_folder).removeRecursively();
 }
 
+void ExtractedCopies::Discard() {
+    if (m_state == State::Done)
+        Fail();
+}
+
 void ExtractedCopies::WaitForEnd() {
     if (m_state != State::Running)
         return;

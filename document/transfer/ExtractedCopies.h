@@ -35,8 +35,8 @@ class CProgressContext;
 // the partial files, and every later request of the same copies fails.
 //
 // The copies stay after the object goes, since a receiver may still be
-// copying them; they are removed when the archive they came from is
-// closed (New, Open, the end of the program).
+// copying them, until Discard (see ReleasedCopies) or the close of the
+// archive they came from (New, Open, the end of the program).
 class ExtractedCopies {
 public:
     // relativePaths: every file of the items, below sourceFolder (a folder
@@ -59,6 +59,9 @@ public:
     // loop runs while it waits, so the object that called it may be gone
     // when it returns.
     std::optional<QStringList> LocalPaths();
+    // Removes the extracted files once no receiver reads them any more;
+    // later requests fail.
+    void Discard();
 
     enum class State { NotStarted, Running, Done, Failed };
     State GetState() const { return m_state; }

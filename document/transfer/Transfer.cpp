@@ -94,6 +94,14 @@ std::uint32_t EffectOnArchive(std::uint32_t performed, bool droppedInProgram) {
     return performed;
 }
 
+// The items of data are in their new place: a move may take them from the
+// old one.
+void MarkTakenInProgram(const QMimeData* data) {
+    // The clipboard and the drop hand the data out read-only.
+    if (const auto* source = dynamic_cast<const COleArchiveDataSource*>(data))
+        const_cast<COleArchiveDataSource*>(source)->SetTakenInProgram();
+}
+
 } // namespace
 
 void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
@@ -214,6 +222,7 @@ bool PasteInProcItems(CBoxmoorDoc& document, const QString& destFolder) {
         !document.CopyItems(items->info, items->info.sourceFolder, destFolder, items->paths,
                             static_cast<DropEffect>(GetClipboardDropEffect())))
         return false;
+    MarkTakenInProgram(QGuiApplication::clipboard()->mimeData());
     CompletePaste();
     return true;
 }
@@ -221,8 +230,11 @@ bool PasteInProcItems(CBoxmoorDoc& document, const QString& destFolder) {
 bool DropInProcItems(CBoxmoorDoc& document, const QMimeData* data, const QString& destFolder,
                      std::uint32_t effect) {
     const std::optional<InProcItems> items = InProcItemsOf(data, document);
-    return items && document.CopyItems(items->info, items->info.sourceFolder, destFolder,
-                                       items->paths, static_cast<DropEffect>(effect));
+    if (!items || !document.CopyItems(items->info, items->info.sourceFolder, destFolder,
+                                      items->paths, static_cast<DropEffect>(effect)))
+        return false;
+    MarkTakenInProgram(data);
+    return true;
 }
 
 bool OffersDiskItems(const QMimeData* data) {

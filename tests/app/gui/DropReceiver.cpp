@@ -262,8 +262,14 @@ private:
                 return;
             }
             files += copied;
-            if (m_move && !QFileInfo(url.toLocalFile()).isDir())
-                QFile::remove(url.toLocalFile());
+            // A move ends by deleting its source, folders too.
+            if (m_move) {
+                const QString source = url.toLocalFile();
+                if (QFileInfo(source).isDir())
+                    QDir(source).removeRecursively();
+                else
+                    QFile::remove(source);
+            }
         }
         m_log.Write(QStringLiteral("copied %1").arg(files));
     }

@@ -3,11 +3,17 @@
 #include "tests/document/transfer/TransferTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace boxmoor::test {
@@ -32,6 +38,14 @@ protected:
 
     static QByteArray Read(const COleArchiveDataSource& source, QStringView format) {
         return source.data(format.toString());
+    }
+
+    // Waits for a state: the release's watch acts from the loop.
+    static bool Eventually(const std::function<bool()>& state) {
+        QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (!state() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return state();
     }
 };
 
@@ -143,6 +157,7 @@ struct ReleaseCase {
     const char* name;
     std::uint32_t performed;
     bool cut;
+    bool inProgram; // a view of this program took the items
     bool removed;
     bool uncut;
 };
@@ -156,6 +171,8 @@ TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
     if (test.cut)
         m_doc.MarkCut({S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {S("\\a\\b\\")});
     m_view.entries.clear();
+    if (test.inProgram)
+        source->SetTakenInProgram();
     source->SetPerformedEffect(test.performed);
     source.reset();
     QStringList expected;
@@ -173,23 +190,131 @@ TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, DataSourceReleaseTest,
-    ::testing::Values(ReleaseCase{"copy", DROPEFFECT_COPY, false, false, false},
-                      ReleaseCase{"dragMoved", DROPEFFECT_MOVE, false, true, false},
-                      ReleaseCase{"dragRefused", DROPEFFECT_NONE, false, false, false},
-                      ReleaseCase{"cutNotMoved", DROPEFFECT_COPY, true, false, true},
+    ::testing::Values(ReleaseCase{"copy", DROPEFFECT_COPY, false, true, false, false},
+                      ReleaseCase{"dragMoved", DROPEFFECT_MOVE, false, true, true, false},
+                      ReleaseCase{"dragRefused", DROPEFFECT_NONE, false, true, false, false},
+                      // A move reported from outside without a file taken.
+                      ReleaseCase{"movedOutsideUntaken", DROPEFFECT_MOVE, false, false, false,
+                                  false},
+                      ReleaseCase{"cutNotMoved", DROPEFFECT_COPY, true, true, false, true},
                       // The moved items' marks go with them.
-                      ReleaseCase{"cutMoved", DROPEFFECT_MOVE, true, true, true}),
+                      ReleaseCase{"cutMoved", DROPEFFECT_MOVE, true, true, true, true}),
     [](const ::testing::TestParamInfo<ReleaseCase>& param) {
         return std::string(param.param.name);
     });
 
 TEST_F(DataSourceTest, ReleaseNowRunsOnce) {
     auto source = Prepared(false);
+    source->SetTakenInProgram();
     source->SetPerformedEffect(DROPEFFECT_MOVE);
     source->ReleaseNow();
     EXPECT_FALSE(Exists(S("\\a\\one.txt")));
     AddToArchive(S("\\a\\one.txt"), "again");
     source.reset();
+    EXPECT_TRUE(Exists(S("\\a\\one.txt")));
+}
+
+// A receiver of the file list that moves what it can: it deletes the copies
+// it took (a move ends by deleting its source) and leaves the others, as a
+// full disk leaves them.
+struct FileMoveCase {
+    const char* name;
+    QStringList taken; // below the copies' folder
+    QStringList kept;  // archive paths still there afterwards
+    QStringList removed;
+};
+
+class FileMoveTest : public DataSourceTest, public ::testing::WithParamInterface<FileMoveCase> {
+protected:
+    static void Take(const QString& folder, const QStringList& taken) {
+        for (const QString& copy : taken) {
+            const QString path = folder + u'/' + copy;
+            ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively()
+                                                : QFile::remove(path))
+                << path.toStdString();
+        }
+    }
+
+    void ExpectItems(const FileMoveCase& test) {
+        for (const QString& path : test.kept)
+            EXPECT_TRUE(Exists(path)) << path.toStdString() << " left with its copy still there";
+        for (const QString& path : test.removed)
+            EXPECT_FALSE(Exists(path)) << path.toStdString() << " stayed though it was taken";
+    }
+};
+
+TEST_P(FileMoveTest, OnlyItemsWhoseCopiesWereTakenLeave) {
+    const FileMoveCase& test = GetParam();
+    auto source = Prepared(false);
+    ASSERT_EQ(DecodeUriList(Read(*source, kUriListFormat)).size(), 2);
+    const QString folder = source->Copies()->Folder();
+    Take(folder, test.taken);
+    source->SetPerformedEffect(DROPEFFECT_MOVE);
+    source.reset();
+    ExpectItems(test);
+    if (!test.removed.isEmpty()) {
+        // What left goes back in one step.
+        ASSERT_TRUE(m_doc.Undo());
+        for (const QString& path : test.removed)
+            EXPECT_TRUE(Exists(path)) << path.toStdString();
+    }
+}
+
+// Receivers that copy first and delete the source afterwards do so after
+// the drag has ended.
+TEST_P(FileMoveTest, ItemsLeaveWhenTheirCopiesGoAfterTheRelease) {
+    const FileMoveCase& test = GetParam();
+    auto source = Prepared(false);
+    ASSERT_EQ(DecodeUriList(Read(*source, kUriListFormat)).size(), 2);
+    const QString folder = source->Copies()->Folder();
+    source->SetPerformedEffect(DROPEFFECT_MOVE);
+    source.reset();
+    ASSERT_TRUE(Exists(S("\\a\\one.txt"))) << "removed before the receiver took it";
+    Take(folder, test.taken);
+    EXPECT_TRUE(Eventually([&] {
+        return std::none_of(test.removed.cbegin(), test.removed.cend(),
+                            [this](const QString& path) { return Exists(path); });
+    }));
+    ExpectItems(test);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, FileMoveTest,
+    ::testing::Values(
+        FileMoveCase{"tookAll",
+                     {S("b"), S("one.txt")},
+                     {S("\\c\\other.txt")},
+                     {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}},
+        FileMoveCase{"failedHalfWay", {S("one.txt")}, {S("\\a\\b\\deep.txt")}, {S("\\a\\one.txt")}},
+        // The files of a folder went, the folder's copy stayed.
+        FileMoveCase{
+            "leftTheFolder", {S("b/deep.txt")}, {S("\\a\\one.txt")}, {S("\\a\\b\\deep.txt")}},
+        FileMoveCase{"tookNothing", {}, {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {}}),
+    [](const ::testing::TestParamInfo<FileMoveCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(DataSourceTest, AMoveOfCopiesThatFailedRemovesNothing) {
+    auto source = std::make_unique<COleArchiveDataSource>();
+    QStringList relative = {S("one.txt"), S("gone.txt")};
+    ASSERT_TRUE(source->Prepare(&m_doc, relative, S("\\a\\"), false));
+    source->SetItemPaths({S("\\a\\one.txt"), S("\\a\\gone.txt")}, {});
+    ASSERT_TRUE(Read(*source, kUriListFormat).isEmpty());
+    source->SetPerformedEffect(DROPEFFECT_MOVE);
+    source.reset();
+    EXPECT_TRUE(Exists(S("\\a\\one.txt")));
+}
+
+// Receivers read the file list on every clipboard change; what they did
+// not take must not pile up.
+TEST_F(DataSourceTest, CopiesGoAQuietTimeAfterTheRelease) {
+    auto source = Prepared(false);
+    source->SetCopiesQuietTime(std::chrono::milliseconds(0));
+    ASSERT_FALSE(Read(*source, kUriListFormat).isEmpty());
+    const QString folder = source->Copies()->Folder();
+    ASSERT_TRUE(QFileInfo::exists(folder + S("/one.txt")));
+    source.reset();
+    EXPECT_TRUE(Eventually([&folder] { return !QFileInfo::exists(folder); }));
     EXPECT_TRUE(Exists(S("\\a\\one.txt")));
 }
 
@@ -291,6 +416,7 @@ class EarlierArchiveTest : public DataSourceTest, public ::testing::WithParamInt
 
 TEST_P(EarlierArchiveTest, ItsItemsNeverActOnTheNewOne) {
     auto dragged = Prepared(false);
+    dragged->SetTakenInProgram();
     dragged->SetPerformedEffect(DROPEFFECT_MOVE);
     ASSERT_NO_FATAL_FAILURE(RenewArchive(GetParam()));
     EXPECT_EQ(dragged->Document(), nullptr);
