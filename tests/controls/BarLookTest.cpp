@@ -56,6 +56,10 @@ TEST(BarImageSets, NormalIsLighterAndDisabledMapsGreyOntoTheShadow) {
     loaded.setPixelColor(2, 0, QColor(255, 0, 0));
     loaded.setPixelColor(3, 0, QColor(0, 0, 0, 0));
     const QColor shadow(128, 128, 128);
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Dark, shadow);
 
     const QImage normal = NormalBarImage(loaded);
     EXPECT_EQ(normal.pixelColor(0, 0), QColor(76, 76, 76));
@@ -63,7 +67,7 @@ TEST(BarImageSets, NormalIsLighterAndDisabledMapsGreyOntoTheShadow) {
     EXPECT_EQ(normal.pixelColor(2, 0), QColor(255, 76, 76));
     EXPECT_EQ(normal.pixelColor(3, 0).alpha(), 0);
 
-    const QImage disabled = DisabledBarImage(loaded, shadow);
+    const QImage disabled = DisabledBarImage(loaded, light);
     EXPECT_EQ(disabled.pixelColor(0, 0), shadow);                // black becomes the shadow
     EXPECT_EQ(disabled.pixelColor(1, 0), QColor(255, 255, 255)); // white stays white
     EXPECT_EQ(disabled.pixelColor(2, 0), QColor(165, 165, 165)); // grey 76: 128 + 37
