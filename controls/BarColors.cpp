@@ -83,14 +83,14 @@ BarLook BarLook::From(const QPalette& palette) {
         look.ink = QColor(Qt::black);
         look.disabledInk = QColor(0x60, 0x60, 0x60);
     } else {
-        // Mirrored: fills move towards black, lines towards white. The bar
-        // takes a smaller step than its light twin so that it stays close
-        // to the window colour.
+        // Mirrored: fills move towards black, lines towards white. The steps
+        // are smaller than their light twins: the bar stays close to the
+        // window colour and a highlight stays lighter than the menu.
         look.bar = Darken(c.face, 40);
         look.separator = Lighten(c.face, 50);
         look.frame = Lighten(c.hilite, 40);
-        look.hotFill = Darken(c.hilite, 150);
-        look.checkedFill = Darken(c.hilite, 200);
+        look.hotFill = Darken(c.hilite, 60);
+        look.checkedFill = Darken(c.hilite, 110);
         look.disabledFrame = Lighten(c.shadow, 40);
         look.disabledFill = Darken(c.shadow, 200);
         look.ink = LegibleOn(look.checkedFill, {windowText});
