@@ -1,5 +1,6 @@
 #include "controls/BarColors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace boxmoor {
@@ -37,6 +38,68 @@ BarColors BarColors::From(const QPalette& palette) {
     return {palette.color(QPalette::Button), palette.color(QPalette::Dark),
             palette.color(QPalette::Highlight), palette.color(QPalette::Window),
             palette.color(QPalette::Disabled, QPalette::WindowText)};
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor LegibleOn(const QColor& background, std::initializer_list<QColor> candidates) {
+    constexpr double kReadable = 4.5;
+    for (const QColor& candidate : candidates)
+        if (ContrastRatio(candidate, background) >= kReadable)
+            return candidate;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
+BarLook BarLook::From(const QPalette& palette) {
+    const BarColors c = BarColors::From(palette);
+    const QColor windowText = palette.color(QPalette::WindowText);
+    BarLook look;
+    look.dark = c.menu.lightness() < windowText.lightness();
+    look.menu = c.menu;
+    look.shadow = c.shadow;
+    look.raisedShadow = Darken(c.shadow, 30);
+    look.gripperLine = Tint(c.shadow, 0.2);
+    look.disabledText = c.grayText;
+    if (!look.dark) {
+        look.bar = Lighten(c.face, 100);
+        look.separator = Darken(c.face, 50);
+        look.frame = Darken(c.hilite, 40);
+        look.hotFill = Lighten(c.hilite, 150);
+        look.checkedFill = Lighten(c.hilite, 200);
+        look.disabledFrame = Darken(c.shadow, 40);
+        look.disabledFill = Lighten(c.shadow, 200);
+        look.ink = QColor(Qt::black);
+        look.disabledInk = QColor(0x60, 0x60, 0x60);
+    } else {
+        // Mirrored: fills move towards black, lines towards white. The steps
+        // are smaller than their light twins: the bar stays close to the
+        // window colour and a highlight stays lighter than the menu.
+        look.bar = Darken(c.face, 40);
+        look.separator = Lighten(c.face, 50);
+        look.frame = Lighten(c.hilite, 40);
+        look.hotFill = Darken(c.hilite, 60);
+        look.checkedFill = Darken(c.hilite, 110);
+        look.disabledFrame = Lighten(c.shadow, 40);
+        look.disabledFill = Darken(c.shadow, 200);
+        look.ink = LegibleOn(look.checkedFill, {windowText});
+        look.disabledInk = c.grayText;
+    }
+    look.text = LegibleOn(look.menu, {windowText, palette.color(QPalette::Text)});
+    look.selectedText =
+        LegibleOn(look.hotFill, {windowText, palette.color(QPalette::HighlightedText)});
+    return look;
 }
 
 } // namespace boxmoor

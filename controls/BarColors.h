@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include <initializer_list>
+
 namespace boxmoor {
 
 // The blends the flat bar and menu look derives all its colours from.
@@ -22,6 +24,39 @@ struct BarColors {
     QColor grayText; // disabled text
 
     static BarColors From(const QPalette& palette);
+};
+
+// WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Whichever candidate reads best on `background`, the first one that reaches
+// 4.5:1 winning; black or white when none does.
+QColor LegibleOn(const QColor& background, std::initializer_list<QColor> candidates);
+
+// Every colour the bars and menus paint, derived from one palette. A light
+// palette keeps the classic flat look (lighten towards white, darken towards
+// black); a dark one mirrors each blend so that fills stay dark beside a dark
+// menu bar, and text, marks and arrows are chosen for contrast on their fill.
+struct BarLook {
+    QColor bar;           // tool bar, gripper and menu icon column
+    QColor menu;          // menu background
+    QColor separator;     // separator line, disabled arrow, flat silhouette
+    QColor frame;         // frame of hot, pressed, checked and selected
+    QColor hotFill;       // hot or pressed button, selected menu item
+    QColor checkedFill;   // checked button or menu icon column
+    QColor disabledFrame; // checked but disabled menu item
+    QColor disabledFill;  //
+    QColor raisedShadow;  // the shape under a raised icon
+    QColor gripperLine;   //
+    QColor text;          // menu item text
+    QColor selectedText;  // text of the selected menu item
+    QColor disabledText;  //
+    QColor ink;           // check mark and drop-down arrow
+    QColor disabledInk;   // check mark of a disabled item
+    QColor shadow;        // frames of menus and of an open drop-down
+    bool dark = false;
+
+    static BarLook From(const QPalette& palette);
 };
 
 } // namespace boxmoor

@@ -82,11 +82,11 @@ void CBarStyle::drawControl(ControlElement element, const QStyleOption* option, 
     if (element == CE_ToolButtonLabel && DrawToolButtonIcon(*option, *painter))
         return;
     if (element == CE_MenuEmptyArea || element == CE_MenuHMargin || element == CE_MenuVMargin) {
-        painter->fillRect(option->rect, BarColors::From(option->palette).menu);
+        painter->fillRect(option->rect, BarLook::From(option->palette).menu);
         return;
     }
     if (element == CE_ToolBar) {
-        painter->fillRect(option->rect, Lighten(BarColors::From(option->palette).face, 100));
+        painter->fillRect(option->rect, BarLook::From(option->palette).bar);
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -106,7 +106,7 @@ void CBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         }
         break;
     case PE_PanelToolBar:
-        painter->fillRect(option->rect, Lighten(BarColors::From(option->palette).face, 100));
+        painter->fillRect(option->rect, BarLook::From(option->palette).bar);
         return;
     case PE_IndicatorToolBarHandle:
         DrawGripper(*option, *painter);
@@ -136,11 +136,11 @@ void CBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     QStyleOptionToolButton open = *button;
     open.state &= ~(State_Sunken | State_MouseOver);
     open.activeSubControls = SC_None;
-    const BarColors colors = BarColors::From(option->palette);
-    FramedFill(*painter, option->rect, colors.shadow, Lighten(colors.face, 100));
+    const BarLook look = BarLook::From(option->palette);
+    FramedFill(*painter, option->rect, look.shadow, look.bar);
     QProxyStyle::drawComplexControl(control, &open, painter, widget);
     painter->save();
-    painter->setPen(colors.shadow);
+    painter->setPen(look.shadow);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
     painter->restore();
@@ -188,7 +188,7 @@ QPixmap CBarStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
     // An image without a disabled look of its own shows as a flat silhouette.
     if (mode == QIcon::Disabled) {
         const QPalette palette = option ? option->palette : QApplication::palette();
-        return Silhouette(pixmap, Darken(BarColors::From(palette).face, 50));
+        return Silhouette(pixmap, BarLook::From(palette).separator);
     }
     if (mode == QIcon::Active)
         return pixmap;
@@ -196,14 +196,14 @@ QPixmap CBarStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
 }
 
 void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter) const {
-    const BarColors colors = BarColors::From(item.palette);
+    const BarLook look = BarLook::From(item.palette);
     const QRect r = item.rect;
     const QRect iconColumn(r.left(), r.top(), kIconColumn, r.height());
-    painter.fillRect(r, colors.menu);
-    painter.fillRect(iconColumn, Lighten(colors.face, 100));
+    painter.fillRect(r, look.menu);
+    painter.fillRect(iconColumn, look.bar);
 
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
-        painter.setPen(Darken(colors.face, 50));
+        painter.setPen(look.separator);
         const int y = r.top() + r.height() / 2;
         painter.drawLine(r.left() + kIconColumn + kLabelGap, y, r.right(), y);
         return;
@@ -213,12 +213,11 @@ void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter
     const bool selected = enabled && (item.state & State_Selected);
     const bool checked = item.checkType != QStyleOptionMenuItem::NotCheckable && item.checked;
     if (selected)
-        FramedFill(painter, r.adjusted(1, 0, -1, 0), Darken(colors.hilite, 40),
-                   Lighten(colors.hilite, 150));
+        FramedFill(painter, r.adjusted(1, 0, -1, 0), look.frame, look.hotFill);
     else if (checked)
         FramedFill(painter, iconColumn.adjusted(1, 1, -1, -1),
-                   enabled ? Darken(colors.hilite, 40) : Darken(colors.shadow, 40),
-                   enabled ? Lighten(colors.hilite, 200) : Lighten(colors.shadow, 200));
+                   enabled ? look.frame : look.disabledFrame,
+                   enabled ? look.checkedFill : look.disabledFill);
 
     if (!item.icon.isNull()) {
         const QIcon::Mode mode = !enabled   ? QIcon::Disabled
@@ -227,15 +226,15 @@ void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter
         const QPixmap pixmap =
             item.icon.pixmap(QSize(16, 16), painter.device()->devicePixelRatio(), mode);
         DrawIcon(painter, pixmap, iconColumn.translated(0, 1), selected && !checked,
-                 Darken(colors.shadow, 30));
+                 look.raisedShadow);
     } else if (checked) {
-        DrawCheckMark(painter, r, enabled ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
+        DrawCheckMark(painter, r, enabled ? look.ink : look.disabledInk);
     }
 
     QFont font = item.font;
     font.setBold(item.menuItemType == QStyleOptionMenuItem::DefaultItem);
     painter.setFont(font);
-    painter.setPen(enabled ? item.palette.color(QPalette::WindowText) : colors.grayText);
+    painter.setPen(!enabled ? look.disabledText : selected ? look.selectedText : look.text);
     const int flags = static_cast<int>(
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs |
         (styleHint(SH_UnderlineShortcut, &item) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic));
@@ -254,18 +253,17 @@ void CBarStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter
 }
 
 void CBarStyle::DrawToolPanel(const QStyleOption& option, QPainter& painter) const {
-    const BarColors colors = BarColors::From(option.palette);
+    const BarLook look = BarLook::From(option.palette);
     const bool enabled = option.state & State_Enabled;
     const bool hot = enabled && (option.state & State_MouseOver);
     const bool pressed = enabled && (option.state & State_Sunken);
     const bool checked = enabled && (option.state & State_On);
-    const QColor frame = Darken(colors.hilite, 40);
     if (checked && !pressed)
-        FramedFill(painter, option.rect, frame, Lighten(colors.hilite, hot ? 150 : 200));
+        FramedFill(painter, option.rect, look.frame, hot ? look.hotFill : look.checkedFill);
     else if (hot || pressed)
-        FramedFill(painter, option.rect, frame, Lighten(colors.hilite, 150));
+        FramedFill(painter, option.rect, look.frame, look.hotFill);
     else
-        painter.fillRect(option.rect, Lighten(colors.face, 100));
+        painter.fillRect(option.rect, look.bar);
 }
 
 // An icon-only button: the hot image raised while the mouse is over it (not
@@ -280,16 +278,14 @@ bool CBarStyle::DrawToolButtonIcon(const QStyleOption& option, QPainter& painter
     const QIcon::Mode mode = !enabled ? QIcon::Disabled : raised ? QIcon::Active : QIcon::Normal;
     const QPixmap pixmap =
         button->icon.pixmap(button->iconSize, painter.device()->devicePixelRatio(), mode);
-    DrawIcon(painter, pixmap, option.rect, raised,
-             Darken(BarColors::From(option.palette).shadow, 30));
+    DrawIcon(painter, pixmap, option.rect, raised, BarLook::From(option.palette).raisedShadow);
     return true;
 }
 
 // Rows of 5, 3 and 1 pixels, centred.
 void CBarStyle::DrawDropDownArrow(const QStyleOption& option, QPainter& painter) const {
-    const bool enabled = option.state & State_Enabled;
-    const QColor colour =
-        enabled ? QColor(Qt::black) : Darken(BarColors::From(option.palette).face, 50);
+    const BarLook look = BarLook::From(option.palette);
+    const QColor colour = (option.state & State_Enabled) ? look.ink : look.separator;
     const QPoint centre = option.rect.center();
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -301,15 +297,15 @@ void CBarStyle::DrawDropDownArrow(const QStyleOption& option, QPainter& painter)
 
 // A one-pixel border in the shadow colour around the menu's background.
 void CBarStyle::DrawMenuFrame(const QStyleOption& option, QPainter& painter) const {
-    const BarColors colors = BarColors::From(option.palette);
-    FramedFill(painter, option.rect, colors.shadow, colors.menu);
+    const BarLook look = BarLook::From(option.palette);
+    FramedFill(painter, option.rect, look.shadow, look.menu);
 }
 
 void CBarStyle::DrawGripper(const QStyleOption& option, QPainter& painter) const {
-    const BarColors colors = BarColors::From(option.palette);
+    const BarLook look = BarLook::From(option.palette);
     const QRect r = option.rect;
-    painter.fillRect(r, Lighten(colors.face, 100));
-    painter.setPen(Tint(colors.shadow, 0.2));
+    painter.fillRect(r, look.bar);
+    painter.setPen(look.gripperLine);
     // Docked at the top or bottom the handle stands upright with short
     // horizontal lines; at the sides it lies flat with short vertical ones.
     if (option.state & State_Horizontal) {

@@ -133,12 +133,28 @@ QMenu* CommandActions::BuildMenu(std::span<const res::MenuItem> items, const QSt
 }
 
 QIcon CommandActions::StripImage(std::u16string_view stripPath, int index) {
-    const QPixmap strip(ToQString(stripPath));
-    if (strip.isNull() || index < 0)
+    if (index < 0)
         return {};
-    const QPixmap image =
-        strip.copy(index * res::kToolImageSize, 0, res::kToolImageSize, res::kToolImageSize);
-    return BarIcon(image, QGuiApplication::palette().color(QPalette::Dark));
+    // The strip and its sharper twins for dense screens ("toolbar@2x.png"),
+    // each cut at its own scale so that Qt never has to blur one.
+    const QString path = ToQString(stripPath);
+    const qsizetype dot = path.contains(u'.') ? path.lastIndexOf(u'.') : path.size();
+    QList<QPixmap> scales;
+    for (int scale = 1; scale <= 3; ++scale) {
+        const QString scaledPath =
+            scale == 1 ? path
+                       : path.left(dot) + u'@' + QString::number(scale) + u'x' + path.mid(dot);
+        const QPixmap strip(scaledPath);
+        const int size = res::kToolImageSize * scale;
+        if (strip.isNull() || strip.height() != size || strip.width() < (index + 1) * size)
+            continue;
+        QPixmap image = strip.copy(index * size, 0, size, size);
+        image.setDevicePixelRatio(scale);
+        scales.append(image);
+    }
+    if (scales.isEmpty())
+        return {};
+    return BarIcon(scales, QGuiApplication::palette());
 }
 
 QAction* CommandActions::Ensure(int command) {

@@ -2,7 +2,8 @@
 """Draws Boxmoor's own images and writes them as PNG files beside this script.
 
 The 16 x 16 tool bar images are pixel maps below (one character a pixel, see
-PALETTE); the program icon and the tile view's watermark are drawn from
+PALETTE), also written at 2x and 3x for dense screens with every pixel made a
+square block, so that they stay as crisp as at 1x; the program icon and the tile view's watermark are drawn from
 simple shapes. Run it after changing a drawing: python3 make_icons.py
 """
 import os
@@ -308,9 +309,20 @@ def pixel_map_rows(name):
     return out
 
 
-def strip(names):
+def strip(names, scale=1):
     images = [pixel_map_rows(n) for n in names]
-    return [sum((img[y] for img in images), []) for y in range(16)]
+    rows = [sum((img[y] for img in images), []) for y in range(16)]
+    return [[p for p in row for _ in range(scale)] for row in rows for _ in range(scale)]
+
+
+STRIP_SCALES = (1, 2, 3)
+
+
+def write_strip(folder, name, names):
+    for scale in STRIP_SCALES:
+        suffix = '' if scale == 1 else '@%dx' % scale
+        write_png(os.path.join(folder, name + suffix + '.png'), 16 * scale * len(names),
+                  16 * scale, strip(names, scale))
 
 
 def inside(polygon, x, y):
@@ -397,8 +409,8 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    write_png(os.path.join(here, 'toolbar.png'), 16 * len(TOOLBAR_ORDER), 16, strip(TOOLBAR_ORDER))
-    write_png(os.path.join(here, 'viewbar.png'), 16 * len(VIEWBAR_ORDER), 16, strip(VIEWBAR_ORDER))
+    write_strip(here, 'toolbar', TOOLBAR_ORDER)
+    write_strip(here, 'viewbar', VIEWBAR_ORDER)
     for size in ICON_SIZES:
         folder = os.path.join(here, 'hicolor', '%dx%d' % (size, size), 'apps')
         os.makedirs(folder, exist_ok=True)

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace boxmoor {
 namespace {
@@ -56,6 +58,10 @@ TEST(BarImageSets, NormalIsLighterAndDisabledMapsGreyOntoTheShadow) {
     loaded.setPixelColor(2, 0, QColor(255, 0, 0));
     loaded.setPixelColor(3, 0, QColor(0, 0, 0, 0));
     const QColor shadow(128, 128, 128);
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Dark, shadow);
 
     const QImage normal = NormalBarImage(loaded);
     EXPECT_EQ(normal.pixelColor(0, 0), QColor(76, 76, 76));
@@ -63,7 +69,7 @@ TEST(BarImageSets, NormalIsLighterAndDisabledMapsGreyOntoTheShadow) {
     EXPECT_EQ(normal.pixelColor(2, 0), QColor(255, 76, 76));
     EXPECT_EQ(normal.pixelColor(3, 0).alpha(), 0);
 
-    const QImage disabled = DisabledBarImage(loaded, shadow);
+    const QImage disabled = DisabledBarImage(loaded, light);
     EXPECT_EQ(disabled.pixelColor(0, 0), shadow);                // black becomes the shadow
     EXPECT_EQ(disabled.pixelColor(1, 0), QColor(255, 255, 255)); // white stays white
     EXPECT_EQ(disabled.pixelColor(2, 0), QColor(165, 165, 165)); // grey 76: 128 + 37
@@ -362,6 +368,236 @@ TEST(ToolButtonIcon, OpenDropDownShowsAShadowFrameWithoutHotFill) {
         EXPECT_EQ(image.pixel(2, 1),
                   (open ? Lighten(colors.face, 100) : Lighten(colors.hilite, 150)).rgb())
             << open;
+    }
+}
+
+// The look under palettes a user may run: a light one and two dark ones
+// close to common dark desktop themes. Everything is measured from pixels.
+struct PaletteCase {
+    const char* name;
+    QPalette palette;
+};
+
+void PrintTo(const PaletteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QPalette MakePalette(QColor window, QColor text, QColor button, QColor dark, QColor highlight,
+                     QColor highlightedText, QColor disabledText) {
+    QPalette palette(button, window);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::Dark, dark);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    return palette;
+}
+
+std::vector<PaletteCase> Palettes() {
+    return {
+        {"light",
+         MakePalette(QColor(239, 239, 239), Qt::black, QColor(239, 239, 239), QColor(160, 160, 160),
+                     QColor(48, 140, 198), Qt::white, QColor(190, 190, 190))},
+        {"dark grey",
+         MakePalette(QColor(53, 53, 53), Qt::white, QColor(53, 53, 53), QColor(35, 35, 35),
+                     QColor(42, 130, 218), Qt::white, QColor(127, 127, 127))},
+        {"dark with light highlight",
+         MakePalette(QColor(36, 36, 36), QColor(238, 238, 236), QColor(48, 48, 48),
+                     QColor(26, 26, 26), QColor(120, 174, 237), QColor(36, 36, 36),
+                     QColor(145, 145, 145))},
+    };
+}
+
+// The strongest contrast against `background` inside `area`: the core of the
+// glyphs, whatever their antialiased edges do.
+double InkContrast(const QImage& image, const QRect& area, const QColor& background) {
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
+TEST(Contrast, FollowsTheWcagFormula) {
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(QColor(119, 119, 119), Qt::white), 4.48, 0.01);
+    EXPECT_EQ(LegibleOn(Qt::white, {QColor(200, 200, 200), QColor(90, 90, 90)}),
+              QColor(90, 90, 90));
+    EXPECT_EQ(LegibleOn(QColor(40, 40, 40), {QColor(60, 60, 60)}), QColor(Qt::white));
+}
+
+class PaletteLook : public testing::TestWithParam<PaletteCase> {
+protected:
+    void SetUp() override {
+        m_menu.setStyle(&m_style);
+        m_menu.setPalette(GetParam().palette);
+        m_plain = m_menu.addAction(u"Extract &All"_s);
+        m_plain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        m_checked = m_menu.addAction(u"Status &Bar"_s);
+        m_checked->setCheckable(true);
+        m_checked->setChecked(true);
+        m_menu.addSeparator();
+        QMenu* sub = m_menu.addMenu(u"&View"_s);
+        sub->addAction(u"&Tiles"_s);
+        m_disabled = m_menu.addAction(u"&Paste"_s);
+        m_disabled->setEnabled(false);
+        m_menu.popup(QPoint(0, 0));
+    }
+
+    QImage Grab() { return m_menu.grab().toImage(); }
+
+    // The label's area and a background pixel beside it, far right.
+    QRect LabelArea(QAction* action) {
+        return m_menu.actionGeometry(action).adjusted(CBarStyle::kIconColumn + 2, 2, -20, -2);
+    }
+    QColor Background(const QImage& image, QAction* action) {
+        const QRect r = m_menu.actionGeometry(action);
+        return image.pixelColor(r.right() - 4, r.top() + 2);
+    }
+
+    CBarStyle m_style;
+    QMenu m_menu;
+    QAction* m_plain = nullptr;
+    QAction* m_checked = nullptr;
+    QAction* m_disabled = nullptr;
+};
+
+TEST_P(PaletteLook, MenuTextIsReadableNormalAndHighlighted) {
+    for (QAction* action : {m_plain, m_checked, m_menu.actions().at(3)}) {
+        m_menu.setActiveAction(nullptr);
+        QImage image = Grab();
+        EXPECT_GE(InkContrast(image, LabelArea(action), Background(image, action)), 4.5)
+            << GetParam().name << ' ' << action->text().toStdString();
+        m_menu.setActiveAction(action);
+        image = Grab();
+        const QColor highlight = Background(image, action);
+        EXPECT_GT(ContrastRatio(highlight, GetParam().palette.color(QPalette::Window)), 1.2)
+            << GetParam().name << ": the highlight must show";
+        EXPECT_GE(InkContrast(image, LabelArea(action), highlight), 4.5)
+            << GetParam().name << " highlighted " << action->text().toStdString();
+    }
+}
+
+TEST_P(PaletteLook, DisabledTextIsFainterThanEnabled) {
+    const QImage image = Grab();
+    const double enabled = InkContrast(image, LabelArea(m_plain), Background(image, m_plain));
+    const double disabled =
+        InkContrast(image, LabelArea(m_disabled), Background(image, m_disabled));
+    EXPECT_LT(disabled, enabled) << GetParam().name;
+    EXPECT_GT(disabled, 1.5) << GetParam().name;
+}
+
+TEST_P(PaletteLook, IconColumnAndCheckMarkFollowThePalette) {
+    const QImage image = Grab();
+    const QColor window = GetParam().palette.color(QPalette::Window);
+    const QRect plain = m_menu.actionGeometry(m_plain);
+    EXPECT_LT(ContrastRatio(image.pixelColor(2, plain.center().y()), window), 1.25)
+        << GetParam().name;
+    // The check mark stands out from the checked column's fill.
+    const QRect checked = m_menu.actionGeometry(m_checked);
+    const QColor fill = image.pixelColor(checked.left() + 3, checked.top() + 3);
+    EXPECT_GE(
+        InkContrast(image, QRect(checked.left() + 8, checked.top(), 7, checked.height()), fill),
+        3.0)
+        << GetParam().name;
+}
+
+// A tool bar of one enabled and one disabled button with the same image:
+// a dark outline around a white face with a red centre.
+TEST_P(PaletteLook, ToolBarFollowsTheWindowAndDisabledImagesAreFainter) {
+    QImage loaded(16, 16, QImage::Format_ARGB32);
+    loaded.fill(Qt::transparent);
+    QPainter draw(&loaded);
+    draw.fillRect(2, 2, 12, 12, QColor(32, 32, 32));
+    draw.fillRect(3, 3, 10, 10, Qt::white);
+    draw.fillRect(6, 6, 4, 4, QColor(208, 48, 48));
+    draw.end();
+    const QIcon icon = BarIcon({QPixmap::fromImage(loaded)}, GetParam().palette);
+
+    QMainWindow window;
+    window.setStyle(&m_style);
+    window.setPalette(GetParam().palette);
+    auto* bar = new CHWToolbar(u"Standard"_s, &window);
+    bar->setStyle(&m_style);
+    bar->setIconSize(QSize(16, 16));
+    QAction* on = bar->addAction(icon, u"Copy"_s);
+    QAction* off = bar->addAction(icon, u"Paste"_s);
+    off->setEnabled(false);
+    window.addToolBar(Qt::TopToolBarArea, bar);
+    window.resize(300, 100);
+    window.show();
+    const QImage image = bar->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 3, image.height() / 2);
+    EXPECT_LT(ContrastRatio(background, GetParam().palette.color(QPalette::Window)), 1.25)
+        << GetParam().name;
+    const QRect grip = bar->GripperArea().intersected(image.rect());
+    EXPECT_LT(ContrastRatio(image.pixelColor(grip.left() + 1, grip.top() + 1),
+                            GetParam().palette.color(QPalette::Window)),
+              1.25)
+        << GetParam().name << ": gripper";
+
+    // Mean contrast of the image's pixels against the bar.
+    const auto strength = [&](QAction* action) {
+        const QRect r = bar->widgetForAction(action)->geometry();
+        const QRect inner(r.center().x() - 5, r.center().y() - 5, 10, 10);
+        double sum = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                sum += ContrastRatio(image.pixelColor(x, y), background);
+        return sum / (inner.width() * inner.height());
+    };
+    EXPECT_LT(strength(off), strength(on)) << GetParam().name;
+}
+
+TEST_P(PaletteLook, DropDownArrowStandsOutFromTheBar) {
+    QToolButton button;
+    button.setPalette(GetParam().palette);
+    QImage image(24, 22, QImage::Format_ARGB32);
+    const QColor bar = BarLook::From(GetParam().palette).bar;
+    image.fill(bar);
+    QStyleOptionToolButton option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled;
+    option.palette = GetParam().palette;
+    QPainter painter(&image);
+    m_style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &button);
+    painter.end();
+    EXPECT_GE(InkContrast(image, image.rect(), bar), 4.5) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PaletteLook, testing::ValuesIn(Palettes()),
+                         [](const testing::TestParamInfo<PaletteCase>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// Each scale keeps its own pixels: a 2x screen gets the 2x image's detail
+// in every mode, not a blurred 1x one.
+TEST(BarImageSets, EveryScaleKeepsItsOwnPixels) {
+    QPixmap one(16, 16);
+    one.fill(Qt::black);
+    QImage two(32, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            two.setPixelColor(x, y, (x + y) % 2 ? Qt::white : Qt::black);
+    QPixmap twoPixmap = QPixmap::fromImage(two);
+    twoPixmap.setDevicePixelRatio(2);
+    QPalette light = Palettes().front().palette;
+    const QIcon icon = BarIcon({one, twoPixmap}, light);
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled}) {
+        const QImage dense = icon.pixmap(QSize(16, 16), 2.0, mode).toImage();
+        ASSERT_EQ(dense.size(), QSize(32, 32)) << mode;
+        EXPECT_NE(dense.pixelColor(0, 0), dense.pixelColor(1, 0)) << mode; // the checker
+        const QImage plain = icon.pixmap(QSize(16, 16), 1.0, mode).toImage();
+        ASSERT_EQ(plain.size(), QSize(16, 16)) << mode;
+        EXPECT_EQ(plain.pixelColor(0, 0), plain.pixelColor(1, 0)) << mode;
     }
 }
 

@@ -26,6 +26,27 @@ TEST(ToolBars, ImagesExistForEveryButton) {
         EXPECT_FALSE(QImage(ToQString(path)).isNull()) << ToQString(path).toStdString();
 }
 
+// Dense screens get strips at 2x and 3x in which every pixel of the 1x
+// strip is a solid block: as crisp as the original, never a blurred copy.
+TEST(ToolBars, DenseStripsRepeatEveryPixelAsASolidBlock) {
+    for (std::u16string_view path : {kToolBarImagesPath, kViewBarImagesPath}) {
+        const QString plainPath = ToQString(path);
+        const QImage plain = QImage(plainPath).convertToFormat(QImage::Format_ARGB32);
+        for (int scale : {2, 3}) {
+            QString densePath = plainPath;
+            densePath.insert(densePath.lastIndexOf(u'.'),
+                             QChar(u'@') + QString::number(scale) + u'x');
+            const QImage dense = QImage(densePath).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(dense.size(), plain.size() * scale) << densePath.toStdString();
+            int wrong = 0;
+            for (int y = 0; y < dense.height(); ++y)
+                for (int x = 0; x < dense.width(); ++x)
+                    wrong += dense.pixel(x, y) != plain.pixel(x / scale, y / scale);
+            EXPECT_EQ(wrong, 0) << densePath.toStdString();
+        }
+    }
+}
+
 TEST(Watermark, HoldsOnlyPureBlackAndPureWhite) {
     const QImage watermark =
         QImage(ToQString(kWatermarkPath)).convertToFormat(QImage::Format_RGB32);
