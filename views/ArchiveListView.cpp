@@ -65,7 +65,7 @@ CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& setting
     : QWidget(parent), m_document(document), m_settings(settings), m_options(options),
       m_model(m_icons), m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
     CreateItemViews();
-    ApplyLayout(LoadListLayout(m_settings, kListColumnCount));
+    ApplyLayout(LoadListLayout(m_settings, kListColumnCount, HeaderFontScale()));
     if (m_document) {
         m_document->AddView(this);
         m_model.SetNameEditedHandler([this](int position, const QString& name) {
@@ -192,6 +192,11 @@ void CArchiveListView::SetCommandRouter(CommandRouter* router) {
 
 // ---- layout and modes -------------------------------------------------------
 
+double CArchiveListView::HeaderFontScale() const {
+    const QHeaderView& header = Header();
+    return FontScale(header.font(), header.logicalDpiY());
+}
+
 void CArchiveListView::ApplyLayout(const ListLayout& layout) {
     QHeaderView& header = Header();
     if (layout.columnOrder) {
@@ -205,9 +210,10 @@ void CArchiveListView::ApplyLayout(const ListLayout& layout) {
     // user chose stays as it is.
     const bool arrowShown = header.isSortIndicatorShown();
     header.setSortIndicatorShown(true);
+    const double fontScale = HeaderFontScale();
     for (int column = 0; column < kListColumnCount; ++column) {
         const int width = layout.columnWidths[static_cast<std::size_t>(column)];
-        header.resizeSection(column, width == DefaultColumnWidth(column)
+        header.resizeSection(column, width == DefaultColumnWidth(column, fontScale)
                                          ? std::max(width, header.sectionSizeHint(column))
                                          : width);
     }

@@ -109,6 +109,7 @@ private:
     void CreateItemViews();
     void ConfigureItemView(QAbstractItemView& view);
     void ApplyLayout(const ListLayout& layout);
+    double HeaderFontScale() const;
     void ApplyMode(ListMode mode);
     // Widens the item modes' cells for the names of rows first to last (all
     // of them: measured afresh).
