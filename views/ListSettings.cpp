@@ -60,7 +60,7 @@ ListLayout LoadListLayout(const SettingsStore& settings, int columnCount, double
         bool ok = false;
         const int width = settings.Read(settings::ListView, WidthKey(column)).toInt(&ok);
         layout.columnWidths.push_back(ok ? (width & 0xFFFF)
-                                          : DefaultColumnWidth(column, fontScale));
+                                         : DefaultColumnWidth(column, fontScale));
     }
     bool ok = false;
     const int mode = settings.Read(settings::ListView, kViewMode).toInt(&ok);
