@@ -118,8 +118,11 @@ void CArchiveListView::CreateItemViews() {
     m_items->setItemDelegate(m_itemsDelegate);
 
     for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_items)})
+         {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_items)}) {
         ConfigureItemView(*view);
+        view->setAccessibleName(LoadQString(res::StringId::IDS_ACCESSIBLE_CONTENTS));
+        view->setAccessibleDescription(LoadQString(res::StringId::IDS_ACCESSIBLE_CONTENTS_ABOUT));
+    }
     m_stack->addWidget(m_details);
     m_stack->addWidget(m_items);
     m_details->SetStartDrag([this] { StartDragOfSelection(); });
