@@ -79,6 +79,35 @@ TEST_F(ListLayoutTest, DefaultsAreDetailsWithWidthsThatFollowTheFont) {
     }
 }
 
+// At 14 pt the widened defaults (over 1,100 pixels) are wider than the
+// list: they narrow alike, never below a label, so that Ratio and Level stay
+// in sight; a width the user gives is left alone afterwards.
+TEST_F(ListLayoutTest, DefaultWidthsNarrowToTheListUntilTheUserSizesAColumn) {
+    QFont large = m_font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    const auto view = MakeView();
+    view->SetViewMode(ListMode::Details);
+    view->resize(800, 400);
+    view->show();
+    QCoreApplication::processEvents();
+    QHeaderView& header = view->Header();
+    QAbstractItemView& details = view->ActiveItemView();
+    header.setSortIndicatorShown(true);
+    int end = 0;
+    for (int column = 0; column < kListColumnCount; ++column) {
+        end = std::max(end, header.sectionViewportPosition(column) + header.sectionSize(column));
+        EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << column;
+    }
+    EXPECT_LE(end, details.viewport()->width());
+    EXPECT_GT(end, details.viewport()->width() * 9 / 10); // the room is used
+
+    header.resizeSection(kColumnName, 500);
+    view->resize(760, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header.sectionSize(kColumnName), 500);
+}
+
 TEST_F(ListLayoutTest, StoredWidthsAreKeptEvenWhenNarrow) {
     Store(QStringLiteral("ColumnWidth2"), 30);
     const auto view = MakeView();

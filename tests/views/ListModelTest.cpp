@@ -396,8 +396,7 @@ TEST_F(ListModelTest, FilesSharingAnExtensionShareTypeAndIcon) {
 TEST_F(ListModelTest, GameResourcesAreNamedAsTheFileDialogsNameThem) {
     EXPECT_EQ(m_icons.File(QStringLiteral("grass.Texture00c")).typeName,
               QStringLiteral("VORN Texture Resource File"));
-    EXPECT_EQ(m_icons.File(QStringLiteral("notes.TXT")).typeName,
-              QStringLiteral("VORN Sound File"));
+    EXPECT_EQ(m_icons.File(QStringLiteral("wind.WAV")).typeName, QStringLiteral("VORN Sound File"));
     // A texture is no TeX document, whatever the desktop thinks of ".tex"
     // files; an extension the game does not know keeps the desktop's name.
     EXPECT_EQ(m_icons.File(QStringLiteral("Level.World00a")).typeName,

@@ -150,7 +150,8 @@ void CollectUnnamed(QAccessibleInterface* node, const QString& path, QStringList
         path + u'/' +
         QString::fromLatin1(node->object() ? node->object()->metaObject()->className() : "?");
     if (kControls.contains(node->role()) && !node->state().invisible) {
-        (name.trimmed().isEmpty() ? unnamed : named) << where;
+        // A key hint after a tab belongs in menus, not in what is read out.
+        (name.trimmed().isEmpty() || name.contains(u'\t') ? unnamed : named) << where + u' ' + name;
     }
     const QAccessible::Role role = node->role();
     if (role == QAccessible::Tree || role == QAccessible::List || role == QAccessible::Table)
