@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+class QMimeType;
+
 namespace boxmoor {
 
 // What the desktop calls a file and how it draws it, judged by the name alone
@@ -10,11 +12,16 @@ namespace boxmoor {
 // falling back on the generic one and then on its own.
 struct ShellFileType {
     QString mimeType;        // "audio/x-wav"
-    QString typeName;        // "WAV audio", in the user's language
+    QString typeName;        // "WAV audio", in the program's language
     QString iconName;        // "audio-x-wav"
     QString genericIconName; // "audio-x-generic"
 };
 
 ShellFileType ShellTypeOf(const QString& name, bool isFolder);
+
+// The desktop's name of a type in the program's own language, English: the
+// program's own type names are English, and a list of types in one run
+// never mixes two languages.
+QString ProgramLanguageComment(const QMimeType& type);
 
 } // namespace boxmoor

@@ -66,7 +66,7 @@ CArchiveListView::CArchiveListView(CBoxmoorDoc* document, SettingsStore& setting
     : QWidget(parent), m_document(document), m_settings(settings), m_options(options),
       m_model(m_icons), m_ownRoute([this] { return std::vector<ICommandTarget*>{this}; }) {
     CreateItemViews();
-    ApplyLayout(LoadListLayout(m_settings, kListColumnCount));
+    ApplyLayout(LoadListLayout(m_settings, kListColumnCount, HeaderFontScale()));
     if (m_document) {
         m_document->AddView(this);
         m_model.SetNameEditedHandler([this](int position, const QString& name) {
@@ -107,6 +107,11 @@ void CArchiveListView::CreateItemViews() {
     header.setSortIndicatorShown(false);
     connect(&header, &QHeaderView::sectionClicked, this,
             [this](int column) { SortByColumn(column); });
+    // A width the user gives ends the fitting of the defaults.
+    connect(&header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_fittingWidths)
+            m_defaultWidths.assign(kListColumnCount, 0);
+    });
 
     m_items = new IconItemView(m_stack);
     m_items->setModel(&m_model);
@@ -119,8 +124,11 @@ void CArchiveListView::CreateItemViews() {
     m_items->setItemDelegate(m_itemsDelegate);
 
     for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_items)})
+         {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_items)}) {
         ConfigureItemView(*view);
+        view->setAccessibleName(LoadQString(res::StringId::IDS_ACCESSIBLE_CONTENTS));
+        view->setAccessibleDescription(LoadQString(res::StringId::IDS_ACCESSIBLE_CONTENTS_ABOUT));
+    }
     m_stack->addWidget(m_details);
     m_stack->addWidget(m_items);
     m_details->SetStartDrag([this] { StartDragOfSelection(); });
@@ -194,6 +202,60 @@ void CArchiveListView::SetCommandRouter(CommandRouter* router) {
 
 // ---- layout and modes -------------------------------------------------------
 
+double CArchiveListView::HeaderFontScale() const {
+    const QHeaderView& header = Header();
+    return FontScale(header.font(), header.logicalDpiY());
+}
+
+void CArchiveListView::FitDefaultWidths() {
+    if (m_defaultWidths.size() != static_cast<std::size_t>(kListColumnCount))
+        return;
+    QHeaderView& header = Header();
+    int room = m_details->viewport()->width();
+    std::vector<std::size_t> flexible;
+    for (int column = 0; column < kListColumnCount; ++column) {
+        if (header.isSectionHidden(column))
+            continue;
+        if (m_defaultWidths[static_cast<std::size_t>(column)] == 0)
+            room -= header.sectionSize(column);
+        else
+            flexible.push_back(static_cast<std::size_t>(column));
+    }
+    if (flexible.empty())
+        return;
+    // Columns that would fall below their label keep the label's width; the
+    // others share what is left.
+    std::vector<int> widths = m_defaultWidths;
+    for (bool settled = false; !settled && !flexible.empty();) {
+        int wanted = 0;
+        int left = room;
+        for (const std::size_t at : flexible)
+            wanted += m_defaultWidths[at];
+        for (std::size_t at = 0; at < widths.size(); ++at) {
+            if (m_defaultWidths[at] != 0 &&
+                std::find(flexible.begin(), flexible.end(), at) == flexible.end())
+                left -= widths[at];
+        }
+        const double share = std::clamp(static_cast<double>(left) / wanted, 0.0, 1.0);
+        settled = true;
+        for (auto at = flexible.begin(); at != flexible.end();) {
+            widths[*at] = static_cast<int>(m_defaultWidths[*at] * share);
+            if (widths[*at] < m_labelWidths[*at]) {
+                widths[*at] = m_labelWidths[*at];
+                at = flexible.erase(at);
+                settled = false;
+            } else {
+                ++at;
+            }
+        }
+    }
+    const QScopedValueRollback fitting(m_fittingWidths, true);
+    for (std::size_t at = 0; at < widths.size(); ++at) {
+        if (m_defaultWidths[at] != 0)
+            header.resizeSection(static_cast<int>(at), widths[at]);
+    }
+}
+
 void CArchiveListView::ApplyLayout(const ListLayout& layout) {
     QHeaderView& header = Header();
     if (layout.columnOrder) {
@@ -207,11 +269,18 @@ void CArchiveListView::ApplyLayout(const ListLayout& layout) {
     // user chose stays as it is.
     const bool arrowShown = header.isSortIndicatorShown();
     header.setSortIndicatorShown(true);
+    const double fontScale = HeaderFontScale();
+    const QScopedValueRollback fitting(m_fittingWidths, true);
+    m_defaultWidths.assign(kListColumnCount, 0);
+    m_labelWidths.assign(kListColumnCount, 0);
     for (int column = 0; column < kListColumnCount; ++column) {
-        const int width = layout.columnWidths[static_cast<std::size_t>(column)];
-        header.resizeSection(column, width == DefaultColumnWidth(column)
-                                         ? std::max(width, header.sectionSizeHint(column))
-                                         : width);
+        const auto at = static_cast<std::size_t>(column);
+        const int width = layout.columnWidths[at];
+        if (width == DefaultColumnWidth(column, fontScale)) {
+            m_labelWidths[at] = header.sectionSizeHint(column);
+            m_defaultWidths[at] = std::max(width, m_labelWidths[at]);
+        }
+        header.resizeSection(column, m_defaultWidths[at] ? m_defaultWidths[at] : width);
     }
     header.setSortIndicatorShown(arrowShown);
     ListMode mode = layout.mode;
@@ -531,6 +600,8 @@ bool CArchiveListView::ShowCutOffLabel(const QHelpEvent& help) {
 }
 
 bool CArchiveListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == m_details->viewport())
+        FitDefaultWidths();
     if (event->type() == QEvent::FocusIn)
         UpdateStatus();
     if (event->type() == QEvent::KeyPress && watched == &ActiveItemView() &&

@@ -109,6 +109,11 @@ private:
     void CreateItemViews();
     void ConfigureItemView(QAbstractItemView& view);
     void ApplyLayout(const ListLayout& layout);
+    double HeaderFontScale() const;
+    // Default widths wider together than the list are narrowed alike, down
+    // to what each label needs, so that a large font does not push the last
+    // columns out of sight; until the user sizes a column.
+    void FitDefaultWidths();
     void ApplyMode(ListMode mode);
     // Widens the item modes' cells for the names of rows first to last (all
     // of them: measured afresh).
@@ -206,6 +211,11 @@ private:
     bool m_statusSuppressed = false;
     DragAutoScroll* m_dragScroll = nullptr;
     std::function<void(const QString&)> m_filterChanged;
+    // Per column: its default width and what its label needs, or 0 for a
+    // width the user chose.
+    std::vector<int> m_defaultWidths;
+    std::vector<int> m_labelWidths;
+    bool m_fittingWidths = false;
 };
 
 } // namespace boxmoor

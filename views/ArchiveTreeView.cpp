@@ -1,6 +1,7 @@
 #include "views/ArchiveTreeView.h"
 
 #include "document/BoxmoorDoc.h"
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
@@ -44,6 +45,8 @@ CArchiveTreeView::CArchiveTreeView(CBoxmoorDoc* document, QWidget* parent)
     setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    setAccessibleName(LoadQString(res::StringId::IDS_ACCESSIBLE_FOLDERS));
+    setAccessibleDescription(LoadQString(res::StringId::IDS_ACCESSIBLE_FOLDERS_ABOUT));
     m_dragScroll = new DragAutoScroll(this);
     new RightButtonDrag(*this, [this](const QPoint& at) { StartDragOf(indexAt(at)); });
     m_expandTimer.setSingleShot(true);

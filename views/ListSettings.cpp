@@ -3,9 +3,11 @@
 #include "platform/Settings.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 
 namespace boxmoor {
 namespace {
@@ -38,18 +40,27 @@ std::optional<std::vector<int>> ReadColumnOrder(const SettingsStore& settings, i
 
 } // namespace
 
-int DefaultColumnWidth(int column) {
-    constexpr int kWidths[] = {200, 140, 100, 100, 50, 50};
-    return column >= 0 && column < 6 ? kWidths[column] : 100;
+double FontScale(const QFont& font, double dpi) {
+    constexpr double kStandardPixels = 8.0 * 96.0 / 72.0;
+    const double pixels = font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72.0
+                                                : static_cast<double>(font.pixelSize());
+    return pixels > 0 ? pixels / kStandardPixels : 1.0;
 }
 
-ListLayout LoadListLayout(const SettingsStore& settings, int columnCount) {
+int DefaultColumnWidth(int column, double fontScale) {
+    constexpr int kWidths[] = {200, 140, 100, 100, 50, 50};
+    const int width = column >= 0 && column < 6 ? kWidths[column] : 100;
+    return static_cast<int>(std::lround(width * fontScale));
+}
+
+ListLayout LoadListLayout(const SettingsStore& settings, int columnCount, double fontScale) {
     ListLayout layout;
     layout.columnOrder = ReadColumnOrder(settings, columnCount);
     for (int column = 0; column < columnCount; ++column) {
         bool ok = false;
         const int width = settings.Read(settings::ListView, WidthKey(column)).toInt(&ok);
-        layout.columnWidths.push_back(ok ? (width & 0xFFFF) : DefaultColumnWidth(column));
+        layout.columnWidths.push_back(ok ? (width & 0xFFFF)
+                                         : DefaultColumnWidth(column, fontScale));
     }
     bool ok = false;
     const int mode = settings.Read(settings::ListView, kViewMode).toInt(&ok);

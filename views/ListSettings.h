@@ -2,6 +2,8 @@
 
 #include <QList>
 
+class QFont;
+
 #include <optional>
 #include <vector>
 
@@ -20,15 +22,18 @@ struct ListLayout {
     std::vector<int> columnWidths;
 };
 
-// Missing values take their defaults; a mode outside 0 to 4 is details;
+// Missing values take their defaults (scaled by `fontScale`); a mode outside 0 to 4 is details;
 // widths keep their low 16 bits. An order that is not an arrangement of
 // the columns is ignored.
-ListLayout LoadListLayout(const SettingsStore& settings, int columnCount);
+ListLayout LoadListLayout(const SettingsStore& settings, int columnCount, double fontScale);
 
 // Writes the mode; order and widths only in details mode, so the layout of
 // the last details display survives the other modes.
 void SaveListLayout(SettingsStore& settings, const ListLayout& layout);
 
-int DefaultColumnWidth(int column);
+// The default widths are pixels for the standard 8 pt font at 96 dpi; a
+// larger font needs them as much wider, or its columns are cut.
+double FontScale(const QFont& font, double dpi);
+int DefaultColumnWidth(int column, double fontScale);
 
 } // namespace boxmoor

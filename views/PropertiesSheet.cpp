@@ -5,6 +5,8 @@
 #include "platform/MessageFormat.h"
 #include "platform/QtText.h"
 #include "resources/Menus.h"
+#include "views/AccessibleValue.h"
+#include "views/ElidedLabel.h"
 #include "views/FolderTreeModel.h"
 #include "views/Format.h"
 #include "views/ShellIcons.h"
@@ -37,7 +39,9 @@ QFrame* Separator(QWidget* parent) {
 }
 
 QLabel* ValueLabel(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    // The location is a path of any length; the other values are short.
+    QLabel* label =
+        name == CPropertiesGeneralPage::kLocation ? new ElidedLabel(parent) : new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -133,6 +137,7 @@ void CPropertiesGeneralPage::Fill(const PropertiesSubject& subject) {
     auto* nameEdit = new QLineEdit(name, this);
     nameEdit->setObjectName(QString::fromLatin1(kName));
     nameEdit->setReadOnly(true);
+    nameEdit->setAccessibleName(LoadQString(StringId::IDS_COLUMN_NAME));
     // Drawn on the dialog's own colour, so that it does not invite typing.
     QPalette readOnly = nameEdit->palette();
     readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
@@ -145,8 +150,10 @@ void CPropertiesGeneralPage::Fill(const PropertiesSubject& subject) {
     const auto addField = [&](int row, StringId label, const char* objectName,
                               const QString& text) {
         QLabel* value = ValueLabel(objectName, this);
-        value->setText(text);
-        grid->addWidget(new QLabel(LoadQString(label), this), row, 0);
+        const QString title = LoadQString(label);
+        NameValueLabel(*value, title);
+        SetLabelValue(*value, text);
+        grid->addWidget(new QLabel(title, this), row, 0);
         grid->addWidget(value, row, 1);
         return value;
     };

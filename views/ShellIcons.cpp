@@ -1,6 +1,7 @@
 #include "views/ShellIcons.h"
 
 #include "platform/QtText.h"
+#include "platform/ShellTypes.h"
 #include "resources/FileTypes.h"
 #include "resources/Strings.h"
 
@@ -80,7 +81,7 @@ ShellIcons::ShellIcons() {
     m_icons.push_back(
         QIcon::fromTheme(QStringLiteral("text-x-generic"), StyleIcon(QStyle::SP_FileIcon)));
     const QMimeType directory = m_mimeTypes.mimeTypeForName(QStringLiteral("inode/directory"));
-    QString typeName = directory.comment();
+    QString typeName = ProgramLanguageComment(directory);
     if (typeName.isEmpty())
         typeName = LoadQString(res::StringId::IDS_TYPE_FOLDER);
     const int icon = static_cast<int>(m_icons.size());
@@ -108,7 +109,7 @@ ShellIcons::TypeIndex ShellIcons::NewFileType(const QString& extension, const QS
                                                        QMimeDatabase::MatchExtension);
     const QString typeName = extension.isEmpty() || !type.isValid() || type.isDefault()
                                  ? UnknownTypeName(NameExtension(name))
-                                 : type.comment();
+                                 : ProgramLanguageComment(type);
     if (!type.isValid() || type.isDefault())
         return TypeOf(typeName, 0);
     return TypeOf(typeName, IconIndex(type.iconName(), type.genericIconName()));

@@ -194,9 +194,13 @@ void CommandActions::AddKeyHints(std::span<const res::MenuItem> items) {
             item.kind == res::MenuItem::Kind::Command ? Action(item.command) : nullptr;
         const QString text = ToQString(item.text);
         // Save's Ctrl+S belongs to the document's save command, which no
-        // menu shows; the menu names the key all the same.
-        if (action && action->shortcuts().isEmpty() && text.contains(u'\t'))
+        // menu shows; the menu names the key all the same. The tool button
+        // (and the name a reader hears) keeps the plain label.
+        if (action && action->shortcuts().isEmpty() && text.contains(u'\t')) {
+            const QString plain = action->iconText();
             action->setText(text);
+            action->setIconText(plain);
+        }
     }
 }
 

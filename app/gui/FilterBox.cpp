@@ -5,6 +5,7 @@
 #include "resources/Strings.h"
 
 #include <QKeyEvent>
+#include <QToolButton>
 
 namespace boxmoor {
 namespace {
@@ -23,6 +24,10 @@ FilterBox::FilterBox(QWidget* parent, std::function<void(const QString&)> change
     setPlaceholderText(LoadQString(res::StringId::IDS_FILTER_PLACEHOLDER));
     setToolTip(ToQString(res::StatusPrompt(res::ID_EDIT_FILTER)));
     setClearButtonEnabled(true);
+    setAccessibleName(LoadQString(res::StringId::IDS_ACCESSIBLE_FILTER));
+    // The clear button is the line edit's own and has no text of its own.
+    for (QToolButton* button : findChildren<QToolButton*>())
+        button->setAccessibleName(LoadQString(res::StringId::IDS_ACCESSIBLE_FILTER_CLEAR));
     setMaxLength(kLongestText);
     setFixedWidth(fontMetrics().averageCharWidth() * kWidthInCharacters);
     connect(this, &QLineEdit::textChanged, this,

@@ -2,6 +2,8 @@
 
 #include "platform/Settings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -57,6 +59,10 @@ QRect CentredOn(const QRect& area, QSize size, int titleHeight) {
             fitted.width(), fitted.height()};
 }
 
+bool PlatformReportsPositions() {
+    return !QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 bool FramePlacement::HasStoredRect() const {
     for (const QStringView key : {kLeft, kTop, kRight, kBottom}) {
         if (m_store.Read(settings::General, key).isValid())
@@ -87,11 +93,23 @@ float FramePlacement::StoredTreeShare() const {
     return ReadTreeShare(m_store.Read(settings::General, kTreeShare));
 }
 
+QRect FramePlacement::RectToStore(const QWidget& window) const {
+    QRect rect = window.geometry();
+    if (m_positionsReported)
+        return rect;
+    if (HasStoredRect()) {
+        rect.moveTopLeft(StoredRect(rect).topLeft());
+    } else if (const QScreen* screen = window.screen()) {
+        rect.moveCenter(screen->availableGeometry().center());
+    }
+    return rect;
+}
+
 void FramePlacement::Store(const QWidget& window, std::optional<float> treeShare) {
     const bool minimized = window.isMinimized();
     const bool maximized = window.isMaximized();
     if (!minimized && !maximized) {
-        const QRect rect = window.geometry();
+        const QRect rect = RectToStore(window);
         m_store.Write(settings::General, kLeft, rect.left());
         m_store.Write(settings::General, kTop, rect.top());
         m_store.Write(settings::General, kRight, rect.left() + rect.width());

@@ -29,11 +29,17 @@ QRect KeepOnScreen(const QRect& wanted, const QList<QRect>& areas, int titleHeig
 // The client rectangle of a first start: the size centred on the area.
 QRect CentredOn(const QRect& area, QSize size, int titleHeight);
 
+// Whether the windowing system tells a program where its windows are;
+// Wayland does not, and reports every window at 0,0.
+bool PlatformReportsPositions();
+
 // Where the main window was when it was last closed, kept in "General": the
 // restored rectangle, whether it was maximized, and the tree's share.
 class FramePlacement {
 public:
-    explicit FramePlacement(SettingsStore& store) : m_store(store) {}
+    explicit FramePlacement(SettingsStore& store,
+                            bool positionsReported = PlatformReportsPositions())
+        : m_store(store), m_positionsReported(positionsReported) {}
 
     // The stored rectangle; each missing edge keeps the current one.
     QRect StoredRect(const QRect& current) const;
@@ -44,11 +50,16 @@ public:
 
     // At destruction: a maximized or minimized window keeps the rectangle
     // stored last; a minimized one also keeps "Zoomed". The share is written
-    // whenever there is one.
+    // whenever there is one. Where positions are not reported, the stored
+    // position stays and only the size is new; without a stored position
+    // the size is stored centred on the window's screen.
     void Store(const QWidget& window, std::optional<float> treeShare);
 
 private:
+    QRect RectToStore(const QWidget& window) const;
+
     SettingsStore& m_store;
+    bool m_positionsReported;
 };
 
 } // namespace boxmoor

@@ -20,6 +20,7 @@
 #include "platform/WindowRef.h"
 #include "resources/Commands.h"
 #include "resources/Strings.h"
+#include "views/AccessibleValue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,6 +144,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::CreateBars() {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(LoadQString(StringId::IDS_ACCESSIBLE_MENU_BAR));
     for (const MenuItem& item : LoadMenu(MenuId::Main)) {
         const QString title = ToQString(item.text);
         QMenu* menu = m_actions->BuildMenu(item.items, title, bar);
@@ -178,8 +180,14 @@ void CMainFrame::CreateBars() {
     m_standardBar->addWidget(m_filterBox);
 
     QStatusBar* status = statusBar();
-    for (QLabel*& pane : m_panes)
-        pane = new QLabel(status);
+    status->setAccessibleName(LoadQString(StringId::IDS_ACCESSIBLE_STATUS_BAR));
+    const StringId paneNames[] = {StringId::IDS_ACCESSIBLE_PANE_PROMPT,
+                                  StringId::IDS_ACCESSIBLE_PANE_UNCOMPRESSED,
+                                  StringId::IDS_ACCESSIBLE_PANE_COMPRESSED};
+    for (int pane = 0; pane < kStatusPaneCount; ++pane) {
+        m_panes[pane] = new QLabel(status);
+        NameValueLabel(*m_panes[pane], LoadQString(paneNames[pane]));
+    }
     m_panes[0]->setObjectName(QStringLiteral("pane.prompt"));
     m_panes[1]->setObjectName(QStringLiteral("pane.%1").arg(ID_PANE_UNCOMPRESSED));
     m_panes[2]->setObjectName(QStringLiteral("pane.%1").arg(ID_PANE_COMPRESSED));
@@ -325,7 +333,7 @@ CProgressContext* CMainFrame::AsyncExtractProgress() {
 
 void CMainFrame::SetPaneText(int pane, const QString& text) {
     if (pane >= 0 && pane < kStatusPaneCount)
-        m_panes[pane]->setText(text);
+        SetLabelValue(*m_panes[pane], text);
 }
 
 QString CMainFrame::PaneText(int pane) const {

@@ -2,7 +2,9 @@
 #include "views/ArchiveListView.h"
 #include "views/Watermark.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QFont>
 #include <QHeaderView>
 #include <QtEndian>
 
@@ -13,6 +15,17 @@ namespace {
 
 class ListLayoutTest : public ViewTest {
 protected:
+    // The standard font, for which the default widths are the plain numbers.
+    void SetUp() override {
+        ViewTest::SetUp();
+        QFont standard = m_font;
+        standard.setPointSize(8);
+        QApplication::setFont(standard);
+    }
+    void TearDown() override {
+        QApplication::setFont(m_font);
+        ViewTest::TearDown();
+    }
     std::unique_ptr<CArchiveListView> MakeView(bool tileSupport = true) {
         return std::make_unique<CArchiveListView>(&m_doc, m_settings,
                                                   CArchiveListView::Options{tileSupport});
@@ -28,20 +41,71 @@ protected:
             qToLittleEndian(order[i], bytes.data() + static_cast<qsizetype>(i) * 4);
         return bytes;
     }
+
+    const QFont m_font = QApplication::font();
 };
 
-// The standard widths, widened where this font needs more for a label and
-// the sort arrow beside it, so that no header label is cut.
-TEST_F(ListLayoutTest, DefaultsAreDetailsWithTheStandardWidthsOrWhatTheLabelsNeed) {
-    const auto view = MakeView();
-    EXPECT_EQ(view->ViewMode(), ListMode::Details);
-    QHeaderView& header = view->Header();
-    header.setSortIndicatorShown(true);
-    const int widths[] = {200, 140, 100, 100, 50, 50};
-    for (int column = 0; column < kListColumnCount; ++column) {
-        const int needed = header.sectionSizeHint(column);
-        EXPECT_EQ(header.sectionSize(column), std::max(widths[column], needed)) << column;
+// The standard widths for the standard 8 pt font at 96 dpi, as much wider as
+// a larger font is, and widened where the font needs more for a label and the
+// sort arrow beside it, so that no header label is cut.
+TEST_F(ListLayoutTest, DefaultsAreDetailsWithWidthsThatFollowTheFont) {
+    struct Case {
+        double pointSize;
+        int pixelSize;
+        double scale;
+    };
+    const Case cases[] = {{8, 0, 1.0}, {14, 0, 1.75}, {16, 0, 2.0}, {0, 32, 3.0}};
+    for (const Case& c : cases) {
+        QFont font = m_font;
+        if (c.pointSize > 0)
+            font.setPointSizeF(c.pointSize);
+        else
+            font.setPixelSize(c.pixelSize);
+        QApplication::setFont(font);
+        // A view stores its widths when it goes; each font starts afresh.
+        for (int column = 0; column < kListColumnCount; ++column)
+            m_settings.Remove(settings::ListView, QStringLiteral("ColumnWidth%1").arg(column));
+        const auto view = MakeView();
+        EXPECT_EQ(view->ViewMode(), ListMode::Details);
+        QHeaderView& header = view->Header();
+        EXPECT_EQ(header.logicalDpiY(), 96);
+        header.setSortIndicatorShown(true);
+        const int widths[] = {200, 140, 100, 100, 50, 50};
+        for (int column = 0; column < kListColumnCount; ++column) {
+            const int scaled = static_cast<int>(widths[column] * c.scale + 0.5);
+            EXPECT_EQ(header.sectionSize(column), std::max(scaled, header.sectionSizeHint(column)))
+                << c.pointSize << " pt " << c.pixelSize << " px, column " << column;
+        }
     }
+}
+
+// At 14 pt the widened defaults (over 1,100 pixels) are wider than the
+// list: they narrow alike, never below a label, so that Ratio and Level stay
+// in sight; a width the user gives is left alone afterwards.
+TEST_F(ListLayoutTest, DefaultWidthsNarrowToTheListUntilTheUserSizesAColumn) {
+    QFont large = m_font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    const auto view = MakeView();
+    view->SetViewMode(ListMode::Details);
+    view->resize(800, 400);
+    view->show();
+    QCoreApplication::processEvents();
+    QHeaderView& header = view->Header();
+    QAbstractItemView& details = view->ActiveItemView();
+    header.setSortIndicatorShown(true);
+    int end = 0;
+    for (int column = 0; column < kListColumnCount; ++column) {
+        end = std::max(end, header.sectionViewportPosition(column) + header.sectionSize(column));
+        EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << column;
+    }
+    EXPECT_LE(end, details.viewport()->width());
+    EXPECT_GT(end, details.viewport()->width() * 9 / 10); // the room is used
+
+    header.resizeSection(kColumnName, 500);
+    view->resize(760, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header.sectionSize(kColumnName), 500);
 }
 
 TEST_F(ListLayoutTest, StoredWidthsAreKeptEvenWhenNarrow) {

@@ -5,6 +5,8 @@
 #include "views/ShellIcons.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QStringList>
 #include <QTest>
 #include <QTreeView>
@@ -422,6 +424,31 @@ TEST_F(ListModelTest, CommonAndGameTypesGetTypeIcons) {
         pictures.push_back(picture);
     }
     EXPECT_FALSE(icons.Icon(icons.Folder().icon).isNull());
+}
+
+// The program's own type names are English; the desktop's must not come in
+// the user's language beside them, as "PNG-Bild" next to "VORN Model File".
+TEST(ShellIconsLanguage, TypeNamesAreInOneLanguageUnderAnotherLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QMimeDatabase database;
+    const QString germanPng = database.mimeTypeForName(QStringLiteral("image/png")).comment();
+    ShellIcons icons;
+    const QString png = icons.File(QStringLiteral("wall.png")).typeName;
+    const QString text = icons.File(QStringLiteral("notes.TXT")).typeName;
+    const QString folder = icons.Folder().typeName;
+    const QString game = icons.File(QStringLiteral("tower.Model00c")).typeName;
+    const QLocale::Language after = QLocale().language();
+    QLocale::setDefault(before);
+
+    // The database does speak German here, or this proves nothing.
+    EXPECT_EQ(germanPng.toStdString(), "PNG-Bild");
+    EXPECT_EQ(png.toStdString(), "PNG image");
+    EXPECT_EQ(text.toStdString(), "plain text document");
+    EXPECT_EQ(folder.toStdString(), "folder");
+    EXPECT_EQ(game.toStdString(), "VORN Compressed Model File");
+    // Asking leaves the user's locale as it was.
+    EXPECT_EQ(after, QLocale::German);
 }
 
 } // namespace

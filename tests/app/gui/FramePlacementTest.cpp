@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 #include "platform/Settings.h"
 
+#include <QScreen>
 #include <QWidget>
 
 namespace boxmoor {
@@ -91,6 +92,46 @@ TEST_F(FramePlacementTest, MinimizedWindowStoresOnlyTheShare) {
     EXPECT_EQ(placement.StoredRect({}), restored);
     EXPECT_TRUE(placement.StoredZoomed());
     EXPECT_FLOAT_EQ(placement.StoredTreeShare(), 0.6f);
+}
+
+// Wayland reports every window at 0,0: a position it cannot report must not
+// replace the one an X11 start stored.
+TEST_F(FramePlacementTest, UnreportedPositionKeepsTheStoredOneAndTakesTheNewSize) {
+    SettingsStore store(SettingsPath());
+    StoreRect(store, QRect(300, 200, 500, 300));
+    QWidget window;
+    window.setGeometry(0, 0, 640, 480);
+    window.show();
+    FramePlacement(store, false).Store(window, std::nullopt);
+
+    EXPECT_EQ(FramePlacement(store).StoredRect({}), QRect(300, 200, 640, 480));
+    EXPECT_EQ(Value(store, u"Zoomed").toInt(), 0);
+}
+
+TEST_F(FramePlacementTest, UnreportedPositionWithNoneStoredCentresTheSizeOnTheScreen) {
+    SettingsStore store(SettingsPath());
+    QWidget window;
+    window.setGeometry(0, 0, 320, 240);
+    window.show();
+    FramePlacement(store, false).Store(window, std::nullopt);
+
+    const QRect stored = FramePlacement(store).StoredRect({});
+    ASSERT_NE(window.screen(), nullptr);
+    EXPECT_EQ(stored.size(), window.size());
+    EXPECT_EQ(stored.center(), window.screen()->availableGeometry().center());
+    EXPECT_NE(stored.topLeft(), QPoint(0, 0));
+}
+
+TEST_F(FramePlacementTest, UnreportedPositionWhileMaximizedStoresOnlyZoomed) {
+    SettingsStore store(SettingsPath());
+    const QRect restored(30, 40, 500, 300);
+    StoreRect(store, restored);
+    QWidget window;
+    window.showMaximized();
+    FramePlacement(store, false).Store(window, std::nullopt);
+
+    EXPECT_EQ(FramePlacement(store).StoredRect({}), restored);
+    EXPECT_TRUE(FramePlacement(store).StoredZoomed());
 }
 
 TEST_F(FramePlacementTest, MissingEdgesKeepTheCurrentOnes) {

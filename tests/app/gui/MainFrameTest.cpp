@@ -12,11 +12,15 @@
 #include "progress/gui/ProgressDlg.h"
 #include "resources/Commands.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace boxmoor {
@@ -128,6 +133,91 @@ TEST_F(MainFrameTest, TheListWritesItsTotalsIntoTheStatusPanes) {
     for (int pane = 0; pane < kStatusPaneCount; ++pane)
         EXPECT_EQ(frame->PaneText(pane), frame->ListView().StatusText(pane)) << pane;
     EXPECT_FALSE(frame->PaneText(0).isEmpty());
+}
+
+// What assistive technology reads: every control of the frame, and every
+// pane that informs, has a name. Inside the item views the rows and header
+// cells are named by their data, which an empty archive lacks.
+void CollectUnnamed(QAccessibleInterface* node, const QString& path, QStringList& unnamed,
+                    QStringList& named) {
+    static const QList<QAccessible::Role> kControls = {
+        QAccessible::Tree,           QAccessible::List,       QAccessible::Table,
+        QAccessible::EditableText,   QAccessible::PushButton, QAccessible::ButtonMenu,
+        QAccessible::ButtonDropDown, QAccessible::ToolBar,    QAccessible::StaticText,
+        QAccessible::StatusBar,      QAccessible::CheckBox,   QAccessible::MenuBar};
+    const QString name = node->text(QAccessible::Name);
+    const QString where =
+        path + u'/' +
+        QString::fromLatin1(node->object() ? node->object()->metaObject()->className() : "?");
+    if (kControls.contains(node->role()) && !node->state().invisible) {
+        // A key hint after a tab belongs in menus, not in what is read out.
+        (name.trimmed().isEmpty() || name.contains(u'\t') ? unnamed : named) << where + u' ' + name;
+    }
+    const QAccessible::Role role = node->role();
+    if (role == QAccessible::Tree || role == QAccessible::List || role == QAccessible::Table)
+        return;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface* child = node->child(i))
+            CollectUnnamed(child, where, unnamed, named);
+    }
+}
+
+QString AccessibleName(QObject* object) {
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(object);
+    return node ? node->text(QAccessible::Name) : QString();
+}
+
+TEST_F(MainFrameTest, EveryControlAndPaneHasAnAccessibleName) {
+    for (const ListMode mode : {ListMode::Details, ListMode::Icon}) {
+        const auto frame = MakeFrame(mode);
+        frame->show();
+        frame->ListView().Refresh(false);
+        QStringList unnamed;
+        QStringList named;
+        CollectUnnamed(QAccessible::queryAccessibleInterface(frame.get()), {}, unnamed, named);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+        // The walk reached the tree, the list, the filter and the tool bar.
+        EXPECT_GE(named.size(), 8) << named.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(MainFrameTest, NamesSayWhatEachPartIsAndPanesKeepTheirValues) {
+    const auto frame = MakeFrame(ListMode::Details);
+    frame->show();
+    frame->ListView().Refresh(false);
+    EXPECT_EQ(AccessibleName(&frame->TreeView()).toStdString(), "Folders");
+    const auto* filter = frame->findChild<QLineEdit*>(QStringLiteral("filter"));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(AccessibleName(const_cast<QLineEdit*>(filter)).toStdString(), "Filter");
+    const QList<QToolButton*> clear = filter->findChildren<QToolButton*>();
+    ASSERT_FALSE(clear.isEmpty());
+    EXPECT_EQ(AccessibleName(clear.front()).toStdString(), "Clear filter");
+    int views = 0;
+    for (QAbstractItemView* view : frame->ListView().findChildren<QAbstractItemView*>()) {
+        if (qobject_cast<QHeaderView*>(view))
+            continue;
+        ++views;
+        EXPECT_EQ(AccessibleName(view).toStdString(), "Contents");
+    }
+    EXPECT_EQ(views, 2); // details and icons
+
+    const struct {
+        QString object;
+        QString name;
+    } panes[] = {
+        {QStringLiteral("pane.prompt"), QStringLiteral("Status")},
+        {QStringLiteral("pane.%1").arg(ID_PANE_UNCOMPRESSED), QStringLiteral("Uncompressed size")},
+        {QStringLiteral("pane.%1").arg(ID_PANE_COMPRESSED), QStringLiteral("Compressed size")}};
+    for (int pane = 0; pane < kStatusPaneCount; ++pane) {
+        auto* label = frame->statusBar()->findChild<QLabel*>(panes[pane].object);
+        ASSERT_NE(label, nullptr) << pane;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(label);
+        EXPECT_EQ(node->text(QAccessible::Name), panes[pane].name);
+        // The value itself reaches the reader too, and follows the pane.
+        EXPECT_EQ(node->text(QAccessible::Description), frame->PaneText(pane));
+        frame->SetPaneText(pane, QStringLiteral("12 KB"));
+        EXPECT_EQ(node->text(QAccessible::Description), QStringLiteral("12 KB"));
+    }
 }
 
 TEST_F(MainFrameTest, TitleShowsTheDocumentAndItsModifiedMark) {
