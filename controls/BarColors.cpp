@@ -45,7 +45,9 @@ double ContrastRatio(const QColor& a, const QColor& b) {
         const auto linear = [](double channel) {
             return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
         };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        return 0.2126 * linear(static_cast<double>(c.redF())) +
+               0.7152 * linear(static_cast<double>(c.greenF())) +
+               0.0722 * linear(static_cast<double>(c.blueF()));
     };
     const double la = luminance(a);
     const double lb = luminance(b);

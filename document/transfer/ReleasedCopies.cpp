@@ -19,8 +19,8 @@ void ReleasedCopies::Watch(CBoxmoorDoc* document, std::weak_ptr<ArchiveSession> 
     if (!open || !copies || copies->GetState() != ExtractedCopies::State::Done)
         return;
     // Owned by the application, so that the end of the program takes it too.
-    QPointer object(new ReleasedCopies(document, session, std::move(copies), std::move(items),
-                                       moved, quietTime));
+    QPointer object(new ReleasedCopies(document, std::move(session), std::move(copies),
+                                       std::move(items), moved, quietTime));
     open->WhenEnded([object] { delete object.data(); });
 }
 

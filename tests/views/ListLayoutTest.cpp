@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QtEndian>
 
+#include <cmath>
 #include <vector>
 
 namespace boxmoor::test {
@@ -72,7 +73,7 @@ TEST_F(ListLayoutTest, DefaultsAreDetailsWithWidthsThatFollowTheFont) {
         header.setSortIndicatorShown(true);
         const int widths[] = {200, 140, 100, 100, 50, 50};
         for (int column = 0; column < kListColumnCount; ++column) {
-            const int scaled = static_cast<int>(widths[column] * c.scale + 0.5);
+            const int scaled = static_cast<int>(std::lround(widths[column] * c.scale));
             EXPECT_EQ(header.sectionSize(column), std::max(scaled, header.sectionSizeHint(column)))
                 << c.pointSize << " pt " << c.pixelSize << " px, column " << column;
         }
