@@ -14,7 +14,7 @@ bool g_running = false;
 
 RightButtonDrag::RightButtonDrag(QAbstractItemView& view,
                                  std::function<void(const QPoint&)> startDrag)
-    : QObject(&view), m_view(view), m_startDrag(std::move(startDrag)) {
+    : QObject(&view), m_view(view), m_viewport(view.viewport()), m_startDrag(std::move(startDrag)) {
     view.viewport()->installEventFilter(this);
 }
 
@@ -25,7 +25,9 @@ bool RightButtonDrag::Running() {
 }
 
 bool RightButtonDrag::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_view.viewport())
+    // Not the view's viewport(): the viewport still has events while the view
+    // is being destroyed, when the view is no longer an item view.
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -30,6 +30,7 @@ protected:
 
 private:
     QAbstractItemView& m_view;
+    const QObject* m_viewport; // compared only, never called
     std::function<void(const QPoint&)> m_startDrag;
     bool m_pending = false;
     QPoint m_pressed;
