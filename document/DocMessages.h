@@ -1,8 +1,11 @@
 #pragma once
 
+#include "document/DocEvents.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 namespace boxmoor {
 
@@ -53,13 +56,22 @@ struct DocNotification {
     DOCFILEINFO fileInfo;
 };
 
-// A view of the document (list view, tree view). Notifications arrive on the
-// user-interface thread, one at a time, in the order the document made the
-// changes; a call from a worker thread waits until the view has handled it.
+// The message id an event had as a window message.
+DocMessage MessageOf(const DocEvent& event);
+DocEvent ToEvent(const DocNotification& notification);
+
+// A view of the document (list view, tree view). Events arrive on the
+// user-interface thread in batches, each in the order the document made the
+// changes; a batch from a worker thread waits until every view has handled
+// it.
 class IDocView {
 public:
     virtual ~IDocView() = default;
-    virtual void OnDocumentNotify(const DocNotification& notification) = 0;
+    virtual void OnDocumentEvents(std::span<const DocEvent> events) = 0;
+    void OnDocumentNotify(const DocNotification& notification) {
+        const DocEvent event = ToEvent(notification);
+        OnDocumentEvents({&event, 1});
+    }
     // The framework's update request; the document only ever sends hint 3
     // (idle: rewrite the status texts).
     virtual void OnUpdate(IDocView* sender, int hint) = 0;

@@ -220,7 +220,7 @@ TEST_F(ImportTest, CancelInASubfolderStopsThatFolderOnlyAndLaterHeldFilesStopThe
 
 TEST_F(ImportTest, CancelInTheProgressWindowStopsAfterTheCurrentFileAndKeepsWhatCameIn) {
     // Cancel is pressed while the views hear of Rain.WAV.
-    m_view.onNotify = [this](const DocNotification& notification) {
+    m_view.onNotify = [this](const RecordedChange& notification) {
         if (notification.path.endsWith(QStringLiteral("Rain.WAV")))
             m_progress->PressCancel();
     };

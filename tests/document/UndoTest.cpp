@@ -118,7 +118,7 @@ TEST_F(UndoTest, TheViewsHearTheUndoAsTheyHeardTheEdit) {
     m_view.entries.clear();
     ASSERT_TRUE(m_doc.Redo());
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEREMOVED \\top.txt"),
-                                           QStringLiteral("FOLDERREMOVED \\a\\")}));
+                                           QStringLiteral("FOLDERREMOVED \\a")}));
 }
 
 TEST_F(UndoTest, AnUndoTheArchiveRefusesChangesNothingAndSaysSo) {

@@ -1,4 +1,5 @@
 #include "engine/IArchiveFile.h"
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "tests/views/ViewTestSupport.h"
 #include "views/ArchiveListView.h"
@@ -296,6 +297,31 @@ TEST_F(ListViewTest, RemovedItemsLeaveTheirRows) {
     Notify(WM_DOC_FOLDERREMOVED, QStringLiteral("\\b.tga"));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("b.tga")}));
     EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 1 Folders"));
+}
+
+TEST_F(ListViewTest, OneBatchIsAppliedInTheOrderOfItsChanges) {
+    View();
+    const auto path = [](const char16_t* text) { return ItemPath(ToQString(text)); };
+    const DocEvents batch = {
+        doc::FileRemoved{path(u"\\a.txt")},
+        doc::FileAdded{path(u"\\a.txt"), 0, 7, 0}, // back, at the end
+        doc::FolderAdded{path(u"\\New")},
+        doc::FileCut{path(u"\\b.tga"), true},
+        doc::FolderRemoved{path(u"\\new\\")},
+        doc::FileCut{path(u"\\b.tga"), false},
+        doc::FileCut{path(u"\\B.TGA"), true},
+        doc::ItemCopied{path(u"\\b.tga"), path(u"\\Data\\x.tga")},
+        doc::ItemCopied{path(u"\\b.tga"), path(u"\\data\\y.tga")}, // its folder once
+        doc::FileRemoved{path(u"\\Maps\\m1.map")},                 // not shown here
+        doc::FileAdded{path(u"\\Maps\\m2.map"), 0, 1, 0},
+    };
+    View().OnDocumentEvents(batch);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds"),
+                                    QStringLiteral("b.tga"), QStringLiteral("a.txt"),
+                                    QStringLiteral("Data")}));
+    EXPECT_EQ(View().Model().Row(3).uncompressedSize, 7u);
+    EXPECT_TRUE(View().Model().Row(2).cut);
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 3 Folders"));
 }
 
 TEST_F(ListViewTest, RenamesChangeTheNameOrTakeTheRowAway) {

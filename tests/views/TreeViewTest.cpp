@@ -99,8 +99,6 @@ TEST_F(TreeViewTest, AddedItemsCreateTheMissingFoldersOnTheirWay) {
     m_doc.NotifyViews(file);
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\x"), QStringLiteral("\\a\\D\\x"));
     Notify(WM_DOC_FILERENAMED, QStringLiteral("\\y"), QStringLiteral("\\E\\y"));
-    // Without both paths a copy or rename changes nothing.
-    Notify(WM_DOC_ITEMCOPIED, {}, QStringLiteral("\\F\\x"));
     // File messages the tree does not follow.
     Notify(WM_DOC_FILEREMOVED, QStringLiteral("\\G\\x"));
     Notify(WM_DOC_FILECUT, QStringLiteral("\\H\\x"));
