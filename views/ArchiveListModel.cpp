@@ -507,6 +507,13 @@ void CArchiveListModel::SetShadedColumn(int column) {
 }
 
 ListTotals CArchiveListModel::TotalsOf(const QItemSelection& selection) const {
+    ListTotals totals;
+    ForEachRow(selection, [&totals](const ListRow& row) { totals.Add(row); });
+    return totals;
+}
+
+void CArchiveListModel::ForEachRow(const QItemSelection& selection,
+                                   const std::function<void(const ListRow&)>& visit) const {
     // Ranges may overlap; merge their row spans so no row counts twice.
     std::vector<std::pair<int, int>> spans;
     spans.reserve(static_cast<std::size_t>(selection.size()));
@@ -515,14 +522,12 @@ ListTotals CArchiveListModel::TotalsOf(const QItemSelection& selection) const {
             spans.emplace_back(range.top(), range.bottom());
     }
     std::sort(spans.begin(), spans.end());
-    ListTotals totals;
     int next = 0;
     for (const auto& [top, bottom] : spans) {
         for (int row = std::max(top, next); row <= bottom && row < rowCount(); ++row)
-            totals.Add(Row(row));
+            visit(Row(row));
         next = std::max(next, bottom + 1);
     }
-    return totals;
 }
 
 } // namespace boxmoor

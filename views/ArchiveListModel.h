@@ -88,6 +88,9 @@ public:
     }
     const ListTotals& Totals() const { return m_totals; }
     ListTotals TotalsOf(const QItemSelection& selection) const;
+    // Each shown row of the selection once, in order.
+    void ForEachRow(const QItemSelection& selection,
+                    const std::function<void(const ListRow&)>& visit) const;
 
 private:
     using Slot = std::uint32_t;

@@ -7,6 +7,7 @@
 #include "views/ItemCells.h"
 #include "views/ListItemViews.h"
 #include "views/ListSettings.h"
+#include "views/SelectionSummary.h"
 #include "views/ShellIcons.h"
 
 #include <QWidget>
@@ -155,7 +156,7 @@ private:
     void ExtractSelection();
     // The level every selected row has when only files are selected and
     // they agree; none otherwise.
-    std::optional<std::int32_t> SelectedFilesLevel() const;
+    const SelectionSummary::Facts& SelectedFacts() const;
     void SetSelectionLevel(std::int32_t level);
     void ShowProperties();
     // typed: the editor's text in place of the name (after a refused name).
@@ -192,6 +193,8 @@ private:
     Options m_options;
     ShellIcons m_icons;
     CArchiveListModel m_model;
+    // A cache that const queries fill.
+    mutable SelectionSummary m_selectionSummary;
     CommandRouter m_ownRoute;
     CommandRouter* m_route = &m_ownRoute;
     CommandLook m_look;

@@ -324,6 +324,37 @@ TEST_F(ListViewTest, OneBatchIsAppliedInTheOrderOfItsChanges) {
     EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 3 Folders"));
 }
 
+// The enable rules read a summary of the selection kept between idle ticks:
+// it must follow every change of the selection and of the rows.
+TEST_F(ListViewTest, CommandStatesFollowTheSelectionAndItsRowsBetweenQueries) {
+    View();
+    const auto checkedLevel = [this]() -> std::optional<int> {
+        for (int level = 0; level <= 9; ++level) {
+            if (View().QueryCommand(res::ID_COMPRESSION_STORE + level).value().checked == true)
+                return level;
+        }
+        return std::nullopt;
+    };
+    SelectRows({"a.txt", "b.tga"});
+    EXPECT_EQ(checkedLevel(), std::nullopt);
+    EXPECT_FALSE(Enabled(res::ID_EDIT_RENAME));
+    SelectRows({"b.tga"});
+    EXPECT_EQ(checkedLevel(), 6);
+    EXPECT_TRUE(Enabled(res::ID_EDIT_RENAME));
+    EXPECT_EQ(m_panes.texts[1], FormatSizeCompact(2000));
+
+    const DocEvents changed = {doc::FileChanged{{ItemPath(QStringLiteral("\\b.tga")), 0, 3000, 3}}};
+    View().OnDocumentEvents(changed);
+    EXPECT_EQ(checkedLevel(), 3);
+    EXPECT_EQ(m_panes.texts[1], FormatSizeCompact(3000));
+
+    // The selected row goes: nothing is selected any more.
+    const DocEvents removed = {doc::FileRemoved{ItemPath(QStringLiteral("\\b.tga"))}};
+    View().OnDocumentEvents(removed);
+    EXPECT_FALSE(Enabled(res::ID_EDIT_RENAME));
+    EXPECT_EQ(checkedLevel(), std::nullopt);
+}
+
 TEST_F(ListViewTest, RenamesChangeTheNameOrTakeTheRowAway) {
     View();
     const std::uint32_t type = View().Model().Row(RowOf(QStringLiteral("b.tga"))).type;
