@@ -32,7 +32,9 @@ CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
     : CBoxmoorDoc(NewArchive, std::move(archive), CCopyWatcher::kSettleTime) {}
 
 CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive)
-    : CBoxmoorDoc(makeArchive, makeArchive(), CCopyWatcher::kSettleTime) {}
+    : CBoxmoorDoc(std::move(makeArchive), nullptr, CCopyWatcher::kSettleTime) {
+    m_pArchive = m_makeArchive();
+}
 
 CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive, std::unique_ptr<IArchiveFile> archive,
                          std::chrono::milliseconds copySettleTime)

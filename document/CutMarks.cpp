@@ -20,8 +20,7 @@ void CCutMarks::MarkCut(const QStringList& files, const QStringList& folders) {
 }
 
 void CCutMarks::ClearCut(const QStringList& files, const QStringList& folders) {
-    m_cutFiles = {};
-    m_cutFolders = {};
+    Reset();
     for (const QString& folder : folders)
         m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERUNCUT, folder));
     for (const QString& file : files)
