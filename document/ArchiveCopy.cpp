@@ -99,9 +99,7 @@ bool CCopyRun::Copy(const QString& file) {
     if (!taken.Listed())
         taken = TakenNames(true, {});
     taken.Add(name);
-    DocNotification copied = DocNotification::ForPath(WM_DOC_ITEMCOPIED, file);
-    copied.secondPath = copy;
-    m_core.ReportChange(copied);
+    m_core.NotifyViews(doc::ItemCopied{ItemPath(file), ItemPath(copy)});
     return true;
 }
 

@@ -36,7 +36,7 @@ bool CArchiveEditor::CreateNewFolder(QString& name, const QString& parent) {
     // A folder the archive could not make is not shown as made.
     if (FAILED(Archive()->CreateFolder(paths::ToWide(path))))
         return false;
-    m_core.ReportChange(DocNotification::ForPath(WM_DOC_FOLDERADDED, path));
+    m_core.NotifyViews(doc::FolderAdded{ItemPath(path)});
     m_history.RecordStep(res::StringId::IDS_DOC_STEP_NEW_FOLDER,
                          {m_applier.AdditionAction(path, true)});
     return true;

@@ -26,7 +26,8 @@ bool ChangesArchive(const DocEvent& event) {
     return !std::holds_alternative<doc::FolderChanged>(event) &&
            !std::holds_alternative<doc::Reload>(event) &&
            !std::holds_alternative<doc::FileCut>(event) &&
-           !std::holds_alternative<doc::FolderCut>(event);
+           !std::holds_alternative<doc::FolderCut>(event) &&
+           !std::holds_alternative<doc::FileChanged>(event);
 }
 
 } // namespace boxmoor

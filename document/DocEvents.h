@@ -87,8 +87,9 @@ using DocEvents = std::vector<DocEvent>;
 // For std::visit over the events: one lambda per type.
 template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
 
-// Whether the change alters the archive (and so sets the modified flag);
-// navigation, cut marks and reloads do not.
+// Whether the change alters the archive's tree (and so sets the modified
+// flag); navigation, cut marks and reloads do not, and a change of levels
+// marks the document itself, once for all its files.
 bool ChangesArchive(const DocEvent& event);
 
 } // namespace boxmoor

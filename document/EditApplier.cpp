@@ -41,10 +41,10 @@ bool CEditApplier::MoveItem(bool isFolder, const QString& from, const QString& t
                                : Archive().MoveFile(source, target))) {
         return false;
     }
-    DocNotification moved =
-        DocNotification::ForPath(isFolder ? WM_DOC_FOLDERRENAMED : WM_DOC_FILERENAMED, from);
-    moved.secondPath = to;
-    m_core.ReportChange(moved);
+    if (isFolder)
+        m_core.NotifyViews(doc::FolderRenamed{ItemPath(from), ItemPath(to)});
+    else
+        m_core.NotifyViews(doc::FileRenamed{ItemPath(from), ItemPath(to)});
     return true;
 }
 
@@ -56,8 +56,10 @@ EditAction CEditApplier::MoveAction(bool isFolder, const QString& from, const QS
 bool CEditApplier::TakeItem(const QString& path, bool isFolder, DetachedItem* item) {
     if (FAILED(Archive().DetachItem(paths::ToWide(path), isFolder, item)))
         return false;
-    m_core.ReportChange(
-        DocNotification::ForPath(isFolder ? WM_DOC_FOLDERREMOVED : WM_DOC_FILEREMOVED, path));
+    if (isFolder)
+        m_core.NotifyViews(doc::FolderRemoved{ItemPath(path)});
+    else
+        m_core.NotifyViews(doc::FileRemoved{ItemPath(path)});
     return true;
 }
 
@@ -66,16 +68,14 @@ bool CEditApplier::PutItem(const QString& path, bool isFolder, const DetachedIte
     if (FAILED(Archive().AttachItem(paths::ToWide(clean), item)))
         return false;
     if (!isFolder) {
-        DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, clean);
-        added.fileInfo = m_listing.ReadFileInfo(clean);
-        m_core.ReportChange(added);
+        m_core.NotifyViews(m_listing.ReadFileInfo(clean));
         return true;
     }
     // The views learn the whole subtree, parents first.
     QStringList pending{clean};
     while (!pending.isEmpty()) {
         const QString folder = pending.takeLast();
-        m_core.ReportChange(DocNotification::ForPath(WM_DOC_FOLDERADDED, folder));
+        m_core.NotifyViews(doc::FolderAdded{ItemPath(folder)});
         StringArrayPtr names;
         if (SUCCEEDED(Archive().GetSubfolders(paths::ToWide(folder), &names)) && names) {
             for (const std::u16string& name : *names)
@@ -188,9 +188,7 @@ bool CEditApplier::ApplyLevels(const std::vector<LevelChange>& changes, std::int
         if (FAILED(
                 Archive().SetCompression(paths::ToWide(path), toOld ? change.oldLevel : newLevel)))
             return false;
-        DocNotification changed = DocNotification::ForPath(WM_DOC_FILECHANGED, path);
-        changed.fileInfo = m_listing.ReadFileInfo(path);
-        m_core.NotifyViews(changed);
+        m_core.NotifyViews(doc::FileChanged{m_listing.ReadFileInfo(path)});
         return true;
     };
     for (auto change = changes.begin(); change != changes.end(); ++change) {

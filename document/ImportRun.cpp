@@ -324,8 +324,7 @@ HRESULT CImportRun::ImportFile(const QString& diskPath, const QString& archivePa
         if (m_answer == IDNO)
             return S_OK;
         TakeOut(archivePath);
-        m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FILEREMOVED, archivePath));
-        m_core.SetModifiedFlag(true);
+        m_core.NotifyViews(doc::FileRemoved{ItemPath(archivePath)});
     }
     AddAndReport(archivePath, diskPath, level);
     return S_OK;
@@ -345,10 +344,7 @@ void CImportRun::AddAndReport(const QString& archivePath, const QString& diskPat
     ++m_outcome.filesAdded;
     // The file was added under this path just now, so its level takes.
     static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
-    DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
-    added.fileInfo = m_listing.ReadFileInfo(archivePath);
-    m_core.NotifyViews(added);
-    m_core.SetModifiedFlag(true);
+    m_core.NotifyViews(m_listing.ReadFileInfo(archivePath));
 }
 
 int CImportRun::AskReplace(const QString& name, std::uint64_t archiveSize,

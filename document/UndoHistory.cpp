@@ -28,7 +28,7 @@ bool CUndoHistory::Undo() {
     if (!CanUndo())
         return false;
     QString problem;
-    const bool done = m_history.Undo(&problem);
+    const bool done = AsOneOperation([&] { return m_history.Undo(&problem); });
     return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_UNDO_FAILED_CAPTION);
 }
 
@@ -36,8 +36,13 @@ bool CUndoHistory::Redo() {
     if (!CanRedo())
         return false;
     QString problem;
-    const bool done = m_history.Redo(&problem);
+    const bool done = AsOneOperation([&] { return m_history.Redo(&problem); });
     return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_REDO_FAILED_CAPTION);
+}
+
+bool CUndoHistory::AsOneOperation(const std::function<bool()>& move) {
+    const ViewNotifier::Operation operation(m_core.Notifier());
+    return move();
 }
 
 bool CUndoHistory::FinishHistoryMove(bool done, const QString& problem, res::StringId caption) {

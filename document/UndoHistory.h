@@ -43,6 +43,8 @@ public:
     }
 
 private:
+    // The steps' changes reach the views as one batch.
+    bool AsOneOperation(const std::function<bool()>& move);
     bool FinishHistoryMove(bool done, const QString& problem, res::StringId caption);
 
     IDocumentCore& m_core;

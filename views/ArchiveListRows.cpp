@@ -165,7 +165,7 @@ void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const ItemPath& from, c
 
 std::optional<ListRow> CArchiveListView::CopiedRow(const ItemPath& copy) {
     if (const auto name = NameInCurrentFolder(copy.Str())) {
-        const DOCFILEINFO info = m_document->ReadFileInfo(copy.Str());
+        const doc::FileAdded info = m_document->ReadFileInfo(copy.Str());
         return FileRow(*name, info.uncompressedSize, info.compressedSize, info.compressionLevel,
                        false);
     }

@@ -112,8 +112,7 @@ RecordedChange Recorded(const DocEvent& event) {
     change.message = MessageOf(event);
     const auto file = [&](const doc::FileAdded& added) {
         change.path = added.path.Str();
-        change.fileInfo = {added.path.Str(), added.compressedSize, added.uncompressedSize,
-                           added.compressionLevel};
+        change.fileInfo = added;
     };
     const auto two = [&](const ItemPath& first, const ItemPath& second) {
         change.path = first.Str();

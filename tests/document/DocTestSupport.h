@@ -40,7 +40,7 @@ struct RecordedChange {
     DocMessage message = WM_DOC_RELOAD;
     QString path;
     QString secondPath;
-    DOCFILEINFO fileInfo; // of a file added or changed
+    doc::FileAdded fileInfo; // of a file added or changed
 };
 RecordedChange Recorded(const DocEvent& event);
 
@@ -63,6 +63,18 @@ public:
     std::vector<Entry> entries;
     std::vector<int> updateHints;
     int batches = 0;
+};
+
+// A frame that counts the document's modified notices, which are posted:
+// they arrive when the posted calls run.
+class CountingFrame final : public IDocFrame {
+public:
+    void OnDocumentModified(CBoxmoorDoc& document) override {
+        ++calls;
+        lastFlag = document.IsModified();
+    }
+    int calls = 0;
+    bool lastFlag = false;
 };
 
 struct ShownBox {

@@ -4,6 +4,7 @@
 #include "tests/document/DocTestSupport.h"
 #include "tests/document/TreeSnapshot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -111,14 +112,36 @@ TEST_F(UndoTest, TheViewsHearTheUndoAsTheyHeardTheEdit) {
     EXPECT_EQ(m_view.Lines(),
               QStringList({QStringLiteral("FOLDERADDED \\a"), QStringLiteral("FOLDERADDED \\a\\b"),
                            QStringLiteral("FILEADDED \\top.txt")}));
-    const DOCFILEINFO& restored = m_view.entries.back().notification.fileInfo;
-    EXPECT_EQ(restored.path, QStringLiteral("\\top.txt"));
+    const doc::FileAdded& restored = m_view.entries.back().notification.fileInfo;
+    EXPECT_EQ(restored.path.Str(), QStringLiteral("\\top.txt"));
     EXPECT_EQ(restored.uncompressedSize, 3u);
     EXPECT_EQ(restored.compressionLevel, 9);
     m_view.entries.clear();
     ASSERT_TRUE(m_doc.Redo());
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEREMOVED \\top.txt"),
                                            QStringLiteral("FOLDERREMOVED \\a")}));
+}
+
+// Each of them is one operation: one batch for the views, one modified notice
+// for the frame, however many items it changes.
+TEST_F(UndoTest, AnEditItsUndoAndItsRedoEachReachTheViewsAsOneBatch) {
+    CountingFrame frame;
+    m_doc.SetFrame(&frame);
+    const int before = m_view.batches;
+    ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt"), QStringLiteral("\\a\\one.txt")},
+                                  {QStringLiteral("\\a\\")}));
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Redo());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(m_view.batches - before, 3);
+    for (const RecordingView::Entry& entry : m_view.entries)
+        EXPECT_GT(entry.batch, before);
+    EXPECT_EQ(m_view.entries.size(), 3u + 4u + 3u); // the undo adds back a\b too
+    // The edit sets the flag once; the undo and the redo once for their
+    // changes and once more for where the history stands.
+    EXPECT_EQ(frame.calls, 5);
+    EXPECT_TRUE(frame.lastFlag);
+    m_doc.SetFrame(nullptr);
 }
 
 TEST_F(UndoTest, AnUndoTheArchiveRefusesChangesNothingAndSaysSo) {

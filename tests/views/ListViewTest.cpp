@@ -542,10 +542,8 @@ TEST_F(ListViewTest, WithoutADocumentNothingIsShownOrEnabled) {
                               res::ID_GO_BACK, res::ID_EDIT_SELECT_ALL, res::ID_ARRANGE_BY_NAME})
         EXPECT_FALSE(view.QueryCommand(command).value_or(CommandState{true, {}}).enabled)
             << command;
-    DocNotification added;
-    added.message = WM_DOC_FOLDERADDED;
-    added.path = QStringLiteral("\\X");
-    view.OnDocumentNotify(added);
+    const DocEvent added = doc::FolderAdded{ItemPath(QStringLiteral("\\X"))};
+    view.OnDocumentEvents({&added, 1});
     EXPECT_EQ(view.Model().rowCount(), 0);
     EXPECT_EQ(m_panes.texts[0], QString());
 }
