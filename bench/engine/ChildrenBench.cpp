@@ -128,9 +128,13 @@ void PrintGrowth(std::size_t from, std::size_t to, const Figures& small, const F
 
 int main(int argc, char** argv) {
     using namespace boxmoor;
-    std::vector<std::size_t> counts{10000, 100000, 1000000};
-    if (argc > 1 && std::string(argv[1]) == "--quick")
-        counts = {1000, 10000};
+    // The sizes may be named: an engine that grows as n x N cannot finish
+    // 1,000,000 in a sitting.
+    std::vector<std::size_t> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::strtoull(argv[i], nullptr, 10));
+    if (counts.empty())
+        counts = {10000, 100000, 1000000};
     const fs::path scratch =
         fs::temp_directory_path() / ("boxmoor-children-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
