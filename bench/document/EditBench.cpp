@@ -33,6 +33,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace boxmoor {
@@ -81,9 +82,11 @@ struct Measure {
     double peakMB = 0;
 };
 
-// The peak resident size is reset before each operation (clear_refs 5), so
-// that each figure is the operation's own peak.
+// The peak resident size is reset before each operation (clear_refs 5),
+// after the heap gave back what earlier operations freed, so that each figure
+// is the operation's own peak.
 void ResetPeak() {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
@@ -262,13 +265,25 @@ void RunWithViews(Table& table, SettingsStore& settings, const QString& disk, Sh
               }));
 }
 
-void RunImportPeers(Table& table, SettingsStore& settings, const QString& disk, int count) {
+// The same import and deletes without views: what the views add.
+void RunPeers(Table& table, SettingsStore& settings, const QString& disk, Shape shape, int count) {
     Window window(settings, false);
+    CBoxmoorDoc& doc = window.document;
     table.Add("import from disk, no views (peer)", count, Time([&] {
-                  MustHold(window.document.ImportDiskItems(
+                  MustHold(doc.ImportDiskItems(
                                QStringLiteral("\\"),
                                {QUrl::fromLocalFile(disk + QStringLiteral("/src"))}) == S_OK,
                            "the import");
+              }));
+    const QString src = QStringLiteral("\\src\\");
+    table.Add("delete every other file, no views (peer)", count, Time([&] {
+                  MustHold(doc.DeleteItems(ArchivePaths(src, shape, count, 2, 1), {}),
+                           "the delete");
+              }));
+    MustHold(doc.Undo(), "undo");
+    table.Add("delete all files, no views (peer)", count, Time([&] {
+                  MustHold(doc.DeleteItems(ArchivePaths(src, shape, count, 1, 0), {}),
+                           "the delete");
               }));
 }
 
@@ -327,7 +342,7 @@ int main(int argc, char** argv) {
                                                            kPastedFiles, QStringLiteral("extra-"))),
                 "making the disk files");
             RunWithViews(table, settings, disk, shape, count);
-            RunImportPeers(table, settings, disk, count);
+            RunPeers(table, settings, disk, shape, count);
             if (shape == Shape::OneFolder)
                 RunPastes(table, settings, disk, count);
             QDir(disk).removeRecursively();
