@@ -7,6 +7,8 @@
 #include "document/EditApplier.h"
 #include "document/FreeNames.h"
 #include "document/UndoHistory.h"
+#include "platform/QtText.h"
+#include "progress/ProgressOperation.h"
 
 #include <memory>
 #include <vector>
@@ -65,7 +67,25 @@ bool CArchiveEditor::RenameFile(const QString& oldPath, const QString& newPath) 
 bool CArchiveEditor::DeleteItems(const QStringList& files, const QStringList& folders) {
     if (!Archive())
         return false;
-    m_history.RecordStep(res::StringId::IDS_DOC_STEP_DELETE, m_applier.RemoveItems(files, folders));
+    const qsizetype count = files.size() + folders.size();
+    // A delete of this many items takes long enough to want a window that
+    // shows it going on, and a Cancel.
+    constexpr qsizetype kDeleteWithProgress = 20000;
+    std::vector<EditAction> removals;
+    if (count < kDeleteWithProgress) {
+        removals = m_applier.RemoveItems(files, folders);
+    } else {
+        static_cast<void>(RunProgressDialog(
+            ProgressKind::OneBar,
+            [&](CProgressContext& context) {
+                context.SetTitle(LoadQString(res::StringId::IDS_DOC_STEP_DELETE));
+                context.SetRange(0, static_cast<std::int32_t>(count));
+                removals = m_applier.RemoveItems(files, folders, &context);
+                return context.IsCancelled() ? E_ABORT : S_OK;
+            },
+            {}, WindowRef()));
+    }
+    m_history.RecordStep(res::StringId::IDS_DOC_STEP_DELETE, std::move(removals));
     return true;
 }
 

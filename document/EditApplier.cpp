@@ -7,6 +7,7 @@
 #include "document/DocumentCore.h"
 #include "platform/MessageFormat.h"
 #include "platform/QtText.h"
+#include "progress/ProgressContext.h"
 
 #include <algorithm>
 
@@ -156,19 +157,33 @@ QStringList FromTheEnd(QStringList paths) {
 } // namespace
 
 std::vector<EditAction> CEditApplier::RemoveItems(const QStringList& files,
-                                                  const QStringList& folders) {
+                                                  const QStringList& folders,
+                                                  CProgressContext* progress) {
     std::vector<EditAction> removals;
+    std::int32_t done = 0;
+    const QString deleting = LoadQString(res::StringId::IDS_DOC_DELETING);
+    // False once the user cancelled: what is removed by then stays removed,
+    // as the step's items.
     const auto remove = [&](const QString& path, bool isFolder) {
+        if (progress) {
+            if (progress->IsCancelled())
+                return false;
+            progress->SetStatus(deleting + path);
+            progress->SetPos(++done);
+        }
         DetachedItem item;
         if (TakeItem(path, isFolder, &item))
             removals.push_back(RemovalAction(path, isFolder, std::move(item)));
+        return true;
     };
-    for (const QString& file : FromTheEnd(files))
-        remove(file, false);
+    for (const QString& file : FromTheEnd(files)) {
+        if (!remove(file, false))
+            return removals;
+    }
     for (const QString& folder : folders) {
         // The root stays.
-        if (paths::NormalizedFolder(folder) != paths::kSeparator)
-            remove(folder, true);
+        if (paths::NormalizedFolder(folder) != paths::kSeparator && !remove(folder, true))
+            return removals;
     }
     return removals;
 }

@@ -144,6 +144,45 @@ TEST_F(UndoTest, AnEditItsUndoAndItsRedoEachReachTheViewsAsOneBatch) {
     m_doc.SetFrame(nullptr);
 }
 
+// A delete of many items runs behind a progress window titled for it, whose
+// Cancel stops it: what was removed by then is the step, and comes back.
+TEST_F(UndoTest, ALongDeleteShowsProgressAndItsCancelKeepsAnUndoableStep) {
+    const QString disk = WriteFile(QStringLiteral("many.bin"), "x");
+    QStringList files;
+    for (int i = 0; i < 20000; ++i) {
+        files.append(QStringLiteral("\\many\\f%1.bin").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(m_doc.GetArchive()->AddFile(files.back().toStdU16String(), disk::ToEngine(disk)),
+                  S_OK);
+    }
+    const QStringList before = Tree();
+    m_progress->kinds.clear();
+
+    // Cancel while the views hear of the first removal.
+    m_view.entries.clear();
+    m_view.onNotify = [this](const RecordedChange&) { m_progress->PressCancel(); };
+    ASSERT_TRUE(m_doc.DeleteItems(files, {}));
+    m_view.onNotify = {};
+    EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
+    EXPECT_TRUE(m_progress->titles.contains(QStringLiteral("Boxmoor - Delete")))
+        << m_progress->titles.join(u'|').toStdString();
+    const std::size_t removed = m_view.entries.size();
+    EXPECT_GE(removed, 1u);
+    EXPECT_LT(removed, 20000u);
+    for (const RecordingView::Entry& entry : m_view.entries)
+        EXPECT_TRUE(entry.onUiThread);
+    EXPECT_EQ(static_cast<std::size_t>(Tree().size()),
+              static_cast<std::size_t>(before.size()) - removed);
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Delete"));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(Tree(), before);
+
+    // Left alone, it removes them all; their folder stays.
+    m_view.entries.clear();
+    ASSERT_TRUE(m_doc.DeleteItems(files, {}));
+    EXPECT_EQ(m_view.entries.size(), 20000u);
+    EXPECT_EQ(Tree(), m_start + QStringList{QStringLiteral("D \\many")});
+}
+
 TEST_F(UndoTest, AnUndoTheArchiveRefusesChangesNothingAndSaysSo) {
     ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt")}, {}));
     // Something outside the history took the name back in the meantime.
