@@ -155,6 +155,7 @@ private:
     void TakeOut(const QString& archivePath);
     int AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath);
     bool IsOwnOutput(const FolderIdentity& folder, const std::string& name) const;
+    bool IsOwnOutputFile(const QFileInfo& file);
     void NotAdded(const QString& path, const QString& reason);
     void Note(res::StringId text, const QString& path);
 
@@ -168,6 +169,12 @@ private:
     int m_answer;
     ImportOutcome& m_outcome;
     OwnOutput m_output;
+    // The disk folder of the last file entry: entries come folder by folder.
+    struct EntryFolder {
+        QString path;
+        std::optional<FolderIdentity> identity;
+    };
+    EntryFolder m_lastEntryFolder;
     // Every folder walked in this run: one reached again through a link is
     // not walked again, so links cannot multiply the walk (or make it endless).
     std::set<FolderIdentity> m_walked;
@@ -284,6 +291,21 @@ void CImportRun::ImportSubfolder(const DiskEntry& entry, const QString& childDis
     static_cast<void>(ImportFolder(child, childDisk, childArchive, childFlags));
 }
 
+bool CImportRun::IsOwnOutputFile(const QFileInfo& file) {
+    // Only a build has an output; pasted files are many and need no look.
+    if (!m_output.folder)
+        return false;
+    const QString folderPath = file.absolutePath();
+    if (folderPath != m_lastEntryFolder.path) {
+        int error = 0;
+        const DiskFolder folder = DiskFolder::Open(Native(folderPath), error);
+        m_lastEntryFolder = {folderPath,
+                             folder.IsOpen() ? std::optional(folder.Identity()) : std::nullopt};
+    }
+    return m_lastEntryFolder.identity &&
+           IsOwnOutput(*m_lastEntryFolder.identity, Native(file.fileName()));
+}
+
 bool CImportRun::IsOwnOutput(const FolderIdentity& folder, const std::string& name) const {
     return m_output.folder && *m_output.folder == folder &&
            (name == m_output.name || IsSaveOutputOf(name, m_output.name));
@@ -368,9 +390,7 @@ HRESULT CImportRun::ImportFileEntries(const QString& destFolder, const QString& 
                 Note(res::StringId::IDS_DOC_NOTE_MISSING, diskPath);
                 continue;
             }
-            int error = 0;
-            const DiskFolder folder = DiskFolder::Open(Native(file.absolutePath()), error);
-            if (folder.IsOpen() && IsOwnOutput(folder.Identity(), Native(file.fileName())))
+            if (IsOwnOutputFile(file))
                 continue;
             if (m_kind == ImportKind::DiskItems) {
                 if (FAILED(ImportFile(diskPath, archivePath, file.fileName(), level)))
