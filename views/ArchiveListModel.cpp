@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -323,11 +324,16 @@ void CArchiveListModel::RemoveMany(const std::vector<Item>& items, QItemSelectio
     if (goneSlots.empty())
         return;
     std::sort(goneSlots.begin(), goneSlots.end());
-    const auto gone = [&goneSlots](Slot slot) {
-        return std::binary_search(goneSlots.begin(), goneSlots.end(), slot);
+    // Both lists are sorted by slot: one pass over each.
+    const auto without = [&goneSlots](std::vector<Slot>& list) {
+        std::vector<Slot> kept;
+        kept.reserve(list.size());
+        std::set_difference(list.begin(), list.end(), goneSlots.begin(), goneSlots.end(),
+                            std::back_inserter(kept));
+        list = std::move(kept);
     };
     // Gone from the folder before the views hear of it.
-    m_live.erase(std::remove_if(m_live.begin(), m_live.end(), gone), m_live.end());
+    without(m_live);
 
     std::vector<int> positions;
     for (const Slot slot : goneSlots) {
@@ -345,7 +351,7 @@ void CArchiveListModel::RemoveMany(const std::vector<Item>& items, QItemSelectio
         beginResetModel();
         for (const int position : positions)
             m_totals.Add(RowAt(position), -1);
-        m_order.erase(std::remove_if(m_order.begin(), m_order.end(), gone), m_order.end());
+        without(m_order);
         endResetModel();
         if (selection)
             RestoreSelection(kept, *selection);
