@@ -2,8 +2,8 @@
 
 #include "document/Document.h"
 #include "platform/UiThread.h"
-#include "progress/ProgressContext.h"
 
+#include <algorithm>
 #include <span>
 
 namespace boxmoor {
@@ -29,12 +29,16 @@ void ViewNotifier::Post(DocEvent event) {
         return;
     }
     const Clock::time_point now = Clock::now();
-    const bool frameDue =
-        !OnUiThread() && (!m_lastDelivery || now - *m_lastDelivery >= kProgressFrameInterval);
-    if (frameDue || m_pending.size() >= kLargestBatch) {
-        m_lastDelivery = now;
-        Deliver();
-    }
+    const bool frameDue = !OnUiThread() && (!m_lastDelivery || now - *m_lastDelivery >= m_interval);
+    if (!frameDue && m_pending.size() < kLargestBatch)
+        return;
+    Deliver();
+    const Clock::time_point delivered = Clock::now();
+    m_lastDelivery = delivered;
+    // Views that take long over a batch (a folder of a million rows) get
+    // them less often: the work, which waits meanwhile, keeps four fifths
+    // of the time.
+    m_interval = std::max<Clock::duration>(kProgressFrameInterval, 4 * (delivered - now));
 }
 
 void ViewNotifier::Deliver() {
@@ -52,6 +56,7 @@ void ViewNotifier::Deliver() {
 
 void ViewNotifier::EndOperation() {
     m_lastDelivery.reset();
+    m_interval = kProgressFrameInterval;
     if (std::exchange(m_changed, false))
         m_setModified();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocEvents.h"
+#include "progress/ProgressContext.h"
 
 #include <chrono>
 #include <functional>
@@ -13,8 +14,9 @@ class CDocument;
 // Carries the document's events to its views. Outside an operation each
 // event goes at once. Inside one the events are held and go as one batch,
 // in order: when the operation ends, and, while it runs on a worker thread
-// behind a progress window, once a frame, so that the window follows the
-// work without the work waiting on the window for every item. The modified
+// behind a progress window, once a frame (less often when the views take
+// long over a batch), so that the window follows the work without the work
+// waiting on the window for every item. The modified
 // flag is set once per operation, when the batch that changed the archive
 // has been delivered.
 class ViewNotifier {
@@ -48,6 +50,7 @@ private:
     DocEvents m_pending;
     bool m_changed = false;
     std::optional<Clock::time_point> m_lastDelivery;
+    Clock::duration m_interval = kProgressFrameInterval;
 };
 
 } // namespace boxmoor
