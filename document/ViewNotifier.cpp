@@ -9,8 +9,9 @@
 namespace boxmoor {
 namespace {
 
-// Past this many held events a batch goes even on the UI thread, so that a
-// huge operation does not hold every event of its run at once.
+// Past this many held events a batch goes on the UI thread, where no window
+// waits for it, so that a huge operation does not hold every event of its
+// run at once. A worker's batches go by time.
 constexpr std::size_t kLargestBatch = 1 << 16;
 
 } // namespace
@@ -28,9 +29,13 @@ void ViewNotifier::Post(DocEvent event) {
         EndOperation();
         return;
     }
+    if (OnUiThread()) {
+        if (m_pending.size() >= kLargestBatch)
+            Deliver();
+        return;
+    }
     const Clock::time_point now = Clock::now();
-    const bool frameDue = !OnUiThread() && (!m_lastDelivery || now - *m_lastDelivery >= m_interval);
-    if (!frameDue && m_pending.size() < kLargestBatch)
+    if (m_lastDelivery && now - *m_lastDelivery < m_interval)
         return;
     Deliver();
     const Clock::time_point delivered = Clock::now();
