@@ -4,6 +4,7 @@
 #include "document/transfer/ExtractedCopies.h"
 #include "document/transfer/TransferFormats.h"
 #include "platform/DirectSave.h"
+#include "platform/DragDataServer.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -70,10 +71,14 @@ public:
     void PutOnClipboard(bool cut);
 
     // A drag that may write the items straight into the folder a receiver
-    // names (X11 direct save): the object offers the format, and OfferDirectSave,
-    // once the drag runs, puts the name of the first item on the drag.
+    // names (X11 direct save): the object offers the format, and
+    // OnDragRunning puts the name of the first item on the drag.
     void SetDirectSave(std::unique_ptr<IDirectSaveOffer> offer);
-    void OfferDirectSave();
+    // The server that answers the receivers the toolkit leaves unanswered;
+    // it serves this object from OnDragRunning on, as long as it lives.
+    void SetDragDataServer(std::unique_ptr<IDragDataServer> server);
+    // Once the drag runs.
+    void OnDragRunning();
 
     void InitDragImage(DragImage image) { m_dragImage = std::move(image); }
     const DragImage& GetDragImage() const { return m_dragImage; }
@@ -142,6 +147,7 @@ private:
     // The effect the direct save reads once it has written the items.
     mutable std::shared_ptr<std::uint32_t> m_directSaveEffect;
     std::unique_ptr<IDirectSaveOffer> m_directSave;
+    std::unique_ptr<IDragDataServer> m_dragDataServer;
     bool m_released = false;
     bool m_takenInProgram = false;
     QStringList m_filePaths;

@@ -113,20 +113,20 @@ void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
 std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
                         const QStringList& folders, const QString& sourceFolder,
                         QObject* dragSource, std::optional<DragImage> image,
-                        std::unique_ptr<IDirectSaveOffer> directSave) {
+                        std::unique_ptr<IDirectSaveOffer> directSave,
+                        std::unique_ptr<IDragDataServer> dataServer) {
     auto prepared = PreparedSource(document, relativeFiles, folders, sourceFolder, false);
     if (!prepared)
         return DROPEFFECT_NONE;
     auto* drag = new QDrag(dragSource);
-    if (directSave) {
-        prepared->SetDirectSave(std::move(directSave));
-        // The offer goes on the drag's window, which exists once the drag
-        // loop runs: a call queued now runs first thing in it.
-        QTimer::singleShot(0, drag, [source = QPointer(prepared.get())] {
-            if (source)
-                source->OfferDirectSave();
-        });
-    }
+    prepared->SetDirectSave(std::move(directSave));
+    prepared->SetDragDataServer(std::move(dataServer));
+    // The offer and the server need the drag's window, which exists once the
+    // drag loop runs: a call queued now runs first thing in it.
+    QTimer::singleShot(0, drag, [source = QPointer(prepared.get())] {
+        if (source)
+            source->OnDragRunning();
+    });
     if (image && !image->pixmap.isNull()) {
         drag->setPixmap(image->pixmap);
         drag->setHotSpot(image->hotSpot);
