@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace boxmoor::test {
 namespace {
@@ -224,8 +225,24 @@ struct FileMoveCase {
     QStringList removed;
 };
 
-class FileMoveTest : public DataSourceTest, public ::testing::WithParamInterface<FileMoveCase> {
+// With a mount (a saved, unchanged archive) the receiver deletes what it
+// took from the mount; without, from the extracted copies.
+class FileMoveTest : public DataSourceTest,
+                     public ::testing::WithParamInterface<std::tuple<FileMoveCase, bool>> {
 protected:
+    void SetUp() override {
+        DataSourceTest::SetUp();
+        if (std::get<1>(GetParam()))
+            SaveForMount();
+    }
+
+    // The copies' folder, once the file list has been read.
+    QString FolderOf(const COleArchiveDataSource& source) const {
+        const QString folder = source.Copies()->Folder();
+        EXPECT_EQ(IsFuseMount(folder), std::get<1>(GetParam())) << folder.toStdString();
+        return folder;
+    }
+
     static void Take(const QString& folder, const QStringList& taken) {
         for (const QString& copy : taken) {
             const QString path = folder + u'/' + copy;
@@ -244,10 +261,10 @@ protected:
 };
 
 TEST_P(FileMoveTest, OnlyItemsWhoseCopiesWereTakenLeave) {
-    const FileMoveCase& test = GetParam();
+    const FileMoveCase& test = std::get<0>(GetParam());
     auto source = Prepared(false);
     ASSERT_EQ(DecodeUriList(Read(*source, kUriListFormat)).size(), 2);
-    const QString folder = source->Copies()->Folder();
+    const QString folder = FolderOf(*source);
     Take(folder, test.taken);
     source->SetPerformedEffect(DROPEFFECT_MOVE);
     source.reset();
@@ -263,10 +280,10 @@ TEST_P(FileMoveTest, OnlyItemsWhoseCopiesWereTakenLeave) {
 // Receivers that copy first and delete the source afterwards do so after
 // the drag has ended.
 TEST_P(FileMoveTest, ItemsLeaveWhenTheirCopiesGoAfterTheRelease) {
-    const FileMoveCase& test = GetParam();
+    const FileMoveCase& test = std::get<0>(GetParam());
     auto source = Prepared(false);
     ASSERT_EQ(DecodeUriList(Read(*source, kUriListFormat)).size(), 2);
-    const QString folder = source->Copies()->Folder();
+    const QString folder = FolderOf(*source);
     source->SetPerformedEffect(DROPEFFECT_MOVE);
     source.reset();
     ASSERT_TRUE(Exists(S("\\a\\one.txt"))) << "removed before the receiver took it";
@@ -280,18 +297,22 @@ TEST_P(FileMoveTest, ItemsLeaveWhenTheirCopiesGoAfterTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(
     Receivers, FileMoveTest,
-    ::testing::Values(
-        FileMoveCase{"tookAll",
-                     {S("b"), S("one.txt")},
-                     {S("\\c\\other.txt")},
-                     {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}},
-        FileMoveCase{"failedHalfWay", {S("one.txt")}, {S("\\a\\b\\deep.txt")}, {S("\\a\\one.txt")}},
-        // The files of a folder went, the folder's copy stayed.
-        FileMoveCase{
-            "leftTheFolder", {S("b/deep.txt")}, {S("\\a\\one.txt")}, {S("\\a\\b\\deep.txt")}},
-        FileMoveCase{"tookNothing", {}, {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {}}),
-    [](const ::testing::TestParamInfo<FileMoveCase>& param) {
-        return std::string(param.param.name);
+    ::testing::Combine(
+        ::testing::Values(
+            FileMoveCase{"tookAll",
+                         {S("b"), S("one.txt")},
+                         {S("\\c\\other.txt")},
+                         {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}},
+            FileMoveCase{
+                "failedHalfWay", {S("one.txt")}, {S("\\a\\b\\deep.txt")}, {S("\\a\\one.txt")}},
+            // The files of a folder went, the folder's copy stayed.
+            FileMoveCase{
+                "leftTheFolder", {S("b/deep.txt")}, {S("\\a\\one.txt")}, {S("\\a\\b\\deep.txt")}},
+            FileMoveCase{"tookNothing", {}, {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<FileMoveCase, bool>>& param) {
+        return std::string(std::get<0>(param.param).name) +
+               (std::get<1>(param.param) ? "FromTheMount" : "FromCopies");
     });
 
 TEST_F(DataSourceTest, AMoveOfCopiesThatFailedRemovesNothing) {
