@@ -159,7 +159,9 @@ std::string MountOptions(const std::string& archivePath, bool removable) {
     std::string source = archivePath;
     for (char& c : source)
         c = c == ',' ? '_' : c;
-    return std::string(removable ? "" : "ro,") + "subtype=boxmoor,fsname=boxmoor:" + source;
+    // A mount of items goes with the program, even one that is killed.
+    return std::string(removable ? "auto_unmount," : "ro,") +
+           "subtype=boxmoor,fsname=boxmoor:" + source;
 }
 
 } // namespace boxmoor::mount

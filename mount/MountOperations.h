@@ -31,7 +31,8 @@ struct MountState {
 fuse_operations Operations();
 
 // libfuse's options, with the archive as the source mount(8) shows; a
-// removable mount cannot be "ro", as the kernel would refuse every removal.
+// removable mount cannot be "ro", as the kernel would refuse every removal,
+// and is unmounted when the program ends in any way.
 std::string MountOptions(const std::string& archivePath, bool removable);
 
 } // namespace boxmoor::mount

@@ -20,12 +20,12 @@ inline bool IsFuseMount(const QString& folder) {
 }
 
 // Whether copies can be served from a mount here: built with it, /dev/fuse
-// usable, and fusermount3 installed (root mounts without it).
+// usable, and fusermount3 installed (it unmounts the items when the program
+// ends).
 inline bool CanMount() {
 #ifdef BOXMOOR_HAVE_MOUNT
     return ::access("/dev/fuse", R_OK | W_OK) == 0 &&
-           (::geteuid() == 0 ||
-            !QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty());
+           !QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty();
 #else
     return false;
 #endif
