@@ -161,13 +161,19 @@ bool ExtractedCopies::Mount() {
 }
 
 void ExtractedCopies::Unmount() {
-    StopMount(m_mount);
-    m_mount.reset();
+    m_earlierMounts.push_back(std::move(m_mount));
+    for (const std::shared_ptr<mount::SelectionMount>& mount : m_earlierMounts)
+        StopMount(mount);
+    m_earlierMounts.clear();
 }
 
 bool ExtractedCopies::InUse() const {
 #ifdef BOXMOOR_HAVE_MOUNT
-    return m_mount && m_mount->OpenFiles() > 0;
+    const auto reading = [](const std::shared_ptr<mount::SelectionMount>& mount) {
+        return mount && mount->OpenFiles() > 0;
+    };
+    return reading(m_mount) ||
+           std::any_of(m_earlierMounts.cbegin(), m_earlierMounts.cend(), reading);
 #else
     return false;
 #endif
@@ -200,10 +206,11 @@ std::optional<QStringList> ExtractedCopies::LocalPaths() {
     // later paste gets them extracted afresh, into a folder of their own.
     if (m_state == State::Done && !AllCopiesPresent()) {
         m_state = State::NotStarted;
-        if (m_mount) {
-            Unmount();
-            QDir(m_folder).removeRecursively();
-        }
+        // A receiver may still be moving items out of the earlier mount (a
+        // file manager reads the clipboard again meanwhile): it stays until
+        // the copies go.
+        if (m_mount)
+            m_earlierMounts.push_back(std::move(m_mount));
         m_folder.clear();
     }
     Start();

@@ -108,6 +108,7 @@ private:
     std::vector<QEventLoop*> m_waiting;
     // Its type is known only where the mount is built.
     std::shared_ptr<mount::SelectionMount> m_mount;
+    std::vector<std::shared_ptr<mount::SelectionMount>> m_earlierMounts;
 };
 
 } // namespace boxmoor

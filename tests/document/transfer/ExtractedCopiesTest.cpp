@@ -183,20 +183,26 @@ TEST_F(MountedCopiesTest, TheItemsAreServedFromAMountWithoutExtraction) {
     EXPECT_EQ(copies->LocalPaths(), paths);
 }
 
-TEST_F(MountedCopiesTest, ItemsTakenAwayAreNotServedAgainAndTheArchiveKeepsThem) {
+TEST_F(MountedCopiesTest, ARequestAfterItemsWereTakenGetsAMountOfItsOwn) {
     const auto copies = CopiesOfA();
     ASSERT_TRUE(copies->LocalPaths());
     const QString first = copies->Folder();
-    // A receiver's move ends by deleting what it took.
+    // A receiver's move ends by deleting what it took; the archive keeps it.
     ASSERT_TRUE(QDir(first + S("/b")).removeRecursively());
     EXPECT_FALSE(QFileInfo::exists(first + S("/b")));
     EXPECT_TRUE(Exists(S("\\a\\b\\deep.txt")));
     // The next request gets all items again, from a mount of its own.
     const std::optional<QStringList> paths = copies->LocalPaths();
     ASSERT_TRUE(paths);
-    EXPECT_NE(copies->Folder(), first);
-    EXPECT_FALSE(QFileInfo::exists(first));
-    EXPECT_EQ(ContentOf(copies->Folder() + S("/b/deep.txt")), "content");
+    const QString second = copies->Folder();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ContentOf(second + S("/b/deep.txt")), "content");
+    // The receiver still moving out of the first mount (Dolphin reads the
+    // clipboard again as it goes) finds the rest there.
+    EXPECT_EQ(ContentOf(first + S("/one.txt")), "content");
+    copies->Discard();
+    EXPECT_FALSE(IsFuseMount(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
 }
 
 TEST_F(MountedCopiesTest, TheMountGoesWithDiscardAndWithTheArchive) {
