@@ -27,15 +27,7 @@ int RunMount(const std::string& archivePath, const std::string& mountPoint, std:
         std::fprintf(err, "%s: %s is left out: a folder of that name takes its place\n",
                      archivePath.c_str(), hidden.c_str());
 
-    std::string program = "boxmoor";
-    std::string flagOptions = "-o";
-    std::string options = MountOptions(archivePath, false);
-    char* argv[] = {program.data(), flagOptions.data(), options.data(), nullptr};
-    fuse_args args = FUSE_ARGS_INIT(3, argv);
-    const fuse_operations ops = Operations();
-    fuse* fs = fuse_new(&args, &ops, sizeof ops, state.get());
-    // libfuse may have grown the list into memory of its own.
-    fuse_opt_free_args(&args);
+    fuse* fs = NewFileSystem(*state, archivePath);
     if (!fs) {
         std::fprintf(err, "%s: the file system cannot be made\n", mountPoint.c_str());
         return 1;

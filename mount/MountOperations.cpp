@@ -154,14 +154,23 @@ fuse_operations Operations() {
     return ops;
 }
 
-std::string MountOptions(const std::string& archivePath, bool removable) {
-    // Commas would split the list.
+fuse* NewFileSystem(MountState& state, const std::string& archivePath) {
+    // The archive is the source mount(8) shows; commas would split the list.
     std::string source = archivePath;
     for (char& c : source)
         c = c == ',' ? '_' : c;
     // A mount of items goes with the program, even one that is killed.
-    return std::string(removable ? "auto_unmount," : "ro,") +
-           "subtype=boxmoor,fsname=boxmoor:" + source;
+    std::string options = std::string(state.removable ? "auto_unmount," : "ro,") +
+                          "subtype=boxmoor,fsname=boxmoor:" + source;
+    std::string program = "boxmoor";
+    std::string flagOptions = "-o";
+    char* argv[] = {program.data(), flagOptions.data(), options.data(), nullptr};
+    fuse_args args = FUSE_ARGS_INIT(3, argv);
+    const fuse_operations ops = Operations();
+    fuse* fs = fuse_new(&args, &ops, sizeof ops, &state);
+    // libfuse may have grown the list into memory of its own.
+    fuse_opt_free_args(&args);
+    return fs;
 }
 
 } // namespace boxmoor::mount

@@ -30,9 +30,10 @@ struct MountState {
 // The calls of the read-only view; private_data is the MountState.
 fuse_operations Operations();
 
-// libfuse's options, with the archive as the source mount(8) shows; a
-// removable mount cannot be "ro", as the kernel would refuse every removal,
-// and is unmounted when the program ends in any way.
-std::string MountOptions(const std::string& archivePath, bool removable);
+// The file system of state (its archive named by archivePath), not yet
+// mounted; null when libfuse cannot make it. A removable mount cannot be
+// "ro", as the kernel would refuse every removal, and is unmounted when the
+// program ends in any way.
+fuse* NewFileSystem(MountState& state, const std::string& archivePath);
 
 } // namespace boxmoor::mount

@@ -40,14 +40,7 @@ std::unique_ptr<SelectionMount> SelectionMount::Start(const std::string& archive
     }
     state.tree.BuildSelection(placed);
 
-    std::string program = "boxmoor";
-    std::string flagOptions = "-o";
-    std::string options = MountOptions(archiveFile, true);
-    char* argv[] = {program.data(), flagOptions.data(), options.data(), nullptr};
-    fuse_args args = FUSE_ARGS_INIT(3, argv);
-    const fuse_operations ops = Operations();
-    mount->m_fs = fuse_new(&args, &ops, sizeof ops, &state);
-    fuse_opt_free_args(&args);
+    mount->m_fs = NewFileSystem(state, archiveFile);
     if (!mount->m_fs) {
         reason = "the file system cannot be made";
         return nullptr;

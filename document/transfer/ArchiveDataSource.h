@@ -36,10 +36,10 @@ struct DragImage {
 // once the receiver has taken their copies (see ReleasedCopies). A cut that
 // is released without a move loses its cut marks instead.
 //
-// File managers read the items as files: text/uri-list and
-// x-special/gnome-copied-files name copies that are extracted when the
-// first of them is asked for (see ExtractedCopies); a cut also carries
-// application/x-kde-cutselection. A file manager reports nothing back, so
+// File managers read the items as files: text/uri-list and the GNOME and
+// MATE copied-files lists name a mount of the items, or copies that are
+// extracted when the first of them is asked for (see ExtractedCopies); a
+// cut also carries application/x-kde-cutselection. A file manager reports nothing back, so
 // a cut pasted there leaves the archive as it is.
 //
 // The object acts on its document only while the archive it was made for

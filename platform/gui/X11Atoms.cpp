@@ -23,6 +23,14 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const xcb_window_t window = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(owner);
+    return window;
+}
+
 QByteArray AtomName(xcb_connection_t* connection, xcb_atom_t atom) {
     xcb_get_atom_name_reply_t* reply =
         xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);

@@ -30,12 +30,7 @@ public:
     ~X11DirectSaveOffer() override { Withdraw(); }
 
     bool Offer(const QString& fileName) override {
-        // The drag owns the drag selection through its source window, the
-        // window its messages to receivers name.
-        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
-        m_window = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(owner);
+        m_window = x11::SelectionOwner(m_connection, m_selection);
         if (m_window == XCB_WINDOW_NONE || m_property == XCB_ATOM_NONE)
             return false;
         const QByteArray name = fileName.toUtf8();

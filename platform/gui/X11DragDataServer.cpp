@@ -43,11 +43,7 @@ public:
     }
 
     void Serve(const QMimeData& data) override {
-        // The drag owns its selection through the window its messages name.
-        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
-        m_owner = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(owner);
+        m_owner = x11::SelectionOwner(m_connection, m_selection);
         if (m_owner == XCB_WINDOW_NONE || m_selection == XCB_ATOM_NONE)
             return;
         m_data = &data;
