@@ -339,6 +339,36 @@ TEST_F(DataSourceTest, CopiesGoAQuietTimeAfterTheRelease) {
     EXPECT_TRUE(Exists(S("\\a\\one.txt")));
 }
 
+// A mount goes a quiet time after the release too, but not while a
+// receiver still reads one of its files.
+class MountedDataSourceTest : public DataSourceTest {
+protected:
+    void SetUp() override {
+        DataSourceTest::SetUp();
+        SaveForMount();
+    }
+};
+
+TEST_F(MountedDataSourceTest, AMountStaysWhileAReceiverReadsAndGoesAfter) {
+    auto source = Prepared(false);
+    source->SetCopiesQuietTime(std::chrono::milliseconds(0));
+    ASSERT_FALSE(Read(*source, kUriListFormat).isEmpty());
+    const QString folder = source->Copies()->Folder();
+    ASSERT_TRUE(IsFuseMount(folder));
+    QFile reading(folder + S("/one.txt"));
+    ASSERT_TRUE(reading.open(QIODevice::ReadOnly));
+    ASSERT_EQ(reading.read(3), "con");
+    source.reset();
+    // The quiet time is over at every pass of the loop.
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reading.readAll(), "tent");
+    EXPECT_TRUE(IsFuseMount(folder));
+    reading.close();
+    EXPECT_TRUE(Eventually([&folder] { return !QFileInfo::exists(folder); }));
+    EXPECT_TRUE(Exists(S("\\a\\one.txt")));
+}
+
 // A receiver of the direct-save protocol that wrote back an address in
 // folder.
 class AddressedOffer final : public IDirectSaveOffer {
