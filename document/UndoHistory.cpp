@@ -5,6 +5,7 @@
 #include "document/DocumentCore.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "progress/ProgressOperation.h"
 
 namespace boxmoor {
 
@@ -28,7 +29,8 @@ bool CUndoHistory::Undo() {
     if (!CanUndo())
         return false;
     QString problem;
-    const bool done = AsOneOperation([&] { return m_history.Undo(&problem); });
+    const bool done = AsOneOperation([&] { return m_history.Undo(&problem); }, m_history.UndoSize(),
+                                     res::StringId::IDS_DOC_UNDO_TITLE);
     return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_UNDO_FAILED_CAPTION);
 }
 
@@ -36,13 +38,31 @@ bool CUndoHistory::Redo() {
     if (!CanRedo())
         return false;
     QString problem;
-    const bool done = AsOneOperation([&] { return m_history.Redo(&problem); });
+    const bool done = AsOneOperation([&] { return m_history.Redo(&problem); }, m_history.RedoSize(),
+                                     res::StringId::IDS_DOC_REDO_TITLE);
     return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_REDO_FAILED_CAPTION);
 }
 
-bool CUndoHistory::AsOneOperation(const std::function<bool()>& move) {
+bool CUndoHistory::AsOneOperation(const std::function<bool()>& move, std::size_t actions,
+                                  res::StringId title) {
     const ViewNotifier::Operation operation(m_core.Notifier());
-    return move();
+    // A step this large takes long enough to want a window that shows it
+    // going on. It cannot stop half way: its Cancel is off.
+    constexpr std::size_t kStepWithProgress = 20000;
+    if (actions < kStepWithProgress)
+        return move();
+    bool done = false;
+    static_cast<void>(RunProgressDialog(
+        ProgressKind::OneBar,
+        [&](CProgressContext& context) {
+            context.SetTitle(LoadQString(title));
+            context.SetCancelEnabled(false);
+            context.SetMarquee(true);
+            done = move();
+            return S_OK;
+        },
+        {}, WindowRef()));
+    return done;
 }
 
 bool CUndoHistory::FinishHistoryMove(bool done, const QString& problem, res::StringId caption) {

@@ -175,12 +175,24 @@ TEST_F(UndoTest, ALongDeleteShowsProgressAndItsCancelKeepsAnUndoableStep) {
     EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Delete"));
     ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(m_progress->kinds.size(), 1u); // a small step undoes in place
 
     // Left alone, it removes them all; their folder stays.
     m_view.entries.clear();
     ASSERT_TRUE(m_doc.DeleteItems(files, {}));
     EXPECT_EQ(m_view.entries.size(), 20000u);
-    EXPECT_EQ(Tree(), m_start + QStringList{QStringLiteral("D \\many")});
+    const QStringList after = m_start + QStringList{QStringLiteral("D \\many")};
+    EXPECT_EQ(Tree(), after);
+
+    // The undo and redo of a step of many items show progress too.
+    m_progress->titles.clear();
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(Tree(), before);
+    ASSERT_TRUE(m_doc.Redo());
+    EXPECT_EQ(Tree(), after);
+    EXPECT_EQ(m_progress->titles,
+              QStringList({QStringLiteral("Boxmoor - Undo"), QStringLiteral("Boxmoor - Redo")}));
+    EXPECT_FALSE(m_doc.CanRedo());
 }
 
 TEST_F(UndoTest, AnUndoTheArchiveRefusesChangesNothingAndSaysSo) {
