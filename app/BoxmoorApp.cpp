@@ -1,5 +1,6 @@
 #include "app/BoxmoorApp.h"
 
+#include "app/AppDocumentServices.h"
 #include "app/BatchMessages.h"
 #include "app/BatchMode.h"
 #include "app/CallerWindow.h"
@@ -71,7 +72,7 @@ bool CBoxmoorApp::InitInstance() {
 }
 
 bool CBoxmoorApp::CreateDocumentTemplate() {
-    m_document = std::make_unique<CBoxmoorDoc>();
+    m_document = std::make_unique<CBoxmoorDoc>(AppDocumentServices());
     return true;
 }
 

@@ -4,6 +4,7 @@
 // holding the same cells, the usual way to fill a Qt view. Both runs also
 // time each key typed into a filter: the list's own, and a
 // QSortFilterProxyModel over the peer's items.
+#include "app/AppDocumentServices.h"
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
@@ -344,7 +345,7 @@ int main(int argc, char** argv) {
         return 0;
     QTemporaryDir scratch;
     SettingsStore settings(scratch.filePath(QStringLiteral("Boxmoor.conf")));
-    CBoxmoorDoc document;
+    CBoxmoorDoc document(AppDocumentServices());
     QElapsedTimer timer;
     timer.start();
     if (!document.OpenDocumentFile(archivePath) || !document.GetArchive() ||

@@ -1,5 +1,6 @@
 #include "tests/document/DocTestSupport.h"
 
+#include "app/AppDocumentServices.h"
 #include "document/DiskPaths.h"
 #include "document/TempFolderSetup.h"
 #include "engine/IArchiveFile.h"
@@ -227,6 +228,13 @@ void DocumentTest::TearDown() {
     InstallServices({});
     AppBatchState().SetSilent(false);
     AppBatchState().SetResultCode(S_OK);
+}
+
+DocumentServices DocumentTest::TestServices() {
+    DocumentServices services = AppDocumentServices();
+    services.settings = [this]() -> SettingsStore& { return m_settings; };
+    services.mainWindow = [] { return WindowRef(); };
+    return services;
 }
 
 QString DocumentTest::Scratch(const QString& relativePath) const {
