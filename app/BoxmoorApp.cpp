@@ -9,6 +9,7 @@
 #include "document/TempFolderSetup.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
+#include "platform/TempFolder.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +31,7 @@ int CBoxmoorApp::Run() {
 bool CBoxmoorApp::InitInstance() {
     // One private folder for the whole run, the engine's saves included. A
     // failure is not fatal here: an extraction needs none, a save reports it.
-    SetUpTempFolder();
+    SetUpTempFolder(AppTempFolderPath());
     // Quietly: whatever the desktop already knows stays as it is.
     if (m_associations)
         static_cast<void>(m_associations->RegisterFileAssociations(false)); // quiet at start

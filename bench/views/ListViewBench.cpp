@@ -12,6 +12,7 @@
 #include "engine/IArchiveFile.h"
 #include "platform/QtText.h"
 #include "platform/Settings.h"
+#include "platform/TempFolder.h"
 #include "views/ArchiveListView.h"
 #include "views/Format.h"
 
@@ -318,7 +319,7 @@ int main(int argc, char** argv) {
     }
     const QString& archivePath = args.at(1);
     // The CRC data file of a save is made in the program's private folder.
-    if (!SetUpTempFolder()) {
+    if (!SetUpTempFolder(AppTempFolderPath())) {
         std::fprintf(stderr, "no private temporary folder\n");
         return 1;
     }

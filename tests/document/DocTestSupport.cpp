@@ -194,7 +194,7 @@ void RecordingProgressRunner::PressCancel() {
 void DocumentTest::SetUp() {
     ASSERT_TRUE(m_scratch.isValid());
     // As the program does at start, so that saves can build their CRC data file.
-    ASSERT_TRUE(SetUpTempFolder());
+    ASSERT_TRUE(SetUpTempFolder(AppTempFolderPath()));
     auto boxes = std::make_unique<ScriptedMessageBoxes>();
     auto replace = std::make_unique<ScriptedReplaceQuestion>();
     auto browser = std::make_unique<FakeFolderBrowser>();
