@@ -75,7 +75,8 @@ class FullSaveWriter {
 public:
     FullSaveWriter(ArchiveState& state, OutputFile& out, const GUID& saveGuid, CrcDataFile* crcFile)
         : m_state(state), m_progress(state.progress), m_out(out), m_saveGuid(saveGuid),
-          m_crcFile(crcFile), m_packer(SaveThreadContext(state, m_deflater), out) {}
+          m_crcFile(crcFile), m_window(state.archive.file),
+          m_packer(SaveThreadContext(state, m_deflater, m_window), out) {}
 
     HRESULT Run();
     const SaveLayout& Layout() const { return m_layout; }
@@ -103,6 +104,7 @@ private:
     GUID m_saveGuid;
     CrcDataFile* m_crcFile;
     ReusedDeflateStream m_deflater;
+    ArchiveReadWindow m_window;
     Packer m_packer;
     SaveLayout m_layout;
     std::uint64_t m_coreStart = 0;
