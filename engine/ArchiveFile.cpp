@@ -43,8 +43,7 @@ void ListFolders(const CArchiveFolderNode& folder, const std::u16string& path, S
         ListFolders(*sub, path + AnsiToWide(sub->name) + u"\\", out);
 }
 
-template <typename Node>
-void SetNames(const std::vector<NodeRef<Node>>& nodes, StringArrayPtr* out) {
+template <typename Node> void SetNames(const ChildList<Node>& nodes, StringArrayPtr* out) {
     StringArrayPtr names;
     if (!nodes.empty()) {
         names = std::make_unique<StringArray>();

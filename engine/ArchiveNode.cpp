@@ -7,41 +7,10 @@
 namespace boxmoor {
 namespace {
 
-template <typename Node>
-auto LowerBound(const std::vector<NodeRef<Node>>& list, std::string_view name) {
-    return std::lower_bound(list.begin(), list.end(), name,
-                            [](const NodeRef<Node>& node, std::string_view key) {
-                                return CompareNames(node->name, key) < 0;
-                            });
-}
-
-template <typename Node> Node* Find(const std::vector<NodeRef<Node>>& list, std::string_view name) {
-    const auto it = LowerBound(list, name);
-    return it != list.end() && CompareNames((*it)->name, name) == 0 ? it->get() : nullptr;
-}
-
-template <typename Node> bool Insert(std::vector<NodeRef<Node>>& list, NodeRef<Node> node) {
-    // Loading and building add children in name order mostly: append directly.
-    if (list.empty() || CompareNames(list.back()->name, node->name) < 0) {
-        list.push_back(std::move(node));
-        return true;
-    }
-    const auto it = LowerBound(list, node->name);
-    if (it != list.end() && CompareNames((*it)->name, node->name) == 0)
-        return false;
-    list.insert(it, std::move(node));
-    return true;
-}
-
-template <typename Node> NodeRef<Node> Detach(std::vector<NodeRef<Node>>& list, Node* node) {
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [node](const NodeRef<Node>& n) { return n.get() == node; });
-    if (it == list.end())
-        return {};
-    NodeRef<Node> kept = std::move(*it);
-    list.erase(it);
-    kept->parent = nullptr;
-    return kept;
+template <typename Node> NodeRef<Node> Detached(NodeRef<Node> node) {
+    if (node)
+        node->parent = nullptr;
+    return node;
 }
 
 void AppendFolderPath(std::string& out, const CArchiveFolderNode* folder) {
@@ -100,40 +69,37 @@ FileNodeName& FileNodeName::operator=(std::string_view text) {
     return *this;
 }
 
+static_assert(sizeof(CArchiveFileNode) == 80, "a file node's members take padding");
+
+DiskOrigin::DiskOrigin(std::u16string_view path, std::int64_t modified) {
+    if (path.empty())
+        return;
+    void* block = ::operator new(sizeof(Block) + path.size() * sizeof(char16_t));
+    m_block = ::new (block) Block{modified, path.size()};
+    std::memcpy(m_block + 1, path.data(), path.size() * sizeof(char16_t));
+}
+
+DiskOrigin::~DiskOrigin() {
+    ::operator delete(m_block);
+}
+
 NodeRef<CArchiveFileNode> CArchiveFileNode::Make(std::string_view name) {
     void* block = ::operator new(sizeof(CArchiveFileNode) + name.size(), std::nothrow);
     return block ? NodeRef<CArchiveFileNode>(::new (block) CArchiveFileNode(name))
                  : NodeRef<CArchiveFileNode>();
 }
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-int CompareNames(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] == b[i])
-            continue; // the common case, and equal bytes fold alike
-        const auto ca = static_cast<unsigned char>(FoldAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(FoldAscii(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 CArchiveFolderNode* CArchiveFolderNode::FindSubfolder(std::string_view childName) const {
-    return Find(m_subfolders, childName);
+    return m_subfolders.Find(childName);
 }
 
 CArchiveFileNode* CArchiveFolderNode::FindFile(std::string_view childName) const {
-    return Find(m_files, childName);
+    return m_files.Find(childName);
 }
 
 bool CArchiveFolderNode::InsertSubfolder(NodeRef<CArchiveFolderNode> folder) {
     CArchiveFolderNode* raw = folder.get();
-    if (!Insert(m_subfolders, std::move(folder)))
+    if (!m_subfolders.Insert(std::move(folder)))
         return false;
     raw->parent = this;
     return true;
@@ -141,18 +107,18 @@ bool CArchiveFolderNode::InsertSubfolder(NodeRef<CArchiveFolderNode> folder) {
 
 bool CArchiveFolderNode::InsertFile(NodeRef<CArchiveFileNode> file) {
     CArchiveFileNode* raw = file.get();
-    if (!Insert(m_files, std::move(file)))
+    if (!m_files.Insert(std::move(file)))
         return false;
     raw->parent = this;
     return true;
 }
 
 NodeRef<CArchiveFolderNode> CArchiveFolderNode::DetachSubfolder(CArchiveFolderNode* folder) {
-    return Detach(m_subfolders, folder);
+    return Detached(m_subfolders.Detach(folder));
 }
 
 NodeRef<CArchiveFileNode> CArchiveFolderNode::DetachFile(CArchiveFileNode* file) {
-    return Detach(m_files, file);
+    return Detached(m_files.Detach(file));
 }
 
 bool CArchiveFolderNode::AdoptChildren(std::vector<NodeRef<CArchiveFolderNode>> subfolders,
@@ -164,8 +130,8 @@ bool CArchiveFolderNode::AdoptChildren(std::vector<NodeRef<CArchiveFolderNode>> 
         folder->parent = this;
     for (const auto& file : files)
         file->parent = this;
-    m_subfolders = std::move(subfolders);
-    m_files = std::move(files);
+    m_subfolders.Assign(std::move(subfolders));
+    m_files.Assign(std::move(files));
     return true;
 }
 

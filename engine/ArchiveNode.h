@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/ChildList.h"
 #include "engine/IArchiveFile.h"
+#include "engine/NameOrder.h"
+#include "engine/NodeRef.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,92 +14,40 @@
 
 namespace boxmoor {
 
-// Names compare byte by byte after folding ASCII capitals to lower case.
-int CompareNames(std::string_view a, std::string_view b);
-char FoldAscii(char c);
-
-// Base of the tree's nodes: a plain (not atomic) reference count starting at
-// 0; the node destroys itself when Release brings it back to 0.
-class CArchiveNode {
-public:
-    virtual ~CArchiveNode() = default;
-    void AddRef() { ++m_refs; }
-    void Release() {
-        if (--m_refs == 0)
-            delete this;
-    }
-
-protected:
-    CArchiveNode() = default;
-    CArchiveNode(const CArchiveNode&) = delete;
-    CArchiveNode& operator=(const CArchiveNode&) = delete;
-
-private:
-    std::uint32_t m_refs = 0;
-};
-
-// Holds one reference on a node.
-template <typename Node> class NodeRef {
-public:
-    NodeRef() = default;
-    explicit NodeRef(Node* node) : m_node(node) {
-        if (m_node)
-            m_node->AddRef();
-    }
-    NodeRef(const NodeRef& other) : NodeRef(other.m_node) {}
-    NodeRef(NodeRef&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
-    NodeRef& operator=(NodeRef other) noexcept {
-        std::swap(m_node, other.m_node);
-        return *this;
-    }
-    ~NodeRef() {
-        if (m_node)
-            m_node->Release();
-    }
-
-    Node* get() const { return m_node; }
-    Node* operator->() const { return m_node; }
-    Node& operator*() const { return *m_node; }
-    explicit operator bool() const { return m_node != nullptr; }
-
-private:
-    Node* m_node = nullptr;
-};
-
 class CArchiveFolderNode;
 
 // The disk file of a file added from disk: its path, and its modification
 // time (ns) when it was added, which tells whether it still holds that data.
-// Files loaded from an archive, nearly all of a big one, have none and pay
-// one pointer for both.
+// Both live in one block; files loaded from an archive, nearly all of a big
+// one, have none and pay one pointer.
 class DiskOrigin {
 public:
     DiskOrigin() = default;
-    DiskOrigin(std::u16string_view path, std::int64_t modified = 0)
-        : m_origin(path.empty()
-                       ? nullptr
-                       : std::make_unique<Origin>(Origin{std::u16string(path), modified})) {}
+    DiskOrigin(std::u16string_view path, std::int64_t modified = 0);
     DiskOrigin(const DiskOrigin& other) : DiskOrigin(other.View(), other.Modified()) {}
-    DiskOrigin(DiskOrigin&&) noexcept = default;
+    DiskOrigin(DiskOrigin&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
     DiskOrigin& operator=(DiskOrigin other) noexcept {
-        m_origin = std::move(other.m_origin);
+        std::swap(m_block, other.m_block);
         return *this;
     }
-    ~DiskOrigin() = default;
+    ~DiskOrigin();
 
     std::u16string_view View() const {
-        return m_origin ? std::u16string_view(m_origin->path) : u"";
+        return m_block ? std::u16string_view(reinterpret_cast<const char16_t*>(m_block + 1),
+                                             m_block->size)
+                       : u"";
     }
     operator std::u16string_view() const { return View(); }
-    bool empty() const { return !m_origin; }
-    std::int64_t Modified() const { return m_origin ? m_origin->modified : 0; }
+    bool empty() const { return !m_block; }
+    std::int64_t Modified() const { return m_block ? m_block->modified : 0; }
 
 private:
-    struct Origin {
-        std::u16string path;
-        std::int64_t modified = 0;
+    // The path's characters follow it.
+    struct Block {
+        std::int64_t modified;
+        std::size_t size;
     };
-    std::unique_ptr<Origin> m_origin;
+    Block* m_block = nullptr;
 };
 
 // A file node's name. A node made with its name keeps the name's bytes in
@@ -127,9 +78,9 @@ private:
     bool m_own = false;   // whether m_text is a block of its own
 };
 
-// The members are ordered so that a node takes no padding beyond the
-// allocator's: a big archive holds a million of them (88 bytes and the
-// name's, in one block).
+// The members are ordered so that a node takes no padding: a big archive
+// holds a million of them (80 bytes and the name's, in one block). The
+// source sits in the name's spare byte.
 class CArchiveFileNode final : public CArchiveNode {
 public:
     // Null when memory runs out.
@@ -137,31 +88,30 @@ public:
     // Frees the one block Make took.
     static void operator delete(void* block) { ::operator delete(block); }
 
-    EntrySource source = EntrySource::Disk;
-    FileNodeName name;
+    std::uint32_t crcValue = 0;
     DiskOrigin diskPath;
     std::uint64_t dataOffset = 0;
     std::uint64_t storedSize = 0;
     std::uint64_t size = 0;
     std::int32_t storedLevel = 0;
     std::int32_t level = 0;
-    std::uint32_t crcValue = 0;
     CArchiveFolderNode* parent = nullptr;
+    [[no_unique_address]] FileNodeName name;
+    EntrySource source = EntrySource::Disk;
 
 private:
     explicit CArchiveFileNode(std::string_view fileName)
         : name(reinterpret_cast<char*>(this + 1), fileName) {}
 };
 
-// Children are kept sorted by name and found by binary search; a parent holds
-// one reference on each child.
+// Children are kept in name order; a parent holds one reference on each child.
 class CArchiveFolderNode final : public CArchiveNode {
 public:
     std::string name;
     CArchiveFolderNode* parent = nullptr;
 
-    const std::vector<NodeRef<CArchiveFolderNode>>& Subfolders() const { return m_subfolders; }
-    const std::vector<NodeRef<CArchiveFileNode>>& Files() const { return m_files; }
+    const ChildList<CArchiveFolderNode>& Subfolders() const { return m_subfolders; }
+    const ChildList<CArchiveFileNode>& Files() const { return m_files; }
 
     CArchiveFolderNode* FindSubfolder(std::string_view childName) const;
     CArchiveFileNode* FindFile(std::string_view childName) const;
@@ -178,8 +128,8 @@ public:
                        std::vector<NodeRef<CArchiveFileNode>> files, std::string& duplicate);
 
 private:
-    std::vector<NodeRef<CArchiveFolderNode>> m_subfolders;
-    std::vector<NodeRef<CArchiveFileNode>> m_files;
+    ChildList<CArchiveFolderNode> m_subfolders;
+    ChildList<CArchiveFileNode> m_files;
 };
 
 // The length of the longest path of a folder or file below folder,

@@ -44,7 +44,7 @@ inline constexpr ArchiveBool ARCHIVE_TRUE = -1;
 inline constexpr ArchiveBool ARCHIVE_FALSE = 0;
 
 // Where a file's data lies.
-enum class EntrySource : std::int32_t {
+enum class EntrySource : std::uint8_t {
     Disk = 0,       // still in a disk file
     Archive = 1,    // in the open archive file
     CrcPending = 2, // the CRC data file during a save; its data does not exist yet

@@ -153,13 +153,13 @@ void SaveLayout::BuildTables(IArchiveProgress& progress) {
         format::Put32(record + format::folder_record::kFileCount,
                       static_cast<std::uint32_t>(folder.node->Files().size()));
         const auto& offsets = nameOffsets[order[t]];
-        const auto& files = folder.node->Files();
-        for (std::size_t f = 0; f < files.size(); ++f) {
+        std::size_t f = 0;
+        for (const auto& file : folder.node->Files()) {
             std::byte* fileRecord = FileRecord(m_tableFiles.size());
-            format::Put32(fileRecord + format::file_record::kNameOffset, offsets[f]);
+            format::Put32(fileRecord + format::file_record::kNameOffset, offsets[f++]);
             format::Put32(fileRecord + format::file_record::kCompression,
-                          static_cast<std::uint32_t>(files[f]->level));
-            m_tableFiles.push_back(files[f].get());
+                          static_cast<std::uint32_t>(file->level));
+            m_tableFiles.push_back(file.get());
         }
     }
 }
