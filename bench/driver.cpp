@@ -104,12 +104,18 @@ private:
     std::size_t m_files = 0;
 };
 
-int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
-         const std::vector<fs::path>& paths) {
+// An archive object with the thread cap BOXMOOR_THREADS gives.
+std::unique_ptr<IArchiveFile> NewArchive() {
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
     if (const char* threads = std::getenv("BOXMOOR_THREADS"))
         archive->SetCompressionThreads(
             static_cast<std::uint32_t>(std::strtoul(threads, nullptr, 10)));
+    return archive;
+}
+
+int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
+         const std::vector<fs::path>& paths) {
+    std::unique_ptr<IArchiveFile> archive = NewArchive();
     Packer packer(*archive, level);
     const Stopwatch adding;
     for (const fs::path& path : paths) {
@@ -153,10 +159,7 @@ bool OpenArchive(IArchiveFile& archive, const fs::path& archivePath) {
 }
 
 int Extract(const fs::path& archivePath, const fs::path& destination) {
-    std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
-    if (const char* threads = std::getenv("BOXMOOR_THREADS"))
-        archive->SetCompressionThreads(
-            static_cast<std::uint32_t>(std::strtoul(threads, nullptr, 10)));
+    std::unique_ptr<IArchiveFile> archive = NewArchive();
     const Stopwatch opening;
     if (!OpenArchive(*archive, archivePath))
         return 1;
@@ -199,10 +202,7 @@ int List(const fs::path& archivePath) {
 }
 
 int Resave(const fs::path& archivePath, const fs::path& targetPath) {
-    std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
-    if (const char* threads = std::getenv("BOXMOOR_THREADS"))
-        archive->SetCompressionThreads(
-            static_cast<std::uint32_t>(std::strtoul(threads, nullptr, 10)));
+    std::unique_ptr<IArchiveFile> archive = NewArchive();
     const Stopwatch opening;
     if (!OpenArchive(*archive, archivePath))
         return 1;
