@@ -4,7 +4,7 @@
 #include "engine/PieceProgress.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <new>
 #include <numeric>
 
@@ -28,6 +28,10 @@ void CNameTable::Reserve(std::size_t count) {
         Grow(slots);
 }
 
+std::string_view CNameTable::TextAt(std::uint32_t offset) const {
+    return std::string_view(m_bytes.c_str() + offset);
+}
+
 void CNameTable::Grow(std::size_t slots) {
     std::vector<Slot> old(slots);
     old.swap(m_slots);
@@ -35,7 +39,7 @@ void CNameTable::Grow(std::size_t slots) {
     for (const Slot& slot : old) {
         if (slot.offset == kEmpty)
             continue;
-        std::size_t at = slot.hash & mask;
+        std::size_t at = Hash(TextAt(slot.offset)) & mask;
         while (m_slots[at].offset != kEmpty)
             at = (at + 1) & mask;
         m_slots[at] = slot;
@@ -45,17 +49,19 @@ void CNameTable::Grow(std::size_t slots) {
 std::uint32_t CNameTable::Add(std::string_view text) {
     if (2 * (m_used + 1) > m_slots.size())
         Grow(std::max<std::size_t>(16, 2 * m_slots.size()));
-    const std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::size_t hash = Hash(text);
+    const std::uint32_t tag = Tag(hash);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t at = hash & mask;
     for (; m_slots[at].offset != kEmpty; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
-        if (slot.hash == hash && slot.size == text.size() &&
-            std::string_view(m_bytes).substr(slot.offset, slot.size) == text)
+        if (slot.tag == tag && slot.offset + text.size() < m_bytes.size() &&
+            std::memcmp(m_bytes.data() + slot.offset, text.data(), text.size()) == 0 &&
+            m_bytes[slot.offset + text.size()] == '\0')
             return slot.offset;
     }
     const auto offset = static_cast<std::uint32_t>(m_bytes.size());
-    m_slots[at] = {offset, static_cast<std::uint32_t>(text.size()), hash};
+    m_slots[at] = {offset, tag};
     ++m_used;
     m_bytes.append(text);
     m_bytes.append(4 - text.size() % 4, '\0');
@@ -129,8 +135,10 @@ void SaveLayout::BuildTables(IArchiveProgress& progress) {
         for (const auto& file : folder.node->Files()) {
             nameOffsets[w].push_back(m_names.Add(file->name));
             ++placed;
-            report.Report(static_cast<std::int32_t>(2 * placed),
-                          lastFolder && placed == m_fileCount);
+            // The reporter reads the clock: every 256th file is often enough.
+            const bool last = lastFolder && placed == m_fileCount;
+            if (last || placed % 256 == 0)
+                report.Report(static_cast<std::int32_t>(2 * placed), last);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,17 @@ public:
 
 private:
     // The index finds a text by its place in the bytes, so that a million
-    // names cost no allocation each.
+    // names cost no allocation each; a slot is small, so that more of them
+    // stay in the cache.
     struct Slot {
         std::uint32_t offset = kEmpty;
-        std::uint32_t size = 0;
-        std::size_t hash = 0;
+        std::uint32_t tag = 0; // the high half of the text's hash
     };
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    // The text that starts at offset, up to its terminator.
+    std::string_view TextAt(std::uint32_t offset) const;
     void Grow(std::size_t slots);
 
     std::string m_bytes;
