@@ -388,7 +388,7 @@ TEST_F(Save, FoldersThatSortCloseTogetherKeepTheirFiles) {
 // the old archive; here their data lies in another order (folders written
 // unsorted), one entry is larger than a window and one is empty.
 TEST_F(Save, EntriesCopiedInAnotherOrderThanTheirDataKeepTheirBytes) {
-    const auto file = [](const std::string& name, Bytes data, std::uint32_t level = 0) {
+    const auto file = [](const std::string& name, const Bytes& data, std::uint32_t level = 0) {
         RawArchive::File made;
         made.name = name;
         made.data = level == 0 ? data : ZlibOf(data, static_cast<int>(level));
