@@ -8,7 +8,6 @@
 #include "document/FreeNames.h"
 #include "document/UndoHistory.h"
 #include "platform/QtText.h"
-#include "progress/ProgressOperation.h"
 
 #include <memory>
 #include <vector>
@@ -75,7 +74,7 @@ bool CArchiveEditor::DeleteItems(const QStringList& files, const QStringList& fo
     if (count < kDeleteWithProgress) {
         removals = m_applier.RemoveItems(files, folders);
     } else {
-        static_cast<void>(RunProgressDialog(
+        static_cast<void>(m_core.Services().RunProgressDialog(
             ProgressKind::OneBar,
             [&](CProgressContext& context) {
                 context.SetTitle(LoadQString(res::StringId::IDS_DOC_STEP_DELETE));

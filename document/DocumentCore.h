@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocMessages.h"
+#include "document/DocumentServices.h"
 #include "document/ViewNotifier.h"
 #include "engine/IArchiveFile.h"
 
@@ -11,6 +12,7 @@ namespace boxmoor {
 class IDocumentCore {
 public:
     virtual IArchiveFile* GetArchive() const = 0;
+    virtual const DocumentServices& Services() const = 0;
     // Every accepted change of the tree, every navigation and cut mark goes
     // through here: the views hear of it, in order, and a change of the tree
     // makes the document modified (once per operation).

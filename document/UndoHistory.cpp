@@ -3,9 +3,7 @@
 #include "document/UndoHistory.h"
 
 #include "document/DocumentCore.h"
-#include "platform/MessageBox.h"
 #include "platform/Settings.h"
-#include "progress/ProgressOperation.h"
 
 namespace boxmoor {
 
@@ -52,7 +50,7 @@ bool CUndoHistory::AsOneOperation(const std::function<bool()>& move, std::size_t
     if (actions < kStepWithProgress)
         return move();
     bool done = false;
-    static_cast<void>(RunProgressDialog(
+    static_cast<void>(m_core.Services().RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
             context.SetTitle(LoadQString(title));
@@ -72,7 +70,8 @@ bool CUndoHistory::FinishHistoryMove(bool done, const QString& problem, res::Str
     if (!done) {
         const QString text =
             problem.isEmpty() ? LoadQString(res::StringId::IDS_DOC_UNDO_FAILED_TEXT) : problem;
-        ShowMessageBox(WindowRef(), text, LoadQString(caption), MB_OK | MB_ICONERROR);
+        m_core.Services().ShowMessageBox(WindowRef(), text, LoadQString(caption),
+                                         MB_OK | MB_ICONERROR);
     }
     return done;
 }
@@ -80,7 +79,7 @@ bool CUndoHistory::FinishHistoryMove(bool done, const QString& problem, res::Str
 void CUndoHistory::Clear() {
     const bool hadSteps = m_history.StepCount() > 0;
     m_history.Clear();
-    m_history.SetCap(UndoStepCap(AppSettings()));
+    m_history.SetCap(UndoStepCap(m_core.Services().settings()));
     if (hadSteps && m_cleared)
         m_cleared();
 }

@@ -8,6 +8,7 @@
 // file URIs beside the paste of their folder. Each figure comes with the
 // peak resident size during the operation, and each operation with how it
 // grows from one size to the next (linear is x10).
+#include "app/AppDocumentServices.h"
 #include "document/BoxmoorDoc.h"
 #include "document/InProcTransfer.h"
 #include "platform/Settings.h"
@@ -182,7 +183,7 @@ struct Window {
                 QItemSelection(model.index(0, 0), model.index(model.rowCount() - 1, 0)),
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    CBoxmoorDoc document;
+    CBoxmoorDoc document{AppDocumentServices()};
     std::unique_ptr<CArchiveTreeView> tree;
     std::unique_ptr<CArchiveListView> list;
 };

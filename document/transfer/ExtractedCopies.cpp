@@ -4,7 +4,6 @@
 #include "document/ArchiveSession.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
-#include "platform/TempFolder.h"
 #include "progress/ProgressContext.h"
 
 #ifdef BOXMOOR_HAVE_MOUNT
@@ -29,10 +28,9 @@ namespace {
 // The copies being extracted now, if any.
 ExtractedCopies* g_running = nullptr;
 
-// A folder of its own below the private temporary folder; empty when none
-// can be made.
-QString NewCopiesFolder() {
-    const QString temp = AppTempFolderPath();
+// A folder of its own below the private temporary folder temp; empty when
+// none can be made.
+QString NewCopiesFolder(const QString& temp) {
     if (temp.isEmpty())
         return {};
     QTemporaryDir folder(disk::Join(temp, QStringLiteral("copies-XXXXXX")));
@@ -90,7 +88,7 @@ void ExtractedCopies::Start() {
 bool ExtractedCopies::Begin() {
     if (m_session.expired() || !m_document->GetArchive())
         return false;
-    m_folder = NewCopiesFolder();
+    m_folder = NewCopiesFolder(m_document->Services().tempFolder());
     if (m_folder.isEmpty())
         return false;
     const bool mounted = Mount();

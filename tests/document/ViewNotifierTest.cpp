@@ -22,7 +22,7 @@ protected:
     ViewNotifierTest() { m_document.AddView(&m_view); }
     ~ViewNotifierTest() override { m_document.RemoveView(&m_view); }
 
-    CDocument m_document;
+    CDocument m_document{DocumentServices{}}; // no service is asked for
     RecordingView m_view;
     int m_modifiedCalls = 0;
     ViewNotifier m_notifier{m_document, [this] { ++m_modifiedCalls; }};
