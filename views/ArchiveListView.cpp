@@ -223,6 +223,7 @@ void CArchiveListView::FitDefaultWidths() {
     }
     if (flexible.empty())
         return;
+    const std::vector<std::size_t> shown = flexible;
     // Columns that would fall below their label keep the label's width; the
     // others share what is left.
     std::vector<int> widths = m_defaultWidths;
@@ -249,6 +250,14 @@ void CArchiveListView::FitDefaultWidths() {
             }
         }
     }
+    // When even the labels do not fit, the name column gives way first: its
+    // text is elided anyway, while Ratio and Level would leave the view.
+    int used = 0;
+    for (const std::size_t at : shown)
+        used += widths[at];
+    const auto name = static_cast<std::size_t>(kColumnName);
+    if (used > room && std::find(shown.begin(), shown.end(), name) != shown.end())
+        widths[name] = std::max(header.minimumSectionSize(), widths[name] - (used - room));
     const QScopedValueRollback fitting(m_fittingWidths, true);
     for (std::size_t at = 0; at < widths.size(); ++at) {
         if (m_defaultWidths[at] != 0)

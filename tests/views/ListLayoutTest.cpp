@@ -109,6 +109,40 @@ TEST_F(ListLayoutTest, DefaultWidthsNarrowToTheListUntilTheUserSizesAColumn) {
     EXPECT_EQ(header.sectionSize(kColumnName), 500);
 }
 
+// The list of a 1024-pixel window at 14 pt, and a list narrower than its
+// labels: the name column gives way, so that Ratio and Level stay in sight
+// with their labels whole.
+TEST_F(ListLayoutTest, TheNameColumnGivesWayWhenTheLabelsDoNotFit) {
+    QFont large = m_font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    const auto view = MakeView();
+    view->SetViewMode(ListMode::Details);
+    QHeaderView& header = view->Header();
+    header.setSortIndicatorShown(true);
+    int labels = 0;
+    for (int column = 0; column < kListColumnCount; ++column)
+        labels += header.sectionSizeHint(column);
+    QAbstractItemView& details = view->ActiveItemView();
+    view->resize(800, 400);
+    view->show();
+    QCoreApplication::processEvents();
+    const int frame = view->width() - details.viewport()->width();
+    for (const int room : {697, labels - 30}) {
+        view->resize(room + frame, 400);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(details.viewport()->width(), room);
+        for (const int column : {kColumnRatio, kColumnLevel}) {
+            EXPECT_LE(header.sectionViewportPosition(column) + header.sectionSize(column), room)
+                << "column " << column << " in " << room << " px";
+            EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << column;
+        }
+        for (const int column : {kColumnType, kColumnUncompressed, kColumnCompressed})
+            EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << column;
+    }
+    EXPECT_LT(header.sectionSize(kColumnName), header.sectionSizeHint(kColumnName));
+}
+
 TEST_F(ListLayoutTest, StoredWidthsAreKeptEvenWhenNarrow) {
     Store(QStringLiteral("ColumnWidth2"), 30);
     const auto view = MakeView();
