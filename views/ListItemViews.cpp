@@ -1,5 +1,6 @@
 #include "views/ListItemViews.h"
 
+#include "controls/BarColors.h"
 #include "views/ItemCells.h"
 #include "views/ItemRoles.h"
 #include "views/ListRow.h"
@@ -41,6 +42,18 @@ void MuteSelection(QStyleOptionViewItem& option) {
     option.state &= ~QStyle::State_Active;
 }
 
+// The palette's highlight, darkened under light text or lightened under
+// dark text where a theme's pair would not read (a light highlight under
+// white text is common in dark themes).
+void MakeSelectionReadable(QStyleOptionViewItem& option) {
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        option.palette.setColor(
+            group, QPalette::Highlight,
+            ReadableFill(option.palette.color(group, QPalette::Highlight),
+                         option.palette.color(group, QPalette::HighlightedText)));
+}
+
 } // namespace
 
 void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -53,6 +66,8 @@ void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
     else if ((option->state & QStyle::State_Selected) && option->widget &&
              !option->widget->hasFocus())
         MuteSelection(*option);
+    if (option->state & QStyle::State_Selected)
+        MakeSelectionReadable(*option);
 }
 
 void ListItemDelegate::SetMode(ListMode mode, QSize cell) {
