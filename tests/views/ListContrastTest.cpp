@@ -1,6 +1,8 @@
 #include "tests/support/PaletteCases.h"
 #include "tests/views/ViewTestSupport.h"
 #include "views/ArchiveListView.h"
+#include "views/ArchiveTreeView.h"
+#include "views/FolderTreeModel.h"
 #include "views/ListRow.h"
 
 #include <QApplication>
@@ -68,6 +70,49 @@ TEST_P(ListContrastTest, NamesAreReadablePlainAndSelected) {
         EXPECT_GE(NameContrast(1), 4.5) << "plain";
     }
 }
+
+// The folder tree under each palette: a selected folder's row, in the pane
+// with the focus and in the other one, is one colour from its branch area
+// to its end, and its name reads on it.
+class TreeContrastTest : public ListContrastTest {};
+
+TEST_P(TreeContrastTest, ASelectedRowIsOneFillOnWhichItsNameReads) {
+    AddFolder(QStringLiteral("\\Art"));
+    auto* tree = new CArchiveTreeView(&m_doc);
+    tree->OnInitialUpdate();
+    m_window.layout()->addWidget(tree);
+    tree->expandAll();
+    const QModelIndex root = tree->Model().index(0, 0);
+    ASSERT_GT(tree->Model().rowCount(root), 0);
+    const QModelIndex art = tree->Model().index(0, 0, root);
+    tree->setCurrentIndex(art);
+    QCoreApplication::processEvents();
+    for (const bool focused : {true, false}) {
+        if (focused)
+            tree->setFocus();
+        else
+            m_other->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus() == focused; })) << focused;
+        const QRect cell = tree->visualRect(art);
+        const QImage image = tree->viewport()->grab().toImage();
+        const int y = cell.center().y();
+        const QColor fill = image.pixelColor(cell.right() - 3, y);
+        // The style may paint the cells a shade apart from the row.
+        EXPECT_LT(ContrastRatio(image.pixelColor(2, y), fill), 1.05)
+            << "branch area " << image.pixelColor(2, y).name().toStdString() << ", cells "
+            << fill.name().toStdString() << ", focused " << focused;
+        const QRect text(cell.left() + tree->iconSize().width() + 6, cell.top() + 1, 30,
+                         cell.height() - 2);
+        EXPECT_GE(InkContrast(image, text, fill), 4.5) << "focused " << focused;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, TreeContrastTest, testing::ValuesIn(Palettes()),
+                         [](const auto& p) {
+                             std::string name = p.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ListContrastTest, testing::ValuesIn(Palettes()),
                          [](const auto& p) {
