@@ -124,6 +124,15 @@ TEST_F(PropertiesPageTest, OneFileShowsItsCrcOthersShowNone) {
             << c.files.join(u',').toStdString();
         EXPECT_EQ(crc->isEnabled(), c.shown != nullptr) << c.files.join(u',').toStdString();
     }
+    // Saved, the file's data lies in the archive, and its name there ends the CRC.
+    ASSERT_TRUE(m_doc.OnSaveDocument(m_scratch.filePath(QStringLiteral("saved.Arch00"))));
+    PropertiesSubject saved;
+    saved.location = QStringLiteral("\\Art\\");
+    saved.files = QStringList{QStringLiteral("renamed.txt")};
+    CPropertiesGeneralPage page(m_doc, saved);
+    auto* crc = page.findChild<QLabel*>(QString::fromLatin1(CPropertiesGeneralPage::kFileCrc));
+    ASSERT_NE(crc, nullptr);
+    EXPECT_EQ(crc->text(), QStringLiteral("5A179329"));
 }
 
 } // namespace
