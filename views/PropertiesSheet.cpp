@@ -87,7 +87,7 @@ QString FileCrcText(const CBoxmoorDoc& document, const QString& path, const QStr
     const std::unique_ptr<IEntryStream, void (*)(IEntryStream*)> stream(
         opened, [](IEntryStream* s) { s->Release(); });
     FileCrc crc;
-    std::vector<std::byte> buffer(64 * 1024);
+    std::vector<std::byte> buffer(std::size_t{64} * 1024);
     for (std::uint32_t read = 0;;) {
         if (FAILED(stream->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &read)))
             return {};
