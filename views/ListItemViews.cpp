@@ -45,14 +45,14 @@ void MuteSelection(QStyleOptionViewItem& option) {
 } // namespace
 
 void StyleSelection(QStyleOptionViewItem& option, bool focused) {
-    // The muted look paints with the inactive colours alone and starts from
-    // the active ones, which it leaves as they are: a row and then its cells
-    // can both be styled and look the same.
+    // The muted look paints with the inactive colours and starts from the
+    // active ones, which it leaves as they are: a row and then its cells can
+    // both be styled and look the same.
     if (!focused)
         MuteSelection(option);
     for (const QPalette::ColorGroup group :
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        if (focused || group == QPalette::Inactive)
+        if (focused || group != QPalette::Active)
             option.palette.setColor(
                 group, QPalette::Highlight,
                 ReadableFill(option.palette.color(group, QPalette::Highlight),
