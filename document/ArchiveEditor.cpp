@@ -6,6 +6,7 @@
 #include "document/DocumentCore.h"
 #include "document/EditApplier.h"
 #include "document/FreeNames.h"
+#include "document/ManyItemsWork.h"
 #include "document/UndoHistory.h"
 #include "platform/QtText.h"
 
@@ -66,32 +67,28 @@ bool CArchiveEditor::RenameFile(const QString& oldPath, const QString& newPath) 
 bool CArchiveEditor::DeleteItems(const QStringList& files, const QStringList& folders) {
     if (!Archive())
         return false;
-    const qsizetype count = files.size() + folders.size();
-    // A delete of this many items takes long enough to want a window that
-    // shows it going on, and a Cancel.
-    constexpr qsizetype kDeleteWithProgress = 20000;
-    std::vector<EditAction> removals;
-    if (count < kDeleteWithProgress) {
-        removals = m_applier.RemoveItems(files, folders);
-    } else {
-        static_cast<void>(m_core.Services().RunProgressDialog(
-            ProgressKind::OneBar,
-            [&](CProgressContext& context) {
-                context.SetTitle(LoadQString(res::StringId::IDS_DOC_STEP_DELETE));
-                context.SetRange(0, static_cast<std::int32_t>(count));
-                removals = m_applier.RemoveItems(files, folders, &context);
-                return context.IsCancelled() ? E_ABORT : S_OK;
-            },
-            {}, WindowRef()));
-    }
-    m_history.RecordStep(res::StringId::IDS_DOC_STEP_DELETE, std::move(removals));
+    m_history.RecordStep(res::StringId::IDS_DOC_STEP_DELETE,
+                         RemoveShowingProgress(files, folders, res::StringId::IDS_DOC_STEP_DELETE));
     return true;
+}
+
+std::vector<EditAction> CArchiveEditor::RemoveShowingProgress(const QStringList& files,
+                                                              const QStringList& folders,
+                                                              res::StringId title) {
+    std::vector<EditAction> removals;
+    // Cancel keeps what was removed by then, as the step's items.
+    RunOnItems(m_core.Services(), static_cast<std::size_t>(files.size() + folders.size()), title,
+               true, [&](CProgressContext* progress) {
+                   removals = m_applier.RemoveItems(files, folders, progress);
+               });
+    return removals;
 }
 
 bool CArchiveEditor::RemoveMovedItems(const QStringList& files, const QStringList& folders) {
     if (!Archive())
         return false;
-    std::vector<EditAction> removals = m_applier.RemoveItems(files, folders);
+    std::vector<EditAction> removals =
+        RemoveShowingProgress(files, folders, res::StringId::IDS_DOC_STEP_MOVE);
     if (removals.empty() || m_history.Extend(m_moveStep, removals))
         return true;
     m_history.RecordStep(res::StringId::IDS_DOC_STEP_MOVE, std::move(removals));

@@ -3,6 +3,7 @@
 #include "document/UndoHistory.h"
 
 #include "document/DocumentCore.h"
+#include "document/ManyItemsWork.h"
 #include "platform/Settings.h"
 
 namespace boxmoor {
@@ -44,22 +45,9 @@ bool CUndoHistory::Redo() {
 bool CUndoHistory::AsOneOperation(const std::function<bool()>& move, std::size_t actions,
                                   res::StringId title) {
     const ViewNotifier::Operation operation(m_core.Notifier());
-    // A step this large takes long enough to want a window that shows it
-    // going on. It cannot stop half way: its Cancel is off.
-    constexpr std::size_t kStepWithProgress = 20000;
-    if (actions < kStepWithProgress)
-        return move();
     bool done = false;
-    static_cast<void>(m_core.Services().RunProgressDialog(
-        ProgressKind::OneBar,
-        [&](CProgressContext& context) {
-            context.SetTitle(LoadQString(title));
-            context.SetCancelEnabled(false);
-            context.SetMarquee(true);
-            done = move();
-            return S_OK;
-        },
-        {}, WindowRef()));
+    // A step cannot stop half way.
+    RunOnItems(m_core.Services(), actions, title, false, [&](CProgressContext*) { done = move(); });
     return done;
 }
 

@@ -122,6 +122,48 @@ TEST_F(UndoTest, TheViewsHearTheUndoAsTheyHeardTheEdit) {
                                            QStringLiteral("FOLDERREMOVED \\a")}));
 }
 
+// 20,000 files \many\f00000.bin ... in the archive, all from one disk file.
+QStringList AddManyFiles(IArchiveFile& archive, const QString& disk) {
+    QStringList files;
+    for (int i = 0; i < 20000; ++i) {
+        files.append(QStringLiteral("\\many\\f%1.bin").arg(i, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(archive.AddFile(files.back().toStdU16String(), disk::ToEngine(disk)), S_OK);
+    }
+    return files;
+}
+
+// Copies and moves of 20,000 files show progress as a long delete does; a
+// move's Cancel removes no original.
+TEST_F(UndoTest, LongCopiesAndMovesShowProgressAndAStoppedMoveKeepsTheOriginals) {
+    const QStringList files =
+        AddManyFiles(*m_doc.GetArchive(), WriteFile(QStringLiteral("many.bin"), "x"));
+    const QString many = QStringLiteral("\\many\\");
+    m_progress->titles.clear();
+    ASSERT_TRUE(Copy(many, QStringLiteral("\\copies\\"), files, DROPEFFECT_COPY));
+    EXPECT_EQ(m_progress->titles, QStringList{QStringLiteral("Boxmoor - Paste")});
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Paste"));
+
+    m_view.entries.clear();
+    m_view.onNotify = [this](const RecordedChange&) { m_progress->PressCancel(); };
+    EXPECT_FALSE(Copy(many, QStringLiteral("\\moved\\"), files, DROPEFFECT_MOVE));
+    m_view.onNotify = {};
+    const std::size_t copied = m_view.entries.size();
+    EXPECT_GE(copied, 1u);
+    EXPECT_LT(copied, 20000u);
+    for (const QString& file : files)
+        ASSERT_TRUE(m_doc.FileExists(file)) << file.toStdString();
+    ASSERT_TRUE(m_doc.Undo()); // the copies the move made go
+    EXPECT_FALSE(m_doc.FolderExists(QStringLiteral("\\moved")));
+
+    // The end of a move: the originals' removal shows it too.
+    ASSERT_TRUE(Copy(many, QStringLiteral("\\moved\\"), files, DROPEFFECT_MOVE));
+    m_progress->titles.clear();
+    ASSERT_TRUE(m_doc.RemoveMovedItems(files, {}));
+    EXPECT_EQ(m_progress->titles, QStringList{QStringLiteral("Boxmoor - Move")});
+    EXPECT_FALSE(m_doc.FileExists(files.front()));
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Move"));
+}
+
 // Each of them is one operation: one batch for the views, one modified notice
 // for the frame, however many items it changes.
 TEST_F(UndoTest, AnEditItsUndoAndItsRedoEachReachTheViewsAsOneBatch) {
@@ -147,13 +189,8 @@ TEST_F(UndoTest, AnEditItsUndoAndItsRedoEachReachTheViewsAsOneBatch) {
 // A delete of many items runs behind a progress window titled for it, whose
 // Cancel stops it: what was removed by then is the step, and comes back.
 TEST_F(UndoTest, ALongDeleteShowsProgressAndItsCancelKeepsAnUndoableStep) {
-    const QString disk = WriteFile(QStringLiteral("many.bin"), "x");
-    QStringList files;
-    for (int i = 0; i < 20000; ++i) {
-        files.append(QStringLiteral("\\many\\f%1.bin").arg(i, 5, 10, QLatin1Char('0')));
-        ASSERT_EQ(m_doc.GetArchive()->AddFile(files.back().toStdU16String(), disk::ToEngine(disk)),
-                  S_OK);
-    }
+    const QStringList files =
+        AddManyFiles(*m_doc.GetArchive(), WriteFile(QStringLiteral("many.bin"), "x"));
     const QStringList before = Tree();
     m_progress->kinds.clear();
 
