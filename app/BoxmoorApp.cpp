@@ -32,15 +32,16 @@ bool CBoxmoorApp::InitInstance() {
     // One private folder for the whole run, the engine's saves included. A
     // failure is not fatal here: an extraction needs none, a save reports it.
     SetUpTempFolder(AppTempFolderPath());
+    // Parsed first, so that the registration knows a silent run.
+    ParseCommandLine(m_arguments, m_cmdInfo);
+    BatchState& batch = AppBatchState();
+    batch.SetSilent(m_cmdInfo.m_bSilent);
     // Quietly: whatever the desktop already knows stays as it is.
     if (m_associations)
         static_cast<void>(m_associations->RegisterFileAssociations(false)); // quiet at start
     if (!CreateDocumentTemplate())
         return false;
 
-    ParseCommandLine(m_arguments, m_cmdInfo);
-    BatchState& batch = AppBatchState();
-    batch.SetSilent(m_cmdInfo.m_bSilent);
     if (!m_cmdInfo.m_strRefusedOption.isEmpty()) {
         if (!batch.Silent())
             PrintLine(FormatMessageText(LoadQString(m_cmdInfo.m_bOptionLacksValue

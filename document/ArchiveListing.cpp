@@ -67,10 +67,10 @@ bool CArchiveListing::EnumCurrentFiles(const FileCallback& callback) const {
     return true;
 }
 
-DOCFILEINFO CArchiveListing::ReadFileInfo(const QString& path) const {
+doc::FileAdded CArchiveListing::ReadFileInfo(const QString& path) const {
     // A query that fails leaves its value at 0.
-    DOCFILEINFO info;
-    info.path = path;
+    doc::FileAdded info;
+    info.path = ItemPath(path);
     IArchiveFile* archive = m_core.GetArchive();
     if (!archive)
         return info;

@@ -47,13 +47,16 @@ public:
     // menu is open, else the selected one.
     FolderNode* CommandTarget() const;
 
-    void OnDocumentNotify(const DocNotification& notification) override;
+    void OnDocumentEvents(std::span<const DocEvent> events) override;
     void OnUpdate(IDocView* sender, int hint) override;
 
     std::optional<CommandState> QueryCommand(int id) override;
     void RunCommand(int id) override;
 
 protected:
+    // The row's branch area takes the selection's look of its cells.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -66,6 +69,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void OnFolderRemoved(const ItemPath& path);
     // Editing commands, rename and properties (ArchiveTreeEditing.cpp).
     struct Gathered {
         QStringList files; // relative to base

@@ -68,28 +68,52 @@ void ViewTest::RemoveFile(const QString& archivePath) {
 }
 
 void ViewTest::Notify(DocMessage message, const QString& path, const QString& secondPath) {
-    DocNotification notification;
-    notification.message = message;
-    notification.path = path;
-    notification.secondPath = secondPath;
-    m_doc.NotifyViews(notification);
+    const ItemPath first(path);
+    const ItemPath second(secondPath);
+    switch (message) {
+    case WM_DOC_FOLDERADDED:
+        return m_doc.NotifyViews(doc::FolderAdded{first});
+    case WM_DOC_FOLDERCHANGED:
+        return m_doc.NotifyViews(doc::FolderChanged{first});
+    case WM_DOC_FILERENAMED:
+        return m_doc.NotifyViews(doc::FileRenamed{first, second});
+    case WM_DOC_FOLDERRENAMED:
+        return m_doc.NotifyViews(doc::FolderRenamed{first, second});
+    case WM_DOC_ITEMCOPIED:
+        return m_doc.NotifyViews(doc::ItemCopied{first, second});
+    case WM_DOC_FILEREMOVED:
+        return m_doc.NotifyViews(doc::FileRemoved{first});
+    case WM_DOC_FOLDERREMOVED:
+        return m_doc.NotifyViews(doc::FolderRemoved{first});
+    case WM_DOC_FILECUT:
+    case WM_DOC_FILEUNCUT:
+        return m_doc.NotifyViews(doc::FileCut{first, message == WM_DOC_FILECUT});
+    case WM_DOC_FOLDERCUT:
+    case WM_DOC_FOLDERUNCUT:
+        return m_doc.NotifyViews(doc::FolderCut{first, message == WM_DOC_FOLDERCUT});
+    case WM_DOC_RELOAD:
+        return m_doc.NotifyViews(doc::Reload{});
+    case WM_DOC_FILEADDED:
+    case WM_DOC_FILECHANGED:
+    case WM_DOC_MODIFIED:
+        break;
+    }
+    ADD_FAILURE() << "no event of message " << message << " without a file's sizes";
 }
 
 void ViewTest::NotifyFileAdded(const QString& archivePath) {
     IArchiveFile& archive = *m_doc.GetArchive();
     const std::u16string wide = paths::ToWide(archivePath);
-    DocNotification notification;
-    notification.message = WM_DOC_FILEADDED;
-    notification.fileInfo.path = archivePath;
+    doc::FileAdded file{ItemPath(archivePath)};
     std::uint32_t high = 0;
     std::uint32_t low = 0;
     EXPECT_EQ(archive.GetSize(wide, &high, &low), S_OK);
-    notification.fileInfo.uncompressedSize = (std::uint64_t{high} << 32) | low;
+    file.uncompressedSize = (std::uint64_t{high} << 32) | low;
     high = low = 0;
     EXPECT_EQ(archive.GetStoredSize(wide, &high, &low), S_OK);
-    notification.fileInfo.compressedSize = (std::uint64_t{high} << 32) | low;
-    EXPECT_EQ(archive.GetCompression(wide, &notification.fileInfo.compressionLevel), S_OK);
-    m_doc.NotifyViews(notification);
+    file.compressedSize = (std::uint64_t{high} << 32) | low;
+    EXPECT_EQ(archive.GetCompression(wide, &file.compressionLevel), S_OK);
+    m_doc.NotifyViews(file);
 }
 
 } // namespace boxmoor::test
