@@ -4,7 +4,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +37,8 @@ class X11DragDataServer final : public IDragDataServer, public QAbstractNativeEv
 public:
     explicit X11DragDataServer(xcb_connection_t* connection)
         : m_connection(connection), m_selection(InternAtom(connection, "XdndSelection")),
-          m_targets(InternAtom(connection, "TARGETS")) {}
+          m_targets(InternAtom(connection, "TARGETS")),
+          m_status(InternAtom(connection, "XdndStatus")) {}
 
     ~X11DragDataServer() override {
         if (g_latestServer == this)
@@ -58,6 +63,12 @@ public:
         if (type != "xcb_generic_event_t" || g_latestServer != this || !m_data)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (client->type == m_status && client->window == m_owner)
+                RepeatPointerPosition();
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
             return false;
         const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
@@ -70,6 +81,23 @@ public:
     }
 
 private:
+    // Qt tells the receiver where the pointer is only on a move, and holds
+    // moves back until the receiver's answer to the last one. A receiver
+    // that answers late (Caja, busy with a new mount) would so take the
+    // drop where the pointer entered it: once it has answered, it is told
+    // where the pointer is now; once only, as that brings another answer.
+    void RepeatPointerPosition() {
+        const QPoint global = QCursor::pos();
+        QWindow* window = QGuiApplication::topLevelWindows().value(0);
+        if (!window || global == m_answeredAt)
+            return;
+        m_answeredAt = global;
+        QCoreApplication::postEvent(
+            window, new QMouseEvent(QEvent::MouseMove, window->mapFromGlobal(QPointF(global)),
+                                    QPointF(global), Qt::NoButton, QGuiApplication::mouseButtons(),
+                                    QGuiApplication::keyboardModifiers()));
+    }
+
     void Answer(xcb_selection_request_event_t request) {
         // Old receivers name no property: the target's own name is used.
         const xcb_atom_t property =
@@ -135,6 +163,8 @@ private:
     xcb_connection_t* m_connection;
     xcb_atom_t m_selection;
     xcb_atom_t m_targets;
+    xcb_atom_t m_status;
+    QPoint m_answeredAt{-1, -1};
     xcb_window_t m_owner = XCB_WINDOW_NONE;
     const QMimeData* m_data = nullptr;
     bool m_installed = false;

@@ -1,11 +1,15 @@
 // The drag data server on a real X server: a second client asks for the
-// drag selection with the time CurrentTime, as GTK 4 receivers do.
+// drag selection with the time CurrentTime, as GTK 4 receivers do, and
+// answers positions late, as Caja does.
 #include "platform/gui/X11DragDataServer.h"
 
 #include "platform/gui/X11Atoms.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,20 @@ public:
                          xcb_get_property_value_length(reply));
         std::free(reply);
         return bytes;
+    }
+
+    // A receiver's answer to a position of the drag from source.
+    void AnswerPosition(xcb_window_t source) {
+        xcb_client_message_event_t status{};
+        status.response_type = XCB_CLIENT_MESSAGE;
+        status.format = 32;
+        status.window = source;
+        status.type = InternAtom(m_connection, "XdndStatus");
+        status.data.data32[0] = m_window;
+        status.data.data32[1] = 1; // accepted
+        xcb_send_event(m_connection, 0, source, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&status));
+        xcb_flush(m_connection);
     }
 
     // The names a TARGETS answer lists.
@@ -143,6 +161,44 @@ TEST_F(DragDataServerTest, OnlyTheLatestDragAnswersAndNoneOnceItIsGone) {
     EXPECT_EQ(receiver.Ask("text/uri-list"), QByteArray("file:///tmp/Later\r\n"));
     second.reset();
     EXPECT_EQ(receiver.Ask("text/uri-list"), std::nullopt);
+}
+
+// Counts the pointer moves the drag's window gets.
+class MoveCounter : public QObject {
+public:
+    int moves = 0;
+    QPointF lastAt;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) {
+            ++moves;
+            lastAt = static_cast<QMouseEvent*>(event)->globalPosition();
+        }
+        return false;
+    }
+};
+
+TEST_F(DragDataServerTest, AReceiversAnswerBringsThePointersPositionOnce) {
+    QWindow window;
+    MoveCounter counter;
+    window.installEventFilter(&counter);
+    const std::unique_ptr<IDragDataServer> server = CreateDragDataServer();
+    ASSERT_TRUE(server);
+    server->Serve(m_data);
+    Receiver receiver;
+    // Each request's answer comes after the answers sent before it, and
+    // with it the moves they brought.
+    receiver.AnswerPosition(m_owner);
+    ASSERT_TRUE(receiver.Ask("TARGETS"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.moves, 1);
+    EXPECT_EQ(counter.lastAt, QPointF(QCursor::pos()));
+    // The pointer has not moved since: no further position is due.
+    receiver.AnswerPosition(m_owner);
+    ASSERT_TRUE(receiver.Ask("TARGETS"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.moves, 1);
 }
 
 } // namespace
