@@ -319,9 +319,9 @@ TEST_F(ListViewTest, OneBatchIsAppliedInTheOrderOfItsChanges) {
         doc::FileAdded{path(u"\\Maps\\m2.map"), 0, 1, 0},
     };
     View().OnDocumentEvents(batch);
-    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Data"), QStringLiteral("Maps"),
-                                    QStringLiteral("Sounds"), QStringLiteral("a.txt"),
-                                    QStringLiteral("b.tga")}));
+    EXPECT_EQ(Names(),
+              (QStringList{QStringLiteral("Data"), QStringLiteral("Maps"), QStringLiteral("Sounds"),
+                           QStringLiteral("a.txt"), QStringLiteral("b.tga")}));
     EXPECT_EQ(View().Model().Row(3).uncompressedSize, 7u);
     EXPECT_TRUE(View().Model().Row(4).cut);
     // What came back or new is the selection.
@@ -471,28 +471,27 @@ TEST_P(ListArrivalTest, ABatchOfNewItemsGoesToItsSortedPlacesAndIsSelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sorts, ListArrivalTest,
-    ::testing::Values(
-        ArrivalCase{"NameAscending",
-                    kColumnName,
-                    true,
-                    {"Maps", "Music", "Sounds", "0.txt", "a.txt", "b.tga", "c.bin"},
-                    "c.bin"},
-        ArrivalCase{"NameDescending",
-                    kColumnName,
-                    false,
-                    {"c.bin", "b.tga", "a.txt", "0.txt", "Sounds", "Music", "Maps"},
-                    "Music"},
-        // Folders have no size: the new one follows those already there.
-        ArrivalCase{"SizeAscending",
-                    kColumnUncompressed,
-                    true,
-                    {"Maps", "Sounds", "Music", "c.bin", "a.txt", "b.tga", "0.txt"},
-                    "0.txt"},
-        ArrivalCase{"SizeDescending",
-                    kColumnUncompressed,
-                    false,
-                    {"0.txt", "b.tga", "a.txt", "c.bin", "Maps", "Sounds", "Music"},
-                    "Music"}),
+    ::testing::Values(ArrivalCase{"NameAscending",
+                                  kColumnName,
+                                  true,
+                                  {"Maps", "Music", "Sounds", "0.txt", "a.txt", "b.tga", "c.bin"},
+                                  "c.bin"},
+                      ArrivalCase{"NameDescending",
+                                  kColumnName,
+                                  false,
+                                  {"c.bin", "b.tga", "a.txt", "0.txt", "Sounds", "Music", "Maps"},
+                                  "Music"},
+                      // Folders have no size: the new one follows those already there.
+                      ArrivalCase{"SizeAscending",
+                                  kColumnUncompressed,
+                                  true,
+                                  {"Maps", "Sounds", "Music", "c.bin", "a.txt", "b.tga", "0.txt"},
+                                  "0.txt"},
+                      ArrivalCase{"SizeDescending",
+                                  kColumnUncompressed,
+                                  false,
+                                  {"0.txt", "b.tga", "a.txt", "c.bin", "Maps", "Sounds", "Music"},
+                                  "Music"}),
     [](const ::testing::TestParamInfo<ArrivalCase>& test) { return test.param.title; });
 
 TEST_F(ListArrivalTest, UndoneDeletionsComeBackInPlaceAndSelected) {
