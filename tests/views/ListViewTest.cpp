@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace boxmoor::test {
@@ -411,6 +412,10 @@ struct ArrivalCase {
     std::vector<const char*> order;
     const char* current;
 };
+
+void PrintTo(const ArrivalCase& arrival, std::ostream* out) {
+    *out << arrival.title;
+}
 
 QStringList Strings(const std::vector<const char*>& texts) {
     QStringList strings;
