@@ -95,7 +95,9 @@ void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
         if (const auto name = NameInCurrentFolder(path.Str()))
             cutMarks.push_back({kind, *name});
     };
-    const auto add = [&](std::optional<ListRow> row) {
+    // Rows of files changed in place are updated where they stand; they are
+    // no arrivals.
+    const auto add = [&](std::optional<ListRow> row, std::vector<ListRow>& into) {
         if (!removed.empty() || !cutMarks.empty())
             apply();
         if (!row)
@@ -106,7 +108,7 @@ void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
                 return;
             foldersOnTheWay.insert(key);
         }
-        added.push_back(std::move(*row));
+        into.push_back(std::move(*row));
     };
     const auto alone = [&](const auto& handle) {
         apply();
@@ -121,18 +123,13 @@ void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
     for (const DocEvent& event : events) {
         std::visit(
             Overloaded{
-                [&](const doc::FileAdded& file) { add(AddedRow(file)); },
+                [&](const doc::FileAdded& file) { add(AddedRow(file), added); },
                 [&](const doc::FolderAdded& folder) {
                     const auto name = NameInCurrentFolder(folder.path.Str());
-                    add(name ? std::optional(FolderRow(*name, false)) : std::nullopt);
+                    add(name ? std::optional(FolderRow(*name, false)) : std::nullopt, added);
                 },
-                [&](const doc::ItemCopied& copied) { add(CopiedRow(copied.copy)); },
-                [&](const doc::FileChanged& changed) {
-                    if (!removed.empty() || !cutMarks.empty())
-                        apply();
-                    if (auto row = ChangedRow(changed.file))
-                        updated.push_back(std::move(*row));
-                },
+                [&](const doc::ItemCopied& copied) { add(CopiedRow(copied.copy), added); },
+                [&](const doc::FileChanged& changed) { add(ChangedRow(changed.file), updated); },
                 [&](const doc::FileRemoved& file) { remove(ListRow::File, file.path); },
                 [&](const doc::FolderRemoved& folder) { remove(ListRow::Folder, folder.path); },
                 [&](const doc::FileCut& file) { mark(ListRow::File, file.path, file.cut); },
