@@ -461,13 +461,34 @@ void CArchiveListModel::EmitRowsChanged(std::vector<int> positions) {
 }
 
 void CArchiveListModel::Sort(int column, bool ascending) {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Slot> sorted = m_live;
-    const std::vector<std::uint32_t> typeOrder = m_icons.TypeOrder();
-    std::stable_sort(sorted.begin(), sorted.end(), [&](Slot a, Slot b) {
-        return CompareRows(m_store[a], m_store[b], column, ascending, typeOrder) < 0;
-    });
+    const SortOrder before = SlotsBefore(column, ascending);
+    std::stable_sort(sorted.begin(), sorted.end(), std::cref(before));
+    Arrange(std::move(sorted));
+}
 
+void CArchiveListModel::PlaceAppended(AppendMark mark, int column, bool ascending) {
+    // New slots are the highest, so the appended rows are the tail of the
+    // live slots; the rows before it are in the sort's order already, so
+    // one merge places the new ones, however many they are.
+    const auto appended = std::lower_bound(m_live.begin(), m_live.end(), mark.slot);
+    if (appended == m_live.end())
+        return;
+    const SortOrder before = SlotsBefore(column, ascending);
+    std::stable_sort(appended, m_live.end(), std::cref(before));
+    std::vector<Slot> merged;
+    merged.reserve(m_live.size());
+    std::merge(m_live.begin(), appended, appended, m_live.end(), std::back_inserter(merged),
+               std::cref(before));
+    Arrange(std::move(merged));
+}
+
+CArchiveListModel::SortOrder CArchiveListModel::SlotsBefore(int column, bool ascending) const {
+    return {m_store, column, ascending, m_icons.TypeOrder()};
+}
+
+void CArchiveListModel::Arrange(std::vector<Slot> sorted) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The store is compacted into the new order in place, hidden rows
     // included; each shown slot's new position carries the persistent
     // indexes (selection, current row) along.
@@ -497,6 +518,23 @@ void CArchiveListModel::Sort(int column, bool ascending) {
     RebuildIndex();
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CArchiveListModel::SelectItems(const std::vector<Item>& items,
+                                    QItemSelectionModel& selection) {
+    KeptSelection chosen;
+    for (const Item& item : items) {
+        const Slot slot = SlotOf(item.kind, item.name);
+        if (slot != kNoSlot && PositionOf(slot) >= 0)
+            chosen.selected.push_back(slot);
+    }
+    if (chosen.selected.empty())
+        return;
+    std::sort(chosen.selected.begin(), chosen.selected.end());
+    chosen.selected.erase(std::unique(chosen.selected.begin(), chosen.selected.end()),
+                          chosen.selected.end());
+    chosen.current = chosen.selected.back();
+    RestoreSelection(chosen, selection);
 }
 
 void CArchiveListModel::SetShadedColumn(int column) {

@@ -79,6 +79,19 @@ public:
     // Stable: rows that compare equal keep their order. Selection and
     // current row follow their rows.
     void Sort(int column, bool ascending);
+    // Where the rows appended from now on begin, until the next reset or
+    // sort.
+    struct AppendMark {
+        std::uint32_t slot;
+    };
+    AppendMark MarkAppends() const { return {static_cast<std::uint32_t>(m_store.size())}; }
+    // Moves the rows appended since the mark to their places under the
+    // sort the other rows already follow: one merge and one layout change
+    // for the whole lot. Selection and current row follow their rows.
+    void PlaceAppended(AppendMark mark, int column, bool ascending);
+    // Selects the shown rows of the items, in place of the selection, and
+    // makes the lowest of them current.
+    void SelectItems(const std::vector<Item>& items, QItemSelectionModel& selection);
     // The shaded column of the sort display; kNoSortColumn for none.
     void SetShadedColumn(int column);
     int ShadedColumn() const { return m_shadedColumn; }
@@ -100,6 +113,20 @@ private:
     static constexpr Slot kNoSlot = UINT32_MAX;
     Slot SlotOf(ListRow::Kind kind, const QString& name) const;
     void RebuildIndex();
+    // Whether the row of one slot goes before the other's under a sort.
+    struct SortOrder {
+        const std::vector<ListRow>& store;
+        int column;
+        bool ascending;
+        std::vector<std::uint32_t> typeOrder;
+        bool operator()(Slot a, Slot b) const {
+            return CompareRows(store[a], store[b], column, ascending, typeOrder) < 0;
+        }
+    };
+    SortOrder SlotsBefore(int column, bool ascending) const;
+    // Puts the live slots in this order (compacting the store to it) as one
+    // layout change.
+    void Arrange(std::vector<Slot> sorted);
     void Show(Slot slot);
     void Hide(int position);
     int PositionOf(Slot slot) const;

@@ -56,6 +56,11 @@ void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
     // Neighbouring events of one kind go to the model together, so that a
     // batch of many costs about as much as one change of the folder.
     std::vector<ListRow> added;
+    std::vector<ListRow> updated;
+    // New rows go to the end first and to their sorted places once the
+    // batch is applied; they become the selection.
+    CArchiveListModel::AppendMark appends = m_model.MarkAppends();
+    std::vector<CArchiveListModel::Item> arrived;
     std::vector<CArchiveListModel::Item> removed;
     std::vector<CArchiveListModel::Item> cutMarks;
     bool cut = false;
@@ -65,28 +70,34 @@ void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
     const auto apply = [&] {
         if (!added.empty()) {
             foldersOnTheWay.clear();
+            for (const ListRow& row : added)
+                arrived.push_back({row.kind, row.name});
             m_model.AppendMany(std::exchange(added, {}));
-            ClearSortDisplay();
         }
+        if (!updated.empty())
+            m_model.AppendMany(std::exchange(updated, {}));
         if (!removed.empty())
             m_model.RemoveMany(std::exchange(removed, {}), &Selection());
         if (!cutMarks.empty())
             m_model.SetCutMany(std::exchange(cutMarks, {}), cut);
     };
     const auto remove = [&](ListRow::Kind kind, const ItemPath& path) {
-        if (!added.empty() || !cutMarks.empty())
+        if (!added.empty() || !updated.empty() || !cutMarks.empty())
             apply();
         if (const auto name = NameInCurrentFolder(path.Str()))
             removed.push_back({kind, *name});
     };
     const auto mark = [&](ListRow::Kind kind, const ItemPath& path, bool on) {
-        if (!added.empty() || !removed.empty() || (!cutMarks.empty() && on != cut))
+        if (!added.empty() || !updated.empty() || !removed.empty() ||
+            (!cutMarks.empty() && on != cut))
             apply();
         cut = on;
         if (const auto name = NameInCurrentFolder(path.Str()))
             cutMarks.push_back({kind, *name});
     };
-    const auto add = [&](std::optional<ListRow> row) {
+    // Rows of files changed in place are updated where they stand; they are
+    // no arrivals.
+    const auto add = [&](std::optional<ListRow> row, std::vector<ListRow>& into) {
         if (!removed.empty() || !cutMarks.empty())
             apply();
         if (!row)
@@ -97,30 +108,36 @@ void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
                 return;
             foldersOnTheWay.insert(key);
         }
-        added.push_back(std::move(*row));
+        into.push_back(std::move(*row));
     };
     const auto alone = [&](const auto& handle) {
         apply();
         handle();
     };
+    // A new folder or a reload shows its rows afresh and sorted.
+    const auto refresh = [&](const auto& handle) {
+        alone(handle);
+        appends = m_model.MarkAppends();
+        arrived.clear();
+    };
     for (const DocEvent& event : events) {
         std::visit(
             Overloaded{
-                [&](const doc::FileAdded& file) { add(AddedRow(file)); },
+                [&](const doc::FileAdded& file) { add(AddedRow(file), added); },
                 [&](const doc::FolderAdded& folder) {
                     const auto name = NameInCurrentFolder(folder.path.Str());
-                    add(name ? std::optional(FolderRow(*name, false)) : std::nullopt);
+                    add(name ? std::optional(FolderRow(*name, false)) : std::nullopt, added);
                 },
-                [&](const doc::ItemCopied& copied) { add(CopiedRow(copied.copy)); },
-                [&](const doc::FileChanged& changed) { add(ChangedRow(changed.file)); },
+                [&](const doc::ItemCopied& copied) { add(CopiedRow(copied.copy), added); },
+                [&](const doc::FileChanged& changed) { add(ChangedRow(changed.file), updated); },
                 [&](const doc::FileRemoved& file) { remove(ListRow::File, file.path); },
                 [&](const doc::FolderRemoved& folder) { remove(ListRow::Folder, folder.path); },
                 [&](const doc::FileCut& file) { mark(ListRow::File, file.path, file.cut); },
                 [&](const doc::FolderCut& folder) {
                     mark(ListRow::Folder, folder.path, folder.cut);
                 },
-                [&](const doc::FolderChanged&) { alone([&] { ShowNewFolder(); }); },
-                [&](const doc::Reload&) { alone([&] { Refresh(true); }); },
+                [&](const doc::FolderChanged&) { refresh([&] { ShowNewFolder(); }); },
+                [&](const doc::Reload&) { refresh([&] { Refresh(true); }); },
                 [&](const doc::FileRenamed& renamed) {
                     alone([&] { OnItemRenamed(ListRow::File, renamed.from, renamed.to); });
                 },
@@ -131,7 +148,19 @@ void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
             event);
     }
     apply();
+    if (!arrived.empty())
+        ShowArrivals(appends, arrived);
     UpdateStatus();
+}
+
+void CArchiveListView::ShowArrivals(CArchiveListModel::AppendMark appends,
+                                    const std::vector<CArchiveListModel::Item>& arrived) {
+    // An empty folder shows no sort: its new rows stay in the order they came.
+    if (m_sortColumn != kNoSortColumn)
+        m_model.PlaceAppended(appends, m_sortColumn, m_ascending);
+    m_model.SelectItems(arrived, Selection());
+    if (const QModelIndex current = Selection().currentIndex(); current.isValid())
+        ActiveItemView().scrollTo(current);
 }
 
 void CArchiveListView::ShowNewFolder() {

@@ -134,6 +134,10 @@ private:
     // not show yet (an import or copy made it): the folder's row.
     std::optional<ListRow> FolderOnTheWay(const ItemPath& path) const;
     void OnItemRenamed(ListRow::Kind kind, const ItemPath& from, const ItemPath& to);
+    // The rows a batch brought: at their sorted places, selected, the
+    // lowest current and in sight.
+    void ShowArrivals(CArchiveListModel::AppendMark appends,
+                      const std::vector<CArchiveListModel::Item>& arrived);
 
     void ShowSortDisplay();
     void ClearSortDisplay();

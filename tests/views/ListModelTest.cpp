@@ -281,10 +281,12 @@ TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
     RemoveAt(m_model, 0);
     RemoveAt(m_model, m_model.rowCount() - 1);
     m_model.SetFilter(NameFilter(QStringLiteral("a")), nullptr);
+    const CArchiveListModel::AppendMark mark = m_model.MarkAppends();
     m_model.Append(File(QStringLiteral("hidden.bin"), {}, 1, 1, 0));
     m_model.Append(File(QStringLiteral("shown.dat"), {}, 1, 1, 0));
     m_model.Rename(ListRow::File, QStringLiteral("hidden.bin"), QStringLiteral("now.dat"));
     m_model.Rename(ListRow::File, QStringLiteral("shown.dat"), QStringLiteral("gone.bin"));
+    m_model.PlaceAppended(mark, kColumnRatio, true);
     m_model.Sort(kColumnName, true);
     m_model.SetFilter(NameFilter(QStringLiteral("*.???")), nullptr);
     m_model.SetFilter({}, nullptr);
@@ -391,6 +393,45 @@ INSTANTIATE_TEST_SUITE_P(
                                   {QStringLiteral("7-7"), QStringLiteral("2-4")}},
                       RemovalCase{"theLastRows", 10, {8, 9}, {QStringLiteral("8-9")}},
                       RemovalCase{"everyOtherOfMany", 200, EveryOther(200), {}}));
+
+TEST_F(ListModelTest, AppendedRowsShownOrHiddenGoToTheirSortedPlacesAndTheSelectionFollows) {
+    m_model.Reset({Folder(QStringLiteral("m")), File(QStringLiteral("b.txt"), {}, 1, 1, 0),
+                   File(QStringLiteral("d.txt"), {}, 1, 1, 0)});
+    m_model.Sort(kColumnName, true);
+    m_model.SetFilter(NameFilter(QStringLiteral("*.txt")), nullptr);
+    QItemSelectionModel selection(&m_model);
+    selection.setCurrentIndex(m_model.index(1, 0), QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows); // d.txt
+
+    const CArchiveListModel::AppendMark mark = m_model.MarkAppends();
+    std::vector<ListRow> batch;
+    batch.push_back(File(QStringLiteral("e.txt"), {}, 1, 1, 0));
+    batch.push_back(Folder(QStringLiteral("a")));
+    batch.push_back(File(QStringLiteral("c.bin"), {}, 1, 1, 0)); // hidden by the filter
+    batch.push_back(File(QStringLiteral("C.txt"), {}, 1, 1, 0));
+    m_model.AppendMany(std::move(batch));
+    m_model.Remove(ListRow::File, QStringLiteral("e.txt")); // gone before its place is found
+    m_model.PlaceAppended(mark, kColumnName, true);
+
+    EXPECT_EQ(Names(m_model), (QStringList{QStringLiteral("b.txt"), QStringLiteral("C.txt"),
+                                           QStringLiteral("d.txt")}));
+    EXPECT_EQ(selection.currentIndex().row(), 2);
+    EXPECT_TRUE(selection.isRowSelected(2));
+    m_model.SetFilter({}, nullptr);
+    EXPECT_EQ(Names(m_model), (QStringList{QStringLiteral("a"), QStringLiteral("m"),
+                                           QStringLiteral("b.txt"), QStringLiteral("c.bin"),
+                                           QStringLiteral("C.txt"), QStringLiteral("d.txt")}));
+
+    // Only rows there are selected; the lowest is current.
+    m_model.SelectItems({{ListRow::File, QStringLiteral("c.txt")},
+                         {ListRow::Folder, QStringLiteral("a")},
+                         {ListRow::File, QStringLiteral("e.txt")}},
+                        selection);
+    EXPECT_EQ(selection.selectedRows().size(), 2);
+    EXPECT_TRUE(selection.isRowSelected(0));
+    EXPECT_TRUE(selection.isRowSelected(4));
+    EXPECT_EQ(selection.currentIndex().row(), 4);
+}
 
 TEST_F(ListModelTest, AppendedRowsArriveAsOneRangeAndANameGivenTwiceEndsAsItsLaterRow) {
     m_model.Reset({File(QStringLiteral("a.dat"), {}, 1, 1, 0),

@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 namespace boxmoor::test {
 namespace {
@@ -239,11 +241,11 @@ TEST_F(ListViewTest, EscAnotherFolderOrANewFolderClearTheFilter) {
     View().SetFilter(QStringLiteral("m1"));
     View().RunCommand(res::ID_EDIT_NEW_FOLDER);
     EXPECT_EQ(View().FilterText(), QString());
-    EXPECT_EQ(Names(), (QStringList{QStringLiteral("m1.map"), QStringLiteral("New Folder")}));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("New Folder"), QStringLiteral("m1.map")}));
     EXPECT_EQ(told, (QStringList{QString(), QString(), QString()}));
 }
 
-TEST_F(ListViewTest, AddedFilesAppearOnlyInTheirFolderAtTheEndAndClearTheSort) {
+TEST_F(ListViewTest, AddedFilesAppearOnlyInTheirFolderAtTheirSortedPlace) {
     View().SortByColumn(kColumnName); // descending
     AddFile(QStringLiteral("\\0first.txt"), 5);
     NotifyFileAdded(QStringLiteral("\\0first.txt"));
@@ -252,12 +254,13 @@ TEST_F(ListViewTest, AddedFilesAppearOnlyInTheirFolderAtTheEndAndClearTheSort) {
     AddFile(QStringLiteral("\\Maps\\Deep\\x.map"), 5);
     NotifyFileAdded(QStringLiteral("\\Maps\\Deep\\x.map"));
 
-    EXPECT_EQ(Names().back(), QStringLiteral("0first.txt"));
-    EXPECT_EQ(Names().size(), 5);
-    EXPECT_EQ(View().SortColumn(), kNoSortColumn);
-    EXPECT_FALSE(View().Header().isSortIndicatorShown());
-    EXPECT_EQ(View().Model().ShadedColumn(), kNoSortColumn);
-    EXPECT_EQ(m_panes.texts[0], QStringLiteral("3 Files, 2 Folders"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("b.tga"), QStringLiteral("a.txt"),
+                                    QStringLiteral("0first.txt"), QStringLiteral("Sounds"),
+                                    QStringLiteral("Maps")}));
+    EXPECT_EQ(View().SortColumn(), kColumnName);
+    EXPECT_TRUE(View().Header().isSortIndicatorShown());
+    EXPECT_EQ(View().Model().ShadedColumn(), kColumnName);
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 0 Folders selected"));
 
     // An imported folder tells only of its files: its row comes with the
     // first, once.
@@ -280,9 +283,10 @@ TEST_F(ListViewTest, AddedFolderAppears) {
     AddFolder(QStringLiteral("\\New Folder"));
     Notify(WM_DOC_FOLDERADDED, QStringLiteral("\\New Folder"));
     Notify(WM_DOC_FOLDERADDED, QStringLiteral("\\Maps\\Other"));
-    EXPECT_EQ(Names().back(), QStringLiteral("New Folder"));
-    EXPECT_EQ(View().Model().Row(4).kind, ListRow::Folder);
-    EXPECT_EQ(Names().size(), 5);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("New Folder"),
+                                    QStringLiteral("Sounds"), QStringLiteral("a.txt"),
+                                    QStringLiteral("b.tga")}));
+    EXPECT_EQ(View().Model().Row(1).kind, ListRow::Folder);
 }
 
 TEST_F(ListViewTest, RemovedItemsLeaveTheirRows) {
@@ -304,7 +308,7 @@ TEST_F(ListViewTest, OneBatchIsAppliedInTheOrderOfItsChanges) {
     const auto path = [](const char16_t* text) { return ItemPath(ToQString(text)); };
     const DocEvents batch = {
         doc::FileRemoved{path(u"\\a.txt")},
-        doc::FileAdded{path(u"\\a.txt"), 0, 7, 0}, // back, at the end
+        doc::FileAdded{path(u"\\a.txt"), 0, 7, 0}, // back, in its place
         doc::FolderAdded{path(u"\\New")},
         doc::FileCut{path(u"\\b.tga"), true},
         doc::FolderRemoved{path(u"\\new\\")},
@@ -316,12 +320,13 @@ TEST_F(ListViewTest, OneBatchIsAppliedInTheOrderOfItsChanges) {
         doc::FileAdded{path(u"\\Maps\\m2.map"), 0, 1, 0},
     };
     View().OnDocumentEvents(batch);
-    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds"),
-                                    QStringLiteral("b.tga"), QStringLiteral("a.txt"),
-                                    QStringLiteral("Data")}));
+    EXPECT_EQ(Names(),
+              (QStringList{QStringLiteral("Data"), QStringLiteral("Maps"), QStringLiteral("Sounds"),
+                           QStringLiteral("a.txt"), QStringLiteral("b.tga")}));
     EXPECT_EQ(View().Model().Row(3).uncompressedSize, 7u);
-    EXPECT_TRUE(View().Model().Row(2).cut);
-    EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 3 Folders"));
+    EXPECT_TRUE(View().Model().Row(4).cut);
+    // What came back or new is the selection.
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 1 Folders selected"));
 }
 
 // The enable rules read a summary of the selection kept between idle ticks:
@@ -382,18 +387,129 @@ TEST_F(ListViewTest, CopiedFilesShowTheirArchiveSizesOrTheirTopFolder) {
     EXPECT_EQ(copy.name, QStringLiteral("Copy of b.tga"));
     EXPECT_EQ(copy.uncompressedSize, 2000u);
     EXPECT_EQ(copy.level, 6);
-    EXPECT_EQ(View().SortColumn(), kNoSortColumn);
+    EXPECT_EQ(View().SortColumn(), kColumnName);
 
     // Deeper below: the first folder of the way, once.
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\Data\\Sub\\a.txt"));
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\b.tga"), QStringLiteral("\\data\\b.tga"));
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\Maps\\Sub\\a.txt"));
-    EXPECT_EQ(Names().mid(4),
-              (QStringList{QStringLiteral("Copy of b.tga"), QStringLiteral("Data")}));
-    EXPECT_EQ(View().Model().Row(5).kind, ListRow::Folder);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Data"), QStringLiteral("Maps"),
+                                    QStringLiteral("Sounds"), QStringLiteral("a.txt"),
+                                    QStringLiteral("b.tga"), QStringLiteral("Copy of b.tga")}));
+    EXPECT_EQ(View().Model().Row(0).kind, ListRow::Folder);
     // A copy the archive does not know shows zeros.
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\a.txt"), QStringLiteral("\\ghost.txt"));
     EXPECT_EQ(View().Model().Row(6).uncompressedSize, 0u);
+}
+
+// The order a batch of new items leaves under each sort: the items go to
+// their places, folders before files as the list shows them, and become the
+// selection with the lowest of them current.
+struct ArrivalCase {
+    const char* title;
+    int column;
+    bool ascending;
+    std::vector<const char*> order;
+    const char* current;
+};
+
+void PrintTo(const ArrivalCase& arrival, std::ostream* out) {
+    *out << arrival.title;
+}
+
+QStringList Strings(const std::vector<const char*>& texts) {
+    QStringList strings;
+    for (const char* text : texts)
+        strings.append(QString::fromUtf8(text));
+    return strings;
+}
+
+class ListArrivalTest : public ListViewTest, public ::testing::WithParamInterface<ArrivalCase> {
+protected:
+    void SortAs(int column, bool ascending) {
+        for (int click = 0; click < 3; ++click) {
+            if (View().SortColumn() == column && View().SortAscending() == ascending)
+                return;
+            View().SortByColumn(column);
+        }
+        FAIL() << "no sort by column " << column;
+    }
+
+    QStringList SelectedNames() {
+        QStringList names;
+        for (const QModelIndex& index : View().Selection().selectedRows())
+            names.append(View().Model().Row(index.row()).name);
+        names.sort();
+        return names;
+    }
+
+    QString CurrentName() {
+        const QModelIndex current = View().Selection().currentIndex();
+        return current.isValid() ? View().Model().Row(current.row()).name : QString();
+    }
+
+    void ExpectSortKept(int column, bool ascending) {
+        EXPECT_EQ(View().SortColumn(), column);
+        EXPECT_EQ(View().SortAscending(), ascending);
+        EXPECT_TRUE(View().Header().isSortIndicatorShown());
+        EXPECT_EQ(View().Model().ShadedColumn(), column);
+    }
+};
+
+TEST_P(ListArrivalTest, ABatchOfNewItemsGoesToItsSortedPlacesAndIsSelected) {
+    const ArrivalCase& arrival = GetParam();
+    SortAs(arrival.column, arrival.ascending);
+    SelectRows({"b.tga"});
+    DocEvents batch;
+    batch.push_back(doc::FileAdded{ItemPath(QStringLiteral("\\c.bin")), 50, 50, 0});
+    batch.push_back(doc::FolderAdded{ItemPath(QStringLiteral("\\Music"))});
+    batch.push_back(doc::FileAdded{ItemPath(QStringLiteral("\\0.txt")), 3000, 3000, 0});
+    batch.push_back(doc::FileAdded{ItemPath(QStringLiteral("\\Maps\\deep.txt")), 1, 1, 0});
+    View().OnDocumentEvents(batch);
+
+    EXPECT_EQ(Names(), Strings(arrival.order));
+    EXPECT_EQ(SelectedNames(), (QStringList{QStringLiteral("0.txt"), QStringLiteral("Music"),
+                                            QStringLiteral("c.bin")}));
+    EXPECT_EQ(CurrentName(), QString::fromUtf8(arrival.current));
+    ExpectSortKept(arrival.column, arrival.ascending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sorts, ListArrivalTest,
+    ::testing::Values(ArrivalCase{"NameAscending",
+                                  kColumnName,
+                                  true,
+                                  {"Maps", "Music", "Sounds", "0.txt", "a.txt", "b.tga", "c.bin"},
+                                  "c.bin"},
+                      ArrivalCase{"NameDescending",
+                                  kColumnName,
+                                  false,
+                                  {"c.bin", "b.tga", "a.txt", "0.txt", "Sounds", "Music", "Maps"},
+                                  "Music"},
+                      // Folders have no size: the new one follows those already there.
+                      ArrivalCase{"SizeAscending",
+                                  kColumnUncompressed,
+                                  true,
+                                  {"Maps", "Sounds", "Music", "c.bin", "a.txt", "b.tga", "0.txt"},
+                                  "0.txt"},
+                      ArrivalCase{"SizeDescending",
+                                  kColumnUncompressed,
+                                  false,
+                                  {"0.txt", "b.tga", "a.txt", "c.bin", "Maps", "Sounds", "Music"},
+                                  "Music"}),
+    [](const ::testing::TestParamInfo<ArrivalCase>& test) { return test.param.title; });
+
+TEST_F(ListArrivalTest, UndoneDeletionsComeBackInPlaceAndSelected) {
+    SortAs(kColumnName, false);
+    ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\a.txt")}, {QStringLiteral("\\Maps")}));
+    ASSERT_EQ(Names(), (QStringList{QStringLiteral("b.tga"), QStringLiteral("Sounds")}));
+    ASSERT_TRUE(m_doc.Undo());
+
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("b.tga"), QStringLiteral("a.txt"),
+                                    QStringLiteral("Sounds"), QStringLiteral("Maps")}));
+    EXPECT_EQ(SelectedNames(), (QStringList{QStringLiteral("Maps"), QStringLiteral("a.txt")}));
+    EXPECT_EQ(CurrentName(), QStringLiteral("Maps"));
+    ExpectSortKept(kColumnName, false);
 }
 
 TEST_F(ListViewTest, CutMarksFollowTheDocument) {
