@@ -6,6 +6,7 @@
 #include "engine/EntryStreams.h"
 #include "engine/Extraction.h"
 #include "engine/TextCodec.h"
+#include "engine/ThreadTurn.h"
 #include "engine/UnchangedEntries.h"
 
 #include <new>
@@ -27,6 +28,14 @@ template <typename Work> HRESULT Guarded(Work work) {
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+}
+
+constexpr bool IsSavableLevel(std::int32_t level) {
+    return level >= 0 && level <= 9;
+}
+
+FileListing ListingOf(const CArchiveFileNode& file) {
+    return {AnsiToWide(file.name), file.storedSize, file.size, file.level};
 }
 
 HRESULT SplitSize(std::uint64_t value, std::uint32_t* high, std::uint32_t* low) {
@@ -95,19 +104,23 @@ HRESULT CArchiveFile::MakeRoot() {
 }
 
 HRESULT CArchiveFile::Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] { return m_state.progress.Advise(sink, cookie); });
 }
 
 HRESULT CArchiveFile::Unadvise(std::uint32_t cookie) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return m_state.progress.Unadvise(cookie);
 }
 
 HRESULT CArchiveFile::New() {
+    const ThreadTurn::Held turn = m_turn.Take();
     CloseStep();
     return MakeRoot();
 }
 
 HRESULT CArchiveFile::Open(std::u16string_view archivePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CloseStep();
     if (const HRESULT hr = MakeRoot(); FAILED(hr))
         return hr;
@@ -115,11 +128,13 @@ HRESULT CArchiveFile::Open(std::u16string_view archivePath) {
 }
 
 HRESULT CArchiveFile::Close(std::intptr_t, std::intptr_t, std::intptr_t) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CloseStep();
     return E_NOTIMPL;
 }
 
 HRESULT CArchiveFile::Save(std::u16string_view archivePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!m_state.root)
         return E_FAIL;
     return Guarded([&] { return ArchiveSaver(m_state).Save(archivePath); });
@@ -144,6 +159,7 @@ HRESULT CArchiveFile::LookUpFolder(std::u16string_view folderPath, PathCheck che
 }
 
 HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         ArchivePath path;
         if (const HRESULT hr = ParseArchivePath(folderPath, PathCheck::Strict, path); FAILED(hr))
@@ -156,6 +172,7 @@ HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath) {
 }
 
 HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     NodeRef<CArchiveFolderNode> dropped;
     return TakeFolder(folderPath, dropped);
 }
@@ -189,8 +206,17 @@ HRESULT CArchiveFile::TakeFile(std::u16string_view filePath, NodeRef<CArchiveFil
 }
 
 HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    return AddFile(filePath, diskPath, 0, nullptr);
+}
+
+HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath,
+                              std::int32_t level, FileListing* added) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (filePath.empty())
         return E_FAIL;
+    if (!IsSavableLevel(level))
+        return E_INVALIDARG;
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         std::string name;
@@ -203,6 +229,9 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
         const FileStamp stamp = StampOfFile(WideToNative(diskPath)).value_or(FileStamp{});
         node->diskPath = DiskOrigin(diskPath, stamp.modified);
         node->size = stamp.size;
+        node->level = level;
+        if (added)
+            *added = ListingOf(*node);
         if (!folder->InsertFile(std::move(node)))
             return E_UNEXPECTED;
         m_state.modified = true;
@@ -211,6 +240,7 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
 }
 
 HRESULT CArchiveFile::RemoveFile(std::u16string_view filePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     NodeRef<CArchiveFileNode> dropped;
     return TakeFile(filePath, dropped);
 }
@@ -259,6 +289,7 @@ HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath) 
 }
 
 HRESULT CArchiveFile::DetachItem(std::u16string_view path, bool isFolder, DetachedItem* item) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!item)
         return E_POINTER;
     if (isFolder) {
@@ -278,6 +309,7 @@ HRESULT CArchiveFile::DetachItem(std::u16string_view path, bool isFolder, Detach
 }
 
 HRESULT CArchiveFile::AttachItem(std::u16string_view path, const DetachedItem& item) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!item)
         return E_INVALIDARG;
     return Guarded([&] {
@@ -339,6 +371,7 @@ HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchive
 }
 
 HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view newPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFileNode* file = nullptr;
         if (const HRESULT hr = LookUpFile(oldPath, PathCheck::Loose, file); FAILED(hr))
@@ -357,6 +390,7 @@ HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view 
 }
 
 HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFileNode* source = nullptr;
         if (const HRESULT hr = LookUpFile(sourcePath, PathCheck::Loose, source); FAILED(hr))
@@ -383,6 +417,7 @@ HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_vi
 }
 
 HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* moved = nullptr;
         if (const HRESULT hr = LookUpFolder(oldPath, PathCheck::Loose, moved); FAILED(hr))
@@ -424,13 +459,16 @@ HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_vie
 }
 
 HRESULT CArchiveFile::Reserved1(std::intptr_t) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return E_NOTIMPL;
 }
 HRESULT CArchiveFile::Reserved2(std::intptr_t) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return E_NOTIMPL;
 }
 
 HRESULT CArchiveFile::GetCompression(std::u16string_view filePath, std::int32_t* level) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
     if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
         FAILED(hr))
@@ -440,7 +478,23 @@ HRESULT CArchiveFile::GetCompression(std::u16string_view filePath, std::int32_t*
     return S_OK;
 }
 
+std::optional<FileListing> CArchiveFile::Stat(std::u16string_view filePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    CArchiveFileNode* file = nullptr;
+    if (FAILED(Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); })))
+        return std::nullopt;
+    try {
+        return ListingOf(*file);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 HRESULT CArchiveFile::SetCompression(std::u16string_view filePath, std::int32_t level) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    // A level zlib refuses would fail only at the next save, far from here.
+    if (!IsSavableLevel(level))
+        return E_INVALIDARG;
     CArchiveFileNode* file = nullptr;
     if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
         FAILED(hr))
@@ -451,6 +505,7 @@ HRESULT CArchiveFile::SetCompression(std::u16string_view filePath, std::int32_t 
 }
 
 HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         auto list = std::make_unique<StringArray>();
         if (m_state.root)
@@ -462,6 +517,7 @@ HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders) {
 }
 
 HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -472,6 +528,7 @@ HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayP
 }
 
 HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* names) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -483,6 +540,7 @@ HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* n
 
 HRESULT CArchiveFile::GetFileListing(std::u16string_view folderPath,
                                      std::vector<FileListing>* files) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -490,7 +548,7 @@ HRESULT CArchiveFile::GetFileListing(std::u16string_view folderPath,
         std::vector<FileListing> listing;
         listing.reserve(folder->Files().size());
         for (const auto& file : folder->Files())
-            listing.push_back({AnsiToWide(file->name), file->storedSize, file->size, file->level});
+            listing.push_back(ListingOf(*file));
         if (files)
             *files = std::move(listing);
         return S_OK;
@@ -499,22 +557,26 @@ HRESULT CArchiveFile::GetFileListing(std::u16string_view folderPath,
 
 HRESULT CArchiveFile::ExtractToBuffer(std::u16string_view filePath, void* buffer,
                                       std::uint32_t bufferSize, std::uint32_t* count) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded(
         [&] { return boxmoor::ExtractToBuffer(m_state, filePath, buffer, bufferSize, count); });
 }
 
 HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] { return boxmoor::ExtractToFile(m_state, filePath, diskPath); });
 }
 
 HRESULT CArchiveFile::ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
                                            CDiskDestination& destination,
                                            const std::function<bool(std::size_t)>& beforeFile) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded(
         [&] { return boxmoor::ExtractFilesToFolder(m_state, files, destination, beforeFile); });
 }
 
 HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream** stream) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!stream)
         return E_POINTER;
     *stream = nullptr;
@@ -528,6 +590,7 @@ HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream*
 
 HRESULT CArchiveFile::GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
                                     std::uint32_t* low) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
     if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
         FAILED(hr))
@@ -537,6 +600,7 @@ HRESULT CArchiveFile::GetStoredSize(std::u16string_view filePath, std::uint32_t*
 
 HRESULT CArchiveFile::GetSize(std::u16string_view filePath, std::uint32_t* high,
                               std::uint32_t* low) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
     if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
         FAILED(hr))
@@ -550,11 +614,13 @@ HRESULT CArchiveFile::SetCancel(ArchiveBool cancel) {
 }
 
 HRESULT CArchiveFile::ClearCancel() {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.cancel->store(false);
     return S_OK;
 }
 
 HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string* path) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFileNode* file = nullptr;
         if (const HRESULT hr = LookUpFile(filePath, PathCheck::Loose, file); FAILED(hr))
@@ -568,6 +634,7 @@ HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string
 }
 
 HRESULT CArchiveFile::FolderExists(std::u16string_view folderPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFolderNode* folder = nullptr;
     return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }))
                ? S_OK
@@ -575,6 +642,7 @@ HRESULT CArchiveFile::FolderExists(std::u16string_view folderPath) {
 }
 
 HRESULT CArchiveFile::FileExists(std::u16string_view filePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
     return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); }))
                ? S_OK
@@ -582,43 +650,52 @@ HRESULT CArchiveFile::FileExists(std::u16string_view filePath) {
 }
 
 HRESULT CArchiveFile::GetRetail() {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Flag(m_state.retail);
 }
 HRESULT CArchiveFile::GetDownload() {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Flag(m_state.download);
 }
 HRESULT CArchiveFile::GetCrc() {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Flag(m_state.crc);
 }
 
 HRESULT CArchiveFile::SetRetail(ArchiveBool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.retail = IsTrue(on);
     return S_OK;
 }
 
 HRESULT CArchiveFile::SetDownload(ArchiveBool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.download = IsTrue(on);
     return S_OK;
 }
 
 HRESULT CArchiveFile::SetCrc(ArchiveBool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.crc = IsTrue(on);
     m_state.modified = true;
     return S_OK;
 }
 
 HRESULT CArchiveFile::SetGuid(GUID guid) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.givenGuid = guid;
     m_state.guidGiven = true;
     return S_OK;
 }
 
 HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.writeCrcFile = IsTrue(on);
     return S_OK;
 }
 
 HRESULT CArchiveFile::ReuseUnchanged(std::u16string_view archivePath, ReuseOutcome* outcome) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!outcome)
         return E_POINTER;
     return Guarded(
@@ -626,6 +703,7 @@ HRESULT CArchiveFile::ReuseUnchanged(std::u16string_view archivePath, ReuseOutco
 }
 
 HRESULT CArchiveFile::SetCompressionThreads(std::uint32_t count) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.workerThreads = count;
     return S_OK;
 }

@@ -3,6 +3,7 @@
 #include "engine/ArchivePath.h"
 #include "engine/ArchiveState.h"
 #include "engine/IArchiveFile.h"
+#include "engine/ThreadTurn.h"
 
 namespace boxmoor {
 
@@ -25,6 +26,8 @@ public:
     [[nodiscard]] HRESULT RemoveFolder(std::u16string_view folderPath) override;
     [[nodiscard]] HRESULT AddFile(std::u16string_view filePath,
                                   std::u16string_view diskPath) override;
+    [[nodiscard]] HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath,
+                                  std::int32_t level, FileListing* added) override;
     [[nodiscard]] HRESULT RemoveFile(std::u16string_view filePath) override;
     [[nodiscard]] HRESULT MoveFile(std::u16string_view oldPath,
                                    std::u16string_view newPath) override;
@@ -40,6 +43,7 @@ public:
     [[nodiscard]] HRESULT GetCompression(std::u16string_view filePath,
                                          std::int32_t* level) override;
     [[nodiscard]] HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) override;
+    [[nodiscard]] std::optional<FileListing> Stat(std::u16string_view filePath) override;
     [[nodiscard]] HRESULT GetFolderList(StringArrayPtr* folders) override;
     [[nodiscard]] HRESULT GetSubfolders(std::u16string_view folderPath,
                                         StringArrayPtr* names) override;
@@ -97,6 +101,7 @@ private:
                                             CArchiveFolderNode*& folder, std::string& name);
 
     ArchiveState m_state;
+    ThreadTurn m_turn;
 };
 
 } // namespace boxmoor

@@ -101,7 +101,13 @@ public:
     [[nodiscard]] virtual HRESULT CreateFolder(std::u16string_view folderPath) = 0; // strict
     [[nodiscard]] virtual HRESULT RemoveFolder(std::u16string_view folderPath) = 0;
     [[nodiscard]] virtual HRESULT AddFile(std::u16string_view filePath,
-                                          std::u16string_view diskPath) = 0;    // strict
+                                          std::u16string_view diskPath) = 0; // strict
+    // The same at level (0 to 9, else E_INVALIDARG), in one look-up; added
+    // (may be null) receives the new file's listing. A file already at
+    // filePath stays as it is (S_OK), added untouched.
+    [[nodiscard]] virtual HRESULT AddFile(std::u16string_view filePath,
+                                          std::u16string_view diskPath, std::int32_t level,
+                                          FileListing* added) = 0;              // strict
     [[nodiscard]] virtual HRESULT RemoveFile(std::u16string_view filePath) = 0; // strict
     [[nodiscard]] virtual HRESULT MoveFile(std::u16string_view oldPath,
                                            std::u16string_view newPath) = 0; // new strict
@@ -124,8 +130,12 @@ public:
     // Strict; level may be null.
     [[nodiscard]] virtual HRESULT GetCompression(std::u16string_view filePath,
                                                  std::int32_t* level) = 0;
+    // E_INVALIDARG for a level outside 0 to 9, which no save could write.
     [[nodiscard]] virtual HRESULT SetCompression(std::u16string_view filePath,
                                                  std::int32_t level) = 0; // strict
+    // The file's name, sizes and level; none when the path (strict) names no
+    // file.
+    [[nodiscard]] virtual std::optional<FileListing> Stat(std::u16string_view filePath) = 0;
 
     // "\" first, then every folder depth first in name order, each with a
     // trailing backslash. Always S_OK.

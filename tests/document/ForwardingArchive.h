@@ -36,6 +36,10 @@ public:
     HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath) override {
         return m_inner->AddFile(filePath, diskPath);
     }
+    HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath, std::int32_t level,
+                    FileListing* added) override {
+        return m_inner->AddFile(filePath, diskPath, level, added);
+    }
     HRESULT RemoveFile(std::u16string_view filePath) override {
         return m_inner->RemoveFile(filePath);
     }
@@ -61,6 +65,9 @@ public:
     }
     HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) override {
         return m_inner->SetCompression(filePath, level);
+    }
+    std::optional<FileListing> Stat(std::u16string_view filePath) override {
+        return m_inner->Stat(filePath);
     }
     HRESULT GetFolderList(StringArrayPtr* folders) override {
         return m_inner->GetFolderList(folders);

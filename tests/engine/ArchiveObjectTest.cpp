@@ -146,6 +146,70 @@ TEST_F(ArchiveObject, AddFileTakesTheDiskSizeOrZero) {
     EXPECT_EQ(low, 0u);
 }
 
+// Every level a save can write is taken; any other is refused at once, by
+// both operations that set one, and leaves the file as it was.
+TEST_F(ArchiveObject, LevelsOutsideZeroToNineAreRefused) {
+    struct Case {
+        std::int32_t level;
+        HRESULT expected;
+    };
+    const Case cases[] = {{0, S_OK},
+                          {1, S_OK},
+                          {9, S_OK},
+                          {-1, E_INVALIDARG},
+                          {10, E_INVALIDARG},
+                          {42, E_INVALIDARG},
+                          {INT32_MIN, E_INVALIDARG},
+                          {INT32_MAX, E_INVALIDARG}};
+    for (const Case& c : cases) {
+        Populate();
+        ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 5), S_OK);
+        EXPECT_EQ(archive->SetCompression(u"\\a\\x.txt", c.level), c.expected) << c.level;
+        EXPECT_EQ(archive->Stat(u"\\a\\x.txt")->level, c.expected == S_OK ? c.level : 5) << c.level;
+        EXPECT_EQ(archive->AddFile(u"\\new.bin", WPath("src/a_x.txt"), c.level, nullptr),
+                  c.expected)
+            << c.level;
+        EXPECT_EQ(archive->FileExists(u"\\new.bin"), c.expected == S_OK ? S_OK : E_FAIL) << c.level;
+    }
+    // What was taken saves and loads back.
+    ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 5), S_OK);
+    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    ASSERT_EQ(archive->Save(WPath("levels.Arch00")), S_OK);
+    ASSERT_EQ(archive->Open(WPath("levels.Arch00")), S_OK);
+    EXPECT_EQ(archive->Stat(u"\\a\\x.txt")->level, 5);
+    EXPECT_EQ(Extract(*archive, "\\a\\x.txt"), Text("x"));
+}
+
+TEST_F(ArchiveObject, StatAndAddFileAnswerInOneLookUp) {
+    const std::optional<FileListing> z = archive->Stat(u"/C/Z.TXT");
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->name, u"z.txt");
+    EXPECT_EQ(z->size, 3u);
+    EXPECT_EQ(z->storedSize, 0u);
+    EXPECT_EQ(z->level, 0);
+    EXPECT_FALSE(archive->Stat(u"\\c\\nope.txt"));
+    EXPECT_FALSE(archive->Stat(u"\\c"));
+    EXPECT_FALSE(archive->Stat(u"c\\z.txt"));
+    EXPECT_FALSE(archive->Stat(u"\\c\\\u0100"));
+
+    FileListing added{u"stale", 9, 9, 9};
+    ASSERT_EQ(archive->AddFile(u"\\d\\e\\y.bin", WPath("src/a_b_y.txt"), 7, &added), S_OK);
+    EXPECT_EQ(added.name, u"y.bin");
+    EXPECT_EQ(added.size, 2u);
+    EXPECT_EQ(added.storedSize, 0u);
+    EXPECT_EQ(added.level, 7);
+    const std::optional<FileListing> y = archive->Stat(u"\\d\\e\\y.bin");
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->size, added.size);
+    EXPECT_EQ(y->level, added.level);
+    // A file there already stays, at its level, and nothing is reported.
+    FileListing untouched{u"untouched"};
+    ASSERT_EQ(archive->AddFile(u"\\D\\E\\Y.BIN", WPath("src/c_z.txt"), 2, &untouched), S_OK);
+    EXPECT_EQ(untouched.name, u"untouched");
+    EXPECT_EQ(archive->Stat(u"\\d\\e\\y.bin")->level, 7);
+    EXPECT_EQ(Extract(*archive, "\\d\\e\\y.bin"), Text("yy"));
+}
+
 TEST_F(ArchiveObject, MoveAndCopyFiles) {
     ASSERT_EQ(archive->MoveFile(u"\\a\\x.txt", u"\\new\\deep\\moved.txt"), S_OK);
     EXPECT_EQ(archive->FileExists(u"\\a\\x.txt"), E_FAIL);

@@ -70,10 +70,13 @@ TEST_F(Packing, EmptyFilesAtEveryCase) {
     }
 }
 
-TEST_F(Packing, ALevelZlibRefusesFailsTheSave) {
-    AddDisk("\\f.bin", Text("data"), 12);
-    EXPECT_EQ(archive->Save(WPath("bad.Arch00")), E_FAIL);
-    EXPECT_FALSE(std::filesystem::exists(Path("bad.Arch00")));
+// A level zlib refuses is refused when it is set, so the save packs the
+// file at the level it had.
+TEST_F(Packing, ALevelZlibRefusesNeverReachesTheSave) {
+    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    AddDisk("\\f.bin", Text("data"), 6);
+    EXPECT_EQ(archive->SetCompression(u"\\f.bin", 12), E_INVALIDARG);
+    SaveAndCheck(*archive, "kept.Arch00", Text("data"), 6);
 }
 
 TEST_F(Packing, ManyFilesKeepTheirOwnContentAndDeflateAsAFreshStreamWould) {
