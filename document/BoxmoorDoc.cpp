@@ -1,7 +1,6 @@
-// The document's lifecycle, modified flag, notifications and temporary files.
+// The document's lifecycle, modified flag and notifications.
 #include "document/BoxmoorDoc.h"
 
-#include "document/ArchivePaths.h"
 #include "document/ArchiveTest.h"
 #include "document/DiskPaths.h"
 #include "document/EmptyFolders.h"
@@ -14,36 +13,43 @@
 #include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace boxmoor {
 
-CBoxmoorDoc::CBoxmoorDoc(std::chrono::milliseconds copySettleTime)
-    : CBoxmoorDoc(ArchiveFactory([] { return CreateArchiveFile(); })) {
-    m_copySettleTime = copySettleTime;
+namespace {
+
+std::unique_ptr<IArchiveFile> NewArchive() {
+    return CreateArchiveFile();
 }
+
+} // namespace
+
+CBoxmoorDoc::CBoxmoorDoc(std::chrono::milliseconds copySettleTime)
+    : CBoxmoorDoc(NewArchive, NewArchive(), copySettleTime) {}
 
 CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
-    : m_makeArchive([] { return CreateArchiveFile(); }), m_pArchive(std::move(archive)),
-      m_session(std::make_shared<ArchiveSession>()), m_strFolder(paths::kSeparator) {}
+    : CBoxmoorDoc(NewArchive, std::move(archive), CCopyWatcher::kSettleTime) {}
 
-CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive) : CBoxmoorDoc(makeArchive()) {
-    m_makeArchive = std::move(makeArchive);
+CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive)
+    : CBoxmoorDoc(std::move(makeArchive), nullptr, CCopyWatcher::kSettleTime) {
+    m_pArchive = m_makeArchive();
 }
+
+CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive, std::unique_ptr<IArchiveFile> archive,
+                         std::chrono::milliseconds copySettleTime)
+    : m_makeArchive(std::move(makeArchive)), m_pArchive(std::move(archive)),
+      m_session(std::make_shared<ArchiveSession>()),
+      m_openedCopies(*this, m_navigation, m_listing, m_editor, m_importer, copySettleTime) {}
 
 CBoxmoorDoc::~CBoxmoorDoc() = default;
 
 void CBoxmoorDoc::ResetState() {
-    m_strFolder = QString(paths::kSeparator);
-    m_cutFiles = {};
-    m_cutFolders = {};
+    m_navigation.Reset();
+    m_cutMarks.Reset();
     // Clipboard data and drags of the archive before this one end here.
     m_session = std::make_shared<ArchiveSession>();
-    m_backStack.clear();
-    m_forwardStack.clear();
-    ClearHistory();
+    m_history.Clear();
     DeleteTempFiles();
 }
 
@@ -130,13 +136,8 @@ HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner, ReuseO
         [this] { CancelArchive(); }, owner);
     // The nodes kept for undo point into the archive file just replaced.
     if (SUCCEEDED(result))
-        ClearHistory();
+        m_history.Clear();
     return result;
-}
-
-void CBoxmoorDoc::CancelArchive() {
-    if (m_pArchive)
-        m_pArchive->SetCancel(ARCHIVE_TRUE);
 }
 
 void CBoxmoorDoc::OnCloseDocument() {
@@ -146,7 +147,7 @@ void CBoxmoorDoc::OnCloseDocument() {
 
 void CBoxmoorDoc::OnIdle() {
     UpdateAllViews(nullptr, kIdleUpdateHint);
-    OfferSavedCopies();
+    m_openedCopies.OfferSavedCopies();
 }
 
 void CBoxmoorDoc::SetModifiedFlag(bool modified) {
@@ -176,24 +177,9 @@ void CBoxmoorDoc::NotifyViews(const DocNotification& notification) {
     });
 }
 
-void CBoxmoorDoc::DeleteTempFiles() {
-    if (m_copies)
-        m_copies->Clear();
-    for (const QString& file : std::as_const(m_tempFiles)) {
-        // A file someone else removed already counts as deleted.
-        while (!QFile::remove(file) && QFileInfo::exists(file)) {
-            const int answer = MessageBoxFromIds(WindowRef(), MB_RETRYCANCEL | MB_ICONERROR,
-                                                 res::StringId::IDS_DOC_DELETE_FAILED_CAPTION,
-                                                 res::StringId::IDS_DOC_DELETE_FAILED_TEXT, {file});
-            if (answer != IDRETRY)
-                break;
-        }
-    }
-    m_tempFiles.clear();
-    m_openedCopies.clear();
-    for (auto folder = m_tempFolders.crbegin(); folder != m_tempFolders.crend(); ++folder)
-        QDir().rmdir(*folder);
-    m_tempFolders.clear();
+void CBoxmoorDoc::ReportChange(const DocNotification& change) {
+    NotifyViews(change);
+    SetModifiedFlag(true);
 }
 
 } // namespace boxmoor

@@ -1,18 +1,24 @@
 #pragma once
 
-#include "document/ArchivePaths.h"
+#include "document/ArchiveEditor.h"
+#include "document/ArchiveExtractor.h"
+#include "document/ArchiveListing.h"
 #include "document/ArchiveSession.h"
 #include "document/CopyWatcher.h"
+#include "document/CutMarks.h"
 #include "document/Document.h"
-#include "document/EditHistory.h"
+#include "document/DocumentCore.h"
+#include "document/EditApplier.h"
+#include "document/FolderNavigation.h"
 #include "document/ImportReport.h"
+#include "document/Importer.h"
 #include "document/InProcTransfer.h"
+#include "document/OpenedCopies.h"
+#include "document/UndoHistory.h"
 #include "engine/IArchiveFile.h"
 #include "engine/Result.h"
 #include "platform/WindowRef.h"
-#include "resources/Strings.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,44 +28,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace boxmoor {
 
 class CArchiveScript;
-struct ImportOutcome;
 class CProgressContext;
-
-// "Import of 1,204 files", "Import of 1 file".
-QString ImportStepName(std::size_t fileCount);
-
-// What an import does with a file the archive holds already: ask the
-// replace question, or replace it as though Yes to All had been answered.
-enum class ReplaceExisting { Ask, Always };
-
-// Where an import's request comes from. Files and folders the user brought
-// from disk keep their names' letter case and are never passed over without
-// the replace question; a script's roots are named in lower case and its
-// single files are added only where the archive has none.
-enum class ImportKind { Script, DiskItems };
-
-// A file of the current folder as the listing hands it to a view.
-struct DocFileListing {
-    QString name;
-    std::uint64_t storedSize = 0;
-    std::uint64_t size = 0;
-    std::int32_t level = 0;
-    bool isCut = false;
-};
 
 // The one archive document: owns the archive object for its whole life,
 // keeps what the views share (current folder, history, cut marks), runs the
 // long archive operations behind the progress runner and reports every
-// change to the views.
+// change to the views. The work is done by its parts (navigation, cut
+// marks, listing, editor, importer, extractor, opened copies), which it owns
+// and which its methods hand on to.
 //
 // Paths: archive paths are '\' separated and begin with '\' ('/' accepted on
 // input), compared without regard to letter case. Disk paths are native.
-class CBoxmoorDoc : public CDocument {
+class CBoxmoorDoc : public CDocument, private IDocumentCore {
 public:
     // Talks to the user through the installed platform services (console or
     // window; see platform/PlatformServices.h). A copy of an item that its
@@ -73,7 +57,7 @@ public:
     explicit CBoxmoorDoc(ArchiveFactory makeArchive);
     ~CBoxmoorDoc() override;
 
-    IArchiveFile* GetArchive() const { return m_pArchive.get(); }
+    IArchiveFile* GetArchive() const override { return m_pArchive.get(); }
     // A new session begins with every New and Open (see ArchiveSession).
     std::weak_ptr<ArchiveSession> GetArchiveSession() const { return m_session; }
 
@@ -84,7 +68,9 @@ public:
     // has then, and not at all when the document is gone or has none.
     void PostToFrame(std::function<void(IDocFrame&)> call);
     // Back or Next with nowhere to go sounds this; nothing by default.
-    void SetBeepHandler(std::function<void()> beep) { m_beep = std::move(beep); }
+    void SetBeepHandler(std::function<void()> beep) {
+        m_navigation.SetBeepHandler(std::move(beep));
+    }
 
     // Lifecycle. The application normally calls the CDocument entry points
     // (NewDocumentFile, OpenDocumentFile, SaveDocumentFile), which run these.
@@ -114,59 +100,76 @@ public:
     void SetModifiedFlag(bool modified) override;
 
     // Navigation.
-    const QString& GetCurrentFolder() const { return m_strFolder; }
-    void NavigateTo(const QString& folder);
-    bool GoBack();
-    bool GoForward();
-    bool GoUp();
-    bool CanGoBack() const { return !m_backStack.isEmpty(); }
-    bool CanGoForward() const { return !m_forwardStack.isEmpty(); }
-    bool IsInCurrentFolder(const QString& path) const;
-    bool StripCurrentFolder(QString& path) const;
+    const QString& GetCurrentFolder() const { return m_navigation.GetCurrentFolder(); }
+    void NavigateTo(const QString& folder) { m_navigation.NavigateTo(folder); }
+    bool GoBack() { return m_navigation.GoBack(); }
+    bool GoForward() { return m_navigation.GoForward(); }
+    bool GoUp() { return m_navigation.GoUp(); }
+    bool CanGoBack() const { return m_navigation.CanGoBack(); }
+    bool CanGoForward() const { return m_navigation.CanGoForward(); }
+    bool IsInCurrentFolder(const QString& path) const {
+        return m_navigation.IsInCurrentFolder(path);
+    }
+    bool StripCurrentFolder(QString& path) const { return m_navigation.StripCurrentFolder(path); }
 
     // Cut marks.
-    void MarkCut(const QStringList& files, const QStringList& folders);
-    void ClearCut(const QStringList& files, const QStringList& folders);
-    bool IsFileCut(const QString& path) const;
-    bool IsFolderCut(const QString& path) const;
+    void MarkCut(const QStringList& files, const QStringList& folders) {
+        m_cutMarks.MarkCut(files, folders);
+    }
+    void ClearCut(const QStringList& files, const QStringList& folders) {
+        m_cutMarks.ClearCut(files, folders);
+    }
+    bool IsFileCut(const QString& path) const { return m_cutMarks.IsFileCut(path); }
+    bool IsFolderCut(const QString& path) const { return m_cutMarks.IsFolderCut(path); }
 
-    // Listing services; false (and no call) without an archive or when the
-    // archive's listing fails.
-    using FolderCallback = std::function<void(const QString& nameOrPath, bool isCut)>;
-    using FileCallback = std::function<void(const DocFileListing& file)>;
-    bool EnumCurrentSubfolders(const FolderCallback& callback) const;
-    bool EnumAllFolders(const FolderCallback& callback) const;
-    bool EnumCurrentFiles(const FileCallback& callback) const;
-    // Every file below folder, depth first, as a path with base's length cut
-    // off; folderCount (may be null) counts the subfolders met.
-    // The sizes and level of the file at the archive path, as the views show
-    // them; a query that fails leaves its value at 0.
-    DOCFILEINFO ReadFileInfo(const QString& path) const;
+    // Listing services (see CArchiveListing).
+    using FolderCallback = CArchiveListing::FolderCallback;
+    using FileCallback = CArchiveListing::FileCallback;
+    bool EnumCurrentSubfolders(const FolderCallback& callback) const {
+        return m_listing.EnumCurrentSubfolders(callback);
+    }
+    bool EnumAllFolders(const FolderCallback& callback) const {
+        return m_listing.EnumAllFolders(callback);
+    }
+    bool EnumCurrentFiles(const FileCallback& callback) const {
+        return m_listing.EnumCurrentFiles(callback);
+    }
+    DOCFILEINFO ReadFileInfo(const QString& path) const { return m_listing.ReadFileInfo(path); }
     bool CollectFiles(QStringList& out, const QString& folder, const QString& base,
-                      int* folderCount) const;
-    bool CollectAllFiles(QStringList& out) const;
+                      int* folderCount) const {
+        return m_listing.CollectFiles(out, folder, base, folderCount);
+    }
+    bool CollectAllFiles(QStringList& out) const { return m_listing.CollectAllFiles(out); }
 
-    void NotifyViews(const DocNotification& notification);
+    void NotifyViews(const DocNotification& notification) override;
 
     // Import. The request's paths and the source folder are disk paths.
     [[nodiscard]] virtual HRESULT ImportFiles(const QString& destFolder,
                                               const QString& sourceFolder, CArchiveScript& request,
-                                              ReplaceExisting replace = ReplaceExisting::Ask);
+                                              ReplaceExisting replace = ReplaceExisting::Ask) {
+        return m_importer.ImportFiles(destFolder, sourceFolder, request, replace);
+    }
     // Files and folders a file manager dropped or pasted, as URIs, into
     // destFolder: folders with everything below them, through the replace
     // question; files that the folder holds already stay as they are. One
     // import per disk folder the items lie in, so that each lands under its
     // own name. Refuses everything, with a message and E_INVALIDARG, when
     // an item is not a local file or folder that exists.
-    [[nodiscard]] HRESULT ImportDiskItems(const QString& destFolder, const QList<QUrl>& items);
+    [[nodiscard]] HRESULT ImportDiskItems(const QString& destFolder, const QList<QUrl>& items) {
+        return m_importer.ImportDiskItems(destFolder, items);
+    }
     [[nodiscard]] virtual HRESULT BuildFromScript(const QString& destFolder, CArchiveScript& script,
-                                                  const WindowRef& owner);
-    virtual void ApplyScriptSettings(const CArchiveScript& script);
+                                                  const WindowRef& owner) {
+        return m_importer.BuildFromScript(destFolder, script, owner);
+    }
+    virtual void ApplyScriptSettings(const CArchiveScript& script) {
+        m_importer.ApplyScriptSettings(script);
+    }
     // What the last import or build could not add (a name the archive
     // cannot hold, for one), what it noted and what it took from the disk.
     // ImportFiles has shown what it could not add in one message already; a
     // build leaves telling to its caller.
-    const ImportReport& LastImportReport() const { return m_importReport; }
+    const ImportReport& LastImportReport() const { return m_importer.LastImportReport(); }
 
     // Editing. Each accepted change is reported to the views at once and
     // marks the document modified; what the archive refuses changes nothing.
@@ -174,25 +177,37 @@ public:
     // Creates a folder under parent (a folder path) with name made free
     // first; name comes back as the folder got it. False when the archive
     // refused it (nothing reported then).
-    bool CreateNewFolder(QString& name, const QString& parent);
+    bool CreateNewFolder(QString& name, const QString& parent) {
+        return m_editor.CreateNewFolder(name, parent);
+    }
     // name, or "name (2)", "name (3)", ...: the first that no subfolder of
     // parent bears. Always true.
-    bool MakeUniqueFolderName(QString& name, const QString& parent) const;
+    bool MakeUniqueFolderName(QString& name, const QString& parent) const {
+        return m_editor.MakeUniqueFolderName(name, parent);
+    }
     // The file path, or its "Copy of", "Copy (2) of", ... form: the first
     // name free in its folder, starting from the copy number the name already
     // carries. Always true.
-    bool MakeUniqueFileName(QString& path) const;
+    bool MakeUniqueFileName(QString& path) const { return m_editor.MakeUniqueFileName(path); }
     // Paths without trailing backslashes. RenameFile passes the new path
     // through MakeUniqueFileName first; the notification carries the result.
-    bool RenameFolder(const QString& oldPath, const QString& newPath);
-    bool RenameFile(const QString& oldPath, const QString& newPath);
+    bool RenameFolder(const QString& oldPath, const QString& newPath) {
+        return m_editor.RenameFolder(oldPath, newPath);
+    }
+    bool RenameFile(const QString& oldPath, const QString& newPath) {
+        return m_editor.RenameFile(oldPath, newPath);
+    }
     // Files first, then folders, each in the order given; an item the archive
     // refuses is skipped. No question is asked. False without an archive.
-    bool DeleteItems(const QStringList& files, const QStringList& folders);
+    bool DeleteItems(const QStringList& files, const QStringList& folders) {
+        return m_editor.DeleteItems(files, folders);
+    }
     // The end of a move: removes the originals as DeleteItems does, as part
     // of the step "Move" that the copy began when that step is still the
     // last one done, else as a step "Move" of its own.
-    bool RemoveMovedItems(const QStringList& files, const QStringList& folders);
+    bool RemoveMovedItems(const QStringList& files, const QStringList& folders) {
+        return m_editor.RemoveMovedItems(files, folders);
+    }
     // The target side of an in-process paste or drop: copies the first
     // info.count files of packedPaths (full archive paths below sourceFolder)
     // into destFolder, keeping their paths relative to sourceFolder. A move
@@ -202,52 +217,63 @@ public:
     // A file never overwrites another: clashes get "Copy of" names, and a
     // folder copied onto its own parent gets a free folder name.
     bool CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
-                   const QString& destFolder, const QStringList& packedPaths, DropEffect effect);
+                   const QString& destFolder, const QStringList& packedPaths, DropEffect effect) {
+        return m_editor.CopyItems(info, sourceFolder, destFolder, packedPaths, effect);
+    }
 
     // Gives every file (full archive paths) the compression level (0 stores,
     // 1 to 9 deflate) that the next save packs it at, as one undoable step;
     // each file whose level changed is reported with WM_DOC_FILECHANGED.
     // Files that already have the level, or that the archive does not hold,
     // are left alone. False for a level outside 0 to 9, changing nothing.
-    bool SetCompression(const QStringList& files, std::int32_t level);
+    bool SetCompression(const QStringList& files, std::int32_t level) {
+        return m_editor.SetCompression(files, level);
+    }
 
     // The checks before a rename: whether the archive holds an item there.
-    bool FileExists(const QString& path) const;
-    bool FolderExists(const QString& path) const;
+    bool FileExists(const QString& path) const { return m_editor.FileExists(path); }
+    bool FolderExists(const QString& path) const { return m_editor.FolderExists(path); }
     // The archive's Download and CRC flags. Setting a flag to another value
     // marks the document modified, so that the change is saved; SetFlags
     // changes both as one edit.
-    bool GetDownload() const;
-    bool GetCrc() const;
-    void SetDownload(bool download);
-    void SetCrc(bool crc);
-    void SetFlags(bool download, bool crc);
+    bool GetDownload() const { return m_editor.GetDownload(); }
+    bool GetCrc() const { return m_editor.GetCrc(); }
+    void SetDownload(bool download) { m_editor.SetDownload(download); }
+    void SetCrc(bool crc) { m_editor.SetCrc(crc); }
+    void SetFlags(bool download, bool crc) { m_editor.SetFlags(download, crc); }
 
     // The history of the edits since the last Save, New or Open. A name is
     // the step's own ("Delete", "Import of 1,204 files"), empty when there
     // is none. Undo and Redo change the archive through the same calls and
     // notifications as the edits; one that cannot run changes nothing, keeps
     // the history where it was and says why in a message.
-    bool CanUndo() const;
-    bool CanRedo() const;
-    QString UndoName() const;
-    QString RedoName() const;
-    bool Undo();
-    bool Redo();
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    QString UndoName() const { return m_history.UndoName(); }
+    QString RedoName() const { return m_history.RedoName(); }
+    bool Undo() { return m_history.Undo(); }
+    bool Redo() { return m_history.Redo(); }
 
     // Extract and open. relativePaths get their '/' turned into '\'.
     // Entries with a "." or ".." component are left out: nothing is ever
     // written outside the destination folder.
-    [[nodiscard]] HRESULT ExtractItems(QStringList& relativePaths, const QString& baseFolder);
+    [[nodiscard]] HRESULT ExtractItems(QStringList& relativePaths, const QString& baseFolder) {
+        return m_extractor.ExtractItems(relativePaths, baseFolder);
+    }
     [[nodiscard]] HRESULT ExtractFiles(QStringList& relativePaths, const QString& destFolder,
                                        const QString& baseFolder, const WindowRef& owner,
-                                       bool useDocumentTitle);
+                                       bool useDocumentTitle) {
+        return m_extractor.ExtractFiles(relativePaths, destFolder, baseFolder, owner,
+                                        useDocumentTitle);
+    }
     // The extraction of ExtractFiles on the calling thread, for a window
     // its caller shows and has subscribed to the archive's progress: the
     // main bar of context counts the files, its Cancel stops before the
     // next one and gives E_ABORT.
     [[nodiscard]] HRESULT ExtractBehind(CProgressContext& context, QStringList relativePaths,
-                                        const QString& baseFolder, const QString& destFolder);
+                                        const QString& baseFolder, const QString& destFolder) {
+        return m_extractor.ExtractBehind(context, std::move(relativePaths), baseFolder, destFolder);
+    }
     // The copy an Open hands to its program is watched. When the program
     // saves it, the next idle time asks "The file ... was modified.  Do you
     // want to update it in the archive?"; Yes imports the copy over the
@@ -256,116 +282,48 @@ public:
     // Each item's copy lies in a folder of its own under the item's own name
     // (cut where the file system could not hold it), so that no two items
     // ever share a copy; a second Open of the item reuses its copy.
-    [[nodiscard]] HRESULT OpenItem(const QString& name);
-    [[nodiscard]] HRESULT LaunchFile(const QString& diskPath);
+    [[nodiscard]] HRESULT OpenItem(const QString& name) { return m_openedCopies.OpenItem(name); }
+    [[nodiscard]] HRESULT LaunchFile(const QString& diskPath) {
+        return m_openedCopies.LaunchFile(diskPath);
+    }
 
-    void DeleteTempFiles();
+    void DeleteTempFiles() { m_openedCopies.DeleteTempFiles(); }
     // Before the document is closed or renewed: copies that their programs
     // changed and that are not in the archive are offered for updating
     // (Yes updates them, No lets them go); false when the user cancels or an
     // update could not be made, so that no copy is deleted.
-    bool OfferChangedCopies() override;
+    bool OfferChangedCopies() override { return m_openedCopies.OfferChangedCopies(); }
 
 private:
+    CBoxmoorDoc(ArchiveFactory makeArchive, std::unique_ptr<IArchiveFile> archive,
+                std::chrono::milliseconds copySettleTime);
     void ResetState();
     void ShowLoadError(const QString& path, const std::optional<CheckProblem>& problem);
     [[nodiscard]] HRESULT RunSave(const QString& path, const WindowRef& owner,
                                   ReuseOutcome* update = nullptr);
-    // The Cancel of a progress window: asks the archive's long operation to stop.
-    void CancelArchive();
-    void ChangeFolder(const QString& folder);
-    // The paths of a message, one a line; a long list ends with how many
-    // more there are, so that the box stays on the screen.
-    static QString ListedPaths(const QStringList& paths);
-    // Write-back of the copies handed to programs.
-    void WatchCopy(const QString& diskPath, const QString& archivePath);
-    void OfferSavedCopies();
-    bool WriteBack(const WatchedCopy& copy);
-    // A copy of the file's content as it is now, for the archive to take
-    // (the program may go on writing its own copy); empty on failure.
-    QString TakeSnapshot(const QString& diskPath, const QString& name);
-    // A new folder "<kind>-XXXXXX" in the private temporary folder, removed
-    // with the temporary files; empty when it cannot be made.
-    QString NewTempFolder(const QString& kind);
-    bool StepThroughHistory(QStringList& from, QStringList& to);
-    // Every accepted change of the tree goes through here: the views hear of
-    // it and the document becomes modified.
-    void ReportChange(const DocNotification& change);
-
-    // History: clearing (tells the frame), recording, and the actions the
-    // steps are made of.
-    void ClearHistory();
-    // After an edit that records no step: undo would meet another tree.
-    void AbandonHistory();
-    // Answers the step's number (0: no actions, nothing recorded).
-    std::uint64_t RecordStep(const QString& name, std::vector<EditAction> actions);
-    std::uint64_t RecordStep(res::StringId name, std::vector<EditAction> actions);
-    bool FinishHistoryMove(bool done, const QString& problem, res::StringId caption);
-    // Takes the files and folders out for DeleteItems and RemoveMovedItems,
-    // answering how to put them back.
-    std::vector<EditAction> RemoveItems(const QStringList& files, const QStringList& folders);
-    bool MoveItem(bool isFolder, const QString& from, const QString& to);
-    bool TakeItem(const QString& path, bool isFolder, DetachedItem* item);
-    bool PutItem(const QString& path, bool isFolder, const DetachedItem& item);
-    bool ApplyFlags(bool download, bool crc);
-    EditAction MoveAction(bool isFolder, const QString& from, const QString& to);
-    // An item removed (undo puts item back) or added (undo takes it out).
-    EditAction RemovalAction(const QString& path, bool isFolder, DetachedItem item);
-    EditAction AdditionAction(const QString& path, bool isFolder);
-    // A file added at filePath; missingFolder (from FirstMissingFolder just
-    // before) is the first folder on its way that the addition created.
-    EditAction AdditionActionFor(const QString& filePath, const QString& missingFolder);
-    // The first folder on the way to the file that the archive lacks (no
-    // trailing backslash); empty when all are there.
-    QString FirstMissingFolder(const QString& filePath) const;
-    // The message that refuses putting the item back: a file whose data lies
-    // in a disk file that changed since it was added. Empty when none.
-    static QString ChangedDiskFileMessage(const DetachedItem& item);
-    EditAction FlagsAction(bool download, bool crc);
-    // A file's level before a SetCompression.
-    struct LevelChange {
-        QString path;
-        std::int32_t oldLevel = 0;
-    };
-    // Every file gets newLevel, or back its old level; all or none.
-    bool ApplyLevels(const std::vector<LevelChange>& changes, std::int32_t newLevel,
-                     bool backToOld);
-    // One run of the import's progress window, adding to outcome; and what
-    // follows an import, once for all its runs: its step, its message.
-    [[nodiscard]] HRESULT RunImport(const QString& destFolder, const QString& sourceFolder,
-                                    CArchiveScript& request, ReplaceExisting replace,
-                                    ImportKind kind, ImportOutcome& outcome);
-    void FinishImport(ImportOutcome& outcome, bool changedArchiveSettings);
-    friend class CopyRun;
-    friend class ImportRun;
+    void ReportChange(const DocNotification& change) override;
 
     IDocFrame* m_frame = nullptr;
     // Expires with the document, so that calls it queued can tell.
     struct Lifetime {};
     std::shared_ptr<const Lifetime> m_lifetime = std::make_shared<const Lifetime>();
-    std::function<void()> m_beep;
 
     ArchiveFactory m_makeArchive;
     std::unique_ptr<IArchiveFile> m_pArchive;
     std::shared_ptr<ArchiveSession> m_session;
-    QString m_strFolder;
-    paths::PathSet m_cutFiles;
-    paths::PathSet m_cutFolders;
-    QStringList m_backStack;
-    QStringList m_forwardStack;
-    QStringList m_tempFolders;
-    QStringList m_tempFiles;
-    ImportReport m_importReport;
-    // The copy each opened item got, by the key of its archive path.
-    QHash<QString, QString> m_openedCopies;
-    CEditHistory m_history;
-    // The step of the last copy made for a move, which the removal of the
-    // originals joins.
-    std::uint64_t m_moveStep = 0;
-    // Made with the first watched copy: batch runs watch nothing.
-    std::unique_ptr<CCopyWatcher> m_copies;
-    std::chrono::milliseconds m_copySettleTime = CCopyWatcher::kSettleTime;
-    bool m_offeringCopies = false;
+    // The parts, each made with those it uses.
+    CFolderNavigation m_navigation{*this};
+    CCutMarks m_cutMarks{*this};
+    CArchiveListing m_listing{*this, m_navigation, m_cutMarks};
+    CUndoHistory m_history{*this, [this] {
+                               if (m_frame)
+                                   m_frame->OnHistoryCleared(*this);
+                           }};
+    CEditApplier m_applier{*this, m_listing};
+    CArchiveEditor m_editor{*this, m_applier, m_history};
+    CImporter m_importer{*this, m_applier, m_history, m_listing};
+    CArchiveExtractor m_extractor{*this, *this};
+    COpenedCopies m_openedCopies;
 };
 
 } // namespace boxmoor

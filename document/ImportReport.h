@@ -29,4 +29,8 @@ struct ImportReport {
 // "path (reason)", as a message lists it.
 QString NotImportedLine(const NotImported& file);
 
+// The paths of a message, one a line; a long list ends with how many more
+// there are, so that the box stays on the screen.
+QString ListedPaths(const QStringList& paths);
+
 } // namespace boxmoor

@@ -1,7 +1,11 @@
 // The listing services the views and the transfer code read the archive by.
+#include "document/ArchiveListing.h"
+
 #include "document/ArchivePaths.h"
 #include "document/ArchiveSizes.h"
-#include "document/BoxmoorDoc.h"
+#include "document/CutMarks.h"
+#include "document/DocumentCore.h"
+#include "document/FolderNavigation.h"
 #include "engine/IArchiveFile.h"
 #include "platform/QtText.h"
 
@@ -19,33 +23,36 @@ const StringArray& Names(const StringArrayPtr& array) {
 
 } // namespace
 
-bool CBoxmoorDoc::EnumCurrentSubfolders(const FolderCallback& callback) const {
+bool CArchiveListing::EnumCurrentSubfolders(const FolderCallback& callback) const {
+    IArchiveFile* archive = m_core.GetArchive();
+    const QString& folder = m_navigation.GetCurrentFolder();
     StringArrayPtr names;
-    if (!callback || !m_pArchive ||
-        FAILED(m_pArchive->GetSubfolders(paths::ToWide(m_strFolder), &names)))
+    if (!callback || !archive || FAILED(archive->GetSubfolders(paths::ToWide(folder), &names)))
         return false;
     for (const std::u16string& name : Names(names)) {
         const QString folderName = ToQString(name);
-        callback(folderName, IsFolderCut(m_strFolder + folderName + paths::kSeparator));
+        callback(folderName, m_cutMarks.IsFolderCut(folder + folderName + paths::kSeparator));
     }
     return true;
 }
 
-bool CBoxmoorDoc::EnumAllFolders(const FolderCallback& callback) const {
+bool CArchiveListing::EnumAllFolders(const FolderCallback& callback) const {
+    IArchiveFile* archive = m_core.GetArchive();
     StringArrayPtr folders;
-    if (!callback || !m_pArchive || FAILED(m_pArchive->GetFolderList(&folders)))
+    if (!callback || !archive || FAILED(archive->GetFolderList(&folders)))
         return false;
     for (const std::u16string& folder : Names(folders)) {
         const QString path = ToQString(folder);
-        callback(path, IsFolderCut(path));
+        callback(path, m_cutMarks.IsFolderCut(path));
     }
     return true;
 }
 
-bool CBoxmoorDoc::EnumCurrentFiles(const FileCallback& callback) const {
+bool CArchiveListing::EnumCurrentFiles(const FileCallback& callback) const {
+    IArchiveFile* archive = m_core.GetArchive();
+    const QString& folder = m_navigation.GetCurrentFolder();
     std::vector<FileListing> listing;
-    if (!callback || !m_pArchive ||
-        FAILED(m_pArchive->GetFileListing(paths::ToWide(m_strFolder), &listing)))
+    if (!callback || !archive || FAILED(archive->GetFileListing(paths::ToWide(folder), &listing)))
         return false;
     for (const FileListing& entry : listing) {
         DocFileListing file;
@@ -54,30 +61,32 @@ bool CBoxmoorDoc::EnumCurrentFiles(const FileCallback& callback) const {
         file.size = entry.size;
         file.level = entry.level;
         // Most folders hold no cut file: no path to build for them.
-        file.isCut = !m_cutFiles.IsEmpty() && IsFileCut(m_strFolder + file.name);
+        file.isCut = m_cutMarks.HasCutFiles() && m_cutMarks.IsFileCut(folder + file.name);
         callback(file);
     }
     return true;
 }
 
-DOCFILEINFO CBoxmoorDoc::ReadFileInfo(const QString& path) const {
+DOCFILEINFO CArchiveListing::ReadFileInfo(const QString& path) const {
     // A query that fails leaves its value at 0.
     DOCFILEINFO info;
     info.path = path;
-    if (!m_pArchive)
+    IArchiveFile* archive = m_core.GetArchive();
+    if (!archive)
         return info;
     const std::u16string wide = paths::ToWide(path);
-    info.compressedSize = ArchiveStoredSize(*m_pArchive, wide).value_or(0);
-    info.uncompressedSize = ArchiveFileSize(*m_pArchive, wide).value_or(0);
+    info.compressedSize = ArchiveStoredSize(*archive, wide).value_or(0);
+    info.uncompressedSize = ArchiveFileSize(*archive, wide).value_or(0);
     std::int32_t level = 0;
-    if (SUCCEEDED(m_pArchive->GetCompression(wide, &level)))
+    if (SUCCEEDED(archive->GetCompression(wide, &level)))
         info.compressionLevel = level;
     return info;
 }
 
-bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QString& base,
-                               int* folderCount) const {
-    if (folder.isEmpty() || base.isEmpty() || !m_pArchive)
+bool CArchiveListing::CollectFiles(QStringList& out, const QString& folder, const QString& base,
+                                   int* folderCount) const {
+    IArchiveFile* archive = m_core.GetArchive();
+    if (folder.isEmpty() || base.isEmpty() || !archive)
         return false;
     // Depth first, a folder's files before its subfolders, without
     // recursion: the folders still to visit wait on a list.
@@ -87,12 +96,12 @@ bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QS
         pending.pop_back();
         const std::u16string wideFolder = paths::ToWide(current);
         StringArrayPtr files;
-        if (FAILED(m_pArchive->GetFiles(wideFolder, &files)))
+        if (FAILED(archive->GetFiles(wideFolder, &files)))
             return false;
         for (const std::u16string& name : Names(files))
             out.append((current + ToQString(name)).mid(base.size()));
         StringArrayPtr subfolders;
-        if (FAILED(m_pArchive->GetSubfolders(wideFolder, &subfolders)))
+        if (FAILED(archive->GetSubfolders(wideFolder, &subfolders)))
             return false;
         const StringArray& names = Names(subfolders);
         if (folderCount)
@@ -103,7 +112,7 @@ bool CBoxmoorDoc::CollectFiles(QStringList& out, const QString& folder, const QS
     return true;
 }
 
-bool CBoxmoorDoc::CollectAllFiles(QStringList& out) const {
+bool CArchiveListing::CollectAllFiles(QStringList& out) const {
     const QString root(paths::kSeparator);
     return CollectFiles(out, root, root, nullptr);
 }

@@ -1,9 +1,11 @@
 // Copies and moves inside the archive: the target side of the program's own
 // paste and drop.
+#include "document/ArchiveEditor.h"
 #include "document/ArchivePaths.h"
-#include "document/BoxmoorDoc.h"
+#include "document/DocumentCore.h"
+#include "document/EditApplier.h"
 #include "document/FreeNames.h"
-#include "engine/IArchiveFile.h"
+#include "document/UndoHistory.h"
 #include "platform/MessageBox.h"
 
 #include <QHash>
@@ -51,11 +53,13 @@ bool LiesInSourceFolders(const QStringList& files, const QString& source,
 
 // One CopyItems call: where each file goes, with the free names the copies
 // before it in the same call have left.
-class CopyRun {
+class CCopyRun {
 public:
-    CopyRun(CBoxmoorDoc& document, const QString& sourceFolder, const QString& destFolder)
-        : m_document(document), m_archive(*document.m_pArchive), m_source(sourceFolder),
-          m_destination(destFolder), m_sameFolder(paths::SamePath(sourceFolder, destFolder)) {}
+    CCopyRun(IDocumentCore& core, CEditApplier& applier, const CArchiveEditor& editor,
+             const QString& sourceFolder, const QString& destFolder)
+        : m_core(core), m_applier(applier), m_editor(editor), m_archive(*core.GetArchive()),
+          m_source(sourceFolder), m_destination(destFolder),
+          m_sameFolder(paths::SamePath(sourceFolder, destFolder)) {}
 
     bool Copy(const QString& file);
     // How to take back each copy made so far.
@@ -66,7 +70,9 @@ private:
     QString FreeFolderFor(const QString& component);
     TakenNames& FilesIn(const QString& folder);
 
-    CBoxmoorDoc& m_document;
+    IDocumentCore& m_core;
+    CEditApplier& m_applier;
+    const CArchiveEditor& m_editor;
     IArchiveFile& m_archive;
     const QString m_source;
     const QString m_destination;
@@ -79,27 +85,27 @@ private:
     std::vector<EditAction> m_actions;
 };
 
-bool CopyRun::Copy(const QString& file) {
+bool CCopyRun::Copy(const QString& file) {
     const QString target = TargetOf(file);
     const QString folder = paths::ParentFolder(target);
     TakenNames& taken = FilesIn(folder);
     const QString name = FreeFileName(target.mid(folder.size()), taken);
     const QString copy = folder + name;
-    const QString missingFolder = m_document.FirstMissingFolder(copy);
+    const QString missingFolder = m_applier.FirstMissingFolder(copy);
     if (FAILED(m_archive.CopyFile(paths::ToWide(file), paths::ToWide(copy))))
         return false;
-    m_actions.push_back(m_document.AdditionActionFor(copy, missingFolder));
+    m_actions.push_back(m_applier.AdditionActionFor(copy, missingFolder));
     // A folder that had no files before lists this one from now on.
     if (!taken.Listed())
         taken = TakenNames(true, {});
     taken.Add(name);
     DocNotification copied = DocNotification::ForPath(WM_DOC_ITEMCOPIED, file);
     copied.secondPath = copy;
-    m_document.ReportChange(copied);
+    m_core.ReportChange(copied);
     return true;
 }
 
-QString CopyRun::TargetOf(const QString& file) {
+QString CCopyRun::TargetOf(const QString& file) {
     const QString relative = paths::WithBackslashes(file.mid(m_source.size()));
     if (!m_sameFolder)
         return m_destination + relative;
@@ -114,18 +120,18 @@ QString CopyRun::TargetOf(const QString& file) {
     return target;
 }
 
-QString CopyRun::FreeFolderFor(const QString& component) {
+QString CCopyRun::FreeFolderFor(const QString& component) {
     const QString key = component.toCaseFolded();
     auto found = m_copiedFolders.constFind(key);
     if (found != m_copiedFolders.constEnd())
         return *found;
     QString name = component;
-    m_document.MakeUniqueFolderName(name, m_source);
+    m_editor.MakeUniqueFolderName(name, m_source);
     m_copiedFolders.insert(key, name);
     return name;
 }
 
-TakenNames& CopyRun::FilesIn(const QString& folder) {
+TakenNames& CCopyRun::FilesIn(const QString& folder) {
     const QString key = folder.toCaseFolded();
     auto found = m_takenFiles.find(key);
     if (found == m_takenFiles.end())
@@ -133,10 +139,10 @@ TakenNames& CopyRun::FilesIn(const QString& folder) {
     return *found;
 }
 
-bool CBoxmoorDoc::CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
-                            const QString& destFolder, const QStringList& packedPaths,
-                            DropEffect effect) {
-    if (!m_pArchive || sourceFolder.isEmpty() || destFolder.isEmpty())
+bool CArchiveEditor::CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
+                               const QString& destFolder, const QStringList& packedPaths,
+                               DropEffect effect) {
+    if (!Archive() || sourceFolder.isEmpty() || destFolder.isEmpty())
         return false;
     const QString source = paths::NormalizedFolder(sourceFolder);
     const QString destination = paths::NormalizedFolder(destFolder);
@@ -150,7 +156,7 @@ bool CBoxmoorDoc::CopyItems(const BoxmoorInProcInfo& info, const QString& source
         ShowMoveError(res::StringId::IDS_DOC_MOVE_INTO_SOURCE_TEXT);
         return false;
     }
-    CopyRun run(*this, source, destination);
+    CCopyRun run(m_core, m_applier, *this, source, destination);
     bool copied = true;
     for (const QString& file : files) {
         // Copies made before a refusal stay, and can be taken back.
@@ -160,9 +166,9 @@ bool CBoxmoorDoc::CopyItems(const BoxmoorInProcInfo& info, const QString& source
         }
     }
     const bool move = effect == DROPEFFECT_MOVE;
-    const std::uint64_t step =
-        RecordStep(move ? res::StringId::IDS_DOC_STEP_MOVE : res::StringId::IDS_DOC_STEP_PASTE,
-                   run.TakeActions());
+    const std::uint64_t step = m_history.RecordStep(move ? res::StringId::IDS_DOC_STEP_MOVE
+                                                         : res::StringId::IDS_DOC_STEP_PASTE,
+                                                    run.TakeActions());
     m_moveStep = move ? step : 0;
     return copied;
 }

@@ -1,10 +1,14 @@
-// Import of disk files and folders into the archive: drops, pastes and
-// builds from archive scripts.
+// The walk of an import over disk folders and files, on the progress
+// window's worker thread.
+#include "document/ImportRun.h"
+
+#include "document/ArchiveListing.h"
 #include "document/ArchivePaths.h"
 #include "document/ArchiveSizes.h"
-#include "document/BoxmoorDoc.h"
 #include "document/DiskFolder.h"
 #include "document/DiskPaths.h"
+#include "document/DocumentCore.h"
+#include "document/EditApplier.h"
 #include "engine/ArchivePath.h"
 #include "engine/IArchiveFile.h"
 #include "engine/LeftoverFiles.h"
@@ -17,7 +21,6 @@
 #include "progress/ProgressOperation.h"
 #include "script/ArchiveScript.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,20 +40,7 @@ namespace {
 // The replace answer before the first question of an import.
 constexpr int kNoAnswerYet = 1;
 
-ArchiveBool ToArchiveBool(bool value) {
-    return value ? ARCHIVE_TRUE : ARCHIVE_FALSE;
-}
-
 } // namespace
-
-QString CBoxmoorDoc::ListedPaths(const QStringList& paths) {
-    constexpr qsizetype kShown = 20;
-    QString text = paths.mid(0, kShown).join(u'\n');
-    if (paths.size() > kShown)
-        text += u'\n' + FormatMessageText(LoadQString(res::StringId::IDS_DOC_NOT_IMPORTED_MORE),
-                                          {static_cast<int>(paths.size() - kShown)});
-    return text;
-}
 
 namespace {
 
@@ -129,25 +119,16 @@ OwnOutput OwnOutputOf(const CArchiveScript& request) {
     return {folder.Identity(), Native(output.fileName())};
 }
 
-} // namespace
-
-// What an import did: what it met on disk and how to take back each change
-// it made.
-struct ImportOutcome {
-    ImportReport report;
-    std::vector<EditAction> actions;
-    std::size_t filesAdded = 0;
-};
-
 // One run of the import worker: the walk over the request's roots and then
 // its file entries. Runs on the progress window's worker thread; every
 // notification and question waits for the user-interface thread.
-class ImportRun {
+class CImportRun {
 public:
-    ImportRun(CBoxmoorDoc& document, CProgressContext& context, CArchiveScript& request,
-              ReplaceExisting replace, ImportKind kind, ImportOutcome& outcome)
-        : m_document(document), m_archive(*document.m_pArchive), m_context(context),
-          m_request(request), m_kind(kind),
+    CImportRun(IDocumentCore& core, CEditApplier& applier, const CArchiveListing& listing,
+               CProgressContext& context, CArchiveScript& request, ReplaceExisting replace,
+               ImportKind kind, ImportOutcome& outcome)
+        : m_core(core), m_applier(applier), m_listing(listing), m_archive(*core.GetArchive()),
+          m_context(context), m_request(request), m_kind(kind),
           m_answer(replace == ReplaceExisting::Always ? IDYESTOALL : kNoAnswerYet),
           m_outcome(outcome), m_output(OwnOutputOf(request)) {}
 
@@ -177,7 +158,9 @@ private:
     void NotAdded(const QString& path, const QString& reason);
     void Note(res::StringId text, const QString& path);
 
-    CBoxmoorDoc& m_document;
+    IDocumentCore& m_core;
+    CEditApplier& m_applier;
+    const CArchiveListing& m_listing;
     IArchiveFile& m_archive;
     CProgressContext& m_context;
     CArchiveScript& m_request;
@@ -193,7 +176,9 @@ private:
     std::vector<FolderIdentity> m_walking;
 };
 
-HRESULT ImportRun::ImportRoot(const QString& diskFolder, const QString& archiveFolder) {
+} // namespace
+
+HRESULT CImportRun::ImportRoot(const QString& diskFolder, const QString& archiveFolder) {
     if (m_context.IsCancelled())
         return E_FAIL;
     int error = 0;
@@ -209,7 +194,7 @@ HRESULT ImportRun::ImportRoot(const QString& diskFolder, const QString& archiveF
     return ImportFolder(Listed(std::move(folder), diskFolder), diskFolder, archiveFolder, 0);
 }
 
-FolderListing ImportRun::Listed(DiskFolder folder, const QString& diskFolder) {
+FolderListing CImportRun::Listed(DiskFolder folder, const QString& diskFolder) {
     int error = 0;
     FolderListing listing{folder.Identity(), Sorted(folder.List(error))};
     if (error != 0)
@@ -217,8 +202,8 @@ FolderListing ImportRun::Listed(DiskFolder folder, const QString& diskFolder) {
     return listing;
 }
 
-HRESULT ImportRun::ImportFolder(const FolderListing& folder, const QString& diskFolder,
-                                const QString& archiveFolder, std::uint32_t flags) {
+HRESULT CImportRun::ImportFolder(const FolderListing& folder, const QString& diskFolder,
+                                 const QString& archiveFolder, std::uint32_t flags) {
     if (m_context.IsCancelled())
         return E_FAIL;
     m_request.FindFolderFlags(paths::ToWide(diskFolder), flags);
@@ -263,8 +248,8 @@ HRESULT ImportRun::ImportFolder(const FolderListing& folder, const QString& disk
     return result;
 }
 
-void ImportRun::ImportSubfolder(const DiskEntry& entry, const QString& childDisk,
-                                const QString& childArchive, std::uint32_t flags) {
+void CImportRun::ImportSubfolder(const DiskEntry& entry, const QString& childDisk,
+                                 const QString& childArchive, std::uint32_t flags) {
     const bool walking =
         std::find(m_walking.begin(), m_walking.end(), entry.identity) != m_walking.end();
     if (walking || (entry.viaLink && m_walked.contains(entry.identity))) {
@@ -299,21 +284,21 @@ void ImportRun::ImportSubfolder(const DiskEntry& entry, const QString& childDisk
     static_cast<void>(ImportFolder(child, childDisk, childArchive, childFlags));
 }
 
-bool ImportRun::IsOwnOutput(const FolderIdentity& folder, const std::string& name) const {
+bool CImportRun::IsOwnOutput(const FolderIdentity& folder, const std::string& name) const {
     return m_output.folder && *m_output.folder == folder &&
            (name == m_output.name || IsSaveOutputOf(name, m_output.name));
 }
 
-void ImportRun::NotAdded(const QString& path, const QString& reason) {
+void CImportRun::NotAdded(const QString& path, const QString& reason) {
     m_outcome.report.notAdded.push_back({path, reason});
 }
 
-void ImportRun::Note(res::StringId text, const QString& path) {
+void CImportRun::Note(res::StringId text, const QString& path) {
     m_outcome.report.notes.append(FormatMessageText(LoadQString(text), {path}));
 }
 
-std::optional<QString> ImportRun::Unholdable(const QString& diskPath,
-                                             const QString& archivePath) const {
+std::optional<QString> CImportRun::Unholdable(const QString& diskPath,
+                                              const QString& archivePath) const {
     if (ArchivePathLength(archivePath) > static_cast<qsizetype>(kMaxPathLength))
         return LoadQString(res::StringId::IDS_DOC_REASON_TOO_DEEP);
     if (QFile::encodeName(diskPath).size() > kMaxDiskPath)
@@ -322,8 +307,8 @@ std::optional<QString> ImportRun::Unholdable(const QString& diskPath,
 }
 
 // E_FAIL when the user cancelled the replace question.
-HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePath,
-                              const QString& name, std::int32_t level) {
+HRESULT CImportRun::ImportFile(const QString& diskPath, const QString& archivePath,
+                               const QString& name, std::int32_t level) {
     m_context.SetStatus(LoadQString(res::StringId::IDS_DOC_IMPORTING) + diskPath);
     if (!m_request.IsFileIncluded(paths::ToWide(diskPath)))
         return S_OK;
@@ -339,40 +324,41 @@ HRESULT ImportRun::ImportFile(const QString& diskPath, const QString& archivePat
         if (m_answer == IDNO)
             return S_OK;
         TakeOut(archivePath);
-        m_document.NotifyViews(DocNotification::ForPath(WM_DOC_FILEREMOVED, archivePath));
-        m_document.SetModifiedFlag(true);
+        m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FILEREMOVED, archivePath));
+        m_core.SetModifiedFlag(true);
     }
     AddAndReport(archivePath, diskPath, level);
     return S_OK;
 }
 
-void ImportRun::AddAndReport(const QString& archivePath, const QString& diskPath,
-                             std::int32_t level) {
+void CImportRun::AddAndReport(const QString& archivePath, const QString& diskPath,
+                              std::int32_t level) {
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
-    const QString missingFolder = m_document.FirstMissingFolder(archivePath);
+    const QString missingFolder = m_applier.FirstMissingFolder(archivePath);
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
     if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
         NotAdded(diskPath, LoadQString(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
         return;
     }
-    m_outcome.actions.push_back(m_document.AdditionActionFor(archivePath, missingFolder));
+    m_outcome.actions.push_back(m_applier.AdditionActionFor(archivePath, missingFolder));
     ++m_outcome.filesAdded;
     // The file was added under this path just now, so its level takes.
     static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
     DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
-    added.fileInfo = m_document.ReadFileInfo(archivePath);
-    m_document.NotifyViews(added);
-    m_document.SetModifiedFlag(true);
+    added.fileInfo = m_listing.ReadFileInfo(archivePath);
+    m_core.NotifyViews(added);
+    m_core.SetModifiedFlag(true);
 }
 
-int ImportRun::AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath) {
+int CImportRun::AskReplace(const QString& name, std::uint64_t archiveSize,
+                           const QString& diskPath) {
     if (m_answer == IDYESTOALL || m_answer == IDCANCEL)
         return m_answer;
     return AskReplaceQuestion(name, archiveSize, DiskFileSize(diskPath));
 }
 
-HRESULT ImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
+HRESULT CImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {
     for (const ScriptFileEntry& entry : m_request.FileEntries()) {
         const QString relative = ToQString(entry.path);
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
@@ -405,31 +391,28 @@ HRESULT ImportRun::ImportFileEntries(const QString& destFolder, const QString& s
     return S_OK;
 }
 
-void ImportRun::TakeOut(const QString& archivePath) {
+void CImportRun::TakeOut(const QString& archivePath) {
     DetachedItem replaced;
     // Found just now under the same strict path: the removal cannot fail.
     static_cast<void>(m_archive.DetachItem(paths::ToWide(archivePath), false, &replaced));
-    m_outcome.actions.push_back(m_document.RemovalAction(archivePath, false, std::move(replaced)));
+    m_outcome.actions.push_back(m_applier.RemovalAction(archivePath, false, std::move(replaced)));
 }
 
-namespace {
-
-// destFolder is an archive folder and sourceFolder a disk folder, each with
-// a trailing separator.
-HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& destFolder,
-               const QString& sourceFolder, CArchiveScript& request, ReplaceExisting replace,
-               ImportKind kind, ImportOutcome& outcome) {
+HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core, CEditApplier& applier,
+                      const CArchiveListing& listing, const QString& destFolder,
+                      const QString& sourceFolder, CArchiveScript& request, ReplaceExisting replace,
+                      ImportKind kind, ImportOutcome& outcome) {
     context.SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
     context.SetMarquee(true);
     if (context.IsCancelled())
         return E_FAIL;
-    IArchiveFile* archive = document.GetArchive();
+    IArchiveFile* archive = core.GetArchive();
     if (archive && request.ApplyArchiveSettings()) {
         archive->SetDownload(ToArchiveBool(request.Download()));
         archive->SetRetail(ToArchiveBool(request.Retail()));
     }
     request.PrepareRoots();
-    ImportRun run(document, context, request, replace, kind, outcome);
+    CImportRun run(core, applier, listing, context, request, replace, kind, outcome);
     for (const ScriptRoot& root : request.Roots()) {
         const QString archiveFolder =
             destFolder + ToQString(request.RootArchiveFolder(root, kind == ImportKind::DiskItems));
@@ -438,148 +421,6 @@ HRESULT Import(CProgressContext& context, CBoxmoorDoc& document, const QString& 
             return result;
     }
     return run.ImportFileEntries(destFolder, sourceFolder);
-}
-
-} // namespace
-
-HRESULT CBoxmoorDoc::ImportFiles(const QString& destFolder, const QString& sourceFolder,
-                                 CArchiveScript& request, ReplaceExisting replace) {
-    ImportOutcome outcome;
-    const HRESULT result =
-        RunImport(destFolder, sourceFolder, request, replace, ImportKind::Script, outcome);
-    FinishImport(outcome, request.ApplyArchiveSettings());
-    return result;
-}
-
-HRESULT CBoxmoorDoc::RunImport(const QString& destFolder, const QString& sourceFolder,
-                               CArchiveScript& request, ReplaceExisting replace, ImportKind kind,
-                               ImportOutcome& outcome) {
-    return RunProgressDialog(
-        ProgressKind::OneBar,
-        [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, sourceFolder, request, replace, kind,
-                          outcome);
-        },
-        {}, WindowRef());
-}
-
-void CBoxmoorDoc::FinishImport(ImportOutcome& outcome, bool changedArchiveSettings) {
-    // Also what a cancelled import added: those files stay.
-    if (changedArchiveSettings)
-        AbandonHistory(); // the archive's flags changed outside any step
-    else
-        RecordStep(ImportStepName(outcome.filesAdded), std::move(outcome.actions));
-    m_importReport = std::move(outcome.report);
-    if (m_importReport.notAdded.empty())
-        return;
-    QStringList lines;
-    for (const NotImported& file : m_importReport.notAdded)
-        lines.append(NotImportedLine(file));
-    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION, res::StringId::IDS_DOC_IMPORT_TITLE,
-                      res::StringId::IDS_DOC_NOT_IMPORTED, {ListedPaths(lines)});
-}
-
-QString NotImportedLine(const NotImported& file) {
-    return FormatMessageText(LoadQString(res::StringId::IDS_DOC_NOT_IMPORTED_ENTRY),
-                             {file.path, file.reason});
-}
-
-namespace {
-
-// Cut so that one hostile address cannot fill the screen.
-QString ShownUri(const QUrl& url) {
-    constexpr qsizetype kLongest = 200;
-    const QString text = url.toString(QUrl::FullyEncoded);
-    return text.size() > kLongest ? text.left(kLongest) + QStringLiteral("...") : text;
-}
-
-// The request of dropped items that lie in one disk folder.
-struct DroppedGroup {
-    QString sourceFolder; // with its trailing separator
-    CArchiveScript request;
-};
-
-std::vector<DroppedGroup> GroupByFolder(const QStringList& diskPaths) {
-    std::vector<DroppedGroup> groups;
-    for (const QString& path : diskPaths) {
-        const QFileInfo item(path);
-        const QString folder = disk::Join(item.path(), QString());
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const DroppedGroup& known) {
-            return known.sourceFolder == folder;
-        });
-        if (group == groups.end()) {
-            group = groups.insert(groups.end(), DroppedGroup{folder, {}});
-            group->request.Reset();
-            // Roots are named below this folder.
-            group->request.SetScriptFolder(paths::ToWide(folder));
-        }
-        if (item.isDir())
-            group->request.AddFolderEntry(paths::ToWide(disk::Join(path, QString())),
-                                          kFolderFiles | kFolderFolders);
-        else
-            group->request.AddFileEntry(paths::ToWide(item.fileName()), true);
-    }
-    return groups;
-}
-
-} // namespace
-
-HRESULT CBoxmoorDoc::ImportDiskItems(const QString& destFolder, const QList<QUrl>& items) {
-    QStringList diskPaths;
-    QStringList refused;
-    for (const QUrl& url : items) {
-        const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
-        // A link that leads nowhere is no file either.
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            diskPaths.append(path);
-        else
-            refused.append(ShownUri(url));
-    }
-    if (!refused.isEmpty()) {
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
-                          res::StringId::IDS_DOC_IMPORT_TITLE,
-                          res::StringId::IDS_DOC_NOT_DISK_ITEMS, {ListedPaths(refused)});
-        return E_INVALIDARG;
-    }
-    // Items from several disk folders still make one step.
-    ImportOutcome outcome;
-    HRESULT result = S_OK;
-    for (DroppedGroup& group : GroupByFolder(diskPaths)) {
-        result = RunImport(destFolder, group.sourceFolder, group.request, ReplaceExisting::Ask,
-                           ImportKind::DiskItems, outcome);
-        if (FAILED(result))
-            break;
-    }
-    FinishImport(outcome, false);
-    return result;
-}
-
-HRESULT CBoxmoorDoc::BuildFromScript(const QString& destFolder, CArchiveScript& script,
-                                     const WindowRef& owner) {
-    const QString scriptFolder = ToQString(script.ScriptFolder());
-    ImportOutcome outcome;
-    const HRESULT result = RunProgressDialog(
-        ProgressKind::OneBar,
-        [&](CProgressContext& context) {
-            return Import(context, *this, destFolder, scriptFolder, script, ReplaceExisting::Ask,
-                          ImportKind::Script, outcome);
-        },
-        {}, owner);
-    // A build is no edit of the window's: it starts a new archive.
-    AbandonHistory();
-    m_importReport = std::move(outcome.report);
-    NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
-    return result;
-}
-
-void CBoxmoorDoc::ApplyScriptSettings(const CArchiveScript& script) {
-    AbandonHistory();
-    m_pArchive->SetRetail(ToArchiveBool(script.Retail()));
-    m_pArchive->SetDownload(ToArchiveBool(script.Download()));
-    m_pArchive->SetCrc(ToArchiveBool(script.Crc()));
-    if (script.HasGuid())
-        m_pArchive->SetGuid(script.Guid());
-    m_pArchive->SetWriteCrcFile(ToArchiveBool(script.WriteCrcFile()));
 }
 
 } // namespace boxmoor
