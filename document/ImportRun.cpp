@@ -334,14 +334,16 @@ HRESULT CImportRun::ImportFile(const QString& diskPath, const QString& archivePa
 void CImportRun::AddAndReport(const QString& archivePath, const QString& diskPath,
                               std::int32_t level) {
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
-    const QString missingFolder = m_applier.FirstMissingFolder(archivePath);
+    const QString missingFolder =
+        m_outcome.undoable ? m_applier.FirstMissingFolder(archivePath) : QString();
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
     if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
         NotAdded(diskPath, LoadQString(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
         return;
     }
-    m_outcome.actions.push_back(m_applier.AdditionActionFor(archivePath, missingFolder));
+    if (m_outcome.undoable)
+        m_outcome.actions.push_back(m_applier.AdditionActionFor(archivePath, missingFolder));
     ++m_outcome.filesAdded;
     // The file was added under this path just now, so its level takes.
     static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
@@ -395,7 +397,9 @@ void CImportRun::TakeOut(const QString& archivePath) {
     DetachedItem replaced;
     // Found just now under the same strict path: the removal cannot fail.
     static_cast<void>(m_archive.DetachItem(paths::ToWide(archivePath), false, &replaced));
-    m_outcome.actions.push_back(m_applier.RemovalAction(archivePath, false, std::move(replaced)));
+    if (m_outcome.undoable)
+        m_outcome.actions.push_back(
+            m_applier.RemovalAction(archivePath, false, std::move(replaced)));
 }
 
 HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core, CEditApplier& applier,
