@@ -74,7 +74,7 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
             SinkScope<CProgressDlgSink> sink(archive, &context);
             return archive.Open(disk::ToEngine(path));
         },
-        [&archive] { archive.SetCancel(ARCHIVE_TRUE); }, AppBatchState().CallerWindow());
+        [&archive] { archive.SetCancel(true); }, AppBatchState().CallerWindow());
     if (FAILED(result)) {
         if (!AppBatchState().Silent())
             ShowLoadError(path, result == E_ABORT ? std::nullopt : archive.LastLoadProblem());

@@ -4,7 +4,6 @@
 
 #include "document/ArchiveListing.h"
 #include "document/ArchivePaths.h"
-#include "document/ArchiveSizes.h"
 #include "document/DiskFolder.h"
 #include "document/DiskPaths.h"
 #include "document/DocumentCore.h"
@@ -317,8 +316,8 @@ HRESULT CImportRun::ImportFile(const QString& diskPath, const QString& archivePa
         return S_OK;
     }
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
-    if (const auto archiveSize = ArchiveFileSize(m_archive, wideArchivePath)) {
-        m_answer = AskReplace(name, *archiveSize, diskPath);
+    if (const std::optional<FileListing> present = m_archive.Stat(wideArchivePath)) {
+        m_answer = AskReplace(name, present->size, diskPath);
         if (m_answer == IDCANCEL)
             return E_FAIL;
         if (m_answer == IDNO)
@@ -338,17 +337,16 @@ void CImportRun::AddAndReport(const QString& archivePath, const QString& diskPat
         m_outcome.undoable ? m_applier.FirstMissingFolder(archivePath) : QString();
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
-    if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
+    FileListing file;
+    if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath), level, &file))) {
         NotAdded(diskPath, LoadQString(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
         return;
     }
     if (m_outcome.undoable)
         m_outcome.actions.push_back(m_applier.AdditionActionFor(archivePath, missingFolder));
     ++m_outcome.filesAdded;
-    // The file was added under this path just now, so its level takes.
-    static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
     DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
-    added.fileInfo = m_listing.ReadFileInfo(archivePath);
+    added.fileInfo = CArchiveListing::FileInfoOf(archivePath, file);
     m_core.NotifyViews(added);
     m_core.SetModifiedFlag(true);
 }
@@ -366,7 +364,7 @@ HRESULT CImportRun::ImportFileEntries(const QString& destFolder, const QString& 
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
         const std::int32_t level = m_request.GetFileEntryLevel(entry.path);
-        const bool present = ArchiveFileSize(m_archive, paths::ToWide(archivePath)).has_value();
+        const bool present = m_archive.Stat(paths::ToWide(archivePath)).has_value();
         // Files the user brought are asked about when they are there already.
         if (entry.include && (m_kind == ImportKind::DiskItems || !present)) {
             const QFileInfo file(diskPath);
@@ -412,8 +410,8 @@ HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core, CEditAppli
         return E_FAIL;
     IArchiveFile* archive = core.GetArchive();
     if (archive && request.ApplyArchiveSettings()) {
-        archive->SetDownload(ToArchiveBool(request.Download()));
-        archive->SetRetail(ToArchiveBool(request.Retail()));
+        archive->SetDownload(request.Download());
+        archive->SetRetail(request.Retail());
     }
     request.PrepareRoots();
     CImportRun run(core, applier, listing, context, request, replace, kind, outcome);

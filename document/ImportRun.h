@@ -52,8 +52,4 @@ struct ImportOutcome {
                                     CArchiveScript& request, ReplaceExisting replace,
                                     ImportKind kind, ImportOutcome& outcome);
 
-inline ArchiveBool ToArchiveBool(bool value) {
-    return value ? ARCHIVE_TRUE : ARCHIVE_FALSE;
-}
-
 } // namespace boxmoor

@@ -158,12 +158,12 @@ HRESULT CImporter::BuildFromScript(const QString& destFolder, CArchiveScript& sc
 
 void CImporter::ApplyScriptSettings(const CArchiveScript& script) {
     m_history.Abandon();
-    m_core.GetArchive()->SetRetail(ToArchiveBool(script.Retail()));
-    m_core.GetArchive()->SetDownload(ToArchiveBool(script.Download()));
-    m_core.GetArchive()->SetCrc(ToArchiveBool(script.Crc()));
+    m_core.GetArchive()->SetRetail(script.Retail());
+    m_core.GetArchive()->SetDownload(script.Download());
+    m_core.GetArchive()->SetCrc(script.Crc());
     if (script.HasGuid())
         m_core.GetArchive()->SetGuid(script.Guid());
-    m_core.GetArchive()->SetWriteCrcFile(ToArchiveBool(script.WriteCrcFile()));
+    m_core.GetArchive()->SetWriteCrcFile(script.WriteCrcFile());
 }
 
 } // namespace boxmoor

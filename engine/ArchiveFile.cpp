@@ -14,13 +14,6 @@
 namespace boxmoor {
 namespace {
 
-constexpr bool IsTrue(ArchiveBool value) {
-    return value == ARCHIVE_TRUE;
-}
-constexpr HRESULT Flag(bool value) {
-    return value ? S_OK : E_FAIL;
-}
-
 // No exception leaves the engine: a failed allocation becomes its result.
 template <typename Work> HRESULT Guarded(Work work) {
     try {
@@ -36,14 +29,6 @@ constexpr bool IsSavableLevel(std::int32_t level) {
 
 FileListing ListingOf(const CArchiveFileNode& file) {
     return {AnsiToWide(file.name), file.storedSize, file.size, file.level};
-}
-
-HRESULT SplitSize(std::uint64_t value, std::uint32_t* high, std::uint32_t* low) {
-    if (!high || !low)
-        return E_POINTER;
-    *high = static_cast<std::uint32_t>(value >> 32);
-    *low = static_cast<std::uint32_t>(value);
-    return S_OK;
 }
 
 void ListFolders(const CArchiveFolderNode& folder, const std::u16string& path, StringArray& out) {
@@ -127,12 +112,6 @@ HRESULT CArchiveFile::Open(std::u16string_view archivePath) {
     return Guarded([&] { return LoadArchive(m_state, archivePath); });
 }
 
-HRESULT CArchiveFile::Close(std::intptr_t, std::intptr_t, std::intptr_t) {
-    const ThreadTurn::Held turn = m_turn.Take();
-    CloseStep();
-    return E_NOTIMPL;
-}
-
 HRESULT CArchiveFile::Save(std::u16string_view archivePath) {
     const ThreadTurn::Held turn = m_turn.Take();
     if (!m_state.root)
@@ -203,11 +182,6 @@ HRESULT CArchiveFile::TakeFile(std::u16string_view filePath, NodeRef<CArchiveFil
     taken = file->parent->DetachFile(file);
     m_state.modified = true;
     return S_OK;
-}
-
-HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath) {
-    const ThreadTurn::Held turn = m_turn.Take();
-    return AddFile(filePath, diskPath, 0, nullptr);
 }
 
 HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath,
@@ -458,26 +432,6 @@ HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_vie
     });
 }
 
-HRESULT CArchiveFile::Reserved1(std::intptr_t) {
-    const ThreadTurn::Held turn = m_turn.Take();
-    return E_NOTIMPL;
-}
-HRESULT CArchiveFile::Reserved2(std::intptr_t) {
-    const ThreadTurn::Held turn = m_turn.Take();
-    return E_NOTIMPL;
-}
-
-HRESULT CArchiveFile::GetCompression(std::u16string_view filePath, std::int32_t* level) {
-    const ThreadTurn::Held turn = m_turn.Take();
-    CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
-        FAILED(hr))
-        return hr;
-    if (level)
-        *level = file->level;
-    return S_OK;
-}
-
 std::optional<FileListing> CArchiveFile::Stat(std::u16string_view filePath) {
     const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
@@ -567,7 +521,7 @@ HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string
     return Guarded([&] { return boxmoor::ExtractToFile(m_state, filePath, diskPath); });
 }
 
-HRESULT CArchiveFile::ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
+HRESULT CArchiveFile::ExtractFilesToFolder(std::span<const FolderExtraction> files,
                                            CDiskDestination& destination,
                                            const std::function<bool(std::size_t)>& beforeFile) {
     const ThreadTurn::Held turn = m_turn.Take();
@@ -588,35 +542,13 @@ HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream*
     });
 }
 
-HRESULT CArchiveFile::GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
-                                    std::uint32_t* low) {
-    const ThreadTurn::Held turn = m_turn.Take();
-    CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
-        FAILED(hr))
-        return hr;
-    return SplitSize(file->storedSize, high, low);
+void CArchiveFile::SetCancel(bool cancel) {
+    m_state.cancel->store(cancel);
 }
 
-HRESULT CArchiveFile::GetSize(std::u16string_view filePath, std::uint32_t* high,
-                              std::uint32_t* low) {
-    const ThreadTurn::Held turn = m_turn.Take();
-    CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
-        FAILED(hr))
-        return hr;
-    return SplitSize(file->size, high, low);
-}
-
-HRESULT CArchiveFile::SetCancel(ArchiveBool cancel) {
-    m_state.cancel->store(IsTrue(cancel));
-    return S_OK;
-}
-
-HRESULT CArchiveFile::ClearCancel() {
+void CArchiveFile::ClearCancel() {
     const ThreadTurn::Held turn = m_turn.Take();
     m_state.cancel->store(false);
-    return S_OK;
 }
 
 HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string* path) {
@@ -633,65 +565,58 @@ HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string
     });
 }
 
-HRESULT CArchiveFile::FolderExists(std::u16string_view folderPath) {
+bool CArchiveFile::FolderExists(std::u16string_view folderPath) {
     const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFolderNode* folder = nullptr;
-    return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }))
-               ? S_OK
-               : E_FAIL;
+    return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }));
 }
 
-HRESULT CArchiveFile::FileExists(std::u16string_view filePath) {
+bool CArchiveFile::FileExists(std::u16string_view filePath) {
     const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
-    return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); }))
-               ? S_OK
-               : E_FAIL;
+    return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); }));
 }
 
-HRESULT CArchiveFile::GetRetail() {
+bool CArchiveFile::GetRetail() {
     const ThreadTurn::Held turn = m_turn.Take();
-    return Flag(m_state.retail);
-}
-HRESULT CArchiveFile::GetDownload() {
-    const ThreadTurn::Held turn = m_turn.Take();
-    return Flag(m_state.download);
-}
-HRESULT CArchiveFile::GetCrc() {
-    const ThreadTurn::Held turn = m_turn.Take();
-    return Flag(m_state.crc);
+    return m_state.retail;
 }
 
-HRESULT CArchiveFile::SetRetail(ArchiveBool on) {
+bool CArchiveFile::GetDownload() {
     const ThreadTurn::Held turn = m_turn.Take();
-    m_state.retail = IsTrue(on);
-    return S_OK;
+    return m_state.download;
 }
 
-HRESULT CArchiveFile::SetDownload(ArchiveBool on) {
+bool CArchiveFile::GetCrc() {
     const ThreadTurn::Held turn = m_turn.Take();
-    m_state.download = IsTrue(on);
-    return S_OK;
+    return m_state.crc;
 }
 
-HRESULT CArchiveFile::SetCrc(ArchiveBool on) {
+void CArchiveFile::SetRetail(bool on) {
     const ThreadTurn::Held turn = m_turn.Take();
-    m_state.crc = IsTrue(on);
+    m_state.retail = on;
+}
+
+void CArchiveFile::SetDownload(bool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    m_state.download = on;
+}
+
+void CArchiveFile::SetCrc(bool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    m_state.crc = on;
     m_state.modified = true;
-    return S_OK;
 }
 
-HRESULT CArchiveFile::SetGuid(GUID guid) {
+void CArchiveFile::SetGuid(GUID guid) {
     const ThreadTurn::Held turn = m_turn.Take();
     m_state.givenGuid = guid;
     m_state.guidGiven = true;
-    return S_OK;
 }
 
-HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on) {
+void CArchiveFile::SetWriteCrcFile(bool on) {
     const ThreadTurn::Held turn = m_turn.Take();
-    m_state.writeCrcFile = IsTrue(on);
-    return S_OK;
+    m_state.writeCrcFile = on;
 }
 
 HRESULT CArchiveFile::ReuseUnchanged(std::u16string_view archivePath, ReuseOutcome* outcome) {
@@ -702,10 +627,9 @@ HRESULT CArchiveFile::ReuseUnchanged(std::u16string_view archivePath, ReuseOutco
         [&] { return ReuseUnchangedEntries(m_state, WideToNative(archivePath), *outcome); });
 }
 
-HRESULT CArchiveFile::SetCompressionThreads(std::uint32_t count) {
+void CArchiveFile::SetCompressionThreads(std::uint32_t count) {
     const ThreadTurn::Held turn = m_turn.Take();
     m_state.workerThreads = count;
-    return S_OK;
 }
 
 } // namespace boxmoor

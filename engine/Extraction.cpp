@@ -265,7 +265,7 @@ HRESULT ExtractFoundToFolder(ArchiveState& state, std::u16string_view filePath, 
 // that workers can inflate the compressed ones ahead of the writing thread.
 class ListExtraction {
 public:
-    ListExtraction(ArchiveState& state, const std::vector<FolderExtraction>& files)
+    ListExtraction(ArchiveState& state, std::span<const FolderExtraction> files)
         : m_state(state), m_files(files) {
         m_found.reserve(files.size());
         for (const FolderExtraction& file : files) {
@@ -321,7 +321,7 @@ private:
     }
 
     ArchiveState& m_state;
-    const std::vector<FolderExtraction>& m_files;
+    std::span<const FolderExtraction> m_files;
     std::vector<Found> m_found;
     std::vector<CArchiveFileNode*> m_inflated; // in list order
 };
@@ -359,7 +359,7 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
         [&beside] { beside.Discard(); }, nullptr);
 }
 
-HRESULT ExtractFilesToFolder(ArchiveState& state, const std::vector<FolderExtraction>& files,
+HRESULT ExtractFilesToFolder(ArchiveState& state, std::span<const FolderExtraction> files,
                              CDiskDestination& destination,
                              const std::function<bool(std::size_t)>& beforeFile) {
     return ListExtraction(state, files).Run(destination, beforeFile);

@@ -45,7 +45,9 @@ public:
 #endif
     };
 
-    [[nodiscard]] Held Take() { return Held(*this); }
+    [[nodiscard]] Held Take() {
+        return Held(*this);
+    }
 
 #ifndef NDEBUG
 private:

@@ -51,7 +51,7 @@ QStringList SourcePaths(int count) {
 bool Fill(IArchiveFile& archive, const QString& diskFile, int count) {
     const std::u16string disk = disk::ToEngine(diskFile);
     for (const QString& path : SourcePaths(count)) {
-        if (FAILED(archive.AddFile(paths::ToWide(path), disk)))
+        if (FAILED(archive.AddFile(paths::ToWide(path), disk, 0, nullptr)))
             return false;
     }
     return true;

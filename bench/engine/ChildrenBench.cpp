@@ -67,7 +67,7 @@ Figures Run(std::size_t count, const fs::path& scratch) {
     Figures figures;
     const std::size_t before = HeapInUse();
     for (std::size_t i = 0; i < count; ++i)
-        MustSucceed(archive->AddFile(FilePath("Src", "", i), disk), "AddFile");
+        MustSucceed(archive->AddFile(FilePath("Src", "", i), disk, 0, nullptr), "AddFile");
     figures.diskNode = static_cast<double>(HeapInUse() - before) / static_cast<double>(count);
 
     figures.copy = Seconds([&] {
@@ -93,7 +93,7 @@ Figures Run(std::size_t count, const fs::path& scratch) {
 
     // The same files loaded back from a saved archive.
     MustSucceed(archive->RemoveFolder(u"\\Dst"), "RemoveFolder");
-    MustSucceed(archive->SetWriteCrcFile(ARCHIVE_FALSE), "SetWriteCrcFile");
+    archive->SetWriteCrcFile(false);
     const std::u16string saved = NativeToWide((scratch / "saved.Arch00").string());
     MustSucceed(archive->Save(saved), "Save");
     archive.reset();

@@ -11,14 +11,14 @@ class OneThreadAtATime : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        archive->SetWriteCrcFile(ARCHIVE_FALSE);
+        archive->SetWriteCrcFile(false);
         AddDisk("\\a\\x.txt", Text("x"));
     }
 };
 
 TEST_F(OneThreadAtATime, ASinkMayCallBackAndAnotherThreadMayTakeOverAfterwards) {
     RecordingSink sink;
-    HRESULT inside = E_UNEXPECTED;
+    bool inside = false;
     sink.onCall = [&](const std::string& call) {
         if (call == "SetStatus Saving files...")
             inside = archive->FileExists(u"\\a\\x.txt");
@@ -31,7 +31,7 @@ TEST_F(OneThreadAtATime, ASinkMayCallBackAndAnotherThreadMayTakeOverAfterwards) 
         EXPECT_EQ(archive->Unadvise(cookie), S_OK);
     });
     worker.join();
-    EXPECT_EQ(inside, S_OK);
+    EXPECT_TRUE(inside);
     EXPECT_EQ(Extract(*archive, "\\a\\x.txt"), Text("x"));
 }
 

@@ -54,7 +54,7 @@ void ViewTest::AddFile(const QString& archivePath, std::uint64_t size, std::int3
     ASSERT_EQ(file.write(QByteArray(static_cast<qsizetype>(size), 'x')), static_cast<qint64>(size));
     file.close();
     IArchiveFile& archive = *m_doc.GetArchive();
-    ASSERT_GE(archive.AddFile(paths::ToWide(archivePath), disk::ToEngine(disk)), 0);
+    ASSERT_GE(archive.AddFile(paths::ToWide(archivePath), disk::ToEngine(disk), 0, nullptr), 0);
     ASSERT_GE(archive.SetCompression(paths::ToWide(archivePath), level), 0);
 }
 
@@ -80,14 +80,13 @@ void ViewTest::NotifyFileAdded(const QString& archivePath) {
     DocNotification notification;
     notification.message = WM_DOC_FILEADDED;
     notification.fileInfo.path = archivePath;
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    EXPECT_EQ(archive.GetSize(wide, &high, &low), S_OK);
-    notification.fileInfo.uncompressedSize = (std::uint64_t{high} << 32) | low;
-    high = low = 0;
-    EXPECT_EQ(archive.GetStoredSize(wide, &high, &low), S_OK);
-    notification.fileInfo.compressedSize = (std::uint64_t{high} << 32) | low;
-    EXPECT_EQ(archive.GetCompression(wide, &notification.fileInfo.compressionLevel), S_OK);
+    const std::optional<FileListing> file = archive.Stat(wide);
+    EXPECT_TRUE(file);
+    if (file) {
+        notification.fileInfo.uncompressedSize = file->size;
+        notification.fileInfo.compressedSize = file->storedSize;
+        notification.fileInfo.compressionLevel = file->level;
+    }
     m_doc.NotifyViews(notification);
 }
 
