@@ -1,5 +1,6 @@
 #include "app/ArchiveTools.h"
 
+#include "app/AppDocumentServices.h"
 #include "app/ArchiveListing.h"
 #include "app/ExitCode.h"
 #include "document/ArchiveTest.h"
@@ -79,7 +80,7 @@ int RunMountTool(const QString& archive, const QString& mountPoint) {
 }
 
 int RunTest(const QString& archive) {
-    const ArchiveTestOutcome outcome = TestArchiveFile(archive, WindowRef());
+    const ArchiveTestOutcome outcome = TestArchiveFile(AppDocumentServices(), archive, WindowRef());
     const bool checked = outcome.result == S_OK || outcome.result == E_FAIL;
     for (const QString& line : outcome.problems)
         Write(stdout, line + u'\n');

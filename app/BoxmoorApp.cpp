@@ -1,5 +1,6 @@
 #include "app/BoxmoorApp.h"
 
+#include "app/AppDocumentServices.h"
 #include "app/BatchMessages.h"
 #include "app/BatchMode.h"
 #include "app/CallerWindow.h"
@@ -8,6 +9,7 @@
 #include "document/TempFolderSetup.h"
 #include "platform/BatchState.h"
 #include "platform/MessageBox.h"
+#include "platform/TempFolder.h"
 
 #include <QCoreApplication>
 
@@ -29,16 +31,17 @@ int CBoxmoorApp::Run() {
 bool CBoxmoorApp::InitInstance() {
     // One private folder for the whole run, the engine's saves included. A
     // failure is not fatal here: an extraction needs none, a save reports it.
-    SetUpTempFolder();
+    SetUpTempFolder(AppTempFolderPath());
+    // Parsed first, so that the registration knows a silent run.
+    ParseCommandLine(m_arguments, m_cmdInfo);
+    BatchState& batch = AppBatchState();
+    batch.SetSilent(m_cmdInfo.m_bSilent);
     // Quietly: whatever the desktop already knows stays as it is.
     if (m_associations)
         static_cast<void>(m_associations->RegisterFileAssociations(false)); // quiet at start
     if (!CreateDocumentTemplate())
         return false;
 
-    ParseCommandLine(m_arguments, m_cmdInfo);
-    BatchState& batch = AppBatchState();
-    batch.SetSilent(m_cmdInfo.m_bSilent);
     if (!m_cmdInfo.m_strRefusedOption.isEmpty()) {
         if (!batch.Silent())
             PrintLine(FormatMessageText(LoadQString(m_cmdInfo.m_bOptionLacksValue
@@ -71,7 +74,7 @@ bool CBoxmoorApp::InitInstance() {
 }
 
 bool CBoxmoorApp::CreateDocumentTemplate() {
-    m_document = std::make_unique<CBoxmoorDoc>();
+    m_document = std::make_unique<CBoxmoorDoc>(AppDocumentServices());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/FileAssociations.h"
 
+#include "platform/BatchState.h"
 #include "platform/DesktopAssociations.h"
 #include "platform/FileLauncher.h"
 #include "platform/Settings.h"
@@ -38,9 +39,16 @@ void RegisterFileAssociations(CDesktopAssociations& desktop, bool forced) {
 bool CFileAssociations::RegisterFileAssociations(bool forced) {
     ProcessDesktopCommands commands;
     DesktopFileLauncher launcher(commands, &AppSettings());
-    CDesktopAssociations desktop(QCoreApplication::applicationFilePath(), [&launcher] {
-        return launcher.TextEditorCommand(kFileArgument.toString());
-    });
+    // A silent batch run looks for no text editor: the desktop's tools that
+    // name it take about a fifth of a second, which a pipeline would pay on
+    // every build. A later start adds the Edit action the entry then lacks.
+    const bool findEditor = !AppBatchState().Silent();
+    CDesktopAssociations desktop(QCoreApplication::applicationFilePath(),
+                                 [&launcher, findEditor]() -> std::optional<QStringList> {
+                                     if (!findEditor)
+                                         return std::nullopt;
+                                     return launcher.TextEditorCommand(kFileArgument.toString());
+                                 });
     boxmoor::RegisterFileAssociations(desktop, forced);
     return desktop.Apply(commands);
 }

@@ -8,6 +8,8 @@
 //       extracts every file into folder
 //   boxmoor_bench_driver open <archive>
 //       opens the archive and lists the name of every file
+//   boxmoor_bench_driver resave <archive> <target>
+//       opens the archive and saves it, unchanged, as a new file
 //
 // Each prints what it did and how long each phase took on stdout.
 // BOXMOOR_THREADS caps the threads a save deflates and an extraction inflates
@@ -102,12 +104,18 @@ private:
     std::size_t m_files = 0;
 };
 
-int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
-         const std::vector<fs::path>& paths) {
+// An archive object with the thread cap BOXMOOR_THREADS gives.
+std::unique_ptr<IArchiveFile> NewArchive() {
     std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
     if (const char* threads = std::getenv("BOXMOOR_THREADS"))
         archive->SetCompressionThreads(
             static_cast<std::uint32_t>(std::strtoul(threads, nullptr, 10)));
+    return archive;
+}
+
+int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
+         const std::vector<fs::path>& paths) {
+    std::unique_ptr<IArchiveFile> archive = NewArchive();
     Packer packer(*archive, level);
     const Stopwatch adding;
     for (const fs::path& path : paths) {
@@ -151,10 +159,7 @@ bool OpenArchive(IArchiveFile& archive, const fs::path& archivePath) {
 }
 
 int Extract(const fs::path& archivePath, const fs::path& destination) {
-    std::unique_ptr<IArchiveFile> archive = CreateArchiveFile();
-    if (const char* threads = std::getenv("BOXMOOR_THREADS"))
-        archive->SetCompressionThreads(
-            static_cast<std::uint32_t>(std::strtoul(threads, nullptr, 10)));
+    std::unique_ptr<IArchiveFile> archive = NewArchive();
     const Stopwatch opening;
     if (!OpenArchive(*archive, archivePath))
         return 1;
@@ -196,6 +201,20 @@ int List(const fs::path& archivePath) {
     return 0;
 }
 
+int Resave(const fs::path& archivePath, const fs::path& targetPath) {
+    std::unique_ptr<IArchiveFile> archive = NewArchive();
+    const Stopwatch opening;
+    if (!OpenArchive(*archive, archivePath))
+        return 1;
+    const double openSeconds = opening.Seconds();
+    const std::u16string target = Wide(fs::absolute(targetPath));
+    const Stopwatch saving;
+    if (!Check(archive->Save(target), "Save", target))
+        return 1;
+    std::printf("saved again: opening %.3f s, saving %.3f s\n", openSeconds, saving.Seconds());
+    return 0;
+}
+
 // The private temporary folder the program hands the engine at start, where
 // a save builds its CRC data file; removed at the end.
 class PrivateFolder {
@@ -222,7 +241,8 @@ private:
 int Usage() {
     std::fputs("usage: boxmoor_bench_driver pack <archive> <level> <base> <path>...\n"
                "       boxmoor_bench_driver extract <archive> <folder>\n"
-               "       boxmoor_bench_driver open <archive>\n",
+               "       boxmoor_bench_driver open <archive>\n"
+               "       boxmoor_bench_driver resave <archive> <target>\n",
                stderr);
     return 2;
 }
@@ -242,6 +262,8 @@ int main(int argc, char** argv) {
             return Extract(argv[2], argv[3]);
         if (mode == "open" && argc == 3)
             return List(argv[2]);
+        if (mode == "resave" && argc == 4)
+            return Resave(argv[2], argv[3]);
     } catch (const fs::filesystem_error& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

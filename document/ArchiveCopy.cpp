@@ -6,7 +6,6 @@
 #include "document/EditApplier.h"
 #include "document/FreeNames.h"
 #include "document/UndoHistory.h"
-#include "platform/MessageBox.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,9 +14,9 @@ namespace boxmoor {
 
 namespace {
 
-void ShowMoveError(res::StringId text) {
-    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR, res::StringId::IDS_DOC_MOVE_ERROR_CAPTION,
-                      text);
+void ShowMoveError(const DocumentServices& services, res::StringId text) {
+    services.MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                               res::StringId::IDS_DOC_MOVE_ERROR_CAPTION, text);
 }
 
 // True when destination is one of the folders carried along or lies inside
@@ -147,13 +146,13 @@ bool CArchiveEditor::CopyItems(const BoxmoorInProcInfo& info, const QString& sou
     const QString source = paths::NormalizedFolder(sourceFolder);
     const QString destination = paths::NormalizedFolder(destFolder);
     if (effect == DROPEFFECT_MOVE && paths::SamePath(source, destination)) {
-        ShowMoveError(res::StringId::IDS_DOC_MOVE_SAME_FOLDER_TEXT);
+        ShowMoveError(m_core.Services(), res::StringId::IDS_DOC_MOVE_SAME_FOLDER_TEXT);
         return false;
     }
     const QStringList files =
         packedPaths.mid(0, std::min<qsizetype>(info.count, packedPaths.size()));
     if (LiesInSourceFolders(files, source, destination)) {
-        ShowMoveError(res::StringId::IDS_DOC_MOVE_INTO_SOURCE_TEXT);
+        ShowMoveError(m_core.Services(), res::StringId::IDS_DOC_MOVE_INTO_SOURCE_TEXT);
         return false;
     }
     CCopyRun run(m_core, m_applier, *this, source, destination);

@@ -8,11 +8,6 @@
 #include "document/SinkScope.h"
 #include "engine/DiskDestination.h"
 #include "engine/IArchiveFile.h"
-#include "platform/FolderBrowser.h"
-#include "platform/MessageBox.h"
-#include "platform/PlatformServices.h"
-#include "platform/ReplaceQuestion.h"
-#include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
 
 #include <QFile>
@@ -45,8 +40,8 @@ std::vector<FolderExtraction> BuildPairs(QStringList& relativePaths, const QStri
 // there is replaced only after the replace question (the file on disk is
 // the existing one, the archive's the new one). Nothing after Cancel.
 std::optional<std::vector<FolderExtraction>>
-AskBeforeReplacing(IArchiveFile& archive, const QString& destFolder,
-                   std::vector<FolderExtraction> pairs) {
+AskBeforeReplacing(const DocumentServices& services, IArchiveFile& archive,
+                   const QString& destFolder, std::vector<FolderExtraction> pairs) {
     int answer = 0;
     std::erase_if(pairs, [&](const FolderExtraction& pair) {
         if (answer == IDYESTOALL || answer == IDCANCEL)
@@ -55,8 +50,8 @@ AskBeforeReplacing(IArchiveFile& archive, const QString& destFolder,
         if ((!target.exists() && !target.isSymLink()) || target.isDir())
             return false;
         const std::optional<FileListing> file = archive.Stat(pair.filePath);
-        answer = AskReplaceQuestion(target.fileName(), static_cast<std::uint64_t>(target.size()),
-                                    file ? file->size : 0);
+        answer = services.AskReplaceQuestion(
+            target.fileName(), static_cast<std::uint64_t>(target.size()), file ? file->size : 0);
         return answer == IDNO || answer == IDCANCEL;
     });
     if (answer == IDCANCEL)
@@ -94,18 +89,18 @@ HRESULT ExtractPairs(CProgressContext& context, IArchiveFile* archive, const QSt
 } // namespace
 
 HRESULT CArchiveExtractor::ExtractItems(QStringList& relativePaths, const QString& baseFolder) {
-    const std::optional<QString> folder = FolderBrowser().BrowseForFolder(
-        MainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
+    const std::optional<QString> folder = m_core.Services().folderBrowser().BrowseForFolder(
+        m_core.Services().mainWindow(), LoadQString(res::StringId::IDS_DOC_EXTRACT_BROWSE_TITLE));
     if (!folder || folder->isEmpty())
         return E_FAIL;
     // A pipeline's extraction replaces what is there; the window asks first.
-    const std::optional<std::vector<FolderExtraction>> pairs =
-        AskBeforeReplacing(*m_core.GetArchive(), *folder, BuildPairs(relativePaths, baseFolder));
+    const std::optional<std::vector<FolderExtraction>> pairs = AskBeforeReplacing(
+        m_core.Services(), *m_core.GetArchive(), *folder, BuildPairs(relativePaths, baseFolder));
     if (!pairs)
         return E_ABORT;
     // The progress window and the archive's own messages have told the user
     // of a failure; the command itself is done.
-    static_cast<void>(RunProgressDialog(
+    static_cast<void>(m_core.Services().RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
             return ExtractPairs(context, m_core.GetArchive(), m_document.GetTitle(), *folder,
@@ -121,7 +116,7 @@ HRESULT CArchiveExtractor::ExtractFiles(QStringList& relativePaths, const QStrin
     if (destFolder.isEmpty())
         return E_FAIL;
     const std::vector<FolderExtraction> pairs = BuildPairs(relativePaths, baseFolder);
-    return RunProgressDialog(
+    return m_core.Services().RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
             return ExtractPairs(context, m_core.GetArchive(), m_document.GetTitle(), destFolder,

@@ -1,6 +1,7 @@
 #include "document/ArchiveTest.h"
 
 #include "document/DiskPaths.h"
+#include "document/DocumentServices.h"
 #include "engine/ProgressBroadcaster.h"
 #include "engine/TextCodec.h"
 #include "platform/EscapedText.h"
@@ -180,10 +181,11 @@ ArchiveTestOutcome DescribeCheck(HRESULT result, const CheckReport& report,
     return outcome;
 }
 
-ArchiveTestOutcome TestArchiveFile(const QString& path, const WindowRef& owner) {
+ArchiveTestOutcome TestArchiveFile(const DocumentServices& services, const QString& path,
+                                   const WindowRef& owner) {
     TestJob job;
     job.path = disk::ToEngine(path);
-    const HRESULT result = RunProgressDialog(
+    const HRESULT result = services.RunProgressDialog(
         ProgressKind::TwoBars, [&job](CProgressContext& context) { return TestWork(context, job); },
         [&job] { job.cancel = true; }, owner);
     return DescribeCheck(result, job.report, path);

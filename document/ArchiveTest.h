@@ -9,6 +9,8 @@
 
 namespace boxmoor {
 
+struct DocumentServices;
+
 // The outcome of testing an archive file, in lines for a person or a script.
 struct ArchiveTestOutcome {
     // S_OK when everything holds, E_FAIL when problems were found,
@@ -22,7 +24,8 @@ struct ArchiveTestOutcome {
 
 // Tests the archive file at path (a disk path) behind the two-bar progress
 // window owned by owner: the console one in a batch run.
-ArchiveTestOutcome TestArchiveFile(const QString& path, const WindowRef& owner);
+ArchiveTestOutcome TestArchiveFile(const DocumentServices& services, const QString& path,
+                                   const WindowRef& owner);
 
 // "where: what is wrong" for one problem of the archive named archiveName.
 QString DescribeProblem(const CheckProblem& problem, const ArchiveCatalog& catalog,

@@ -7,10 +7,8 @@
 #include "document/SinkScope.h"
 #include "engine/IArchiveFile.h"
 #include "platform/BatchState.h"
-#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/UiThread.h"
-#include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
 
 #include <QFileInfo>
@@ -25,21 +23,22 @@ std::unique_ptr<IArchiveFile> NewArchive() {
 
 } // namespace
 
-CBoxmoorDoc::CBoxmoorDoc(std::chrono::milliseconds copySettleTime)
-    : CBoxmoorDoc(NewArchive, NewArchive(), copySettleTime) {}
+CBoxmoorDoc::CBoxmoorDoc(DocumentServices services, std::chrono::milliseconds copySettleTime)
+    : CBoxmoorDoc(std::move(services), NewArchive, NewArchive(), copySettleTime) {}
 
-CBoxmoorDoc::CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive)
-    : CBoxmoorDoc(NewArchive, std::move(archive), CCopyWatcher::kSettleTime) {}
+CBoxmoorDoc::CBoxmoorDoc(DocumentServices services, std::unique_ptr<IArchiveFile> archive)
+    : CBoxmoorDoc(std::move(services), NewArchive, std::move(archive), CCopyWatcher::kSettleTime) {}
 
-CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive)
-    : CBoxmoorDoc(std::move(makeArchive), nullptr, CCopyWatcher::kSettleTime) {
+CBoxmoorDoc::CBoxmoorDoc(DocumentServices services, ArchiveFactory makeArchive)
+    : CBoxmoorDoc(std::move(services), std::move(makeArchive), nullptr, CCopyWatcher::kSettleTime) {
     m_pArchive = m_makeArchive();
 }
 
-CBoxmoorDoc::CBoxmoorDoc(ArchiveFactory makeArchive, std::unique_ptr<IArchiveFile> archive,
+CBoxmoorDoc::CBoxmoorDoc(DocumentServices services, ArchiveFactory makeArchive,
+                         std::unique_ptr<IArchiveFile> archive,
                          std::chrono::milliseconds copySettleTime)
-    : m_makeArchive(std::move(makeArchive)), m_pArchive(std::move(archive)),
-      m_session(std::make_shared<ArchiveSession>()),
+    : CDocument(std::move(services)), m_makeArchive(std::move(makeArchive)),
+      m_pArchive(std::move(archive)), m_session(std::make_shared<ArchiveSession>()),
       m_openedCopies(*this, m_navigation, m_listing, m_editor, m_importer, copySettleTime) {}
 
 CBoxmoorDoc::~CBoxmoorDoc() = default;
@@ -68,17 +67,17 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
     // not load leaves the document, its edits and its history as they were.
     std::unique_ptr<IArchiveFile> loaded = m_makeArchive();
     IArchiveFile& archive = *loaded;
-    const HRESULT result = RunProgressDialog(
+    const HRESULT result = Services().RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
             SinkScope<CProgressDlgSink> sink(archive, &context);
             return archive.Open(disk::ToEngine(path));
         },
-        [&archive] { archive.SetCancel(true); }, AppBatchState().CallerWindow());
+        [&archive] { archive.SetCancel(true); }, Services().batch().CallerWindow());
     if (FAILED(result)) {
-        if (!AppBatchState().Silent())
+        if (!Services().batch().Silent())
             ShowLoadError(path, result == E_ABORT ? std::nullopt : archive.LastLoadProblem());
-        AppBatchState().SetResultCode(result);
+        Services().batch().SetResultCode(result);
         DidNotLoad();
         return true;
     }
@@ -93,16 +92,18 @@ void CBoxmoorDoc::ShowLoadError(const QString& path, const std::optional<CheckPr
         text = FormatMessageText(LoadQString(res::StringId::IDS_DOC_LOAD_ERROR_REASON),
                                  {text, DescribeFault(*problem)});
     }
-    ShowMessageBox(WindowRef(), text, LoadQString(res::StringId::IDS_DOC_LOAD_ERROR_CAPTION),
-                   MB_OK | MB_ICONERROR);
+    Services().ShowMessageBox(WindowRef(), text,
+                              LoadQString(res::StringId::IDS_DOC_LOAD_ERROR_CAPTION),
+                              MB_OK | MB_ICONERROR);
 }
 
 bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
     // The user is not to find out by opening the archive again.
     if (const std::size_t empty = CountFoldersWithoutFiles(*m_pArchive);
-        empty > 0 && !AppBatchState().Silent())
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONINFORMATION, res::StringId::IDS_APP_TITLE,
-                          res::StringId::IDS_DOC_EMPTY_FOLDERS_NOT_KEPT, {QString::number(empty)});
+        empty > 0 && !Services().batch().Silent())
+        Services().MessageBoxFromIds(
+            WindowRef(), MB_OK | MB_ICONINFORMATION, res::StringId::IDS_APP_TITLE,
+            res::StringId::IDS_DOC_EMPTY_FOLDERS_NOT_KEPT, {QString::number(empty)});
     if (FAILED(RunSave(path, WindowRef())))
         return false;
     SetTitle(QFileInfo(path).fileName());
@@ -121,9 +122,9 @@ HRESULT CBoxmoorDoc::UpdateAtPath(const QString& path, const WindowRef& owner,
 }
 
 HRESULT CBoxmoorDoc::RunSave(const QString& path, const WindowRef& owner, ReuseOutcome* update) {
-    m_pArchive->SetCompressionThreads(CompressionThreadCap(AppSettings()));
+    m_pArchive->SetCompressionThreads(CompressionThreadCap(Services().settings()));
     const std::u16string archivePath = disk::ToEngine(path);
-    const HRESULT result = RunProgressDialog(
+    const HRESULT result = Services().RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
             SinkScope<CProgressExDlgSink> sink(*m_pArchive, &context);

@@ -45,19 +45,21 @@ class CProgressContext;
 // input), compared without regard to letter case. Disk paths are native.
 class CBoxmoorDoc : public CDocument, private IDocumentCore {
 public:
-    // Talks to the user through the installed platform services (console or
-    // window; see platform/PlatformServices.h). A copy of an item that its
+    // Talks to the user and reads its run through services (console or
+    // window; the application builds them). A copy of an item that its
     // program saved counts as saved once its writes have been quiet for
     // copySettleTime.
-    explicit CBoxmoorDoc(std::chrono::milliseconds copySettleTime = CCopyWatcher::kSettleTime);
+    explicit CBoxmoorDoc(DocumentServices services,
+                         std::chrono::milliseconds copySettleTime = CCopyWatcher::kSettleTime);
     // A document over the given archive object (tests give doubles); each
     // Open loads into a new archive object from makeArchive.
     using ArchiveFactory = std::function<std::unique_ptr<IArchiveFile>()>;
-    explicit CBoxmoorDoc(std::unique_ptr<IArchiveFile> archive);
-    explicit CBoxmoorDoc(ArchiveFactory makeArchive);
+    CBoxmoorDoc(DocumentServices services, std::unique_ptr<IArchiveFile> archive);
+    CBoxmoorDoc(DocumentServices services, ArchiveFactory makeArchive);
     ~CBoxmoorDoc() override;
 
     IArchiveFile* GetArchive() const override { return m_pArchive.get(); }
+    const DocumentServices& Services() const override { return CDocument::Services(); }
     // A new session begins with every New and Open (see ArchiveSession).
     std::weak_ptr<ArchiveSession> GetArchiveSession() const { return m_session; }
 
@@ -295,8 +297,8 @@ public:
     bool OfferChangedCopies() override { return m_openedCopies.OfferChangedCopies(); }
 
 private:
-    CBoxmoorDoc(ArchiveFactory makeArchive, std::unique_ptr<IArchiveFile> archive,
-                std::chrono::milliseconds copySettleTime);
+    CBoxmoorDoc(DocumentServices services, ArchiveFactory makeArchive,
+                std::unique_ptr<IArchiveFile> archive, std::chrono::milliseconds copySettleTime);
     void ResetState();
     void ShowLoadError(const QString& path, const std::optional<CheckProblem>& problem);
     [[nodiscard]] HRESULT RunSave(const QString& path, const WindowRef& owner,

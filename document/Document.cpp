@@ -1,7 +1,7 @@
 #include "document/Document.h"
 
 #include "platform/BatchState.h"
-#include "platform/MessageBox.h"
+#include "platform/QtText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +10,8 @@
 
 namespace boxmoor {
 
-CDocument::CDocument() : m_title(UntitledTitle()) {}
+CDocument::CDocument(DocumentServices services)
+    : m_services(std::move(services)), m_title(UntitledTitle()) {}
 CDocument::~CDocument() = default;
 
 bool CDocument::NewDocumentFile() {
@@ -85,9 +86,10 @@ bool CDocument::OnOpenDocument(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
         return true;
-    if (!AppBatchState().Silent()) {
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR, res::StringId::IDS_APP_TITLE,
-                          res::StringId::IDS_DOC_CANNOT_OPEN, {path});
+    if (!m_services.batch().Silent()) {
+        m_services.MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                                     res::StringId::IDS_APP_TITLE,
+                                     res::StringId::IDS_DOC_CANNOT_OPEN, {path});
     }
     return false;
 }

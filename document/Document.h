@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocMessages.h"
+#include "document/DocumentServices.h"
 
 #include <QString>
 
@@ -15,7 +16,8 @@ namespace boxmoor {
 // they run the overridable On* steps and do the framework's bookkeeping.
 class CDocument {
 public:
-    CDocument();
+    // Boxes go through services.
+    explicit CDocument(DocumentServices services);
     virtual ~CDocument();
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
@@ -34,6 +36,8 @@ public:
     bool SaveDocumentFile(const QString& path);
     // Close: OnCloseDocument.
     void CloseDocument();
+
+    const DocumentServices& Services() const { return m_services; }
 
     const QString& GetTitle() const { return m_title; }
     void SetTitle(const QString& title) { m_title = title; }
@@ -74,6 +78,7 @@ protected:
     void DidNotLoad() { m_openDidNotLoad = true; }
 
 private:
+    const DocumentServices m_services;
     QString m_title;
     QString m_pathName;
     std::atomic<bool> m_modified = false;

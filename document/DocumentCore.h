@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocMessages.h"
+#include "document/DocumentServices.h"
 #include "engine/IArchiveFile.h"
 
 namespace boxmoor {
@@ -10,6 +11,7 @@ namespace boxmoor {
 class IDocumentCore {
 public:
     virtual IArchiveFile* GetArchive() const = 0;
+    virtual const DocumentServices& Services() const = 0;
     virtual void NotifyViews(const DocNotification& notification) = 0;
     // Every accepted change of the tree goes through here: the views hear of
     // it and the document becomes modified.

@@ -16,7 +16,6 @@
 #include "platform/EscapedText.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
-#include "platform/ReplaceQuestion.h"
 #include "progress/ProgressOperation.h"
 #include "script/ArchiveScript.h"
 
@@ -355,7 +354,7 @@ int CImportRun::AskReplace(const QString& name, std::uint64_t archiveSize,
                            const QString& diskPath) {
     if (m_answer == IDYESTOALL || m_answer == IDCANCEL)
         return m_answer;
-    return AskReplaceQuestion(name, archiveSize, DiskFileSize(diskPath));
+    return m_core.Services().AskReplaceQuestion(name, archiveSize, DiskFileSize(diskPath));
 }
 
 HRESULT CImportRun::ImportFileEntries(const QString& destFolder, const QString& sourceFolder) {

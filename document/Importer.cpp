@@ -6,10 +6,8 @@
 #include "document/DiskPaths.h"
 #include "document/DocumentCore.h"
 #include "document/UndoHistory.h"
-#include "platform/MessageBox.h"
 #include "platform/MessageFormat.h"
 #include "platform/QtText.h"
-#include "progress/ProgressOperation.h"
 #include "script/ArchiveScript.h"
 
 #include <QDir>
@@ -43,7 +41,7 @@ HRESULT CImporter::ImportFiles(const QString& destFolder, const QString& sourceF
 HRESULT CImporter::RunImport(const QString& destFolder, const QString& sourceFolder,
                              CArchiveScript& request, ReplaceExisting replace, ImportKind kind,
                              ImportOutcome& outcome) {
-    return RunProgressDialog(
+    return m_core.Services().RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
             return RunImportWalk(context, m_core, m_applier, m_listing, destFolder, sourceFolder,
@@ -64,8 +62,9 @@ void CImporter::FinishImport(ImportOutcome& outcome, bool changedArchiveSettings
     QStringList lines;
     for (const NotImported& file : m_importReport.notAdded)
         lines.append(NotImportedLine(file));
-    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION, res::StringId::IDS_DOC_IMPORT_TITLE,
-                      res::StringId::IDS_DOC_NOT_IMPORTED, {ListedPaths(lines)});
+    m_core.Services().MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
+                                        res::StringId::IDS_DOC_IMPORT_TITLE,
+                                        res::StringId::IDS_DOC_NOT_IMPORTED, {ListedPaths(lines)});
 }
 
 namespace {
@@ -120,9 +119,9 @@ HRESULT CImporter::ImportDiskItems(const QString& destFolder, const QList<QUrl>&
             refused.append(ShownUri(url));
     }
     if (!refused.isEmpty()) {
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONEXCLAMATION,
-                          res::StringId::IDS_DOC_IMPORT_TITLE,
-                          res::StringId::IDS_DOC_NOT_DISK_ITEMS, {ListedPaths(refused)});
+        m_core.Services().MessageBoxFromIds(
+            WindowRef(), MB_OK | MB_ICONEXCLAMATION, res::StringId::IDS_DOC_IMPORT_TITLE,
+            res::StringId::IDS_DOC_NOT_DISK_ITEMS, {ListedPaths(refused)});
         return E_INVALIDARG;
     }
     // Items from several disk folders still make one step.
@@ -142,7 +141,7 @@ HRESULT CImporter::BuildFromScript(const QString& destFolder, CArchiveScript& sc
                                    const WindowRef& owner) {
     const QString scriptFolder = ToQString(script.ScriptFolder());
     ImportOutcome outcome(false);
-    const HRESULT result = RunProgressDialog(
+    const HRESULT result = m_core.Services().RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
             return RunImportWalk(context, m_core, m_applier, m_listing, destFolder, scriptFolder,

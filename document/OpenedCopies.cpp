@@ -12,11 +12,7 @@
 #include "document/Importer.h"
 #include "document/SinkScope.h"
 #include "platform/FileLauncher.h"
-#include "platform/MessageBox.h"
-#include "platform/PlatformServices.h"
-#include "platform/TempFolder.h"
 #include "platform/UiThread.h"
-#include "progress/ProgressOperation.h"
 #include "progress/ProgressSinks.h"
 #include "script/ArchiveScript.h"
 
@@ -34,9 +30,10 @@ QString NameOf(const QString& archivePath) {
     return archivePath.mid(archivePath.lastIndexOf(paths::kSeparator) + 1);
 }
 
-void ShowUpdateFailed(res::StringId text, std::initializer_list<MessageInsert> inserts) {
-    MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
-                      res::StringId::IDS_DOC_UPDATE_FAILED_CAPTION, text, inserts);
+void ShowUpdateFailed(const DocumentServices& services, res::StringId text,
+                      std::initializer_list<MessageInsert> inserts) {
+    services.MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                               res::StringId::IDS_DOC_UPDATE_FAILED_CAPTION, text, inserts);
 }
 
 // extracted runs on the user-interface thread between the extraction and the
@@ -89,7 +86,7 @@ HRESULT COpenedCopies::OpenItem(const QString& name) {
     m_openedCopies.insert(key, tempPath);
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
     // As for an extraction: the user has seen any failure, the open is done.
-    static_cast<void>(RunProgressDialog(
+    static_cast<void>(m_core.Services().RunProgressDialog(
         ProgressKind::TwoBars,
         [&](CProgressContext& context) {
             return ExtractAndLaunch(
@@ -103,29 +100,31 @@ HRESULT COpenedCopies::OpenItem(const QString& name) {
 HRESULT COpenedCopies::LaunchFile(const QString& diskPath) {
     // The desktop's programs are started from the user-interface thread,
     // also when an open's worker asks.
-    const LaunchResult launched =
-        SendToUiThread([&diskPath] { return FileLauncher().OpenWithAssociatedProgram(diskPath); });
+    const LaunchResult launched = SendToUiThread(
+        [&] { return m_core.Services().fileLauncher().OpenWithAssociatedProgram(diskPath); });
     if (launched == LaunchResult::Launched)
         return S_OK;
     // Nothing that can show the file is said so, never left to silence.
-    const auto cannotShow = [&diskPath] {
-        MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
-                          res::StringId::IDS_DOC_EXECUTE_FAILED_CAPTION,
-                          res::StringId::IDS_DOC_CANNOT_SHOW_TEXT, {diskPath});
+    const auto cannotShow = [this, &diskPath] {
+        m_core.Services().MessageBoxFromIds(WindowRef(), MB_OK | MB_ICONERROR,
+                                            res::StringId::IDS_DOC_EXECUTE_FAILED_CAPTION,
+                                            res::StringId::IDS_DOC_CANNOT_SHOW_TEXT, {diskPath});
         return E_FAIL;
     };
     if (launched == LaunchResult::Failed)
         return cannotShow();
-    QString editor = SendToUiThread([] { return FileLauncher().TextEditorName(); });
+    QString editor =
+        SendToUiThread([this] { return m_core.Services().fileLauncher().TextEditorName(); });
     if (editor.isEmpty())
         editor = LoadQString(res::StringId::IDS_DOC_ANY_TEXT_EDITOR);
-    const int answer = MessageBoxFromIds(WindowRef(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION,
-                                         res::StringId::IDS_DOC_EXECUTE_FAILED_CAPTION,
-                                         res::StringId::IDS_DOC_EXECUTE_FAILED_TEXT, {editor});
+    const int answer = m_core.Services().MessageBoxFromIds(
+        WindowRef(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION,
+        res::StringId::IDS_DOC_EXECUTE_FAILED_CAPTION, res::StringId::IDS_DOC_EXECUTE_FAILED_TEXT,
+        {editor});
     if (answer != IDYES)
         return E_FAIL;
-    const bool started =
-        SendToUiThread([&diskPath] { return FileLauncher().OpenWithTextEditor(diskPath); });
+    const bool started = SendToUiThread(
+        [&] { return m_core.Services().fileLauncher().OpenWithTextEditor(diskPath); });
     return started ? S_OK : cannotShow();
 }
 
@@ -135,9 +134,10 @@ void COpenedCopies::DeleteTempFiles() {
     for (const QString& file : std::as_const(m_tempFiles)) {
         // A file someone else removed already counts as deleted.
         while (!QFile::remove(file) && QFileInfo::exists(file)) {
-            const int answer = MessageBoxFromIds(WindowRef(), MB_RETRYCANCEL | MB_ICONERROR,
-                                                 res::StringId::IDS_DOC_DELETE_FAILED_CAPTION,
-                                                 res::StringId::IDS_DOC_DELETE_FAILED_TEXT, {file});
+            const int answer = m_core.Services().MessageBoxFromIds(
+                WindowRef(), MB_RETRYCANCEL | MB_ICONERROR,
+                res::StringId::IDS_DOC_DELETE_FAILED_CAPTION,
+                res::StringId::IDS_DOC_DELETE_FAILED_TEXT, {file});
             if (answer != IDRETRY)
                 break;
         }
@@ -161,9 +161,9 @@ void COpenedCopies::OfferSavedCopies() {
         return;
     m_offeringCopies = true;
     for (const WatchedCopy& copy : m_copies->TakeSavedCopies()) {
-        const int answer =
-            MessageBoxFromIds(WindowRef(), MB_YESNO | MB_ICONQUESTION, res::StringId::IDS_APP_TITLE,
-                              res::StringId::IDS_DOC_COPY_MODIFIED, {NameOf(copy.archivePath)});
+        const int answer = m_core.Services().MessageBoxFromIds(
+            WindowRef(), MB_YESNO | MB_ICONQUESTION, res::StringId::IDS_APP_TITLE,
+            res::StringId::IDS_DOC_COPY_MODIFIED, {NameOf(copy.archivePath)});
         if (answer == IDYES)
             WriteBack(copy);
     }
@@ -179,7 +179,7 @@ bool COpenedCopies::OfferChangedCopies() {
     QStringList names;
     for (const WatchedCopy& copy : changed)
         names << copy.archivePath;
-    const int answer = MessageBoxFromIds(
+    const int answer = m_core.Services().MessageBoxFromIds(
         WindowRef(), MB_YESNOCANCEL | MB_ICONEXCLAMATION, res::StringId::IDS_APP_TITLE,
         res::StringId::IDS_DOC_COPIES_NOT_UPDATED, {ListedPaths(names)});
     if (answer == IDNO)
@@ -197,16 +197,19 @@ bool COpenedCopies::WriteBack(const WatchedCopy& copy) {
     const QString folder = paths::ParentFolder(copy.archivePath);
     const QString name = NameOf(copy.archivePath);
     if (!m_editor.FolderExists(folder)) {
-        ShowUpdateFailed(res::StringId::IDS_DOC_UPDATE_NO_FOLDER, {name, folder, copy.diskPath});
+        ShowUpdateFailed(m_core.Services(), res::StringId::IDS_DOC_UPDATE_NO_FOLDER,
+                         {name, folder, copy.diskPath});
         return false;
     }
     if (!m_editor.FileExists(copy.archivePath)) {
-        ShowUpdateFailed(res::StringId::IDS_DOC_UPDATE_NO_FILE, {name, folder, copy.diskPath});
+        ShowUpdateFailed(m_core.Services(), res::StringId::IDS_DOC_UPDATE_NO_FILE,
+                         {name, folder, copy.diskPath});
         return false;
     }
     const QString snapshot = TakeSnapshot(copy.diskPath, name);
     if (snapshot.isEmpty()) {
-        ShowUpdateFailed(res::StringId::IDS_DOC_UPDATE_NOT_DONE, {name, copy.diskPath});
+        ShowUpdateFailed(m_core.Services(), res::StringId::IDS_DOC_UPDATE_NOT_DONE,
+                         {name, copy.diskPath});
         return false;
     }
     // The folder walk of an ordinary import over the snapshot's own folder,
@@ -225,7 +228,8 @@ bool COpenedCopies::WriteBack(const WatchedCopy& copy) {
         SUCCEEDED(m_core.GetArchive()->GetSourcePath(paths::ToWide(copy.archivePath), &source)) &&
         disk::FromEngine(source) == snapshot;
     if (!taken) {
-        ShowUpdateFailed(res::StringId::IDS_DOC_UPDATE_NOT_DONE, {name, copy.diskPath});
+        ShowUpdateFailed(m_core.Services(), res::StringId::IDS_DOC_UPDATE_NOT_DONE,
+                         {name, copy.diskPath});
         return false;
     }
     m_copies->MarkWrittenBack(copy.diskPath, snapshot);
@@ -246,7 +250,7 @@ QString COpenedCopies::TakeSnapshot(const QString& diskPath, const QString& name
 }
 
 QString COpenedCopies::NewTempFolder(const QString& kind) {
-    const QString tempFolder = AppTempFolderPath();
+    const QString tempFolder = m_core.Services().tempFolder();
     if (tempFolder.isEmpty())
         return {};
     QTemporaryDir folder(tempFolder + u'/' + kind + QStringLiteral("-XXXXXX"));

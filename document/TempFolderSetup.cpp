@@ -8,9 +8,8 @@
 
 namespace boxmoor {
 
-bool SetUpTempFolder() {
+bool SetUpTempFolder(const QString& path) {
     RemoveAbandonedTempFolders([](qint64 pid) { return ProcessIsGone(static_cast<pid_t>(pid)); });
-    const QString path = AppTempFolderPath();
     if (path.isEmpty())
         return false;
     SetEngineTempFolder(QFile::encodeName(path).toStdString());

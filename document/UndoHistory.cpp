@@ -3,7 +3,6 @@
 #include "document/UndoHistory.h"
 
 #include "document/DocumentCore.h"
-#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 
 namespace boxmoor {
@@ -47,7 +46,8 @@ bool CUndoHistory::FinishHistoryMove(bool done, const QString& problem, res::Str
     if (!done) {
         const QString text =
             problem.isEmpty() ? LoadQString(res::StringId::IDS_DOC_UNDO_FAILED_TEXT) : problem;
-        ShowMessageBox(WindowRef(), text, LoadQString(caption), MB_OK | MB_ICONERROR);
+        m_core.Services().ShowMessageBox(WindowRef(), text, LoadQString(caption),
+                                         MB_OK | MB_ICONERROR);
     }
     return done;
 }
@@ -55,7 +55,7 @@ bool CUndoHistory::FinishHistoryMove(bool done, const QString& problem, res::Str
 void CUndoHistory::Clear() {
     const bool hadSteps = m_history.StepCount() > 0;
     m_history.Clear();
-    m_history.SetCap(UndoStepCap(AppSettings()));
+    m_history.SetCap(UndoStepCap(m_core.Services().settings()));
     if (hadSteps && m_cleared)
         m_cleared();
 }

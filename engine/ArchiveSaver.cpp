@@ -75,7 +75,8 @@ class FullSaveWriter {
 public:
     FullSaveWriter(ArchiveState& state, OutputFile& out, const GUID& saveGuid, CrcDataFile* crcFile)
         : m_state(state), m_progress(state.progress), m_out(out), m_saveGuid(saveGuid),
-          m_crcFile(crcFile), m_packer(SaveThreadContext(state, m_deflater), out) {}
+          m_crcFile(crcFile), m_window(state.archive.file),
+          m_packer(SaveThreadContext(state, m_deflater, m_window), out) {}
 
     HRESULT Run();
     const SaveLayout& Layout() const { return m_layout; }
@@ -95,6 +96,9 @@ private:
     HRESULT PackBlocksHere(std::size_t index);
     std::optional<EntryPool> StartDeflating();
     std::optional<DiskReadAhead> StartReadingAhead(bool deflating) const;
+    // The file's archive path for the progress texts, valid until the next
+    // call; a folder's part is made once for all its files.
+    std::u16string_view ArchivePathOf(const CArchiveFileNode& node);
     bool Cancelled() const { return m_state.Cancelled(); }
 
     ArchiveState& m_state;
@@ -103,6 +107,7 @@ private:
     GUID m_saveGuid;
     CrcDataFile* m_crcFile;
     ReusedDeflateStream m_deflater;
+    ArchiveReadWindow m_window;
     Packer m_packer;
     SaveLayout m_layout;
     std::uint64_t m_coreStart = 0;
@@ -114,6 +119,9 @@ private:
     // opens a file gives its node the size it has now, which must not turn
     // a planned whole file into one of blocks halfway.
     std::vector<bool> m_inBlocks;
+    const CArchiveFolderNode* m_pathFolder = nullptr;
+    std::u16string m_folderPath;
+    std::u16string m_path;
 };
 
 // A pool unit that is a whole file, not one of its blocks.
@@ -209,7 +217,7 @@ HRESULT FullSaveWriter::WriteHeaderAndTables() {
 HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool asDisk,
                                 DiskReadAhead* ahead) {
     const std::uint64_t dataOffset = m_out.Position();
-    const std::u16string path = AnsiToWide(FullPath(node));
+    const std::u16string_view path = ArchivePathOf(node);
     std::uint64_t storedSize = 0;
     HRESULT hr = E_INVALIDARG;
     if (asDisk || node.source == EntrySource::Disk)
@@ -219,6 +227,17 @@ HRESULT FullSaveWriter::PackOne(std::size_t index, CArchiveFileNode& node, bool 
     if (SUCCEEDED(hr))
         m_layout.SetFileRecord(index, dataOffset, storedSize, node.size);
     return hr;
+}
+
+std::u16string_view FullSaveWriter::ArchivePathOf(const CArchiveFileNode& node) {
+    if (node.parent != m_pathFolder) {
+        m_pathFolder = node.parent;
+        m_folderPath = AnsiToWide(FullPath(*node.parent));
+    }
+    m_path.assign(m_folderPath);
+    m_path += u'\\';
+    m_path += AnsiToWide(node.name);
+    return m_path;
 }
 
 HRESULT FullSaveWriter::PackFiles() {
@@ -389,7 +408,7 @@ HRESULT FullSaveWriter::DrainBlocks(std::size_t index, EntryPool& pool) {
 
 HRESULT FullSaveWriter::PackBlocksHere(std::size_t index) {
     CArchiveFileNode& node = *m_layout.TableFiles()[index];
-    const std::u16string path = AnsiToWide(FullPath(node));
+    const std::u16string_view path = ArchivePathOf(node);
     return PackInBlocks(index, [&](std::uint64_t block, BlockSums& sums, std::uint64_t& stored) {
         return m_packer.PackDiskBlock(node, path, m_state.deflateBlocks, block, sums, stored);
     });

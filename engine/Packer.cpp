@@ -50,10 +50,18 @@ std::string DiskFileName(std::u16string_view diskPath) {
     return WideToAnsi(slash == std::u16string_view::npos ? diskPath : diskPath.substr(slash + 1));
 }
 
-PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater) {
-    return {state.progress,  state.archive,      *state.cancel,       state.crc,
-            state.knownCrcs, state.input.data(), state.output.data(), state.intermediate.data(),
-            deflater};
+PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater,
+                                ArchiveReadWindow& window) {
+    return {state.progress,
+            state.archive,
+            *state.cancel,
+            state.crc,
+            state.knownCrcs,
+            state.input.data(),
+            state.output.data(),
+            state.intermediate.data(),
+            deflater,
+            &window};
 }
 
 bool NeedsDeflate(const CArchiveFileNode& node) {
@@ -284,7 +292,16 @@ ArchiveContentReader Packer::Reader(ArchiveEntry& entry, ArchiveContentReader::M
 
 HRESULT Packer::CopyStored(ArchiveEntry& entry) {
     m_context.progress.SetSubStatus(texts::kCopying);
+    if (m_context.window && entry.node.storedSize <= ArchiveReadWindow::kSize) {
+        WindowedStoredReader stored(*m_context.window, entry.node.dataOffset, entry.node.storedSize,
+                                    m_context.cancel, entry.report);
+        return CopyStoredFrom(stored, entry);
+    }
     ArchiveContentReader stored = Reader(entry, ArchiveContentReader::Mode::Stored);
+    return CopyStoredFrom(stored, entry);
+}
+
+HRESULT Packer::CopyStoredFrom(IContentReader& stored, ArchiveEntry& entry) {
     if (entry.node.storedLevel == 0)
         return Copy(stored, m_context.input, entry.CrcOrNull(), nullptr, entry.written);
     if (!entry.wantCrc)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ArchiveReadWindow.h"
 #include "engine/ArchiveState.h"
 #include "engine/ByteSink.h"
 #include "engine/ContentReader.h"
@@ -26,10 +27,14 @@ struct PackerContext {
     std::byte* output;
     std::byte* intermediate;
     ReusedDeflateStream& deflater;
+    // Where copied entries are read from when they are read in order; null
+    // where entries come in any order.
+    ArchiveReadWindow* window = nullptr;
 };
 
 // The save's own context: the archive's progress and buffers.
-PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater);
+PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater,
+                                ArchiveReadWindow& window);
 
 // The disk file's name as the ANSI code page writes it: what its CRC ends with.
 std::string DiskFileName(std::u16string_view diskPath);
@@ -84,6 +89,7 @@ private:
     ArchiveContentReader Reader(ArchiveEntry& entry, ArchiveContentReader::Mode mode);
     // The four ways an entry's wanted level meets its stored one.
     [[nodiscard]] HRESULT CopyStored(ArchiveEntry& entry);
+    [[nodiscard]] HRESULT CopyStoredFrom(IContentReader& stored, ArchiveEntry& entry);
     [[nodiscard]] HRESULT Recompress(ArchiveEntry& entry);
     [[nodiscard]] HRESULT Compress(ArchiveEntry& entry);
     [[nodiscard]] HRESULT Decompress(ArchiveEntry& entry);

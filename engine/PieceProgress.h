@@ -15,8 +15,14 @@ public:
     explicit SubPosReporter(IArchiveProgress& progress) : m_progress(progress) {}
 
     void Report(std::int32_t pos, bool final) {
+        // A final value needs no clock: nothing is held back after it.
+        if (final) {
+            m_first = false;
+            m_progress.SetSubPos(pos);
+            return;
+        }
         const auto now = std::chrono::steady_clock::now();
-        if (!m_first && !final && now - m_last < kInterval)
+        if (!m_first && now - m_last < kInterval)
             return;
         m_first = false;
         m_last = now;

@@ -4,6 +4,7 @@
 #include "engine/PieceProgress.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <numeric>
 
@@ -19,14 +20,52 @@ std::string Folded(std::string_view text) {
 
 } // namespace
 
-std::uint32_t CNameTable::Add(std::string_view text) {
-    const auto [it, added] =
-        m_offsets.try_emplace(std::string(text), static_cast<std::uint32_t>(m_bytes.size()));
-    if (added) {
-        m_bytes.append(text);
-        m_bytes.append(4 - text.size() % 4, '\0');
+void CNameTable::Reserve(std::size_t count) {
+    std::size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots > m_slots.size())
+        Grow(slots);
+}
+
+std::string_view CNameTable::TextAt(std::uint32_t offset) const {
+    return std::string_view(m_bytes.c_str() + offset);
+}
+
+void CNameTable::Grow(std::size_t slots) {
+    std::vector<Slot> old(slots);
+    old.swap(m_slots);
+    const std::size_t mask = slots - 1;
+    for (const Slot& slot : old) {
+        if (slot.offset == kEmpty)
+            continue;
+        std::size_t at = Hash(TextAt(slot.offset)) & mask;
+        while (m_slots[at].offset != kEmpty)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
     }
-    return it->second;
+}
+
+std::uint32_t CNameTable::Add(std::string_view text) {
+    if (2 * (m_used + 1) > m_slots.size())
+        Grow(std::max<std::size_t>(16, 2 * m_slots.size()));
+    const std::size_t hash = Hash(text);
+    const std::uint32_t tag = Tag(hash);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (; m_slots[at].offset != kEmpty; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.tag == tag && slot.offset + text.size() < m_bytes.size() &&
+            std::memcmp(m_bytes.data() + slot.offset, text.data(), text.size()) == 0 &&
+            m_bytes[slot.offset + text.size()] == '\0')
+            return slot.offset;
+    }
+    const auto offset = static_cast<std::uint32_t>(m_bytes.size());
+    m_slots[at] = {offset, tag};
+    ++m_used;
+    m_bytes.append(text);
+    m_bytes.append(4 - text.size() % 4, '\0');
+    return offset;
 }
 
 void SaveLayout::Count(const CArchiveFolderNode& root) {
@@ -86,6 +125,7 @@ void SaveLayout::BuildTables(IArchiveProgress& progress) {
     SubPosReporter report(progress);
     std::uint32_t placed = 0;
     std::vector<std::vector<std::uint32_t>> nameOffsets(m_walk.size());
+    m_names.Reserve(m_walk.size() + m_fileCount);
     for (std::size_t w = 0; w < m_walk.size(); ++w) {
         WalkFolder& folder = m_walk[w];
         folder.pathOffset = m_names.Add(folder.path);
@@ -95,8 +135,10 @@ void SaveLayout::BuildTables(IArchiveProgress& progress) {
         for (const auto& file : folder.node->Files()) {
             nameOffsets[w].push_back(m_names.Add(file->name));
             ++placed;
-            report.Report(static_cast<std::int32_t>(2 * placed),
-                          lastFolder && placed == m_fileCount);
+            // The reporter reads the clock: every 256th file is often enough.
+            const bool last = lastFolder && placed == m_fileCount;
+            if (last || placed % 256 == 0)
+                report.Report(static_cast<std::int32_t>(2 * placed), last);
         }
     }
 

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace boxmoor {
@@ -16,12 +16,29 @@ namespace boxmoor {
 // padded to a multiple of 4, in the order first asked for.
 class CNameTable {
 public:
+    // Room for count texts without growing the index.
+    void Reserve(std::size_t count);
     std::uint32_t Add(std::string_view text);
     const std::string& Bytes() const { return m_bytes; }
 
 private:
+    // The index finds a text by its place in the bytes, so that a million
+    // names cost no allocation each; a slot is small, so that more of them
+    // stay in the cache.
+    struct Slot {
+        std::uint32_t offset = kEmpty;
+        std::uint32_t tag = 0; // the high half of the text's hash
+    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    // The text that starts at offset, up to its terminator.
+    std::string_view TextAt(std::uint32_t offset) const;
+    void Grow(std::size_t slots);
+
     std::string m_bytes;
-    std::unordered_map<std::string, std::uint32_t> m_offsets;
+    std::vector<Slot> m_slots; // open addressing; the count is a power of two
+    std::size_t m_used = 0;
 };
 
 // The tables of one save, built from the tree: which folders are recorded,

@@ -49,14 +49,46 @@ std::vector<std::string> MountTree::Build(const ReadOnlyArchive& archive) {
         const std::string folderPath = FolderPath(entries[i].folder);
         const std::string name = WideToNative(AnsiToWide(entries[i].name));
         const std::string path = (folderPath == "/" ? "" : folderPath) + "/" + name;
-        if (m_nodes.count(Key(path))) {
+        if (!AddFile(path, i))
             hidden.push_back(path);
-            continue;
-        }
-        FolderAt(folderPath).children.push_back(name);
-        m_nodes[Key(path)] = Node{false, i, {}};
     }
     return hidden;
+}
+
+void MountTree::BuildSelection(const std::vector<Placed>& files) {
+    m_nodes.clear();
+    m_nodes["/"] = Node{};
+    for (const Placed& file : files) {
+        const std::size_t cut = file.path.rfind('/');
+        if (cut != std::string::npos)
+            FolderAt("/" + file.path.substr(0, cut));
+    }
+    for (const Placed& file : files)
+        static_cast<void>(AddFile("/" + file.path, file.entry));
+}
+
+bool MountTree::AddFile(const std::string& path, std::size_t entry) {
+    if (m_nodes.count(Key(path)))
+        return false;
+    const std::size_t cut = path.rfind('/');
+    FolderAt(cut == 0 ? std::string("/") : path.substr(0, cut))
+        .children.push_back(path.substr(cut + 1));
+    m_nodes[Key(path)] = Node{false, entry, {}};
+    return true;
+}
+
+bool MountTree::Remove(std::string_view path) {
+    const std::string key = Key(path);
+    const auto found = m_nodes.find(key);
+    if (key == "/" || found == m_nodes.end() || !found->second.children.empty())
+        return false;
+    const std::size_t cut = key.rfind('/');
+    Node& parent = m_nodes[cut == 0 ? std::string("/") : key.substr(0, cut)];
+    const std::string name = key.substr(cut + 1);
+    std::erase_if(parent.children,
+                  [&name](const std::string& child) { return Key(child) == name; });
+    m_nodes.erase(found);
+    return true;
 }
 
 const MountTree::Node* MountTree::Find(std::string_view path) const {

@@ -4,6 +4,7 @@
 #include "document/BoxmoorDoc.h"
 #include "document/transfer/Transfer.h"
 #include "platform/gui/X11DirectSave.h"
+#include "platform/gui/X11DragDataServer.h"
 #include "resources/Commands.h"
 #include "views/ArchiveListView.h"
 #include "views/DragAutoScroll.h"
@@ -67,7 +68,8 @@ void CArchiveListView::StartDragOfSelection() {
     std::optional<DragImage> image =
         RenderDragImage(view, option, names, view.viewport()->mapFromGlobal(QCursor::pos()));
     StartDrag(m_document, std::move(gathered.files), gathered.folders,
-              m_document->GetCurrentFolder(), &view, std::move(image), CreateDirectSaveOffer());
+              m_document->GetCurrentFolder(), &view, std::move(image), CreateDirectSaveOffer(),
+              CreateDragDataServer());
 }
 
 CArchiveListView::DropPlace CArchiveListView::DropPlaceAt(const QAbstractItemView& view,

@@ -3,6 +3,7 @@
 #include "document/BoxmoorDoc.h"
 #include "document/transfer/Transfer.h"
 #include "platform/gui/X11DirectSave.h"
+#include "platform/gui/X11DragDataServer.h"
 #include "resources/Commands.h"
 #include "views/ArchiveTreeView.h"
 #include "views/DragAutoScroll.h"
@@ -74,7 +75,7 @@ void CArchiveTreeView::StartDragOf(const QModelIndex& index) {
     std::optional<DragImage> image =
         RenderDragImage(*this, option, {index}, viewport()->mapFromGlobal(QCursor::pos()));
     StartDrag(m_document, std::move(gathered.files), gathered.folders, gathered.base, this,
-              std::move(image), CreateDirectSaveOffer());
+              std::move(image), CreateDirectSaveOffer(), CreateDragDataServer());
 }
 
 void CArchiveTreeView::startDrag(Qt::DropActions) {

@@ -1,5 +1,6 @@
 #include "app/gui/ArchiveTestDlg.h"
 
+#include "app/AppDocumentServices.h"
 #include "app/gui/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowRef.h"
@@ -72,7 +73,8 @@ void TestArchiveWithDialog(QString path, QWidget* parent, bool unsavedChanges) {
         path = AskExistingArchivePath(parent, LoadQString(res::StringId::IDS_CHECK_DIALOG_TITLE));
     if (path.isEmpty())
         return;
-    ArchiveTestOutcome outcome = TestArchiveFile(path, WindowRef::FromWidget(parent));
+    ArchiveTestOutcome outcome =
+        TestArchiveFile(AppDocumentServices(), path, WindowRef::FromWidget(parent));
     if (outcome.result == E_ABORT)
         return;
     if (unsavedChanges)

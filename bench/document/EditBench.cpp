@@ -6,6 +6,7 @@
 // the file delete are timed too, with the memory the history keeps for it
 // (resident size grown by the delete, per file): its nodes, never file data;
 // and the opening of a folder whose files are all cut.
+#include "app/AppDocumentServices.h"
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
@@ -85,7 +86,7 @@ double ResidentBytes() {
 }
 
 Figures DocumentRun(const QString& diskFile, int count, SettingsStore& settings) {
-    CBoxmoorDoc document;
+    CBoxmoorDoc document(AppDocumentServices());
     Figures figures;
     if (!Fill(*document.GetArchive(), diskFile, count))
         return figures;

@@ -4,6 +4,7 @@
 // holding the same cells, the usual way to fill a Qt view. Both runs also
 // time each key typed into a filter: the list's own, and a
 // QSortFilterProxyModel over the peer's items.
+#include "app/AppDocumentServices.h"
 #include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
@@ -11,6 +12,7 @@
 #include "engine/IArchiveFile.h"
 #include "platform/QtText.h"
 #include "platform/Settings.h"
+#include "platform/TempFolder.h"
 #include "views/ArchiveListView.h"
 #include "views/Format.h"
 
@@ -317,7 +319,7 @@ int main(int argc, char** argv) {
     }
     const QString& archivePath = args.at(1);
     // The CRC data file of a save is made in the program's private folder.
-    if (!SetUpTempFolder()) {
+    if (!SetUpTempFolder(AppTempFolderPath())) {
         std::fprintf(stderr, "no private temporary folder\n");
         return 1;
     }
@@ -344,7 +346,7 @@ int main(int argc, char** argv) {
         return 0;
     QTemporaryDir scratch;
     SettingsStore settings(scratch.filePath(QStringLiteral("Boxmoor.conf")));
-    CBoxmoorDoc document;
+    CBoxmoorDoc document(AppDocumentServices());
     QElapsedTimer timer;
     timer.start();
     if (!document.OpenDocumentFile(archivePath) || !document.GetArchive() ||

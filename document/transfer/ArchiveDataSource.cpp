@@ -117,7 +117,13 @@ void COleArchiveDataSource::SetDirectSave(std::unique_ptr<IDirectSaveOffer> offe
         DelayRenderData(kDirectSaveFormat);
 }
 
-void COleArchiveDataSource::OfferDirectSave() {
+void COleArchiveDataSource::SetDragDataServer(std::unique_ptr<IDragDataServer> server) {
+    m_dragDataServer = std::move(server);
+}
+
+void COleArchiveDataSource::OnDragRunning() {
+    if (m_dragDataServer)
+        m_dragDataServer->Serve(*this);
     if (m_directSave && !m_entries.empty())
         m_directSave->Offer(m_entries.front().relativePath.section(paths::kSeparator, 0, 0));
 }

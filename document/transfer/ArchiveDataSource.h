@@ -4,6 +4,7 @@
 #include "document/transfer/ExtractedCopies.h"
 #include "document/transfer/TransferFormats.h"
 #include "platform/DirectSave.h"
+#include "platform/DragDataServer.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -35,10 +36,10 @@ struct DragImage {
 // once the receiver has taken their copies (see ReleasedCopies). A cut that
 // is released without a move loses its cut marks instead.
 //
-// File managers read the items as files: text/uri-list and
-// x-special/gnome-copied-files name copies that are extracted when the
-// first of them is asked for (see ExtractedCopies); a cut also carries
-// application/x-kde-cutselection. A file manager reports nothing back, so
+// File managers read the items as files: text/uri-list and the GNOME and
+// MATE copied-files lists name a mount of the items, or copies that are
+// extracted when the first of them is asked for (see ExtractedCopies); a
+// cut also carries application/x-kde-cutselection. A file manager reports nothing back, so
 // a cut pasted there leaves the archive as it is.
 //
 // The object acts on its document only while the archive it was made for
@@ -70,10 +71,14 @@ public:
     void PutOnClipboard(bool cut);
 
     // A drag that may write the items straight into the folder a receiver
-    // names (X11 direct save): the object offers the format, and OfferDirectSave,
-    // once the drag runs, puts the name of the first item on the drag.
+    // names (X11 direct save): the object offers the format, and
+    // OnDragRunning puts the name of the first item on the drag.
     void SetDirectSave(std::unique_ptr<IDirectSaveOffer> offer);
-    void OfferDirectSave();
+    // The server that answers the receivers the toolkit leaves unanswered;
+    // it serves this object from OnDragRunning on, as long as it lives.
+    void SetDragDataServer(std::unique_ptr<IDragDataServer> server);
+    // Once the drag runs.
+    void OnDragRunning();
 
     void InitDragImage(DragImage image) { m_dragImage = std::move(image); }
     const DragImage& GetDragImage() const { return m_dragImage; }
@@ -142,6 +147,7 @@ private:
     // The effect the direct save reads once it has written the items.
     mutable std::shared_ptr<std::uint32_t> m_directSaveEffect;
     std::unique_ptr<IDirectSaveOffer> m_directSave;
+    std::unique_ptr<IDragDataServer> m_dragDataServer;
     bool m_released = false;
     bool m_takenInProgram = false;
     QStringList m_filePaths;

@@ -4,11 +4,15 @@
 #include "document/ArchiveSession.h"
 #include "document/BoxmoorDoc.h"
 #include "document/DiskPaths.h"
-#include "platform/TempFolder.h"
 #include "progress/ProgressContext.h"
+
+#ifdef BOXMOOR_HAVE_MOUNT
+#include "mount/SelectionMount.h"
+#endif
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -24,10 +28,9 @@ namespace {
 // The copies being extracted now, if any.
 ExtractedCopies* g_running = nullptr;
 
-// A folder of its own below the private temporary folder; empty when none
-// can be made.
-QString NewCopiesFolder() {
-    const QString temp = AppTempFolderPath();
+// A folder of its own below the private temporary folder temp; empty when
+// none can be made.
+QString NewCopiesFolder(const QString& temp) {
     if (temp.isEmpty())
         return {};
     QTemporaryDir folder(disk::Join(temp, QStringLiteral("copies-XXXXXX")));
@@ -35,6 +38,17 @@ QString NewCopiesFolder() {
         return {};
     folder.setAutoRemove(false);
     return folder.path();
+}
+
+// Before the mount's folder goes: removing files through the mount would
+// look like a receiver taking them.
+void StopMount(const std::weak_ptr<mount::SelectionMount>& mount) {
+#ifdef BOXMOOR_HAVE_MOUNT
+    if (const auto live = mount.lock())
+        live->Stop();
+#else
+    static_cast<void>(mount);
+#endif
 }
 
 } // namespace
@@ -74,11 +88,19 @@ void ExtractedCopies::Start() {
 bool ExtractedCopies::Begin() {
     if (m_session.expired() || !m_document->GetArchive())
         return false;
-    m_folder = NewCopiesFolder();
+    m_folder = NewCopiesFolder(m_document->Services().tempFolder());
     if (m_folder.isEmpty())
         return false;
+    const bool mounted = Mount();
     if (const auto session = m_session.lock())
-        session->WhenEnded([folder = m_folder] { QDir(folder).removeRecursively(); });
+        session->WhenEnded([folder = m_folder, mount = std::weak_ptr(m_mount)] {
+            StopMount(mount);
+            QDir(folder).removeRecursively();
+        });
+    if (mounted) {
+        m_state = State::Done;
+        return true;
+    }
 
     IDocFrame* frame = m_document->GetFrame();
     if (frame) {
@@ -115,8 +137,49 @@ void ExtractedCopies::Finish() {
         waiting->quit();
 }
 
+bool ExtractedCopies::Mount() {
+#ifdef BOXMOOR_HAVE_MOUNT
+    // The mount reads the archive file: it must hold what the document shows.
+    const QString archiveFile = m_document->GetPathName();
+    if (archiveFile.isEmpty() || m_document->IsModified())
+        return false;
+    std::vector<mount::SelectionMount::File> files;
+    for (const QString& relative : m_relativePaths) {
+        if (!paths::HasDotComponent(relative))
+            files.push_back({(m_sourceFolder + relative).toStdU16String(),
+                             QFile::encodeName(disk::WithSlashes(relative)).toStdString()});
+    }
+    std::string reason;
+    m_mount = mount::SelectionMount::Start(QFile::encodeName(archiveFile).toStdString(), files,
+                                           QFile::encodeName(m_folder).toStdString(), reason);
+    return m_mount != nullptr;
+#else
+    return false;
+#endif
+}
+
+void ExtractedCopies::Unmount() {
+    m_earlierMounts.push_back(std::move(m_mount));
+    for (const std::shared_ptr<mount::SelectionMount>& mount : m_earlierMounts)
+        StopMount(mount);
+    m_earlierMounts.clear();
+}
+
+bool ExtractedCopies::InUse() const {
+#ifdef BOXMOOR_HAVE_MOUNT
+    const auto reading = [](const std::shared_ptr<mount::SelectionMount>& mount) {
+        return mount && mount->OpenFiles() > 0;
+    };
+    return reading(m_mount) ||
+           std::any_of(m_earlierMounts.cbegin(), m_earlierMounts.cend(), reading);
+#else
+    return false;
+#endif
+}
+
 void ExtractedCopies::Fail() {
     m_state = State::Failed;
+    Unmount();
     if (!m_folder.isEmpty())
         QDir(m_folder).removeRecursively();
 }
@@ -141,6 +204,11 @@ std::optional<QStringList> ExtractedCopies::LocalPaths() {
     // later paste gets them extracted afresh, into a folder of their own.
     if (m_state == State::Done && !AllCopiesPresent()) {
         m_state = State::NotStarted;
+        // A receiver may still be moving items out of the earlier mount (a
+        // file manager reads the clipboard again meanwhile): it stays until
+        // the copies go.
+        if (m_mount)
+            m_earlierMounts.push_back(std::move(m_mount));
         m_folder.clear();
     }
     Start();

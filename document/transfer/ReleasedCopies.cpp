@@ -85,6 +85,11 @@ void ReleasedCopies::RemoveTaken() {
 }
 
 void ReleasedCopies::End() {
+    // A receiver still reading the mount keeps it.
+    if (m_copies->InUse()) {
+        m_quiet.start();
+        return;
+    }
     RemoveTaken();
     m_copies->Discard();
     deleteLater();

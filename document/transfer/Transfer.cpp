@@ -113,20 +113,20 @@ void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
 std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
                         const QStringList& folders, const QString& sourceFolder,
                         QObject* dragSource, std::optional<DragImage> image,
-                        std::unique_ptr<IDirectSaveOffer> directSave) {
+                        std::unique_ptr<IDirectSaveOffer> directSave,
+                        std::unique_ptr<IDragDataServer> dataServer) {
     auto prepared = PreparedSource(document, relativeFiles, folders, sourceFolder, false);
     if (!prepared)
         return DROPEFFECT_NONE;
     auto* drag = new QDrag(dragSource);
-    if (directSave) {
-        prepared->SetDirectSave(std::move(directSave));
-        // The offer goes on the drag's window, which exists once the drag
-        // loop runs: a call queued now runs first thing in it.
-        QTimer::singleShot(0, drag, [source = QPointer(prepared.get())] {
-            if (source)
-                source->OfferDirectSave();
-        });
-    }
+    prepared->SetDirectSave(std::move(directSave));
+    prepared->SetDragDataServer(std::move(dataServer));
+    // The offer and the server need the drag's window, which exists once the
+    // drag loop runs: a call queued now runs first thing in it.
+    QTimer::singleShot(0, drag, [source = QPointer(prepared.get())] {
+        if (source)
+            source->OnDragRunning();
+    });
     if (image && !image->pixmap.isNull()) {
         drag->setPixmap(image->pixmap);
         drag->setHotSpot(image->hotSpot);
@@ -159,6 +159,8 @@ std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
 
 std::uint32_t GetClipboardDropEffect() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (const auto* own = dynamic_cast<const COleArchiveDataSource*>(data))
+        return own->IsCut() ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
     if (data && Offers(*data, kPreferredDropEffectFormat)) {
         if (const std::optional<std::uint32_t> effect =
                 DecodeDropEffect(Read(*data, kPreferredDropEffectFormat)))
@@ -179,36 +181,46 @@ void CompletePaste() {
     if (!pasteSucceeded.isEmpty())
         source->SetData(kPasteSucceededFormat, pasteSucceeded);
     std::uint32_t effect = DROPEFFECT_COPY;
-    const QByteArray preferred = Read(*source, kPreferredDropEffectFormat);
-    if (!preferred.isEmpty() && !Read(*source, kPerformedDropEffectFormat).isEmpty()) {
-        effect = DecodeDropEffect(preferred).value_or(DROPEFFECT_COPY);
+    if (!Read(*source, kPerformedDropEffectFormat).isEmpty()) {
+        effect = GetClipboardDropEffect();
         source->SetData(kPerformedDropEffectFormat, EncodeDropEffect(effect));
     }
     if (effect == DROPEFFECT_MOVE)
         clipboard->clear();
 }
 
-std::optional<BoxmoorInProcInfo> InProcInfoOf(const QMimeData* data, const CBoxmoorDoc& document) {
-    // Only a data object of this program for the archive open now: a record
-    // that merely names this process may have been forged by another one.
+namespace {
+
+// Only a data object of this program for the archive open now: a record
+// that merely names this process may have been forged by another one. Its
+// entries are read as they are; the byte formats are for other processes.
+const COleArchiveDataSource* OwnSourceOf(const QMimeData* data, const CBoxmoorDoc& document) {
     const auto* source = dynamic_cast<const COleArchiveDataSource*>(data);
-    if (!source || source->Document() != &document || !Offers(*source, kInProcInfoFormat) ||
-        !Offers(*source, kInProcDataFormat))
+    if (!source || source->Document() != &document || source->Entries().empty())
+        return nullptr;
+    return source;
+}
+
+} // namespace
+
+std::optional<BoxmoorInProcInfo> InProcInfoOf(const QMimeData* data, const CBoxmoorDoc& document) {
+    const COleArchiveDataSource* source = OwnSourceOf(data, document);
+    if (!source)
         return std::nullopt;
-    std::optional<BoxmoorInProcInfo> info = DecodeInProcInfo(Read(*source, kInProcInfoFormat));
-    if (!info || info->processId != CurrentProcessId())
-        return std::nullopt;
-    return info;
+    return BoxmoorInProcInfo{CurrentProcessId(),
+                             static_cast<std::uint32_t>(source->Entries().size()),
+                             source->SourceFolder()};
 }
 
 std::optional<InProcItems> InProcItemsOf(const QMimeData* data, const CBoxmoorDoc& document) {
-    std::optional<BoxmoorInProcInfo> info = InProcInfoOf(data, document);
-    if (!info)
+    const COleArchiveDataSource* source = OwnSourceOf(data, document);
+    if (!source)
         return std::nullopt;
-    std::optional<QStringList> paths = DecodePathList(Read(*data, kInProcDataFormat), info->count);
-    if (!paths)
-        return std::nullopt;
-    return InProcItems{std::move(*info), std::move(*paths)};
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(source->Entries().size()));
+    for (const COleArchiveDataSource::Entry& entry : source->Entries())
+        paths.append(entry.fullPath);
+    return InProcItems{*InProcInfoOf(data, document), std::move(paths)};
 }
 
 bool ClipboardOffersInProcItems(const CBoxmoorDoc& document) {

@@ -34,11 +34,13 @@ void PutItemsOnClipboard(CBoxmoorDoc* document, QStringList relativeFiles,
 // items at their old place when this returns; another program's move
 // counts only with Shift alone held at the drop, else it is a copy. With a
 // direct-save offer, a receiver that speaks the protocol has the items
-// written into its folder.
+// written into its folder; the data server answers the receivers that the
+// toolkit leaves unanswered.
 std::uint32_t StartDrag(CBoxmoorDoc* document, QStringList relativeFiles,
                         const QStringList& folders, const QString& sourceFolder,
                         QObject* dragSource, std::optional<DragImage> image,
-                        std::unique_ptr<IDirectSaveOffer> directSave);
+                        std::unique_ptr<IDirectSaveOffer> directSave,
+                        std::unique_ptr<IDragDataServer> dataServer);
 
 // The drop effect the clipboard's data prefers; DROPEFFECT_COPY when it
 // names none.

@@ -1,6 +1,6 @@
 #include "platform/gui/X11DirectSave.h"
 
-#include <QGuiApplication>
+#include "platform/gui/X11Atoms.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,18 +10,11 @@
 namespace boxmoor {
 namespace {
 
+using x11::InternAtom;
+
 // Longest address read back: far more than any path, far less than the
 // memory a hostile receiver could make us hold.
 constexpr std::uint32_t kMaxAddressWords = 16 * 1024;
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-    const auto length = static_cast<std::uint16_t>(std::char_traits<char>::length(name));
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, length, name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // Which drag last put its name on the source window, so that an earlier
 // drag's late release leaves a later one's offer alone.
@@ -37,12 +30,7 @@ public:
     ~X11DirectSaveOffer() override { Withdraw(); }
 
     bool Offer(const QString& fileName) override {
-        // The drag owns the drag selection through its source window, the
-        // window its messages to receivers name.
-        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
-        m_window = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(owner);
+        m_window = x11::SelectionOwner(m_connection, m_selection);
         if (m_window == XCB_WINDOW_NONE || m_property == XCB_ATOM_NONE)
             return false;
         const QByteArray name = fileName.toUtf8();
@@ -94,11 +82,8 @@ private:
 } // namespace
 
 std::unique_ptr<IDirectSaveOffer> CreateDirectSaveOffer() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        return nullptr;
-    return std::make_unique<X11DirectSaveOffer>(x11->connection());
+    xcb_connection_t* connection = x11::QtConnection();
+    return connection ? std::make_unique<X11DirectSaveOffer>(connection) : nullptr;
 }
 
 } // namespace boxmoor

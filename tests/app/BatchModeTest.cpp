@@ -29,7 +29,8 @@ TEST_F(BatchModeTest, ExtractModeFailsWithAMessageWhenTheFilesCannotBeListed) {
     const QString archivePath = Scratch(QStringLiteral("x.Arch00"));
     ASSERT_EQ(m_doc.SaveToPath(archivePath, WindowRef()), S_OK);
 
-    CBoxmoorDoc doc(CBoxmoorDoc::ArchiveFactory([] { return std::make_unique<FailingListing>(); }));
+    CBoxmoorDoc doc(TestServices(),
+                    CBoxmoorDoc::ArchiveFactory([] { return std::make_unique<FailingListing>(); }));
     ASSERT_TRUE(doc.OpenDocumentFile(archivePath));
     CArchiveCommandLineInfo info;
     info.m_strDecompress = MakeFolder(QStringLiteral("out"));

@@ -348,6 +348,32 @@ TEST_F(BatchRunTest, BuildModeReplacesAnExistingArchive) {
     EXPECT_EQ(ReadTree(Data(QStringLiteral("out"))), SampleArchiveContents());
 }
 
+// The quiet registration at start finds the text editor through the
+// desktop's tools; a silent build leaves them alone and the next start that
+// is not silent asks them.
+TEST_F(BatchRunTest, ASilentBuildAsksTheDesktopForNoTextEditor) {
+    m_environment[QStringLiteral("XDG_DATA_HOME")] = Data(QStringLiteral("share"));
+    const QString asked = Data(QStringLiteral("asked.txt"));
+    WriteFile(QStringLiteral("bin/xdg-mime"),
+              "#!/bin/sh\necho \"$*\" >> '" + asked.toUtf8() + "'\nexit 1\n");
+    ASSERT_TRUE(QFile::setPermissions(Data(QStringLiteral("bin/xdg-mime")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_environment[QStringLiteral("PATH")] =
+        Data(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH");
+    WriteSampleTree();
+    const QStringList build{QStringLiteral("-Config"), Data(QStringLiteral("build.Arch00s"))};
+
+    const RunResult silent = Run(QStringList{QStringLiteral("-Silent")} + build);
+    EXPECT_EQ(silent.exitCode, 0) << silent.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(asked));
+
+    const RunResult spoken = Run(build);
+    EXPECT_EQ(spoken.exitCode, 0) << spoken.err.toStdString();
+    QFile answers(asked);
+    ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(answers.readAll().contains("query default text/plain"));
+}
+
 TEST_F(BatchRunTest, SavedArchiveCarriesItsCrcFileUnlessTheScriptSaysNo) {
     WriteSampleTree();
     WriteScript(QStringLiteral("crc.Arch00s"),

@@ -223,31 +223,9 @@ TEST_P(ParseCommandLineTest, FillsRecord) {
 INSTANTIATE_TEST_SUITE_P(Table, ParseCommandLineTest, ::testing::ValuesIn(kParseCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(CommandLineTest, UpdateIsALongOptionThatTakesNoParameter) {
-    struct Case {
-        std::vector<const char*> args;
-        bool update;
-    };
-    const Case cases[] = {
-        {{"-Config", "s.Arch00s", "--update"}, true},
-        {{"--update", "-Config", "s.Arch00s"}, true},
-        // A single dash keeps the switch rule: an unknown name is ignored.
-        {{"-Config", "s.Arch00s", "-update"}, false},
-    };
-    for (const Case& c : cases) {
-        QStringList args;
-        for (const char* arg : c.args)
-            args << QString::fromUtf8(arg);
-        CArchiveCommandLineInfo info;
-        ParseCommandLine(args, info);
-        EXPECT_EQ(info.m_bUpdate, c.update) << args.join(u' ').toStdString();
-        EXPECT_EQ(info.m_strConfig, Expand("{cwd}/s.Arch00s"));
-        EXPECT_TRUE(info.m_strFileName.isEmpty()) << args.join(u' ').toStdString();
-    }
-}
-
-// The "--" options: known ones take their value (a path, resolved), an
-// unknown one or a missing value is refused with the first such argument.
+// The "--" options: known ones take their value (a path, resolved) or none
+// (--update), an unknown one or a missing value is refused with the first
+// such argument; the single-dash switches keep their rule.
 struct OptionCase {
     const char* name;
     std::vector<const char*> args;
@@ -255,6 +233,8 @@ struct OptionCase {
     const char* refused;
     bool lacksValue;
     const char* fileName;
+    bool update = false;
+    const char* config = "";
 };
 
 const OptionCase kOptionCases[] = {
@@ -263,31 +243,66 @@ const OptionCase kOptionCases[] = {
      "{cwd}/out.d",
      "",
      false,
-     ""},
+     "",
+     false,
+     "{cwd}/a.Arch00s"},
     {"DepfileBeforeTheSwitches",
      {"--depfile", "/abs/out.d", "-Config", "a.Arch00s"},
      "/abs/out.d",
      "",
      false,
-     ""},
-    {"UpdateIsKnown", {"-Config", "a.Arch00s", "--update"}, "", "", false, ""},
-    {"MisspeltOptionIsRefused", {"-Config", "a.Arch00s", "--updaet"}, "", "--updaet", false, ""},
+     "",
+     false,
+     "{cwd}/a.Arch00s"},
+    {"UpdateIsKnown",
+     {"-Config", "a.Arch00s", "--update"},
+     "",
+     "",
+     false,
+     "",
+     true,
+     "{cwd}/a.Arch00s"},
+    {"UpdateBeforeTheSwitchesTakesNoValue",
+     {"--update", "-Config", "a.Arch00s"},
+     "",
+     "",
+     false,
+     "",
+     true,
+     "{cwd}/a.Arch00s"},
+    {"MisspeltOptionIsRefused",
+     {"-Config", "a.Arch00s", "--updaet"},
+     "",
+     "--updaet",
+     false,
+     "",
+     false,
+     "{cwd}/a.Arch00s"},
     {"OptionsAreCaseSensitive", {"--DEPFILE", "x.d"}, "", "--DEPFILE", false, "{cwd}/x.d"},
     {"FirstRefusedIsKept", {"--one", "--two"}, "", "--one", false, ""},
-    {"DepfileWithoutValue", {"-Config", "a.Arch00s", "--depfile"}, "", "--depfile", true, ""},
+    {"DepfileWithoutValue",
+     {"-Config", "a.Arch00s", "--depfile"},
+     "",
+     "--depfile",
+     true,
+     "",
+     false,
+     "{cwd}/a.Arch00s"},
     {"DepfileFollowedByASwitch", {"--depfile", "-Silent"}, "", "--depfile", true, ""},
     {"DocumentAfterOptionStillOpens",
      {"--update", "game.Arch00"},
      "",
      "",
      false,
-     "{cwd}/game.Arch00"},
+     "{cwd}/game.Arch00",
+     true},
     {"DocumentBeforeOptionStillOpens",
      {"game.Arch00", "--update"},
      "",
      "",
      false,
-     "{cwd}/game.Arch00"},
+     "{cwd}/game.Arch00",
+     true},
     {"SingleDashKeepsTheSwitchRule",
      {"-update", "-Bogus", "game.Arch00"},
      "",
@@ -309,6 +324,8 @@ TEST_P(LongOptionTest, TakesKnownOptionsAndRefusesOthers) {
     EXPECT_EQ(info.m_strRefusedOption, Expand(c.refused));
     EXPECT_EQ(info.m_bOptionLacksValue, c.lacksValue);
     EXPECT_EQ(info.m_strFileName, Expand(c.fileName));
+    EXPECT_EQ(info.m_bUpdate, c.update);
+    EXPECT_EQ(info.m_strConfig, Expand(c.config));
     const auto expectedCommand = *c.fileName ? S::ShellCommand::FileOpen : S::ShellCommand::FileNew;
     EXPECT_EQ(info.m_nShellCommand, expectedCommand);
 }

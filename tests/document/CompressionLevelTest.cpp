@@ -86,7 +86,7 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        CBoxmoorDoc saved;
+        CBoxmoorDoc saved(TestServices());
         ASSERT_TRUE(saved.OpenDocumentFile(path));
         IArchiveFile& archive = *saved.GetArchive();
         for (std::size_t i = 0; i < std::size(kCases); ++i) {

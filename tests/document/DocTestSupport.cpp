@@ -1,5 +1,6 @@
 #include "tests/document/DocTestSupport.h"
 
+#include "app/AppDocumentServices.h"
 #include "document/DiskPaths.h"
 #include "document/TempFolderSetup.h"
 #include "engine/IArchiveFile.h"
@@ -193,7 +194,7 @@ void RecordingProgressRunner::PressCancel() {
 void DocumentTest::SetUp() {
     ASSERT_TRUE(m_scratch.isValid());
     // As the program does at start, so that saves can build their CRC data file.
-    ASSERT_TRUE(SetUpTempFolder());
+    ASSERT_TRUE(SetUpTempFolder(AppTempFolderPath()));
     auto boxes = std::make_unique<ScriptedMessageBoxes>();
     auto replace = std::make_unique<ScriptedReplaceQuestion>();
     auto browser = std::make_unique<FakeFolderBrowser>();
@@ -227,6 +228,13 @@ void DocumentTest::TearDown() {
     InstallServices({});
     AppBatchState().SetSilent(false);
     AppBatchState().SetResultCode(S_OK);
+}
+
+DocumentServices DocumentTest::TestServices() {
+    DocumentServices services = AppDocumentServices();
+    services.settings = [this]() -> SettingsStore& { return m_settings; };
+    services.mainWindow = [] { return WindowRef(); };
+    return services;
 }
 
 QString DocumentTest::Scratch(const QString& relativePath) const {

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgressRunner.h"
 #include "platform/ReplaceQuestion.h"
+#include "platform/Settings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -129,7 +130,13 @@ protected:
     bool Copy(const QString& source, const QString& destination, const QStringList& files,
               DropEffect effect);
 
+    // The document's services in a test: the program's (the platform
+    // services SetUp installs, the console ones in a silent run), with the
+    // test's own settings and no main window.
+    DocumentServices TestServices();
+
     QTemporaryDir m_scratch;
+    SettingsStore m_settings{Scratch(QStringLiteral("settings.conf"))};
     ScriptedMessageBoxes* m_boxes = nullptr;
     ScriptedReplaceQuestion* m_replace = nullptr;
     FakeFolderBrowser* m_browser = nullptr;
@@ -138,7 +145,7 @@ protected:
     // Copies settle soon after their programs' last write: the write-back
     // tests wait for the document's questions, and for no quiet interval
     // longer than needed.
-    CBoxmoorDoc m_doc{std::chrono::milliseconds(200)};
+    CBoxmoorDoc m_doc{TestServices(), std::chrono::milliseconds(200)};
     RecordingView m_view;
 };
 

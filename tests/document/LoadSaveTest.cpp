@@ -132,11 +132,11 @@ TEST_F(LoadSaveTest, ASilentRunRecordsTheLoadFailureWithoutAMessage) {
 
 TEST_F(LoadSaveTest, ACancelledLoadCountsAsAFailedOneAndKeepsTheDocument) {
     const QString path = SaveSample(QStringLiteral("sample.Arch00"));
-    CBoxmoorDoc doc(CBoxmoorDoc::ArchiveFactory([this] {
-        auto archive = std::make_unique<ArchiveWithHooks>();
-        archive->beforeOpen = [this] { m_progress->PressCancel(); };
-        return archive;
-    }));
+    CBoxmoorDoc doc(TestServices(), CBoxmoorDoc::ArchiveFactory([this] {
+                        auto archive = std::make_unique<ArchiveWithHooks>();
+                        archive->beforeOpen = [this] { m_progress->PressCancel(); };
+                        return archive;
+                    }));
     ASSERT_EQ(doc.GetArchive()->CreateFolder(u"\\kept"), S_OK);
     EXPECT_TRUE(doc.OpenDocumentFile(path));
     EXPECT_EQ(AppBatchState().ResultCode(), E_ABORT);
@@ -180,7 +180,7 @@ TEST_F(LoadSaveTest, SavingNamesTheDocumentClearsModifiedAndReloadsTheViews) {
     EXPECT_FALSE(frame.lastFlag);
     m_doc.SetFrame(nullptr);
 
-    CBoxmoorDoc reopened;
+    CBoxmoorDoc reopened(TestServices());
     ASSERT_TRUE(reopened.OpenDocumentFile(path));
     QStringList files;
     ASSERT_TRUE(reopened.CollectAllFiles(files));
@@ -196,7 +196,7 @@ TEST_F(LoadSaveTest, SavingNamesTheDocumentClearsModifiedAndReloadsTheViews) {
 TEST_F(LoadSaveTest, AFrameHearsNothingFromADocumentGoneBeforeItsPostedCall) {
     CountingFrame frame;
     {
-        CBoxmoorDoc gone;
+        CBoxmoorDoc gone(TestServices());
         gone.SetFrame(&frame);
         gone.SetModifiedFlag(true);
     }

@@ -226,13 +226,14 @@ class UndoPropertyTest : public DocumentTest {
 protected:
     // A run of the seed in a document of its own, with its own folder.
     struct Run {
-        std::unique_ptr<CBoxmoorDoc> doc = std::make_unique<CBoxmoorDoc>();
+        std::unique_ptr<CBoxmoorDoc> doc;
         std::unique_ptr<EditRun> edits;
     };
     Run Start(int seed, const QString& name) {
         const QString folder = MakeFolder(QStringLiteral("%1/%2").arg(seed).arg(name));
         const QString diskFiles = MakeFolder(QStringLiteral("%1/%2/files").arg(seed).arg(name));
         Run run;
+        run.doc = std::make_unique<CBoxmoorDoc>(TestServices());
         EXPECT_TRUE(run.doc->OnNewDocument());
         run.edits = std::make_unique<EditRun>(*run.doc, *m_replace, seed, folder);
         run.edits->Build(diskFiles);

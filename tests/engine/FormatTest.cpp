@@ -1,5 +1,8 @@
 #include "EngineTestSupport.h"
 
+#include <cstdio>
+#include <set>
+
 #include <zlib.h>
 
 namespace boxmoor::test {
@@ -111,6 +114,47 @@ TEST_F(Format, FolderOrderStringSharingAndLinks) {
     const std::string expectedTable =
         std::string("\0\0\0\0a\0\0\0same.txt\0\0\0\0Z.txt\0\0\0a\\b\0other.txt\0\0\0a b\0", 48);
     EXPECT_EQ(std::string(table.begin(), table.end()), expectedTable);
+}
+
+// Hundreds of names, most of them repeated across folders: the string
+// table's index must tell them all apart.
+TEST_F(Format, ManyRepeatedNamesAreEachWrittenOnceInFirstUseOrder) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> folders; // in walk order
+    for (int f = 0; f < 12; ++f) {
+        char folder[8];
+        std::snprintf(folder, sizeof folder, "f%02d", f);
+        std::vector<std::string> names;
+        for (int k = 0; k < 60; ++k) {
+            if ((k * 7 + f) % 3 == 0)
+                continue;
+            char name[16];
+            std::snprintf(name, sizeof name, "n%02d.txt", k);
+            names.push_back(name);
+            AddDisk("\\" + std::string(folder) + "\\" + name, Text(std::string(folder) + name));
+        }
+        folders.emplace_back(folder, names);
+    }
+    const ParsedArchive a = SaveAndRead();
+    std::string expected(4, '\0'); // the root's empty path
+    std::set<std::string> seen{""};
+    const auto add = [&](const std::string& text) {
+        if (seen.insert(text).second)
+            expected += text + std::string(4 - text.size() % 4, '\0');
+    };
+    for (const auto& [folder, names] : folders) {
+        add(folder);
+        for (const std::string& name : names)
+            add(name);
+    }
+    EXPECT_EQ(std::string(a.bytes.begin() + 48, a.bytes.begin() + 48 + a.stringTableSize),
+              expected);
+    ASSERT_EQ(a.files.size(), 12u * 40u);
+    std::size_t next = 0;
+    for (const auto& folder : a.folders) {
+        for (std::uint32_t i = 0; i < folder.fileCount; ++i, ++next)
+            EXPECT_EQ(a.DataOf(a.files[next]), Text(folder.path + a.files[next].name))
+                << a.files[next].name;
+    }
 }
 
 TEST_F(Format, CompressedDataIsOneZlibStreamAtTheFilesLevel) {

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "RawArchive.h"
 
 #include <optional>
 
@@ -382,6 +383,43 @@ TEST_F(Save, FoldersThatSortCloseTogetherKeepTheirFiles) {
     EXPECT_EQ(Extract(*reopened, "\\a b\\f"), Text("in a b"));
     EXPECT_EQ(Extract(*reopened, "\\a\\b\\f"), Text("in a\\b"));
     EXPECT_EQ(Extract(*reopened, "\\A_\\f"), Text("in A_"));
+}
+
+// A save copies entries in file-table order, read a window at a time from
+// the old archive; here their data lies in another order (folders written
+// unsorted), one entry is larger than a window and one is empty.
+TEST_F(Save, EntriesCopiedInAnotherOrderThanTheirDataKeepTheirBytes) {
+    const auto file = [](const std::string& name, const Bytes& data, std::uint32_t level = 0) {
+        RawArchive::File made;
+        made.name = name;
+        made.data = level == 0 ? data : ZlibOf(data, static_cast<int>(level));
+        made.level = level;
+        made.declaredSize = data.size();
+        return made;
+    };
+    RawArchive raw;
+    raw.flags[2] = 0; // no CRC data file
+    raw.folders = {{"zeta", {file("a", Pattern(70000, 2)), file("b", Text("small"))}},
+                   {"", {file("root", Pattern(3000, 3), 6)}},
+                   {"alpha",
+                    {file("big", Pattern((1 << 20) + 5000, 4)), file("empty", {}),
+                     file("z", Pattern(400, 5))}}};
+    WriteAll(Path("raw.Arch00"), raw.Bytes());
+    ASSERT_EQ(archive->Open(WPath("raw.Arch00")), S_OK);
+    for (const bool crc : {false, true}) {
+        SCOPED_TRACE(crc ? "CRC on" : "CRC off");
+        archive->SetCrc(crc);
+        const std::string target = crc ? "crc.Arch00" : "plain.Arch00";
+        ASSERT_EQ(archive->Save(WPath(target)), S_OK);
+        auto saved = CreateArchiveFile();
+        ASSERT_EQ(saved->Open(WPath(target)), S_OK);
+        EXPECT_EQ(Extract(*saved, "\\zeta\\a"), Pattern(70000, 2));
+        EXPECT_EQ(Extract(*saved, "\\zeta\\b"), Text("small"));
+        EXPECT_EQ(Extract(*saved, "\\root"), Pattern(3000, 3));
+        EXPECT_EQ(Extract(*saved, "\\alpha\\big"), Pattern((1 << 20) + 5000, 4));
+        EXPECT_EQ(Extract(*saved, "\\alpha\\empty"), Bytes());
+        EXPECT_EQ(Extract(*saved, "\\alpha\\z"), Pattern(400, 5));
+    }
 }
 
 } // namespace

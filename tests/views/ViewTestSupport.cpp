@@ -5,6 +5,7 @@
 #include "document/TempFolderSetup.h"
 #include "engine/IArchiveFile.h"
 #include "platform/PlatformServices.h"
+#include "platform/TempFolder.h"
 #include "tests/support/PrivateHome.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ private:
 
 ViewTest::ViewTest() : m_settings(m_scratch.filePath(QStringLiteral("Boxmoor.conf"))) {
     // As the program does at start, so that saves can build their CRC data file.
-    SetUpTempFolder();
+    SetUpTempFolder(AppTempFolderPath());
 }
 
 void ViewTest::AddFile(const QString& archivePath, std::uint64_t size, std::int32_t level) {

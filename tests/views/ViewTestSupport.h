@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppDocumentServices.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/Settings.h"
 #include "tests/platform/QtPrinters.h"
@@ -40,7 +41,7 @@ protected:
 
     QTemporaryDir m_scratch;
     SettingsStore m_settings;
-    CBoxmoorDoc m_doc;
+    CBoxmoorDoc m_doc{AppDocumentServices()};
 };
 
 } // namespace boxmoor::test

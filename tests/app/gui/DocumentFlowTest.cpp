@@ -1,5 +1,6 @@
 #include "app/gui/DocumentFlow.h"
 
+#include "app/AppDocumentServices.h"
 #include "app/gui/RecentFileList.h"
 #include "document/Document.h"
 #include "platform/PlatformServices.h"
@@ -14,6 +15,7 @@ namespace {
 // A document whose load and save only record what they were asked.
 class FakeDocument : public CDocument {
 public:
+    FakeDocument() : CDocument(AppDocumentServices()) {}
     bool OnOpenDocument(const QString& path) override {
         opened.push_back(path);
         if (loadFails)

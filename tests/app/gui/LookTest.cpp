@@ -2,6 +2,7 @@
 // every menu and mode of the main window over a folder of 1,000 items with
 // long names, probed at the colours of the flat look and checked for labels
 // cut by their items.
+#include "app/AppDocumentServices.h"
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/MainFrame.h"
@@ -151,7 +152,7 @@ protected:
 
     QTemporaryDir m_scratch;
     SettingsStore m_settings{m_scratch.filePath(QStringLiteral("Boxmoor.conf"))};
-    CBoxmoorDoc m_document;
+    CBoxmoorDoc m_document{AppDocumentServices()};
     RecentFileList m_recent;
     DocumentFlow m_flow{m_document, m_recent};
     NoApplicationCommands m_application;

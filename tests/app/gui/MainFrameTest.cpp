@@ -1,6 +1,7 @@
 #include "app/gui/MainFrame.h"
 
 #include "WindowTestSupport.h"
+#include "app/AppDocumentServices.h"
 #include "app/gui/CommandActions.h"
 #include "app/gui/DocumentFlow.h"
 #include "app/gui/RecentFileList.h"
@@ -69,7 +70,7 @@ protected:
         return frame.Actions().Action(command)->isEnabled();
     }
 
-    CBoxmoorDoc m_document;
+    CBoxmoorDoc m_document{AppDocumentServices()};
     RecentFileList m_recent;
     DocumentFlow m_flow{m_document, m_recent};
     NoApplicationCommands m_application;

@@ -1,6 +1,7 @@
 #include "app/gui/WindowApp.h"
 
 #include "WindowTestSupport.h"
+#include "app/AppDocumentServices.h"
 #include "document/BoxmoorDoc.h"
 #include "platform/BatchState.h"
 #include "platform/PlatformServices.h"
@@ -44,7 +45,7 @@ protected:
     // An empty archive on disk.
     QString MakeArchive(const QString& name) {
         const QString path = m_dir.filePath(name);
-        CBoxmoorDoc document;
+        CBoxmoorDoc document(AppDocumentServices());
         EXPECT_TRUE(document.SaveDocumentFile(path));
         return path;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/TempFolderSetup.h"
+#include "platform/TempFolder.h"
 #include "tests/support/PrivateHome.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ public:
         static char* argv[] = {name, nullptr};
         test::EnterProcessHome();
         m_app = std::make_unique<QApplication>(argc, argv);
-        SetUpTempFolder();
+        SetUpTempFolder(AppTempFolderPath());
     }
     void TearDown() override { m_app.reset(); }
 

@@ -8,12 +8,14 @@
 #  - Cut: the cut is marked for KDE and GNOME, a paste elsewhere takes the
 #    files and the archive keeps its items, which lose their cut look once
 #    another program empties the clipboard;
-#  - Cancel in the "Extract" window: the request gets no file, no partial
-#    copy is left, and a second request of the same data is refused;
 #  - Paste of a uri-list that xclip owns: imported, saved, extracted again
 #    and compared; a name the archive cannot hold and a link back up the
 #    tree in the pasted folder are reported or passed over, and a list
-#    naming a web address is refused with a message and imports nothing.
+#    naming a web address is refused with a message and imports nothing;
+#  - Cancel in the "Extract" window (a copy from the changed archive is
+#    extracted, not mounted): the request gets no file, no partial copy is
+#    left, and a second request of the same data is refused.
+# A copy of the saved archive is served from a mount where FUSE is usable.
 #   filemanager_smoke.sh BINARY
 set -euo pipefail
 # shellcheck source=smoke_lib.sh
@@ -98,6 +100,11 @@ copies_folders_are() {
   [ "$(copies_folders | wc -l)" -eq "$1" ]
 }
 
+# Whether FUSE mounts can be made here (/dev/fuse usable, fusermount3).
+can_mount() {
+  [ -r /dev/fuse ] && [ -w /dev/fuse ] && command -v fusermount3 >/dev/null
+}
+
 import_box_gone() {
   ! xdotool search --onlyvisible --name '^Import$' >/dev/null 2>&1
 }
@@ -118,6 +125,14 @@ if [ "${1:-}" = --inside ]; then
   grep -qx application/x-kde-cutselection <<<"$targets" && fail "a copy is marked as a cut"
   clipboard text/uri-list > "$work/uris"
   [ "$(uri_paths < "$work/uris" | wc -l)" -eq 2 ] || fail "the list names $(cat "$work/uris")"
+  # The saved archive's items come from a mount of their own where FUSE is
+  # usable, else from extracted copies.
+  served=$(stat -f -c %t "$(dirname "$(uri_paths < "$work/uris" | head -n 1)")")
+  if can_mount; then
+    [ "$served" = 65735546 ] || fail "the copy was not served from a mount"
+  else
+    [ "$served" != 65735546 ] || fail "the copy came from a mount where none can be made"
+  fi
   while read -r path; do
     name=$(basename "$path")
     diff -r "$tree/$name" "$path" >/dev/null || fail "the copy of $name differs from its source"
@@ -150,9 +165,24 @@ if [ "${1:-}" = --inside ]; then
   wait_until 10 "the look before the cut" look_becomes uncut emptied same ||
     fail "the items still look cut once the clipboard was emptied"
 
-  # Copy of bulk (400 MB once extracted), Cancel as soon as the window
-  # shows: the request gets no file, the partial copies go, and a second
-  # request is refused.
+  # A uri-list from xclip: a folder and a file, pasted into the root.
+  file_uris "$tree/incoming/Fresh Folder" "$tree/incoming/single%20file.txt" |
+    xclip -selection clipboard -t text/uri-list -i
+  focus_list "$window" || fail "no focus in the list"
+  command_keys Paste ctrl+v || fail "no Paste"
+  # The message is titled "Import"; the import's own progress window, shown
+  # before it and gone when the import ends, "Boxmoor - Import".
+  notice=$(find_window '^Import$') || fail "no message about the name the archive cannot hold"
+  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/not-added-notice.png"
+  focus_window "$notice"; xdotool key Return
+  wait_title "$window" modified || fail "the paste imported nothing"
+  wait_until 30 "the end of the import" command_enabled Save && focus_list "$window" ||
+    fail "the import did not end"
+
+  # Copy of bulk (400 MB once extracted) from the changed archive, whose
+  # file no longer holds what it shows: extracted behind the "Extract"
+  # window. Cancel as soon as the window shows: the request gets no file,
+  # the partial copies go, and a second request is refused.
   focus_list "$window" || fail "no focus in the list"
   keys_until '^current list bulk' Home || fail "Home did not go to the first row"
   command_keys Copy ctrl+c || fail "no Copy"
@@ -170,19 +200,7 @@ if [ "${1:-}" = --inside ]; then
   [ -z "$(clipboard text/uri-list 2>/dev/null)" ] || fail "a request after Cancel was answered"
   clipboard TARGETS | grep -qx text/uri-list && fail "the cancelled copy still offers its file list"
 
-  # A uri-list from xclip: a folder and a file, pasted into the root.
-  file_uris "$tree/incoming/Fresh Folder" "$tree/incoming/single%20file.txt" |
-    xclip -selection clipboard -t text/uri-list -i
   focus_list "$window" || fail "no focus in the list"
-  command_keys Paste ctrl+v || fail "no Paste"
-  # The message is titled "Import"; the import's own progress window, shown
-  # before it and gone when the import ends, "Boxmoor - Import".
-  notice=$(find_window '^Import$') || fail "no message about the name the archive cannot hold"
-  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/not-added-notice.png"
-  focus_window "$notice"; xdotool key Return
-  wait_title "$window" modified || fail "the paste imported nothing"
-  wait_until 30 "the end of the import" command_enabled Save && focus_list "$window" ||
-    fail "the import did not end"
   command_keys Save ctrl+s || fail "no Save"
   wait_title "$window" clear || fail "the save did not end"
 

@@ -147,6 +147,46 @@ TEST_F(ClipboardTest, ADropCopiesAndItsMoveCompletesOnRelease) {
     EXPECT_FALSE(Exists(S("\\a\\one.txt")));
 }
 
+// A data object that notes every format rendered from it.
+class RenderRecordingSource : public COleArchiveDataSource {
+public:
+    mutable QStringList rendered;
+
+protected:
+    std::optional<QByteArray> OnRenderData(QStringView format) const override {
+        rendered.append(format.toString());
+        return COleArchiveDataSource::OnRenderData(format);
+    }
+};
+
+// The program's own paste and drop read the data object's entries; the
+// byte formats are rendered only for other processes.
+TEST_F(ClipboardTest, OwnPasteAndDropRenderNoBytes) {
+    auto* pasted = new RenderRecordingSource;
+    QStringList relative = {S("b\\deep.txt"), S("one.txt")};
+    ASSERT_TRUE(pasted->Prepare(&m_doc, relative, S("\\a\\"), false));
+    pasted->SetItemPaths({S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {S("\\a\\b\\")});
+    pasted->PutOnClipboard(false);
+    const std::optional<InProcItems> items = InProcItemsOf(Clipboard().mimeData(), m_doc);
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->info.sourceFolder, S("\\a\\"));
+    EXPECT_EQ(items->info.count, 2u);
+    EXPECT_EQ(items->paths, QStringList({S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}));
+    ASSERT_TRUE(PasteInProcItems(m_doc, S("\\c\\")));
+    EXPECT_TRUE(Exists(S("\\c\\b\\deep.txt")));
+    EXPECT_EQ(pasted->rendered, QStringList());
+
+    RenderRecordingSource dropped;
+    QStringList one = {S("one.txt")};
+    ASSERT_TRUE(dropped.Prepare(&m_doc, one, S("\\a\\"), false));
+    ASSERT_TRUE(DropInProcItems(m_doc, &dropped, S("\\c\\b\\"), DROPEFFECT_COPY));
+    EXPECT_TRUE(Exists(S("\\c\\b\\one.txt")));
+    EXPECT_EQ(dropped.rendered, QStringList());
+    // Another process still reads the bytes.
+    EXPECT_EQ(dropped.data(kInProcDataFormat.toString()), EncodePathList({S("\\a\\one.txt")}));
+    EXPECT_EQ(dropped.rendered, QStringList{kInProcDataFormat.toString()});
+}
+
 // New and Open drop the clipboard's archive items and their cut marks.
 class ClipboardRenewalTest : public ClipboardTest, public ::testing::WithParamInterface<bool> {};
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace boxmoor::test {
 namespace {
@@ -224,8 +225,24 @@ struct FileMoveCase {
     QStringList removed;
 };
 
-class FileMoveTest : public DataSourceTest, public ::testing::WithParamInterface<FileMoveCase> {
+// With a mount (a saved, unchanged archive) the receiver deletes what it
+// took from the mount; without, from the extracted copies.
+class FileMoveTest : public DataSourceTest,
+                     public ::testing::WithParamInterface<std::tuple<FileMoveCase, bool>> {
 protected:
+    void SetUp() override {
+        DataSourceTest::SetUp();
+        if (std::get<1>(GetParam()))
+            SaveForMount();
+    }
+
+    // The copies' folder, once the file list has been read.
+    QString FolderOf(const COleArchiveDataSource& source) const {
+        const QString folder = source.Copies()->Folder();
+        EXPECT_EQ(IsFuseMount(folder), std::get<1>(GetParam())) << folder.toStdString();
+        return folder;
+    }
+
     static void Take(const QString& folder, const QStringList& taken) {
         for (const QString& copy : taken) {
             const QString path = folder + u'/' + copy;
@@ -244,10 +261,10 @@ protected:
 };
 
 TEST_P(FileMoveTest, OnlyItemsWhoseCopiesWereTakenLeave) {
-    const FileMoveCase& test = GetParam();
+    const FileMoveCase& test = std::get<0>(GetParam());
     auto source = Prepared(false);
     ASSERT_EQ(DecodeUriList(Read(*source, kUriListFormat)).size(), 2);
-    const QString folder = source->Copies()->Folder();
+    const QString folder = FolderOf(*source);
     Take(folder, test.taken);
     source->SetPerformedEffect(DROPEFFECT_MOVE);
     source.reset();
@@ -263,10 +280,10 @@ TEST_P(FileMoveTest, OnlyItemsWhoseCopiesWereTakenLeave) {
 // Receivers that copy first and delete the source afterwards do so after
 // the drag has ended.
 TEST_P(FileMoveTest, ItemsLeaveWhenTheirCopiesGoAfterTheRelease) {
-    const FileMoveCase& test = GetParam();
+    const FileMoveCase& test = std::get<0>(GetParam());
     auto source = Prepared(false);
     ASSERT_EQ(DecodeUriList(Read(*source, kUriListFormat)).size(), 2);
-    const QString folder = source->Copies()->Folder();
+    const QString folder = FolderOf(*source);
     source->SetPerformedEffect(DROPEFFECT_MOVE);
     source.reset();
     ASSERT_TRUE(Exists(S("\\a\\one.txt"))) << "removed before the receiver took it";
@@ -280,18 +297,22 @@ TEST_P(FileMoveTest, ItemsLeaveWhenTheirCopiesGoAfterTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(
     Receivers, FileMoveTest,
-    ::testing::Values(
-        FileMoveCase{"tookAll",
-                     {S("b"), S("one.txt")},
-                     {S("\\c\\other.txt")},
-                     {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}},
-        FileMoveCase{"failedHalfWay", {S("one.txt")}, {S("\\a\\b\\deep.txt")}, {S("\\a\\one.txt")}},
-        // The files of a folder went, the folder's copy stayed.
-        FileMoveCase{
-            "leftTheFolder", {S("b/deep.txt")}, {S("\\a\\one.txt")}, {S("\\a\\b\\deep.txt")}},
-        FileMoveCase{"tookNothing", {}, {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {}}),
-    [](const ::testing::TestParamInfo<FileMoveCase>& param) {
-        return std::string(param.param.name);
+    ::testing::Combine(
+        ::testing::Values(
+            FileMoveCase{"tookAll",
+                         {S("b"), S("one.txt")},
+                         {S("\\c\\other.txt")},
+                         {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}},
+            FileMoveCase{
+                "failedHalfWay", {S("one.txt")}, {S("\\a\\b\\deep.txt")}, {S("\\a\\one.txt")}},
+            // The files of a folder went, the folder's copy stayed.
+            FileMoveCase{
+                "leftTheFolder", {S("b/deep.txt")}, {S("\\a\\one.txt")}, {S("\\a\\b\\deep.txt")}},
+            FileMoveCase{"tookNothing", {}, {S("\\a\\b\\deep.txt"), S("\\a\\one.txt")}, {}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<FileMoveCase, bool>>& param) {
+        return std::string(std::get<0>(param.param).name) +
+               (std::get<1>(param.param) ? "FromTheMount" : "FromCopies");
     });
 
 TEST_F(DataSourceTest, AMoveOfCopiesThatFailedRemovesNothing) {
@@ -314,6 +335,36 @@ TEST_F(DataSourceTest, CopiesGoAQuietTimeAfterTheRelease) {
     const QString folder = source->Copies()->Folder();
     ASSERT_TRUE(QFileInfo::exists(folder + S("/one.txt")));
     source.reset();
+    EXPECT_TRUE(Eventually([&folder] { return !QFileInfo::exists(folder); }));
+    EXPECT_TRUE(Exists(S("\\a\\one.txt")));
+}
+
+// A mount goes a quiet time after the release too, but not while a
+// receiver still reads one of its files.
+class MountedDataSourceTest : public DataSourceTest {
+protected:
+    void SetUp() override {
+        DataSourceTest::SetUp();
+        SaveForMount();
+    }
+};
+
+TEST_F(MountedDataSourceTest, AMountStaysWhileAReceiverReadsAndGoesAfter) {
+    auto source = Prepared(false);
+    source->SetCopiesQuietTime(std::chrono::milliseconds(0));
+    ASSERT_FALSE(Read(*source, kUriListFormat).isEmpty());
+    const QString folder = source->Copies()->Folder();
+    ASSERT_TRUE(IsFuseMount(folder));
+    QFile reading(folder + S("/one.txt"));
+    ASSERT_TRUE(reading.open(QIODevice::ReadOnly));
+    ASSERT_EQ(reading.read(3), "con");
+    source.reset();
+    // The quiet time is over at every pass of the loop.
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reading.readAll(), "tent");
+    EXPECT_TRUE(IsFuseMount(folder));
+    reading.close();
     EXPECT_TRUE(Eventually([&folder] { return !QFileInfo::exists(folder); }));
     EXPECT_TRUE(Exists(S("\\a\\one.txt")));
 }

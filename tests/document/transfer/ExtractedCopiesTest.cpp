@@ -152,5 +152,86 @@ TEST_F(ExtractedCopiesTest, WithoutAFrameTheExtractionRunsWithoutAWindow) {
     EXPECT_EQ(ContentOf(paths->at(1)), "content");
 }
 
+// A saved, unchanged archive serves its items from a mount of their own:
+// the answer comes at once, with no "Extract" window and no copy written.
+class MountedCopiesTest : public ExtractedCopiesTest {
+protected:
+    void SetUp() override {
+        ExtractedCopiesTest::SetUp();
+        SaveForMount();
+    }
+};
+
+TEST_F(MountedCopiesTest, TheItemsAreServedFromAMountWithoutExtraction) {
+    const auto copies = CopiesOfA();
+    const std::optional<QStringList> paths = copies->LocalPaths();
+    ASSERT_TRUE(paths);
+    const QString folder = copies->Folder();
+    ASSERT_TRUE(IsFuseMount(folder));
+    EXPECT_EQ(m_frame.begins, 0);
+    EXPECT_EQ(*paths,
+              QStringList({folder + S("/b"), folder + S("/one.txt"), folder + S("/two.txt")}));
+    EXPECT_EQ(ContentOf(folder + S("/b/deep.txt")), "content");
+    // Only the items, not the rest of the archive.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({S("b"), S("one.txt"), S("two.txt")}));
+    // Content cannot be changed or added there.
+    QFile file(folder + S("/one.txt"));
+    EXPECT_FALSE(file.open(QIODevice::WriteOnly));
+    QFile added(folder + S("/added.txt"));
+    EXPECT_FALSE(added.open(QIODevice::WriteOnly));
+    EXPECT_EQ(copies->LocalPaths(), paths);
+}
+
+TEST_F(MountedCopiesTest, ARequestAfterItemsWereTakenGetsAMountOfItsOwn) {
+    const auto copies = CopiesOfA();
+    ASSERT_TRUE(copies->LocalPaths());
+    const QString first = copies->Folder();
+    // A receiver's move ends by deleting what it took; the archive keeps it.
+    ASSERT_TRUE(QDir(first + S("/b")).removeRecursively());
+    EXPECT_FALSE(QFileInfo::exists(first + S("/b")));
+    EXPECT_TRUE(Exists(S("\\a\\b\\deep.txt")));
+    // The next request gets all items again, from a mount of its own.
+    const std::optional<QStringList> paths = copies->LocalPaths();
+    ASSERT_TRUE(paths);
+    const QString second = copies->Folder();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ContentOf(second + S("/b/deep.txt")), "content");
+    // The receiver still moving out of the first mount (Dolphin reads the
+    // clipboard again as it goes) finds the rest there.
+    EXPECT_EQ(ContentOf(first + S("/one.txt")), "content");
+    copies->Discard();
+    EXPECT_FALSE(IsFuseMount(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+}
+
+TEST_F(MountedCopiesTest, TheMountGoesWithDiscardAndWithTheArchive) {
+    for (const bool byDiscard : {true, false}) {
+        const auto copies = CopiesOfA();
+        ASSERT_TRUE(copies->LocalPaths());
+        const QString folder = copies->Folder();
+        ASSERT_TRUE(IsFuseMount(folder));
+        if (byDiscard)
+            copies->Discard();
+        else
+            ASSERT_TRUE(m_doc.OpenDocumentFile(m_doc.GetPathName()));
+        EXPECT_FALSE(QFileInfo::exists(folder)) << byDiscard;
+        EXPECT_FALSE(copies->LocalPaths()) << byDiscard;
+    }
+    EXPECT_TRUE(Exists(S("\\a\\one.txt")));
+}
+
+TEST_F(MountedCopiesTest, AChangedArchiveIsExtractedInstead) {
+    // An edit as the document makes it: the archive differs from its file.
+    AddToArchive(S("\\a\\new.txt"), "not saved");
+    m_doc.SetModifiedFlag(true);
+    const auto copies = CopiesOfA();
+    const std::optional<QStringList> paths = copies->LocalPaths();
+    ASSERT_TRUE(paths);
+    EXPECT_FALSE(IsFuseMount(copies->Folder()));
+    EXPECT_EQ(m_frame.begins, 1);
+    EXPECT_EQ(ContentOf(copies->Folder() + S("/two.txt")), "content");
+}
+
 } // namespace
 } // namespace boxmoor::test

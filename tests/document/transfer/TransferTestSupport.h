@@ -4,7 +4,32 @@
 #include "engine/IArchiveFile.h"
 #include "tests/document/DocTestSupport.h"
 
+#include <QFile>
+#include <QStandardPaths>
+
+#include <sys/statfs.h>
+#include <unistd.h>
+
 namespace boxmoor::test {
+
+// Whether folder is the root of a FUSE mount.
+inline bool IsFuseMount(const QString& folder) {
+    constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+    struct statfs info {};
+    return ::statfs(QFile::encodeName(folder).constData(), &info) == 0 && info.f_type == kFuseMagic;
+}
+
+// Whether copies can be served from a mount here: built with it, /dev/fuse
+// usable, and fusermount3 installed (it unmounts the items when the program
+// ends).
+inline bool CanMount() {
+#ifdef BOXMOOR_HAVE_MOUNT
+    return ::access("/dev/fuse", R_OK | W_OK) == 0 &&
+           !QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty();
+#else
+    return false;
+#endif
+}
 
 // A document with a small tree: \a\one.txt, \a\two.txt, \a\b\deep.txt,
 // \c\other.txt; the recording view starts empty.
@@ -31,6 +56,15 @@ protected:
             AddToArchive(QStringLiteral("\\a\\b\\deep.txt"), "same name, other archive");
         }
         m_view.entries.clear();
+    }
+
+    // Saves the archive, unchanged from then on, so that its items can be
+    // served from a mount; skips the test where no mount can be made.
+    void SaveForMount() {
+        if (!CanMount())
+            GTEST_SKIP() << "no mount here (/dev/fuse or fusermount3 missing)";
+        ASSERT_TRUE(m_doc.SaveDocumentFile(Scratch(QStringLiteral("served.Arch00"))));
+        ASSERT_FALSE(m_doc.IsModified());
     }
 
     bool Exists(const QString& path) const {
