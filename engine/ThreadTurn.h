@@ -37,7 +37,9 @@ public:
         }
         ThreadTurn& m_turn;
 #else
-        ~Held() = default;
+        // Not defaulted: a holder with a trivial destructor would read as an
+        // unused variable at every entry point.
+        ~Held() {} // NOLINT(modernize-use-equals-default)
 
     private:
         friend class ThreadTurn;
