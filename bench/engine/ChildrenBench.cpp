@@ -9,6 +9,7 @@
 #include "engine/TextCodec.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,12 +116,13 @@ void Print(std::size_t count, const Figures& f) {
 
 void PrintGrowth(std::size_t from, std::size_t to, const Figures& small, const Figures& large) {
     const auto ratio = [](double a, double b) { return a > 0 ? b / a : 0.0; };
+    const double grown = static_cast<double>(to) / static_cast<double>(from);
+    const double logGrown = std::log(static_cast<double>(to)) / std::log(static_cast<double>(from));
     std::printf("growth %zu -> %zu files: copy x%.1f  copy onto clashes x%.1f  remove every "
                 "other x%.1f  remove the rest x%.1f (n log N is about x%.0f, n x N x%.0f)\n",
                 from, to, ratio(small.copy, large.copy), ratio(small.copyClash, large.copyClash),
                 ratio(small.removeHalf, large.removeHalf),
-                ratio(small.removeRest, large.removeRest), static_cast<double>(to / from) * 1.2,
-                static_cast<double>(to / from * to / from));
+                ratio(small.removeRest, large.removeRest), grown * logGrown, grown * grown);
 }
 
 } // namespace
