@@ -16,6 +16,18 @@ int RoundedScale(int value, int numerator) {
     return (value * numerator + 127) / 255;
 }
 
+constexpr double kReadable = 4.5;
+constexpr double kComfortable = 7.0;
+
+// a + (b - a) * t per channel, opaque.
+QColor Mix(const QColor& a, const QColor& b, double t) {
+    const auto channel = [t](int from, int to) {
+        return static_cast<int>(std::lround(from + (to - from) * t));
+    };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
+                  channel(a.blue(), b.blue()));
+}
+
 } // namespace
 
 QColor Lighten(const QColor& colour, int amount) {
@@ -55,7 +67,6 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 }
 
 QColor LegibleOn(const QColor& background, std::initializer_list<QColor> candidates) {
-    constexpr double kReadable = 4.5;
     for (const QColor& candidate : candidates)
         if (ContrastRatio(candidate, background) >= kReadable)
             return candidate;
@@ -102,6 +113,35 @@ BarLook BarLook::From(const QPalette& palette) {
     look.selectedText =
         LegibleOn(look.hotFill, {windowText, palette.color(QPalette::HighlightedText)});
     return look;
+}
+
+QColor ReadableFill(const QColor& fill, const QColor& text) {
+    const QColor black(Qt::black);
+    const bool lightText = ContrastRatio(text, black) > ContrastRatio(fill, black);
+    QColor readable = fill;
+    // Small antialiased glyphs seldom reach their full colour, so a fill
+    // that must change aims at more than the minimum. Each step takes a
+    // sixteenth of what is left; 48 of them reach black or white.
+    if (ContrastRatio(readable, text) >= kReadable)
+        return readable;
+    for (int step = 0; step < 48 && ContrastRatio(readable, text) < kComfortable; ++step)
+        readable = lightText ? Darken(readable, 16) : Lighten(readable, 16);
+    return readable;
+}
+
+QColor FaintInk(const QColor& text, const QColor& background) {
+    // From the background towards the text, the first step that reads.
+    for (int step = 1; step < 20; ++step) {
+        const QColor ink = Mix(background, text, step / 20.0);
+        if (ContrastRatio(ink, background) >= kReadable)
+            return ink;
+    }
+    return text;
+}
+
+QColor OverOpaque(const QColor& colour, const QColor& background) {
+    return Mix(background, QColor(colour.red(), colour.green(), colour.blue()),
+               static_cast<double>(colour.alphaF()));
 }
 
 } // namespace boxmoor

@@ -33,6 +33,19 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // 4.5:1 winning; black or white when none does.
 QColor LegibleOn(const QColor& background, std::initializer_list<QColor> candidates);
 
+// A fill on which `text` does not reach 4.5:1 moved towards black (under
+// light text) or white (under dark text) until it reaches 7:1; a fill that
+// reads stays.
+QColor ReadableFill(const QColor& fill, const QColor& text);
+
+// The colour between `text` and `background` that lies closest to the
+// background while keeping 4.5:1 on it: faint text, such as a placeholder,
+// that still reads.
+QColor FaintInk(const QColor& text, const QColor& background);
+
+// `colour` painted over the opaque `background`, its alpha applied.
+QColor OverOpaque(const QColor& colour, const QColor& background);
+
 // Every colour the bars and menus paint, derived from one palette. A light
 // palette keeps the classic flat look (lighten towards white, darken towards
 // black); a dark one mirrors each blend so that fills stay dark beside a dark

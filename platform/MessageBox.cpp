@@ -58,16 +58,27 @@ MessageIcon MessageBoxIcon(MessageBoxType type) {
     }
 }
 
+int ShowMessageBoxThrough(IMessageBoxService& boxes, const WindowRef& owner, const QString& text,
+                          const QString& caption, MessageBoxType type) {
+    return SendToUiThread([&] { return boxes.Show(owner, text, caption, type); });
+}
+
+int MessageBoxFromIdsThrough(IMessageBoxService& boxes, const WindowRef& owner, MessageBoxType type,
+                             res::StringId caption, res::StringId text,
+                             std::initializer_list<MessageInsert> inserts) {
+    return ShowMessageBoxThrough(boxes, owner, FormatMessageText(LoadQString(text), inserts),
+                                 LoadQString(caption), type);
+}
+
 int ShowMessageBox(const WindowRef& owner, const QString& text, const QString& caption,
                    MessageBoxType type) {
-    return SendToUiThread(
-        [&] { return MessageBoxes().Show(OwnerOrMainWindow(owner), text, caption, type); });
+    return ShowMessageBoxThrough(MessageBoxes(), OwnerOrMainWindow(owner), text, caption, type);
 }
 
 int MessageBoxFromIds(const WindowRef& owner, MessageBoxType type, res::StringId caption,
                       res::StringId text, std::initializer_list<MessageInsert> inserts) {
-    return ShowMessageBox(owner, FormatMessageText(LoadQString(text), inserts),
-                          LoadQString(caption), type);
+    return MessageBoxFromIdsThrough(MessageBoxes(), OwnerOrMainWindow(owner), type, caption, text,
+                                    inserts);
 }
 
 } // namespace boxmoor

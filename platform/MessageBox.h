@@ -75,4 +75,12 @@ int ShowMessageBox(const WindowRef& owner, const QString& text, const QString& c
 int MessageBoxFromIds(const WindowRef& owner, MessageBoxType type, res::StringId caption,
                       res::StringId text, std::initializer_list<MessageInsert> inserts = {});
 
+// The same through a given service, for callers that bring their own; the
+// owner is used as it is (null: no owner).
+int ShowMessageBoxThrough(IMessageBoxService& boxes, const WindowRef& owner, const QString& text,
+                          const QString& caption, MessageBoxType type);
+int MessageBoxFromIdsThrough(IMessageBoxService& boxes, const WindowRef& owner, MessageBoxType type,
+                             res::StringId caption, res::StringId text,
+                             std::initializer_list<MessageInsert> inserts);
+
 } // namespace boxmoor

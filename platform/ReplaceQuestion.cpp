@@ -15,10 +15,16 @@ int ConsoleReplaceQuestion::Ask(const QString& name, std::uint64_t, std::uint64_
     return IDYESTOALL;
 }
 
-int AskReplaceQuestion(const QString& name, std::uint64_t archiveSize, std::uint64_t diskSize) {
-    if (AppBatchState().Silent())
+int AskReplaceQuestionThrough(IReplaceQuestion& question, bool silent, const QString& name,
+                              std::uint64_t archiveSize, std::uint64_t diskSize) {
+    if (silent)
         return IDYESTOALL;
-    return SendToUiThread([&] { return ReplaceQuestion().Ask(name, archiveSize, diskSize); });
+    return SendToUiThread([&] { return question.Ask(name, archiveSize, diskSize); });
+}
+
+int AskReplaceQuestion(const QString& name, std::uint64_t archiveSize, std::uint64_t diskSize) {
+    return AskReplaceQuestionThrough(ReplaceQuestion(), AppBatchState().Silent(), name, archiveSize,
+                                     diskSize);
 }
 
 } // namespace boxmoor

@@ -33,5 +33,8 @@ private:
 // the UI thread). A silent run never blocks: it answers Yes to All and says
 // nothing.
 int AskReplaceQuestion(const QString& name, std::uint64_t archiveSize, std::uint64_t diskSize);
+// The same through a given question, for callers that bring their own.
+int AskReplaceQuestionThrough(IReplaceQuestion& question, bool silent, const QString& name,
+                              std::uint64_t archiveSize, std::uint64_t diskSize);
 
 } // namespace boxmoor

@@ -70,11 +70,16 @@ void CProgressOperation::Close() {
     m_context.Attach(nullptr);
 }
 
+HRESULT RunProgressDialogOn(IProgressRunner& runner, ProgressKind kind, ProgressWork work,
+                            ProgressCancel cancel, const WindowRef& parent) {
+    CProgressOperation operation(kind, std::move(work), std::move(cancel));
+    runner.Run(operation, kind, parent);
+    return operation.Result();
+}
+
 HRESULT RunProgressDialog(ProgressKind kind, ProgressWork work, ProgressCancel cancel,
                           const WindowRef& parent) {
-    CProgressOperation operation(kind, std::move(work), std::move(cancel));
-    ProgressRunner().Run(operation, kind, parent);
-    return operation.Result();
+    return RunProgressDialogOn(ProgressRunner(), kind, std::move(work), std::move(cancel), parent);
 }
 
 } // namespace boxmoor

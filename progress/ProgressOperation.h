@@ -59,5 +59,9 @@ private:
 // the work's, or E_ABORT after Cancel.
 [[nodiscard]] HRESULT RunProgressDialog(ProgressKind kind, ProgressWork work, ProgressCancel cancel,
                                         const WindowRef& parent);
+// The same behind a given runner, for callers that bring their own.
+[[nodiscard]] HRESULT RunProgressDialogOn(IProgressRunner& runner, ProgressKind kind,
+                                          ProgressWork work, ProgressCancel cancel,
+                                          const WindowRef& parent);
 
 } // namespace boxmoor

@@ -107,6 +107,7 @@ void CArchiveListView::CreateItemViews() {
     header.setSortIndicatorShown(false);
     connect(&header, &QHeaderView::sectionClicked, this,
             [this](int column) { SortByColumn(column); });
+    header.viewport()->installEventFilter(this);
     // A width the user gives ends the fitting of the defaults.
     connect(&header, &QHeaderView::sectionResized, this, [this] {
         if (!m_fittingWidths)
@@ -211,44 +212,19 @@ void CArchiveListView::FitDefaultWidths() {
     if (m_defaultWidths.size() != static_cast<std::size_t>(kListColumnCount))
         return;
     QHeaderView& header = Header();
-    int room = m_details->viewport()->width();
-    std::vector<std::size_t> flexible;
+    std::vector<ColumnFit> columns;
+    bool anyDefault = false;
     for (int column = 0; column < kListColumnCount; ++column) {
-        if (header.isSectionHidden(column))
-            continue;
-        if (m_defaultWidths[static_cast<std::size_t>(column)] == 0)
-            room -= header.sectionSize(column);
-        else
-            flexible.push_back(static_cast<std::size_t>(column));
+        const auto at = static_cast<std::size_t>(column);
+        columns.push_back({!header.isSectionHidden(column), m_defaultWidths[at], m_labelWidths[at],
+                           header.sectionSize(column)});
+        anyDefault = anyDefault || (columns.back().shown && m_defaultWidths[at] != 0);
     }
-    if (flexible.empty())
+    if (!anyDefault)
         return;
-    // Columns that would fall below their label keep the label's width; the
-    // others share what is left.
-    std::vector<int> widths = m_defaultWidths;
-    for (bool settled = false; !settled && !flexible.empty();) {
-        int wanted = 0;
-        int left = room;
-        for (const std::size_t at : flexible)
-            wanted += m_defaultWidths[at];
-        for (std::size_t at = 0; at < widths.size(); ++at) {
-            if (m_defaultWidths[at] != 0 &&
-                std::find(flexible.begin(), flexible.end(), at) == flexible.end())
-                left -= widths[at];
-        }
-        const double share = std::clamp(static_cast<double>(left) / wanted, 0.0, 1.0);
-        settled = true;
-        for (auto at = flexible.begin(); at != flexible.end();) {
-            widths[*at] = static_cast<int>(m_defaultWidths[*at] * share);
-            if (widths[*at] < m_labelWidths[*at]) {
-                widths[*at] = m_labelWidths[*at];
-                at = flexible.erase(at);
-                settled = false;
-            } else {
-                ++at;
-            }
-        }
-    }
+    const std::vector<int> widths =
+        FitColumnWidths(columns, m_details->viewport()->width(),
+                        header.fontMetrics().averageCharWidth(), header.minimumSectionSize());
     const QScopedValueRollback fitting(m_fittingWidths, true);
     for (std::size_t at = 0; at < widths.size(); ++at) {
         if (m_defaultWidths[at] != 0)
@@ -583,6 +559,22 @@ bool CArchiveListView::RunBrowserCommand(const QEvent& event) {
     return boxmoor::RunBrowserCommand(m_document, event, [this] { Refresh(false); });
 }
 
+bool CArchiveListView::ShowCutOffHeaderLabel(const QHelpEvent& help) {
+    // A label the fitting cut for a large font is shown whole.
+    QHeaderView& header = Header();
+    const int column = header.logicalIndexAt(help.pos());
+    if (column < 0 || header.sectionSize(column) >= header.sectionSizeHint(column)) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QRect section(header.sectionViewportPosition(column), 0, header.sectionSize(column),
+                        header.height());
+    QToolTip::showText(help.globalPos(),
+                       m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                       header.viewport(), section);
+    return true;
+}
+
 bool CArchiveListView::ShowCutOffLabel(const QHelpEvent& help) {
     // Only a label the row has no room for gets its tool tip.
     QAbstractItemView& view = ActiveItemView();
@@ -611,6 +603,8 @@ bool CArchiveListView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ToolTip && watched == ActiveItemView().viewport())
         return ShowCutOffLabel(static_cast<const QHelpEvent&>(*event));
+    if (event->type() == QEvent::ToolTip && watched == Header().viewport())
+        return ShowCutOffHeaderLabel(static_cast<const QHelpEvent&>(*event));
     if (watched == ActiveItemView().viewport() && HandleDragEvent(ActiveItemView(), *event))
         return true;
     if (RunBrowserCommand(*event))

@@ -169,6 +169,7 @@ private:
     void ShowContextMenu(const QPoint& viewportPos);
     bool RunBrowserCommand(const QEvent& event);
     bool ShowCutOffLabel(const QHelpEvent& help);
+    bool ShowCutOffHeaderLabel(const QHelpEvent& help);
 
     // Cut, Copy, Paste, dragging and dropping (ArchiveListTransfer.cpp).
     struct DropPlace {

@@ -226,6 +226,17 @@ void CArchiveTreeView::RunCommand(int id) {
 
 // ---- mouse and keyboard -------------------------------------------------------
 
+void CArchiveTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    if (!selectionModel() || !selectionModel()->isSelected(index)) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem row = option;
+    StyleSelection(row, hasFocus());
+    QTreeView::drawRow(painter, row, index);
+}
+
 void CArchiveTreeView::mousePressEvent(QMouseEvent* event) {
     if (RunBrowserCommand(*event))
         return;

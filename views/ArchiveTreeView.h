@@ -54,6 +54,9 @@ public:
     void RunCommand(int id) override;
 
 protected:
+    // The row's branch area takes the selection's look of its cells.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

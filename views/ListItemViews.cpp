@@ -1,5 +1,6 @@
 #include "views/ListItemViews.h"
 
+#include "controls/BarColors.h"
 #include "views/ItemCells.h"
 #include "views/ItemRoles.h"
 #include "views/ListRow.h"
@@ -43,16 +44,33 @@ void MuteSelection(QStyleOptionViewItem& option) {
 
 } // namespace
 
+void StyleSelection(QStyleOptionViewItem& option, bool focused) {
+    // The muted look paints with the inactive colours and starts from the
+    // active ones, which it leaves as they are: a row and then its cells can
+    // both be styled and look the same.
+    if (!focused)
+        MuteSelection(option);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (focused || group != QPalette::Active)
+            option.palette.setColor(
+                group, QPalette::Highlight,
+                ReadableFill(option.palette.color(group, QPalette::Highlight),
+                             option.palette.color(group, QPalette::HighlightedText)));
+    }
+}
+
 void CutDimmingDelegate::initStyleOption(QStyleOptionViewItem* option,
                                          const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.data(kCutRole).toBool())
         option->state &= ~QStyle::State_Enabled;
-    if (m_dropHighlight.isValid() && index.siblingAtColumn(0) == m_dropHighlight)
+    const bool dropTarget =
+        m_dropHighlight.isValid() && index.siblingAtColumn(0) == m_dropHighlight;
+    if (dropTarget)
         option->state |= QStyle::State_Selected | QStyle::State_Active;
-    else if ((option->state & QStyle::State_Selected) && option->widget &&
-             !option->widget->hasFocus())
-        MuteSelection(*option);
+    if (option->state & QStyle::State_Selected)
+        StyleSelection(*option, dropTarget || !option->widget || option->widget->hasFocus());
 }
 
 void ListItemDelegate::SetMode(ListMode mode, QSize cell) {

@@ -17,6 +17,14 @@
 
 namespace boxmoor {
 
+// The look of a selected item: in the pane without the keyboard focus a
+// paler highlight under the ordinary text, so that the user sees which pane
+// a key such as Delete goes to; in either a highlight on which its text
+// reads, darkened under light text or lightened under dark text where a
+// theme's pair would not (a light highlight under white text is common in
+// dark themes).
+void StyleSelection(QStyleOptionViewItem& option, bool focused);
+
 // Draws the items the document holds as cut dimmed, and the item a drag
 // would drop on as selected.
 class CutDimmingDelegate : public QStyledItemDelegate {

@@ -1,6 +1,7 @@
 #include "views/ListSettings.h"
 
 #include "platform/Settings.h"
+#include "views/ListRow.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -38,6 +39,33 @@ std::optional<std::vector<int>> ReadColumnOrder(const SettingsStore& settings, i
     return order;
 }
 
+// Room for a name's first words, and for a size such as "999.9 MB".
+constexpr int kNameRoomInCharacters = 16;
+constexpr int kSizeRoomInCharacters = 9;
+
+// The share of `over` that the columns at `targets` give, alike in
+// proportion to what each has above `floor`; what they cannot give stays in `over`.
+void GiveWay(std::vector<int>& widths, const std::vector<std::size_t>& targets, int floor,
+             int& over) {
+    long long spare = 0;
+    for (const std::size_t at : targets)
+        spare += std::max(0, widths[at] - floor);
+    if (over <= 0 || spare == 0)
+        return;
+    const int taken = static_cast<int>(std::min<long long>(over, spare));
+    int left = taken;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        int& width = widths[targets[i]];
+        const int above = std::max(0, width - floor);
+        const int share = i + 1 == targets.size()
+                              ? std::min(left, above)
+                              : static_cast<int>(static_cast<long long>(taken) * above / spare);
+        width -= share;
+        left -= share;
+    }
+    over -= taken - left;
+}
+
 } // namespace
 
 double FontScale(const QFont& font, double dpi) {
@@ -51,6 +79,69 @@ int DefaultColumnWidth(int column, double fontScale) {
     constexpr int kWidths[] = {200, 140, 100, 100, 50, 50};
     const int width = column >= 0 && column < 6 ? kWidths[column] : 100;
     return static_cast<int>(std::lround(width * fontScale));
+}
+
+std::vector<int> FitColumnWidths(const std::vector<ColumnFit>& columns, int room,
+                                 int characterWidth, int leastWidth) {
+    std::vector<int> widths;
+    std::vector<int> floors;
+    std::vector<std::size_t> fitted;
+    for (std::size_t at = 0; at < columns.size(); ++at) {
+        const ColumnFit& column = columns[at];
+        widths.push_back(column.defaultWidth != 0 ? column.defaultWidth : column.width);
+        floors.push_back(column.labelWidth);
+        if (!column.shown)
+            continue;
+        if (column.defaultWidth == 0)
+            room -= column.width;
+        else
+            fitted.push_back(at);
+    }
+    const auto name = static_cast<std::size_t>(kColumnName);
+    if (name < columns.size())
+        floors[name] = std::max(floors[name], std::min(columns[name].defaultWidth,
+                                                       kNameRoomInCharacters * characterWidth));
+    // Alike, until a column reaches its floor and keeps it; the others share
+    // what is left.
+    std::vector<std::size_t> sharing = fitted;
+    for (bool settled = false; !settled && !sharing.empty();) {
+        int wanted = 0;
+        int left = room;
+        for (const std::size_t at : fitted) {
+            if (std::find(sharing.begin(), sharing.end(), at) == sharing.end())
+                left -= widths[at];
+            else
+                wanted += columns[at].defaultWidth;
+        }
+        const double share = std::clamp(static_cast<double>(left) / wanted, 0.0, 1.0);
+        settled = true;
+        for (auto at = sharing.begin(); at != sharing.end();) {
+            widths[*at] = static_cast<int>(columns[*at].defaultWidth * share);
+            if (widths[*at] < floors[*at]) {
+                widths[*at] = floors[*at];
+                at = sharing.erase(at);
+                settled = false;
+            } else {
+                ++at;
+            }
+        }
+    }
+    int over = -room;
+    for (const std::size_t at : fitted)
+        over += widths[at];
+    const auto fittedOnes = [&fitted](std::initializer_list<int> wanted) {
+        std::vector<std::size_t> found;
+        for (const int column : wanted) {
+            if (std::find(fitted.begin(), fitted.end(), static_cast<std::size_t>(column)) !=
+                fitted.end())
+                found.push_back(static_cast<std::size_t>(column));
+        }
+        return found;
+    };
+    GiveWay(widths, fittedOnes({kColumnUncompressed, kColumnCompressed}),
+            kSizeRoomInCharacters * characterWidth, over);
+    GiveWay(widths, fittedOnes({kColumnName}), leastWidth, over);
+    return widths;
 }
 
 ListLayout LoadListLayout(const SettingsStore& settings, int columnCount, double fontScale) {

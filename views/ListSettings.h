@@ -36,4 +36,21 @@ void SaveListLayout(SettingsStore& settings, const ListLayout& layout);
 double FontScale(const QFont& font, double dpi);
 int DefaultColumnWidth(int column, double fontScale);
 
+// A column of the details list as the fitting of default widths sees it.
+struct ColumnFit {
+    bool shown = true;
+    int defaultWidth = 0; // 0: the user sized the column, which keeps `width`
+    int labelWidth = 0;   // the label beside the sort arrow
+    int width = 0;        // as it is now
+};
+
+// The widths that fit the default columns into `room` pixels, one per
+// column (the others keep theirs). They narrow alike, each down to its label
+// and the name column to room for a useful part of a name. When even that
+// does not fit (a large font in a small window) the size columns give way
+// below their labels, down to room for their values, and then the name
+// column, down to `leastWidth`: Ratio and Level stay in sight.
+std::vector<int> FitColumnWidths(const std::vector<ColumnFit>& columns, int room,
+                                 int characterWidth, int leastWidth);
+
 } // namespace boxmoor

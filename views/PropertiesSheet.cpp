@@ -1,6 +1,10 @@
 #include "views/PropertiesSheet.h"
 
+#include "document/ArchivePaths.h"
 #include "document/BoxmoorDoc.h"
+#include "engine/FileCrc.h"
+#include "engine/IEntryStream.h"
+#include "engine/TextCodec.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageFormat.h"
 #include "platform/QtText.h"
@@ -23,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace boxmoor {
 namespace {
@@ -67,6 +73,32 @@ QString LevelsText(const CBoxmoorDoc& document, const PropertiesSubject& subject
         return LoadQString(StringId::IDS_PROPERTIES_LEVEL_STORED);
     return FormatMessageText(LoadQString(StringId::IDS_PROPERTIES_LEVEL),
                              {QString::number(*lowest)});
+}
+
+// The CRC a save gives the file, as 8 hex digits: the CRC-32 of its content
+// followed by its name part, the disk file's name for a file still taken
+// from disk. Empty when the content cannot be read.
+QString FileCrcText(const CBoxmoorDoc& document, const QString& path, const QString& name) {
+    IArchiveFile& archive = *document.GetArchive();
+    const std::u16string wide = paths::ToWide(path);
+    IEntryStream* opened = nullptr;
+    if (FAILED(archive.OpenFileStream(wide, &opened)) || opened == nullptr)
+        return {};
+    const std::unique_ptr<IEntryStream, void (*)(IEntryStream*)> stream(
+        opened, [](IEntryStream* s) { s->Release(); });
+    FileCrc crc;
+    std::vector<std::byte> buffer(std::size_t{64} * 1024);
+    for (std::uint32_t read = 0;;) {
+        if (FAILED(stream->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &read)))
+            return {};
+        if (read == 0)
+            break;
+        crc.Update(buffer.data(), read);
+    }
+    std::u16string fileName = paths::ToWide(name);
+    if (std::u16string disk; SUCCEEDED(archive.GetSourcePath(wide, &disk)))
+        fileName = disk.substr(disk.rfind(u'/') + 1);
+    return QString::number(crc.Finish(WideToAnsi(fileName)), 16).toUpper().rightJustified(8, u'0');
 }
 
 QIcon ProgramIcon() {
@@ -167,7 +199,17 @@ void CPropertiesGeneralPage::Fill(const PropertiesSubject& subject) {
         addField(6, StringId::IDS_PROPERTIES_COMPRESSION, kCompression,
                  levels.isEmpty() ? LoadQString(StringId::IDS_PROPERTIES_NOT_AVAILABLE) : levels);
     levelsLabel->setEnabled(!levels.isEmpty());
-    grid->setRowStretch(7, 1);
+    const QString folder = subject.location.isEmpty() ? QStringLiteral("\\") : subject.location;
+    const QString crc =
+        m_mode == Mode::SingleFile
+            ? FileCrcText(m_document, folder + subject.files.front(),
+                          QStringView(subject.files.front()).split(u'\\').last().toString())
+            : QString();
+    QLabel* crcLabel =
+        addField(7, StringId::IDS_PROPERTIES_FILE_CRC, kFileCrc,
+                 crc.isEmpty() ? LoadQString(StringId::IDS_PROPERTIES_NOT_AVAILABLE) : crc);
+    crcLabel->setEnabled(!crc.isEmpty());
+    grid->setRowStretch(8, 1);
 }
 
 void CPropertiesGeneralPage::SetModified(bool modified) {

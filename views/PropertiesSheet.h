@@ -35,6 +35,7 @@ public:
     static constexpr const char* kLocation = "location";
     static constexpr const char* kContents = "contents";
     static constexpr const char* kCompression = "compression";
+    static constexpr const char* kFileCrc = "crc";
 
     CPropertiesGeneralPage(CBoxmoorDoc& document, const PropertiesSubject& subject,
                            QWidget* parent = nullptr);

@@ -1,9 +1,11 @@
 #include "app/gui/FilterBox.h"
 
+#include "controls/BarColors.h"
 #include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "resources/Strings.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -14,6 +16,8 @@ namespace {
 constexpr int kWidthInCharacters = 26;
 // A pasted page of text stops here, so that each key stays quick.
 constexpr int kLongestText = 1024;
+// What text needs to read.
+constexpr double kPlaceholderContrast = 4.5;
 
 } // namespace
 
@@ -30,6 +34,7 @@ FilterBox::FilterBox(QWidget* parent, std::function<void(const QString&)> change
         button->setAccessibleName(LoadQString(res::StringId::IDS_ACCESSIBLE_FILTER_CLEAR));
     setMaxLength(kLongestText);
     setFixedWidth(fontMetrics().averageCharWidth() * kWidthInCharacters);
+    KeepPlaceholderReadable();
     connect(this, &QLineEdit::textChanged, this,
             [changed = std::move(changed)](const QString& text) { changed(text); });
 }
@@ -53,6 +58,26 @@ void FilterBox::keyPressEvent(QKeyEvent* event) {
     default:
         QLineEdit::keyPressEvent(event);
     }
+}
+
+void FilterBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        KeepPlaceholderReadable();
+}
+
+void FilterBox::KeepPlaceholderReadable() {
+    const QPalette shown = palette();
+    const QColor base = shown.color(QPalette::Base);
+    const QColor placeholder = OverOpaque(shown.color(QPalette::PlaceholderText), base);
+    const QColor readable = FaintInk(shown.color(QPalette::Text), base);
+    if (ContrastRatio(placeholder, base) >= kPlaceholderContrast || placeholder == readable)
+        return;
+    // Only this role is the box's own; the rest keeps following the program's palette.
+    QPalette own = shown;
+    own.setResolveMask(0);
+    own.setColor(QPalette::PlaceholderText, readable);
+    setPalette(own);
 }
 
 } // namespace boxmoor

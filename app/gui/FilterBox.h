@@ -19,8 +19,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Themes that do not set the placeholder colour leave a light theme's
+    // grey, dark on a dark box.
+    void KeepPlaceholderReadable();
+
     std::function<void()> m_done;
 };
 

@@ -3,6 +3,7 @@
 #include "app/BatchMessages.h"
 #include "app/gui/AboutDlg.h"
 #include "app/gui/BusyLog.h"
+#include "app/gui/PlatformChoice.h"
 #include "app/gui/StateLog.h"
 #include "app/gui/ViewWarnings.h"
 #include "controls/BarStyle.h"
@@ -31,11 +32,16 @@ namespace boxmoor {
 
 namespace {
 
-// Qt's own choice of platform may be the display that does not answer.
-void PreferTheDisplayThatAnswers(const DisplayAnswers& answers) {
-    if (answers.x == answers.wayland || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    qputenv("QT_QPA_PLATFORM", answers.x ? QByteArrayLiteral("xcb") : QByteArrayLiteral("wayland"));
+// The display that answers, through a plugin Qt can load; Qt's own choice
+// may be a display that does not answer or a plugin that is not installed.
+// A platform the user names is left to Qt.
+PlatformChoice ChooseThePlatform(int& argc, char** argv) {
+    const DisplayAnswers answers = ProbeDisplays();
+    if (!answers.Any())
+        return ChoosePlatform(answers, {});
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return {true, {}, std::nullopt};
+    return ChoosePlatform(answers, FindPlatformPluginsOfTheRun(argc, argv));
 }
 
 } // namespace
@@ -43,16 +49,17 @@ void PreferTheDisplayThatAnswers(const DisplayAnswers& answers) {
 std::unique_ptr<QCoreApplication> MakeQtApplication(int& argc, char** argv, bool mayUseDisplay) {
     InstallFatalViewWarnings();
     if (mayUseDisplay) {
-        const DisplayAnswers answers = ProbeDisplays();
-        if (answers.Any()) {
-            PreferTheDisplayThatAnswers(answers);
+        const PlatformChoice choice = ChooseThePlatform(argc, argv);
+        if (choice.usable) {
+            if (!choice.platform.isEmpty())
+                qputenv("QT_QPA_PLATFORM", choice.platform);
             auto application = std::make_unique<QApplication>(argc, argv);
             InstallBusyLog(*application);
             InstallStateLog(*application);
             return application;
         }
-        if (DisplayNamed())
-            PrintLine(LoadQString(res::StringId::IDS_DISPLAY_FALLBACK_LINE));
+        if (choice.reason && DisplayNamed())
+            PrintLine(LoadQString(*choice.reason));
     }
     ForgetDisplays();
     return std::make_unique<QCoreApplication>(argc, argv);

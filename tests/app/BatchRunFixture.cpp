@@ -57,7 +57,7 @@ std::unique_ptr<QProcess> BatchRunFixture::Start(const QStringList& args,
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(workDir.isEmpty() ? m_cwd : workDir);
-    process->start(QStringLiteral(BOXMOOR_BINARY), args);
+    process->start(m_program, args);
     return process;
 }
 

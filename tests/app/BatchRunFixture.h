@@ -57,6 +57,8 @@ protected:
     // Set (a value) or removed (none) in the program's environment, after
     // the display variables are removed.
     std::map<QString, std::optional<QString>> m_environment;
+    // The binary Run and Start run.
+    QString m_program = QStringLiteral(BOXMOOR_BINARY);
 
     QTemporaryDir m_root;
     QString m_tmp;

@@ -1,6 +1,7 @@
 #include "BatchRunFixture.h"
 #include "tests/platform/FakeDisplay.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -93,6 +94,70 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayChoiceTest,
                              return std::string(std::get<0>(p.param).name) +
                                     (std::get<1>(p.param) ? "_Silent" : "");
                          });
+
+const QString kNoWindowLine =
+    QStringLiteral("boxmoor: the window cannot be opened here.  Run with -Decompress or -Config "
+                   "to work without one; -h lists the switches.\n");
+
+// The window program started from a terminal of a Wayland session, Qt left
+// to choose its platform: it must say why no window opens and fail, never
+// abort inside Qt.
+class WindowStartTest : public BatchRunFixture {
+protected:
+    void SetUp() override {
+        BatchRunFixture::SetUp();
+        m_runtime = Data(QStringLiteral("run"));
+        ASSERT_TRUE(QDir().mkpath(m_runtime));
+        m_environment[QStringLiteral("QT_QPA_PLATFORM")] = std::nullopt;
+        m_environment[QStringLiteral("XDG_DATA_HOME")] = Data(QStringLiteral("share"));
+        m_environment[QStringLiteral("DBUS_SESSION_BUS_ADDRESS")] = std::nullopt;
+        m_environment[QStringLiteral("XDG_RUNTIME_DIR")] = m_runtime;
+        m_environment[QStringLiteral("WAYLAND_DISPLAY")] = QStringLiteral("wayland-0");
+        m_environment[QStringLiteral("XDG_SESSION_TYPE")] = QStringLiteral("wayland");
+    }
+
+    void ServeWayland(DisplayPeer peer) {
+        m_server = std::make_unique<FakeDisplay>(
+            peer, (m_runtime + QStringLiteral("/wayland-0")).toStdString(), false,
+            FakeDisplay::WaylandSyncReply(), 12);
+        ASSERT_TRUE(m_server->Ready());
+    }
+
+    // A copy of the binary beside a qt.conf whose plugin folder is empty:
+    // an installation without any of Qt's display plugins.
+    void RunWithoutPlatformPlugins() {
+        const QString bin = Data(QStringLiteral("bin"));
+        const QString plugins = Data(QStringLiteral("plugins"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        ASSERT_TRUE(QDir().mkpath(plugins + QStringLiteral("/platforms")));
+        m_program = bin + QStringLiteral("/boxmoor");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BOXMOOR_BINARY), m_program));
+        WriteFile(QStringLiteral("bin/qt.conf"), "[Paths]\nPlugins=" + plugins.toUtf8() + '\n');
+    }
+
+    QString m_runtime;
+    std::unique_ptr<FakeDisplay> m_server;
+};
+
+TEST_F(WindowStartTest, DeadWaylandSocketSaysSoAndFails) {
+    ServeWayland(DisplayPeer::NobodyListens);
+    const RunResult run = Run({});
+    EXPECT_EQ(run.exitCode, 1) << "-1 is a crash: " << run.err.toStdString();
+    EXPECT_EQ(run.err, (BOXMOOR_OPENS_WINDOWS ? kFallbackLine : QString()) + kNoWindowLine);
+}
+
+TEST_F(WindowStartTest, MissingWaylandPluginNamesThePackageAndFails) {
+    ServeWayland(DisplayPeer::Answers);
+    RunWithoutPlatformPlugins();
+    const RunResult run = Run({});
+    EXPECT_EQ(run.exitCode, 1) << "-1 is a crash: " << run.err.toStdString();
+    if (BOXMOOR_OPENS_WINDOWS) {
+        EXPECT_TRUE(run.err.contains(QStringLiteral("qt6-wayland"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(kNoWindowLine)) << run.err.toStdString();
+    } else {
+        EXPECT_EQ(run.err, kNoWindowLine);
+    }
+}
 
 } // namespace
 } // namespace boxmoor::test

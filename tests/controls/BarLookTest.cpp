@@ -5,6 +5,7 @@
 #include "controls/ShortcutText.h"
 #include "platform/QtText.h"
 #include "tests/controls/TestApplication.h"
+#include "tests/support/PaletteCases.h"
 
 #include <QHoverEvent>
 #include <QMainWindow>
@@ -24,6 +25,9 @@ namespace boxmoor {
 namespace {
 
 using namespace Qt::StringLiterals;
+using test::InkContrast;
+using test::PaletteCase;
+using test::Palettes;
 
 std::string Describe(const QColor& c) {
     return std::to_string(c.red()) + ',' + std::to_string(c.green()) + ',' +
@@ -369,58 +373,6 @@ TEST(ToolButtonIcon, OpenDropDownShowsAShadowFrameWithoutHotFill) {
                   (open ? Lighten(colors.face, 100) : Lighten(colors.hilite, 150)).rgb())
             << open;
     }
-}
-
-// The look under palettes a user may run: a light one and two dark ones
-// close to common dark desktop themes. Everything is measured from pixels.
-struct PaletteCase {
-    const char* name;
-    QPalette palette;
-};
-
-void PrintTo(const PaletteCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-QPalette MakePalette(QColor window, QColor text, QColor button, QColor dark, QColor highlight,
-                     QColor highlightedText, QColor disabledText) {
-    QPalette palette(button, window);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Button, button);
-    palette.setColor(QPalette::Dark, dark);
-    palette.setColor(QPalette::Highlight, highlight);
-    palette.setColor(QPalette::HighlightedText, highlightedText);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
-    return palette;
-}
-
-std::vector<PaletteCase> Palettes() {
-    return {
-        {"light",
-         MakePalette(QColor(239, 239, 239), Qt::black, QColor(239, 239, 239), QColor(160, 160, 160),
-                     QColor(48, 140, 198), Qt::white, QColor(190, 190, 190))},
-        {"dark grey",
-         MakePalette(QColor(53, 53, 53), Qt::white, QColor(53, 53, 53), QColor(35, 35, 35),
-                     QColor(42, 130, 218), Qt::white, QColor(127, 127, 127))},
-        {"dark with light highlight",
-         MakePalette(QColor(36, 36, 36), QColor(238, 238, 236), QColor(48, 48, 48),
-                     QColor(26, 26, 26), QColor(120, 174, 237), QColor(36, 36, 36),
-                     QColor(145, 145, 145))},
-    };
-}
-
-// The strongest contrast against `background` inside `area`: the core of the
-// glyphs, whatever their antialiased edges do.
-double InkContrast(const QImage& image, const QRect& area, const QColor& background) {
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
-    return best;
 }
 
 TEST(Contrast, FollowsTheWcagFormula) {

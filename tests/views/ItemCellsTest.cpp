@@ -1,5 +1,6 @@
 #include "views/ItemCells.h"
 
+#include "controls/BarColors.h"
 #include "tests/views/ViewTestSupport.h"
 #include "views/ArchiveListView.h"
 
@@ -83,8 +84,10 @@ TEST_F(ItemModeCells, ASelectedItemsNameStandsOnTheHighlight) {
         const QRect cell = view.visualRect(first);
         const QImage shot = view.viewport()->grab(cell).toImage();
         const QPalette& palette = view.palette();
-        const QRgb highlight = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+        // The palette's highlight, darkened where its text would not read on it.
         const QRgb text = palette.color(QPalette::Active, QPalette::HighlightedText).rgb();
+        const QRgb highlight =
+            ReadableFill(palette.color(QPalette::Active, QPalette::Highlight), QColor(text)).rgb();
         int onHighlight = 0, inTextColour = 0;
         // The name's half of the cell: below the icon, or beside it.
         const QRect name = mode == ListMode::Icon
@@ -117,7 +120,10 @@ TEST_F(ItemModeCells, OnlyThePaneWithTheFocusShowsTheFullHighlight) {
         const QRect cell = view.visualRect(row.siblingAtColumn(1));
         return view.viewport()->grab(cell).toImage().pixel(cell.width() - 3, 2) & RGB_MASK;
     };
-    const QRgb highlight = view.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb highlight =
+        ReadableFill(view.palette().color(QPalette::Active, QPalette::Highlight),
+                     view.palette().color(QPalette::Active, QPalette::HighlightedText))
+            .rgb();
     view.setFocus();
     ASSERT_TRUE(view.hasFocus());
     EXPECT_EQ(colourOfRow(), highlight & RGB_MASK);

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtEndian>
 
 #include <cmath>
@@ -107,6 +109,76 @@ TEST_F(ListLayoutTest, DefaultWidthsNarrowToTheListUntilTheUserSizesAColumn) {
     view->resize(760, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(header.sectionSize(kColumnName), 500);
+}
+
+// At 14 pt the labels alone need more than the list of a 1024-pixel window
+// (697 pixels): Ratio and Level stay in sight with their labels whole, the
+// name keeps room for its first words and the size columns, whose labels
+// are long, give way down to room for their values, the header's tool tip
+// then showing the label. Narrower still, the name gives way too.
+TEST_F(ListLayoutTest, ALargeFontFitsRatioAndLevelIntoTheList) {
+    QFont large = m_font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    const auto view = MakeView();
+    view->SetViewMode(ListMode::Details);
+    QHeaderView& header = view->Header();
+    header.setSortIndicatorShown(true);
+    const auto hint = [&](int column) { return header.sectionSizeHint(column); };
+    int labels = 0;
+    for (int column = 0; column < kListColumnCount; ++column)
+        labels += hint(column);
+    const int character = header.fontMetrics().averageCharWidth();
+    const int nameRoom = 16 * character;
+    const int sizeRoom = 9 * character;
+    const int tightest = hint(kColumnType) + hint(kColumnRatio) + hint(kColumnLevel) + 2 * sizeRoom;
+    QAbstractItemView& details = view->ActiveItemView();
+    view->resize(800, 400);
+    view->show();
+    QCoreApplication::processEvents();
+    const int frame = view->width() - details.viewport()->width();
+    const struct {
+        int room;
+        bool nameKeepsItsRoom;
+    } cases[] = {{697, true}, {labels - 30, true}, {tightest + 40, false}};
+    for (const auto& c : cases) {
+        view->resize(c.room + frame, 400);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(details.viewport()->width(), c.room);
+        for (const int column : {kColumnType, kColumnRatio, kColumnLevel})
+            EXPECT_GE(header.sectionSize(column), hint(column)) << column << " in " << c.room;
+        for (int column = 0; column < kListColumnCount; ++column)
+            EXPECT_LE(header.sectionViewportPosition(column) + header.sectionSize(column), c.room)
+                << "column " << column << " in " << c.room << " px";
+        for (const int column : {kColumnUncompressed, kColumnCompressed})
+            EXPECT_GE(header.sectionSize(column), sizeRoom) << column << " in " << c.room;
+        if (c.nameKeepsItsRoom)
+            EXPECT_GE(header.sectionSize(kColumnName), nameRoom) << c.room;
+        else
+            EXPECT_LT(header.sectionSize(kColumnName), nameRoom) << c.room;
+    }
+    // The tightest list cuts the size labels; the header's tool tip shows one whole.
+    ASSERT_LT(header.sectionSize(kColumnUncompressed), hint(kColumnUncompressed));
+    const QPoint at(header.sectionViewportPosition(kColumnUncompressed) + 5, header.height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, header.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(header.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Uncompressed"));
+}
+
+// A column the user sized keeps its width and its room, a hidden one takes
+// none; the rest share what is left down to their floors.
+TEST(ColumnFitting, UserSizedAndHiddenColumnsStayOutOfTheSharing) {
+    const std::vector<ColumnFit> columns = {
+        {true, 200, 40, 200},  // name
+        {true, 0, 30, 150},    // type, sized by the user
+        {true, 100, 90, 100},  // uncompressed
+        {false, 100, 90, 100}, // compressed, hidden
+        {true, 50, 45, 50},    // ratio
+        {true, 50, 45, 50},    // level
+    };
+    EXPECT_EQ(FitColumnWidths(columns, 500, 5, 20), (std::vector<int>{170, 150, 90, 100, 45, 45}));
+    // Room for everything: the defaults stand.
+    EXPECT_EQ(FitColumnWidths(columns, 900, 5, 20), (std::vector<int>{200, 150, 100, 100, 50, 50}));
 }
 
 TEST_F(ListLayoutTest, StoredWidthsAreKeptEvenWhenNarrow) {

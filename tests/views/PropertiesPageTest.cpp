@@ -1,8 +1,11 @@
+#include "document/ArchivePaths.h"
+#include "document/DiskPaths.h"
 #include "tests/views/ViewTestSupport.h"
 #include "views/ElidedLabel.h"
 #include "views/PropertiesSheet.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -68,7 +71,8 @@ TEST_F(PropertiesPageTest, FieldsAreNamedByTheirTitleAndCarryTheirValue) {
     } fields[] = {{CPropertiesGeneralPage::kType, "Type"},
                   {CPropertiesGeneralPage::kLocation, "Location"},
                   {CPropertiesGeneralPage::kContents, "Contains"},
-                  {CPropertiesGeneralPage::kCompression, "Compression"}};
+                  {CPropertiesGeneralPage::kCompression, "Compression"},
+                  {CPropertiesGeneralPage::kFileCrc, "CRC"}};
     for (const auto& field : fields) {
         auto* label = page.findChild<QLabel*>(QString::fromLatin1(field.object));
         ASSERT_NE(label, nullptr) << field.object;
@@ -82,6 +86,53 @@ TEST_F(PropertiesPageTest, FieldsAreNamedByTheirTitleAndCarryTheirValue) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Name).toStdString(),
               "Name");
     EXPECT_EQ(name->text(), QStringLiteral("Textures"));
+}
+
+// The CRC a save gives the file: content then name part, and for a file
+// still taken from disk the disk file's name, whatever it is called here.
+TEST_F(PropertiesPageTest, OneFileShowsItsCrcOthersShowNone) {
+    const auto addFromDisk = [&](const QString& diskName, const QString& archivePath) {
+        QFile file(m_scratch.filePath(diskName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("abc"), 3);
+        file.close();
+        ASSERT_GE(m_doc.GetArchive()->AddFile(paths::ToWide(archivePath),
+                                              disk::ToEngine(file.fileName())),
+                  0);
+    };
+    addFromDisk(QStringLiteral("x.txt"), QStringLiteral("\\x.txt"));
+    addFromDisk(QStringLiteral("notes.bin"), QStringLiteral("\\Art\\renamed.txt"));
+    const struct {
+        QString location;
+        QStringList files;
+        const char* shown;
+    } cases[] = {
+        {QString(), {QStringLiteral("x.txt")}, "C2EDB196"},
+        {QStringLiteral("\\Art\\"), {QStringLiteral("renamed.txt")}, "DB47CC55"},
+        {QString(), {QStringLiteral("Art\\renamed.txt")}, "DB47CC55"},
+        {QString(), {QStringLiteral("x.txt"), QStringLiteral("Art\\renamed.txt")}, nullptr},
+        {QString(), {QStringLiteral("gone.txt")}, nullptr},
+    };
+    for (const auto& c : cases) {
+        PropertiesSubject subject;
+        subject.location = c.location;
+        subject.files = c.files;
+        CPropertiesGeneralPage page(m_doc, subject);
+        auto* crc = page.findChild<QLabel*>(QString::fromLatin1(CPropertiesGeneralPage::kFileCrc));
+        ASSERT_NE(crc, nullptr);
+        EXPECT_EQ(crc->text().toStdString(), c.shown ? c.shown : "(Not Available)")
+            << c.files.join(u',').toStdString();
+        EXPECT_EQ(crc->isEnabled(), c.shown != nullptr) << c.files.join(u',').toStdString();
+    }
+    // Saved, the file's data lies in the archive, and its name there ends the CRC.
+    ASSERT_TRUE(m_doc.OnSaveDocument(m_scratch.filePath(QStringLiteral("saved.Arch00"))));
+    PropertiesSubject saved;
+    saved.location = QStringLiteral("\\Art\\");
+    saved.files = QStringList{QStringLiteral("renamed.txt")};
+    CPropertiesGeneralPage page(m_doc, saved);
+    auto* crc = page.findChild<QLabel*>(QString::fromLatin1(CPropertiesGeneralPage::kFileCrc));
+    ASSERT_NE(crc, nullptr);
+    EXPECT_EQ(crc->text(), QStringLiteral("5A179329"));
 }
 
 } // namespace
