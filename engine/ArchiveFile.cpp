@@ -200,8 +200,9 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
         if (!node)
             return E_OUTOFMEMORY;
         node->source = EntrySource::Disk;
-        const FileStamp stamp = StampOfFile(WideToNative(diskPath)).value_or(FileStamp{});
-        node->diskPath = DiskOrigin(diskPath, stamp.modified);
+        const std::string native = WideToNative(diskPath);
+        const FileStamp stamp = StampOfFile(native).value_or(FileStamp{});
+        node->diskPath = DiskOrigin(native, stamp.modified);
         node->size = stamp.size;
         node->level = level;
         if (added)
@@ -237,10 +238,10 @@ HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath) 
     const auto changed = [diskPath](const CArchiveFileNode& file) {
         if (file.source != EntrySource::Disk)
             return false;
-        const std::optional<FileStamp> now = StampOfFile(WideToNative(file.diskPath));
+        const std::optional<FileStamp> now = StampOfFile(file.diskPath.Native());
         if (now && now->size == file.size && now->modified == file.diskPath.Modified())
             return false;
-        *diskPath = std::u16string(file.diskPath.View());
+        *diskPath = file.diskPath.Wide();
         return true;
     };
     if (const auto* file = dynamic_cast<const CArchiveFileNode*>(item.get()))
@@ -560,7 +561,7 @@ HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string
         if (file->source != EntrySource::Disk)
             return E_FAIL;
         if (path)
-            *path = std::u16string(file->diskPath.View());
+            *path = file->diskPath.Wide();
         return S_OK;
     });
 }

@@ -74,7 +74,7 @@ HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* b
                  std::uint32_t bufferSize, std::uint32_t* count, IByteSink* sink) {
     state.progress.SetSubStatus(texts::kCopying);
     std::uint64_t size = 0;
-    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    PosixFile file = PosixFile::OpenForRead(node.diskPath.Native(), &size);
     if (!file.IsOpen())
         return E_FAIL;
     SubPosReporter report(state.progress);
@@ -231,8 +231,7 @@ HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CAr
         ReportFailure(state, NativeToWide(outPath), NativeToWide(SystemErrorText(sink.Error())));
     else if (node.source == EntrySource::Disk)
         ReportFailure(state, filePath,
-                      std::u16string(texts::kSourceUnreadable) +
-                          std::u16string(node.diskPath.View()));
+                      std::u16string(texts::kSourceUnreadable) + node.diskPath.Wide());
     else if (hr == E_FAIL && !state.Cancelled())
         ReportFailure(state, filePath, texts::kEntryDamaged);
     return hr;
@@ -338,7 +337,7 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
     // Extracting a file added from disk onto its own disk file would
     // truncate the only copy of its content; it is there already.
     if (node->source == EntrySource::Disk) {
-        const PosixFile source = PosixFile::OpenForRead(WideToNative(node->diskPath));
+        const PosixFile source = PosixFile::OpenForRead(node->diskPath.Native());
         if (SameFile(source, target))
             return S_OK;
     }

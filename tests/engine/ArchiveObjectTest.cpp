@@ -130,6 +130,27 @@ TEST_F(ArchiveObject, AddFileTakesTheDiskSizeOrZero) {
     EXPECT_EQ(archive->Stat(u"\\c\\z.txt")->storedSize, 0u);
 }
 
+// A disk path is kept as the file system's bytes: one that is no UTF-8, and
+// one that is, still name the file they named when the save reads them.
+TEST_F(ArchiveObject, DiskPathsKeepTheirBytes) {
+    const std::string names[] = {"bad\xff\x80name.bin", "caf\xc3\xa9.bin"};
+    archive->SetWriteCrcFile(false);
+    for (const std::string& name : names) {
+        const std::filesystem::path disk = dir / "src" / name;
+        WriteAll(disk, Text(name));
+        const std::u16string wide = W(disk.string());
+        const std::u16string archivePath = u"\\" + std::u16string(1, u'a' + (name[0] == 'c'));
+        ASSERT_EQ(archive->AddFile(archivePath, wide, 0, nullptr), S_OK);
+        std::u16string source;
+        ASSERT_EQ(archive->GetSourcePath(archivePath, &source), S_OK);
+        EXPECT_EQ(WideToNative(source), disk.string());
+        EXPECT_EQ(archive->Stat(archivePath)->size, name.size());
+    }
+    ASSERT_EQ(archive->Save(WPath("bytes.Arch00")), S_OK);
+    EXPECT_EQ(Extract(*archive, "\\a"), Text(names[0]));
+    EXPECT_EQ(Extract(*archive, "\\b"), Text(names[1]));
+}
+
 // Every level a save can write is taken; any other is refused at once, by
 // both operations that set one, and leaves the file as it was.
 TEST_F(ArchiveObject, LevelsOutsideZeroToNineAreRefused) {
