@@ -72,9 +72,10 @@ struct FileListing {
 // An entry stream reports to the sinks that were advised when it was made:
 // keep them alive, or make streams with no sink advised, as long as it lives.
 //
-// One thread at a time uses an archive; only SetCancel may be called from
-// another thread while a long operation runs. Open and Save clear cancel
-// themselves; call ClearCancel before an extraction or a stream.
+// One thread at a time uses an archive (a debug build asserts it); only
+// SetCancel may be called from another thread while a long operation runs.
+// Open and Save clear cancel themselves; call ClearCancel before an
+// extraction or a stream.
 class IArchiveFile {
 public:
     virtual ~IArchiveFile() = default;
