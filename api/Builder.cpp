@@ -201,7 +201,7 @@ boxmoor_result boxmoor_builder_save(boxmoor_builder* builder, const char* path,
         static_cast<void>(builder->archive->Advise(&sink, &cookie));
         const boxmoor::HRESULT saved = builder->archive->Save(boxmoor::api::Wide(path));
         static_cast<void>(builder->archive->Unadvise(cookie));
-        static_cast<void>(builder->archive->ClearCancel());
+        builder->archive->ClearCancel();
         if (sink.Cancelled() && boxmoor::FAILED(saved))
             return Fail(builder->error, BOXMOOR_E_ABORT, path, "cancelled");
         if (boxmoor::FAILED(saved)) {

@@ -5,6 +5,7 @@
 #include "document/DocumentCore.h"
 #include "document/EditApplier.h"
 #include "document/FreeNames.h"
+#include "document/ManyItemsWork.h"
 #include "document/UndoHistory.h"
 
 #include <QHash>
@@ -98,9 +99,7 @@ bool CCopyRun::Copy(const QString& file) {
     if (!taken.Listed())
         taken = TakenNames(true, {});
     taken.Add(name);
-    DocNotification copied = DocNotification::ForPath(WM_DOC_ITEMCOPIED, file);
-    copied.secondPath = copy;
-    m_core.ReportChange(copied);
+    m_core.NotifyViews(doc::ItemCopied{ItemPath(file), ItemPath(copy)});
     return true;
 }
 
@@ -157,14 +156,27 @@ bool CArchiveEditor::CopyItems(const BoxmoorInProcInfo& info, const QString& sou
     }
     CCopyRun run(m_core, m_applier, *this, source, destination);
     bool copied = true;
-    for (const QString& file : files) {
-        // Copies made before a refusal stay, and can be taken back.
-        if (!run.Copy(file)) {
-            copied = false;
-            break;
-        }
-    }
     const bool move = effect == DROPEFFECT_MOVE;
+    RunOnItems(m_core.Services(), static_cast<std::size_t>(files.size()),
+               move ? res::StringId::IDS_DOC_STEP_MOVE : res::StringId::IDS_DOC_STEP_PASTE, true,
+               [&](CProgressContext* progress) {
+                   std::int32_t done = 0;
+                   for (const QString& file : files) {
+                       // Copies made before a refusal or a Cancel stay, and
+                       // can be taken back; a move that stopped removes no
+                       // original.
+                       if (progress && progress->IsCancelled()) {
+                           copied = false;
+                           return;
+                       }
+                       if (progress)
+                           progress->SetPos(++done);
+                       if (!run.Copy(file)) {
+                           copied = false;
+                           return;
+                       }
+                   }
+               });
     const std::uint64_t step = m_history.RecordStep(move ? res::StringId::IDS_DOC_STEP_MOVE
                                                          : res::StringId::IDS_DOC_STEP_PASTE,
                                                     run.TakeActions());

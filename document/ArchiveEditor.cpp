@@ -6,7 +6,9 @@
 #include "document/DocumentCore.h"
 #include "document/EditApplier.h"
 #include "document/FreeNames.h"
+#include "document/ManyItemsWork.h"
 #include "document/UndoHistory.h"
+#include "platform/QtText.h"
 
 #include <memory>
 #include <vector>
@@ -36,7 +38,7 @@ bool CArchiveEditor::CreateNewFolder(QString& name, const QString& parent) {
     // A folder the archive could not make is not shown as made.
     if (FAILED(Archive()->CreateFolder(paths::ToWide(path))))
         return false;
-    m_core.ReportChange(DocNotification::ForPath(WM_DOC_FOLDERADDED, path));
+    m_core.NotifyViews(doc::FolderAdded{ItemPath(path)});
     m_history.RecordStep(res::StringId::IDS_DOC_STEP_NEW_FOLDER,
                          {m_applier.AdditionAction(path, true)});
     return true;
@@ -65,14 +67,28 @@ bool CArchiveEditor::RenameFile(const QString& oldPath, const QString& newPath) 
 bool CArchiveEditor::DeleteItems(const QStringList& files, const QStringList& folders) {
     if (!Archive())
         return false;
-    m_history.RecordStep(res::StringId::IDS_DOC_STEP_DELETE, m_applier.RemoveItems(files, folders));
+    m_history.RecordStep(res::StringId::IDS_DOC_STEP_DELETE,
+                         RemoveShowingProgress(files, folders, res::StringId::IDS_DOC_STEP_DELETE));
     return true;
+}
+
+std::vector<EditAction> CArchiveEditor::RemoveShowingProgress(const QStringList& files,
+                                                              const QStringList& folders,
+                                                              res::StringId title) {
+    std::vector<EditAction> removals;
+    // Cancel keeps what was removed by then, as the step's items.
+    RunOnItems(m_core.Services(), static_cast<std::size_t>(files.size() + folders.size()), title,
+               true, [&](CProgressContext* progress) {
+                   removals = m_applier.RemoveItems(files, folders, progress);
+               });
+    return removals;
 }
 
 bool CArchiveEditor::RemoveMovedItems(const QStringList& files, const QStringList& folders) {
     if (!Archive())
         return false;
-    std::vector<EditAction> removals = m_applier.RemoveItems(files, folders);
+    std::vector<EditAction> removals =
+        RemoveShowingProgress(files, folders, res::StringId::IDS_DOC_STEP_MOVE);
     if (removals.empty() || m_history.Extend(m_moveStep, removals))
         return true;
     m_history.RecordStep(res::StringId::IDS_DOC_STEP_MOVE, std::move(removals));

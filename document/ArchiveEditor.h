@@ -1,11 +1,14 @@
 #pragma once
 
+#include "document/EditHistory.h"
 #include "document/InProcTransfer.h"
+#include "resources/Strings.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace boxmoor {
 
@@ -61,6 +64,9 @@ public:
 
 private:
     IArchiveFile* Archive() const;
+    // Many items are removed behind a progress window with the title.
+    std::vector<EditAction> RemoveShowingProgress(const QStringList& files,
+                                                  const QStringList& folders, res::StringId title);
 
     IDocumentCore& m_core;
     CEditApplier& m_applier;

@@ -66,10 +66,10 @@ bool CArchiveListing::EnumCurrentFiles(const FileCallback& callback) const {
     return true;
 }
 
-DOCFILEINFO CArchiveListing::ReadFileInfo(const QString& path) const {
+doc::FileAdded CArchiveListing::ReadFileInfo(const QString& path) const {
     // A query that fails leaves its value at 0.
-    DOCFILEINFO info;
-    info.path = path;
+    doc::FileAdded info;
+    info.path = ItemPath(path);
     IArchiveFile* archive = m_core.GetArchive();
     if (!archive)
         return info;
@@ -78,9 +78,9 @@ DOCFILEINFO CArchiveListing::ReadFileInfo(const QString& path) const {
     return info;
 }
 
-DOCFILEINFO CArchiveListing::FileInfoOf(const QString& path, const FileListing& file) {
-    DOCFILEINFO info;
-    info.path = path;
+doc::FileAdded CArchiveListing::FileInfoOf(const QString& path, const FileListing& file) {
+    doc::FileAdded info;
+    info.path = ItemPath(path);
     info.compressedSize = file.storedSize;
     info.uncompressedSize = file.size;
     info.compressionLevel = file.level;

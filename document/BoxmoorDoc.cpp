@@ -108,7 +108,7 @@ bool CBoxmoorDoc::OnSaveDocument(const QString& path) {
         return false;
     SetTitle(QFileInfo(path).fileName());
     SetModifiedFlag(false);
-    NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
+    NotifyViews(doc::Reload{});
     return true;
 }
 
@@ -166,21 +166,8 @@ void CBoxmoorDoc::PostToFrame(std::function<void(IDocFrame&)> call) {
         });
 }
 
-void CBoxmoorDoc::NotifyViews(const DocNotification& notification) {
-    // Batch runs have no views: spare the worker a wait on the UI thread per file.
-    if (!HasViews())
-        return;
-    SendToUiThread([this, &notification] {
-        // A copy: a view may detach itself while it handles the message.
-        const std::vector<IDocView*> views = GetViews();
-        for (IDocView* view : views)
-            view->OnDocumentNotify(notification);
-    });
-}
-
-void CBoxmoorDoc::ReportChange(const DocNotification& change) {
-    NotifyViews(change);
-    SetModifiedFlag(true);
+void CBoxmoorDoc::NotifyViews(DocEvent event) {
+    m_notifier.Post(std::move(event));
 }
 
 } // namespace boxmoor

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace boxmoor {
 
@@ -116,10 +117,10 @@ public:
 
     // Cut marks.
     void MarkCut(const QStringList& files, const QStringList& folders) {
-        m_cutMarks.MarkCut(files, folders);
+        AsOneOperation([&] { m_cutMarks.MarkCut(files, folders); });
     }
     void ClearCut(const QStringList& files, const QStringList& folders) {
-        m_cutMarks.ClearCut(files, folders);
+        AsOneOperation([&] { m_cutMarks.ClearCut(files, folders); });
     }
     bool IsFileCut(const QString& path) const { return m_cutMarks.IsFileCut(path); }
     bool IsFolderCut(const QString& path) const { return m_cutMarks.IsFolderCut(path); }
@@ -136,14 +137,15 @@ public:
     bool EnumCurrentFiles(const FileCallback& callback) const {
         return m_listing.EnumCurrentFiles(callback);
     }
-    DOCFILEINFO ReadFileInfo(const QString& path) const { return m_listing.ReadFileInfo(path); }
+    doc::FileAdded ReadFileInfo(const QString& path) const { return m_listing.ReadFileInfo(path); }
     bool CollectFiles(QStringList& out, const QString& folder, const QString& base,
                       int* folderCount) const {
         return m_listing.CollectFiles(out, folder, base, folderCount);
     }
     bool CollectAllFiles(QStringList& out) const { return m_listing.CollectAllFiles(out); }
 
-    void NotifyViews(const DocNotification& notification) override;
+    void NotifyViews(DocEvent event) override;
+    ViewNotifier& Notifier() override { return m_notifier; }
 
     // Import. The request's paths and the source folder are disk paths.
     [[nodiscard]] virtual HRESULT ImportFiles(const QString& destFolder,
@@ -202,13 +204,13 @@ public:
     // Files first, then folders, each in the order given; an item the archive
     // refuses is skipped. No question is asked. False without an archive.
     bool DeleteItems(const QStringList& files, const QStringList& folders) {
-        return m_editor.DeleteItems(files, folders);
+        return AsOneOperation([&] { return m_editor.DeleteItems(files, folders); });
     }
     // The end of a move: removes the originals as DeleteItems does, as part
     // of the step "Move" that the copy began when that step is still the
     // last one done, else as a step "Move" of its own.
     bool RemoveMovedItems(const QStringList& files, const QStringList& folders) {
-        return m_editor.RemoveMovedItems(files, folders);
+        return AsOneOperation([&] { return m_editor.RemoveMovedItems(files, folders); });
     }
     // The target side of an in-process paste or drop: copies the first
     // info.count files of packedPaths (full archive paths below sourceFolder)
@@ -220,16 +222,18 @@ public:
     // folder copied onto its own parent gets a free folder name.
     bool CopyItems(const BoxmoorInProcInfo& info, const QString& sourceFolder,
                    const QString& destFolder, const QStringList& packedPaths, DropEffect effect) {
-        return m_editor.CopyItems(info, sourceFolder, destFolder, packedPaths, effect);
+        return AsOneOperation([&] {
+            return m_editor.CopyItems(info, sourceFolder, destFolder, packedPaths, effect);
+        });
     }
 
     // Gives every file (full archive paths) the compression level (0 stores,
     // 1 to 9 deflate) that the next save packs it at, as one undoable step;
-    // each file whose level changed is reported with WM_DOC_FILECHANGED.
+    // each file whose level changed is reported with a FileChanged event.
     // Files that already have the level, or that the archive does not hold,
     // are left alone. False for a level outside 0 to 9, changing nothing.
     bool SetCompression(const QStringList& files, std::int32_t level) {
-        return m_editor.SetCompression(files, level);
+        return AsOneOperation([&] { return m_editor.SetCompression(files, level); });
     }
 
     // The checks before a rename: whether the archive holds an item there.
@@ -297,13 +301,18 @@ public:
     bool OfferChangedCopies() override { return m_openedCopies.OfferChangedCopies(); }
 
 private:
+    // The changes of one operation reach the views in batches, and mark the
+    // document modified once.
+    template <typename Work> std::invoke_result_t<Work> AsOneOperation(Work&& work) {
+        const ViewNotifier::Operation operation(m_notifier);
+        return work();
+    }
     CBoxmoorDoc(DocumentServices services, ArchiveFactory makeArchive,
                 std::unique_ptr<IArchiveFile> archive, std::chrono::milliseconds copySettleTime);
     void ResetState();
     void ShowLoadError(const QString& path, const std::optional<CheckProblem>& problem);
     [[nodiscard]] HRESULT RunSave(const QString& path, const WindowRef& owner,
                                   ReuseOutcome* update = nullptr);
-    void ReportChange(const DocNotification& change) override;
 
     IDocFrame* m_frame = nullptr;
     // Expires with the document, so that calls it queued can tell.
@@ -313,6 +322,7 @@ private:
     ArchiveFactory m_makeArchive;
     std::unique_ptr<IArchiveFile> m_pArchive;
     std::shared_ptr<ArchiveSession> m_session;
+    ViewNotifier m_notifier{*this, [this] { SetModifiedFlag(true); }};
     // The parts, each made with those it uses.
     CFolderNavigation m_navigation{*this};
     CCutMarks m_cutMarks{*this};

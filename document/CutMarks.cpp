@@ -14,17 +14,17 @@ void CCutMarks::MarkCut(const QStringList& files, const QStringList& folders) {
     m_cutFiles = paths::PathSet(files);
     m_cutFolders = paths::PathSet(folders);
     for (const QString& folder : folders)
-        m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERCUT, folder));
+        m_core.NotifyViews(doc::FolderCut{ItemPath(folder), true});
     for (const QString& file : files)
-        m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FILECUT, file));
+        m_core.NotifyViews(doc::FileCut{ItemPath(file), true});
 }
 
 void CCutMarks::ClearCut(const QStringList& files, const QStringList& folders) {
     Reset();
     for (const QString& folder : folders)
-        m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERUNCUT, folder));
+        m_core.NotifyViews(doc::FolderCut{ItemPath(folder), false});
     for (const QString& file : files)
-        m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FILEUNCUT, file));
+        m_core.NotifyViews(doc::FileCut{ItemPath(file), false});
 }
 
 bool CCutMarks::IsFileCut(const QString& path) const {

@@ -1,65 +1,46 @@
 #pragma once
 
-#include <QString>
+#include "document/DocEvents.h"
 
 #include <cstdint>
+#include <span>
 
 namespace boxmoor {
 
 class CBoxmoorDoc;
 class CProgressContext;
 
-// Messages the document sends to its views, and the one it posts to the frame.
-// The numbers stay those of the window messages the views were designed for.
+// The ids of the document's events as window messages (see DocEvents.h), and
+// the one it posts to the frame.
 enum DocMessage : std::uint32_t {
-    WM_DOC_FILEADDED = 0x801E,     // fileInfo
-    WM_DOC_FOLDERADDED = 0x801F,   // path, no trailing backslash
-    WM_DOC_FOLDERCHANGED = 0x8020, // path: the new current folder, trailing backslash
-    WM_DOC_FILECHANGED = 0x8021,   // fileInfo: the file as it is now (its level changed)
-    WM_DOC_FILERENAMED = 0x8022,   // path: old, secondPath: new
-    WM_DOC_ITEMCOPIED = 0x8023,    // path: source, secondPath: the copy
-    WM_DOC_FOLDERRENAMED = 0x8024, // path: old, secondPath: new; no trailing backslashes
-    WM_DOC_FILEREMOVED = 0x8026,   // path
-    WM_DOC_FOLDERREMOVED = 0x8027, // path, as the remover was given it
-    WM_DOC_RELOAD = 0x8028,        // no payload
-    WM_DOC_FILECUT = 0x8029,       // path
-    WM_DOC_FILEUNCUT = 0x802A,     // path
-    WM_DOC_FOLDERCUT = 0x802B,     // path, trailing backslash
-    WM_DOC_FOLDERUNCUT = 0x802C,   // path, trailing backslash
-    WM_DOC_MODIFIED = 0x8082,      // to the frame only, posted
+    WM_DOC_FILEADDED = 0x801E,
+    WM_DOC_FOLDERADDED = 0x801F,
+    WM_DOC_FOLDERCHANGED = 0x8020,
+    WM_DOC_FILECHANGED = 0x8021, // a file's level changed
+    WM_DOC_FILERENAMED = 0x8022,
+    WM_DOC_ITEMCOPIED = 0x8023,
+    WM_DOC_FOLDERRENAMED = 0x8024,
+    WM_DOC_FILEREMOVED = 0x8026,
+    WM_DOC_FOLDERREMOVED = 0x8027,
+    WM_DOC_RELOAD = 0x8028,
+    WM_DOC_FILECUT = 0x8029,
+    WM_DOC_FILEUNCUT = 0x802A,
+    WM_DOC_FOLDERCUT = 0x802B,
+    WM_DOC_FOLDERUNCUT = 0x802C,
+    WM_DOC_MODIFIED = 0x8082, // to the frame only, posted
 };
 
-// The payload of WM_DOC_FILEADDED.
-struct DOCFILEINFO {
-    QString path;                     // full archive path of the new file
-    std::uint64_t compressedSize = 0; // stored size; 0 until the archive is saved
-    std::uint64_t uncompressedSize = 0;
-    std::int32_t compressionLevel = 0;
-};
+// The message id an event had as a window message, for logs and tests.
+DocMessage MessageOf(const DocEvent& event);
 
-// One notification as a view receives it. Only the fields the message names
-// are filled; receivers copy what they keep, the object lives for the call.
-struct DocNotification {
-    static DocNotification ForPath(DocMessage message, const QString& path) {
-        DocNotification notification;
-        notification.message = message;
-        notification.path = path;
-        return notification;
-    }
-
-    DocMessage message = WM_DOC_RELOAD;
-    QString path;
-    QString secondPath;
-    DOCFILEINFO fileInfo;
-};
-
-// A view of the document (list view, tree view). Notifications arrive on the
-// user-interface thread, one at a time, in the order the document made the
-// changes; a call from a worker thread waits until the view has handled it.
+// A view of the document (list view, tree view). Events arrive on the
+// user-interface thread in batches, each in the order the document made the
+// changes; a batch from a worker thread waits until every view has handled
+// it.
 class IDocView {
 public:
     virtual ~IDocView() = default;
-    virtual void OnDocumentNotify(const DocNotification& notification) = 0;
+    virtual void OnDocumentEvents(std::span<const DocEvent> events) = 0;
     // The framework's update request; the document only ever sends hint 3
     // (idle: rewrite the status texts).
     virtual void OnUpdate(IDocView* sender, int hint) = 0;

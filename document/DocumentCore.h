@@ -2,6 +2,7 @@
 
 #include "document/DocMessages.h"
 #include "document/DocumentServices.h"
+#include "document/ViewNotifier.h"
 #include "engine/IArchiveFile.h"
 
 namespace boxmoor {
@@ -12,11 +13,13 @@ class IDocumentCore {
 public:
     virtual IArchiveFile* GetArchive() const = 0;
     virtual const DocumentServices& Services() const = 0;
-    virtual void NotifyViews(const DocNotification& notification) = 0;
-    // Every accepted change of the tree goes through here: the views hear of
-    // it and the document becomes modified.
-    virtual void ReportChange(const DocNotification& change) = 0;
+    // Every accepted change of the tree, every navigation and cut mark goes
+    // through here: the views hear of it, in order, and a change of the tree
+    // makes the document modified (once per operation).
+    virtual void NotifyViews(DocEvent event) = 0;
     virtual void SetModifiedFlag(bool modified) = 0;
+    // Holds the events of an operation for one batch (see ViewNotifier).
+    virtual ViewNotifier& Notifier() = 0;
 
     // The Cancel of a progress window: asks the archive's long operation to stop.
     void CancelArchive() const {

@@ -7,6 +7,7 @@
 #include "document/DocumentCore.h"
 #include "platform/MessageFormat.h"
 #include "platform/QtText.h"
+#include "progress/ProgressContext.h"
 
 #include <algorithm>
 
@@ -41,10 +42,10 @@ bool CEditApplier::MoveItem(bool isFolder, const QString& from, const QString& t
                                : Archive().MoveFile(source, target))) {
         return false;
     }
-    DocNotification moved =
-        DocNotification::ForPath(isFolder ? WM_DOC_FOLDERRENAMED : WM_DOC_FILERENAMED, from);
-    moved.secondPath = to;
-    m_core.ReportChange(moved);
+    if (isFolder)
+        m_core.NotifyViews(doc::FolderRenamed{ItemPath(from), ItemPath(to)});
+    else
+        m_core.NotifyViews(doc::FileRenamed{ItemPath(from), ItemPath(to)});
     return true;
 }
 
@@ -56,8 +57,10 @@ EditAction CEditApplier::MoveAction(bool isFolder, const QString& from, const QS
 bool CEditApplier::TakeItem(const QString& path, bool isFolder, DetachedItem* item) {
     if (FAILED(Archive().DetachItem(paths::ToWide(path), isFolder, item)))
         return false;
-    m_core.ReportChange(
-        DocNotification::ForPath(isFolder ? WM_DOC_FOLDERREMOVED : WM_DOC_FILEREMOVED, path));
+    if (isFolder)
+        m_core.NotifyViews(doc::FolderRemoved{ItemPath(path)});
+    else
+        m_core.NotifyViews(doc::FileRemoved{ItemPath(path)});
     return true;
 }
 
@@ -66,16 +69,14 @@ bool CEditApplier::PutItem(const QString& path, bool isFolder, const DetachedIte
     if (FAILED(Archive().AttachItem(paths::ToWide(clean), item)))
         return false;
     if (!isFolder) {
-        DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, clean);
-        added.fileInfo = m_listing.ReadFileInfo(clean);
-        m_core.ReportChange(added);
+        m_core.NotifyViews(m_listing.ReadFileInfo(clean));
         return true;
     }
     // The views learn the whole subtree, parents first.
     QStringList pending{clean};
     while (!pending.isEmpty()) {
         const QString folder = pending.takeLast();
-        m_core.ReportChange(DocNotification::ForPath(WM_DOC_FOLDERADDED, folder));
+        m_core.NotifyViews(doc::FolderAdded{ItemPath(folder)});
         StringArrayPtr names;
         if (SUCCEEDED(Archive().GetSubfolders(paths::ToWide(folder), &names)) && names) {
             for (const std::u16string& name : *names)
@@ -156,19 +157,33 @@ QStringList FromTheEnd(QStringList paths) {
 } // namespace
 
 std::vector<EditAction> CEditApplier::RemoveItems(const QStringList& files,
-                                                  const QStringList& folders) {
+                                                  const QStringList& folders,
+                                                  CProgressContext* progress) {
     std::vector<EditAction> removals;
+    std::int32_t done = 0;
+    const QString deleting = LoadQString(res::StringId::IDS_DOC_DELETING);
+    // False once the user cancelled: what is removed by then stays removed,
+    // as the step's items.
     const auto remove = [&](const QString& path, bool isFolder) {
+        if (progress) {
+            if (progress->IsCancelled())
+                return false;
+            progress->SetStatus(deleting + path);
+            progress->SetPos(++done);
+        }
         DetachedItem item;
         if (TakeItem(path, isFolder, &item))
             removals.push_back(RemovalAction(path, isFolder, std::move(item)));
+        return true;
     };
-    for (const QString& file : FromTheEnd(files))
-        remove(file, false);
+    for (const QString& file : FromTheEnd(files)) {
+        if (!remove(file, false))
+            return removals;
+    }
     for (const QString& folder : folders) {
         // The root stays.
-        if (paths::NormalizedFolder(folder) != paths::kSeparator)
-            remove(folder, true);
+        if (paths::NormalizedFolder(folder) != paths::kSeparator && !remove(folder, true))
+            return removals;
     }
     return removals;
 }
@@ -188,9 +203,7 @@ bool CEditApplier::ApplyLevels(const std::vector<LevelChange>& changes, std::int
         if (FAILED(
                 Archive().SetCompression(paths::ToWide(path), toOld ? change.oldLevel : newLevel)))
             return false;
-        DocNotification changed = DocNotification::ForPath(WM_DOC_FILECHANGED, path);
-        changed.fileInfo = m_listing.ReadFileInfo(path);
-        m_core.NotifyViews(changed);
+        m_core.NotifyViews(doc::FileChanged{m_listing.ReadFileInfo(path)});
         return true;
     };
     for (auto change = changes.begin(); change != changes.end(); ++change) {

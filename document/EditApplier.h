@@ -13,6 +13,7 @@
 namespace boxmoor {
 
 class CArchiveListing;
+class CProgressContext;
 
 // The changes of the archive's tree that the edits are made of and the
 // history replays: each one changes the archive, reports the change to the
@@ -27,7 +28,10 @@ public:
     bool TakeItem(const QString& path, bool isFolder, DetachedItem* item);
     bool PutItem(const QString& path, bool isFolder, const DetachedItem& item);
     // Takes the files and folders out, answering how to put them back.
-    std::vector<EditAction> RemoveItems(const QStringList& files, const QStringList& folders);
+    // With progress: one step of its bar per item, and its Cancel stops
+    // before the next one.
+    std::vector<EditAction> RemoveItems(const QStringList& files, const QStringList& folders,
+                                        CProgressContext* progress = nullptr);
     bool ApplyFlags(bool download, bool crc);
     bool GetDownload() const;
     bool GetCrc() const;

@@ -52,6 +52,14 @@ QString CEditHistory::RedoName() const {
     return CanRedo() ? m_steps[m_position].step.name : QString();
 }
 
+std::size_t CEditHistory::UndoSize() const {
+    return CanUndo() ? m_steps[m_position - 1].step.actions.size() : 0;
+}
+
+std::size_t CEditHistory::RedoSize() const {
+    return CanRedo() ? m_steps[m_position].step.actions.size() : 0;
+}
+
 bool CEditHistory::Undo(QString* problem) {
     return Walk(true, problem);
 }

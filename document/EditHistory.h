@@ -53,6 +53,9 @@ public:
     // The name of the step Undo or Redo would run; empty when none.
     QString UndoName() const;
     QString RedoName() const;
+    // How many actions the step Undo or Redo would run has; 0 when none.
+    std::size_t UndoSize() const;
+    std::size_t RedoSize() const;
     // The step's actions backwards (undo) or forwards (redo). When one is
     // refused, those already run are put back and the history stays where it
     // was: false, with problem (may be null) set to the message of the check

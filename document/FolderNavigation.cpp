@@ -55,7 +55,7 @@ bool CFolderNavigation::StepThroughHistory(QStringList& from, QStringList& to) {
 
 void CFolderNavigation::ChangeFolder(const QString& folder) {
     m_strFolder = folder;
-    m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FOLDERCHANGED, m_strFolder));
+    m_core.NotifyViews(doc::FolderChanged{ItemPath(m_strFolder)});
 }
 
 bool CFolderNavigation::GoUp() {

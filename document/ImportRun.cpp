@@ -153,6 +153,7 @@ private:
     void TakeOut(const QString& archivePath);
     int AskReplace(const QString& name, std::uint64_t archiveSize, const QString& diskPath);
     bool IsOwnOutput(const FolderIdentity& folder, const std::string& name) const;
+    bool IsOwnOutputFile(const QFileInfo& file);
     void NotAdded(const QString& path, const QString& reason);
     void Note(res::StringId text, const QString& path);
 
@@ -166,6 +167,12 @@ private:
     int m_answer;
     ImportOutcome& m_outcome;
     OwnOutput m_output;
+    // The disk folder of the last file entry: entries come folder by folder.
+    struct EntryFolder {
+        QString path;
+        std::optional<FolderIdentity> identity;
+    };
+    EntryFolder m_lastEntryFolder;
     // Every folder walked in this run: one reached again through a link is
     // not walked again, so links cannot multiply the walk (or make it endless).
     std::set<FolderIdentity> m_walked;
@@ -282,6 +289,21 @@ void CImportRun::ImportSubfolder(const DiskEntry& entry, const QString& childDis
     static_cast<void>(ImportFolder(child, childDisk, childArchive, childFlags));
 }
 
+bool CImportRun::IsOwnOutputFile(const QFileInfo& file) {
+    // Only a build has an output; pasted files are many and need no look.
+    if (!m_output.folder)
+        return false;
+    const QString folderPath = file.absolutePath();
+    if (folderPath != m_lastEntryFolder.path) {
+        int error = 0;
+        const DiskFolder folder = DiskFolder::Open(Native(folderPath), error);
+        m_lastEntryFolder = {folderPath,
+                             folder.IsOpen() ? std::optional(folder.Identity()) : std::nullopt};
+    }
+    return m_lastEntryFolder.identity &&
+           IsOwnOutput(*m_lastEntryFolder.identity, Native(file.fileName()));
+}
+
 bool CImportRun::IsOwnOutput(const FolderIdentity& folder, const std::string& name) const {
     return m_output.folder && *m_output.folder == folder &&
            (name == m_output.name || IsSaveOutputOf(name, m_output.name));
@@ -322,8 +344,7 @@ HRESULT CImportRun::ImportFile(const QString& diskPath, const QString& archivePa
         if (m_answer == IDNO)
             return S_OK;
         TakeOut(archivePath);
-        m_core.NotifyViews(DocNotification::ForPath(WM_DOC_FILEREMOVED, archivePath));
-        m_core.SetModifiedFlag(true);
+        m_core.NotifyViews(doc::FileRemoved{ItemPath(archivePath)});
     }
     AddAndReport(archivePath, diskPath, level);
     return S_OK;
@@ -344,10 +365,7 @@ void CImportRun::AddAndReport(const QString& archivePath, const QString& diskPat
     if (m_outcome.undoable)
         m_outcome.actions.push_back(m_applier.AdditionActionFor(archivePath, missingFolder));
     ++m_outcome.filesAdded;
-    DocNotification added = DocNotification::ForPath(WM_DOC_FILEADDED, archivePath);
-    added.fileInfo = CArchiveListing::FileInfoOf(archivePath, file);
-    m_core.NotifyViews(added);
-    m_core.SetModifiedFlag(true);
+    m_core.NotifyViews(CArchiveListing::FileInfoOf(archivePath, file));
 }
 
 int CImportRun::AskReplace(const QString& name, std::uint64_t archiveSize,
@@ -371,9 +389,7 @@ HRESULT CImportRun::ImportFileEntries(const QString& destFolder, const QString& 
                 Note(res::StringId::IDS_DOC_NOTE_MISSING, diskPath);
                 continue;
             }
-            int error = 0;
-            const DiskFolder folder = DiskFolder::Open(Native(file.absolutePath()), error);
-            if (folder.IsOpen() && IsOwnOutput(folder.Identity(), Native(file.fileName())))
+            if (IsOwnOutputFile(file))
                 continue;
             if (m_kind == ImportKind::DiskItems) {
                 if (FAILED(ImportFile(diskPath, archivePath, file.fileName(), level)))

@@ -41,6 +41,7 @@ HRESULT CImporter::ImportFiles(const QString& destFolder, const QString& sourceF
 HRESULT CImporter::RunImport(const QString& destFolder, const QString& sourceFolder,
                              CArchiveScript& request, ReplaceExisting replace, ImportKind kind,
                              ImportOutcome& outcome) {
+    const ViewNotifier::Operation operation(m_core.Notifier());
     return m_core.Services().RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
@@ -141,17 +142,22 @@ HRESULT CImporter::BuildFromScript(const QString& destFolder, CArchiveScript& sc
                                    const WindowRef& owner) {
     const QString scriptFolder = ToQString(script.ScriptFolder());
     ImportOutcome outcome(false);
-    const HRESULT result = m_core.Services().RunProgressDialog(
-        ProgressKind::OneBar,
-        [&](CProgressContext& context) {
-            return RunImportWalk(context, m_core, m_applier, m_listing, destFolder, scriptFolder,
-                                 script, ReplaceExisting::Ask, ImportKind::Script, outcome);
-        },
-        {}, owner);
+    HRESULT result = S_OK;
+    {
+        const ViewNotifier::Operation operation(m_core.Notifier());
+        result = m_core.Services().RunProgressDialog(
+            ProgressKind::OneBar,
+            [&](CProgressContext& context) {
+                return RunImportWalk(context, m_core, m_applier, m_listing, destFolder,
+                                     scriptFolder, script, ReplaceExisting::Ask, ImportKind::Script,
+                                     outcome);
+            },
+            {}, owner);
+    }
     // A build is no edit of the window's: it starts a new archive.
     m_history.Abandon();
     m_importReport = std::move(outcome.report);
-    m_core.NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
+    m_core.NotifyViews(doc::Reload{});
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "document/UndoHistory.h"
 
 #include "document/DocumentCore.h"
+#include "document/ManyItemsWork.h"
 #include "platform/Settings.h"
 
 namespace boxmoor {
@@ -27,7 +28,8 @@ bool CUndoHistory::Undo() {
     if (!CanUndo())
         return false;
     QString problem;
-    const bool done = m_history.Undo(&problem);
+    const bool done = AsOneOperation([&] { return m_history.Undo(&problem); }, m_history.UndoSize(),
+                                     res::StringId::IDS_DOC_UNDO_TITLE);
     return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_UNDO_FAILED_CAPTION);
 }
 
@@ -35,8 +37,18 @@ bool CUndoHistory::Redo() {
     if (!CanRedo())
         return false;
     QString problem;
-    const bool done = m_history.Redo(&problem);
+    const bool done = AsOneOperation([&] { return m_history.Redo(&problem); }, m_history.RedoSize(),
+                                     res::StringId::IDS_DOC_REDO_TITLE);
     return FinishHistoryMove(done, problem, res::StringId::IDS_DOC_REDO_FAILED_CAPTION);
+}
+
+bool CUndoHistory::AsOneOperation(const std::function<bool()>& move, std::size_t actions,
+                                  res::StringId title) {
+    const ViewNotifier::Operation operation(m_core.Notifier());
+    bool done = false;
+    // A step cannot stop half way.
+    RunOnItems(m_core.Services(), actions, title, false, [&](CProgressContext*) { done = move(); });
+    return done;
 }
 
 bool CUndoHistory::FinishHistoryMove(bool done, const QString& problem, res::StringId caption) {

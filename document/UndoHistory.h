@@ -43,6 +43,10 @@ public:
     }
 
 private:
+    // The steps' changes reach the views as one batch; a step of many
+    // actions runs behind a progress window with the title.
+    bool AsOneOperation(const std::function<bool()>& move, std::size_t actions,
+                        res::StringId title);
     bool FinishHistoryMove(bool done, const QString& problem, res::StringId caption);
 
     IDocumentCore& m_core;

@@ -9,10 +9,6 @@ namespace {
 // The context whose work runs on this thread, if any.
 thread_local const CProgressContext* t_working = nullptr;
 
-// A window repaints at about 60 Hz; reports in between are never seen, and
-// each one would make the work wait for the UI thread.
-constexpr std::chrono::milliseconds kDeliveryInterval{16};
-
 } // namespace
 
 void CProgressContext::Attach(IProgressSurface* surface) {
@@ -44,7 +40,7 @@ template <typename Report> void CProgressContext::Throttled(Report report) {
     }
     report(m_pending);
     const Clock::time_point now = Clock::now();
-    if (m_lastDelivery && now - *m_lastDelivery < kDeliveryInterval)
+    if (m_lastDelivery && now - *m_lastDelivery < kProgressFrameInterval)
         return;
     m_lastDelivery = now;
     DeliverPending();

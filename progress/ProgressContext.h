@@ -14,6 +14,10 @@
 
 namespace boxmoor {
 
+// A window repaints at about 60 Hz; reports in between are never seen, and
+// each one would make the work wait for the UI thread.
+inline constexpr std::chrono::milliseconds kProgressFrameInterval{16};
+
 // What a work function receives: the progress window it reports to and the
 // window's cancelled flag. Every report may be made from any thread: it is
 // carried out on the UI thread while the reporting thread waits. Reports do

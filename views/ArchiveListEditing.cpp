@@ -20,8 +20,9 @@ std::optional<CommandState> CArchiveListView::QueryEditCommand(int id) const {
     const bool haveDocument = m_document != nullptr;
     const bool anySelected = haveDocument && Selection().hasSelection();
     if (const int level = CompressionLevelOf(id); level >= 0) {
+        // Only the rows' own levels: no walk below selected folders.
         const std::optional<std::int32_t> shared =
-            anySelected ? SelectedFilesLevel() : std::nullopt;
+            anySelected ? SelectedFacts().sharedLevel : std::nullopt;
         return CommandState{anySelected, shared == level};
     }
     switch (id) {
@@ -29,7 +30,7 @@ std::optional<CommandState> CArchiveListView::QueryEditCommand(int id) const {
     case ID_EDIT_DELETE:
         return CommandState{anySelected, std::nullopt};
     case ID_EDIT_RENAME:
-        return CommandState{haveDocument && SelectedRows().size() == 1, std::nullopt};
+        return CommandState{haveDocument && SelectedFacts().rows == 1, std::nullopt};
     case ID_EDIT_NEW_FOLDER:
     case ID_FILE_PROPERTIES:
         return CommandState{haveDocument, std::nullopt};
@@ -94,21 +95,6 @@ void CArchiveListView::DeleteSelection() {
     }
     const WaitCursor wait;
     m_document->DeleteItems(files, folders);
-}
-
-std::optional<std::int32_t> CArchiveListView::SelectedFilesLevel() const {
-    // Only the rows' own levels: no walk below selected folders each time a
-    // menu opens.
-    std::optional<std::int32_t> shared;
-    for (const QItemSelectionRange& range : Selection().selection()) {
-        for (int position = range.top(); position <= range.bottom(); ++position) {
-            const ListRow& row = m_model.Row(position);
-            if (row.kind == ListRow::Folder || (shared && *shared != row.level))
-                return std::nullopt;
-            shared = row.level;
-        }
-    }
-    return shared;
 }
 
 void CArchiveListView::SetSelectionLevel(std::int32_t level) {

@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -209,26 +210,50 @@ bool CArchiveListModel::Contains(ListRow::Kind kind, const QString& name) const 
 }
 
 int CArchiveListModel::Append(ListRow row) {
-    if (const Slot existing = SlotOf(row.kind, row.name); existing != kNoSlot) {
-        ListRow& old = m_store[existing];
-        const int position = PositionOf(existing);
-        if (position >= 0) {
-            m_totals.Add(old, -1);
-            m_totals.Add(row);
+    const ListRow::Kind kind = row.kind;
+    const QString name = row.name;
+    std::vector<ListRow> rows;
+    rows.push_back(std::move(row));
+    AppendMany(std::move(rows));
+    return Find(kind, name);
+}
+
+void CArchiveListModel::AppendMany(std::vector<ListRow> rows) {
+    const Slot firstNew = static_cast<Slot>(m_store.size());
+    std::vector<int> changed;
+    for (ListRow& row : rows) {
+        const Slot existing = SlotOf(row.kind, row.name);
+        if (existing == kNoSlot) {
+            const Slot slot = static_cast<Slot>(m_store.size());
+            NamesOf(row.kind).insert(Key(row.name), slot);
+            m_store.push_back(std::move(row));
+            m_live.push_back(slot);
+            continue;
         }
-        old = std::move(row);
-        if (position >= 0)
-            EmitRowChanged(position);
-        return position;
+        // A row new in this batch is counted when it is shown, below.
+        const int position = existing < firstNew ? PositionOf(existing) : -1;
+        if (position >= 0) {
+            m_totals.Add(m_store[existing], -1);
+            m_totals.Add(row);
+            changed.push_back(position);
+        }
+        m_store[existing] = std::move(row);
     }
-    const Slot slot = static_cast<Slot>(m_store.size());
-    NamesOf(row.kind).insert(Key(row.name), slot);
-    m_store.push_back(std::move(row));
-    m_live.push_back(slot);
-    if (!m_filter.Matches(m_store.back().name))
-        return -1;
-    Show(slot);
-    return static_cast<int>(m_order.size()) - 1;
+    std::vector<Slot> shown;
+    for (Slot slot = firstNew; slot < m_store.size(); ++slot) {
+        if (m_filter.Matches(m_store[slot].name))
+            shown.push_back(slot);
+    }
+    EmitRowsChanged(std::move(changed));
+    if (shown.empty())
+        return;
+    // New slots are the highest: their rows go after every shown row.
+    const int first = static_cast<int>(m_order.size());
+    beginInsertRows({}, first, first + static_cast<int>(shown.size()) - 1);
+    m_order.insert(m_order.end(), shown.begin(), shown.end());
+    for (const Slot slot : shown)
+        m_totals.Add(m_store[slot]);
+    endInsertRows();
 }
 
 void CArchiveListModel::Show(Slot slot) {
@@ -248,15 +273,7 @@ void CArchiveListModel::Hide(int position) {
 }
 
 void CArchiveListModel::Remove(ListRow::Kind kind, const QString& name) {
-    const Slot slot = SlotOf(kind, name);
-    if (slot == kNoSlot)
-        return;
-    // Gone from the folder before the views hear of it.
-    NamesOf(kind).remove(Key(name));
-    m_live.erase(std::lower_bound(m_live.begin(), m_live.end(), slot));
-    if (const int position = PositionOf(slot); position >= 0)
-        Hide(position);
-    m_store[slot] = ListRow{}; // its texts are not needed any more
+    RemoveMany({Item{kind, name}}, nullptr);
 }
 
 void CArchiveListModel::Rename(ListRow::Kind kind, const QString& oldName, const QString& newName) {
@@ -278,30 +295,89 @@ void CArchiveListModel::Rename(ListRow::Kind kind, const QString& oldName, const
 }
 
 void CArchiveListModel::SetCut(ListRow::Kind kind, const QString& name, bool cut) {
-    const Slot slot = SlotOf(kind, name);
-    if (slot == kNoSlot || m_store[slot].cut == cut)
+    SetCutMany({Item{kind, name}}, cut);
+}
+
+void CArchiveListModel::SetCutMany(const std::vector<Item>& items, bool cut) {
+    std::vector<int> changed;
+    for (const Item& item : items) {
+        const Slot slot = SlotOf(item.kind, item.name);
+        if (slot == kNoSlot || m_store[slot].cut == cut)
+            continue;
+        m_store[slot].cut = cut;
+        if (const int position = PositionOf(slot); position >= 0)
+            changed.push_back(position);
+    }
+    EmitRowsChanged(std::move(changed));
+}
+
+void CArchiveListModel::RemoveMany(const std::vector<Item>& items, QItemSelectionModel* selection) {
+    std::vector<Slot> goneSlots;
+    goneSlots.reserve(items.size());
+    for (const Item& item : items) {
+        const Slot slot = SlotOf(item.kind, item.name);
+        if (slot == kNoSlot)
+            continue;
+        NamesOf(item.kind).remove(Key(item.name));
+        goneSlots.push_back(slot);
+    }
+    if (goneSlots.empty())
         return;
-    m_store[slot].cut = cut;
-    if (const int position = PositionOf(slot); position >= 0)
-        EmitRowChanged(position);
+    std::sort(goneSlots.begin(), goneSlots.end());
+    // Both lists are sorted by slot: one pass over each.
+    const auto without = [&goneSlots](std::vector<Slot>& list) {
+        std::vector<Slot> kept;
+        kept.reserve(list.size());
+        std::set_difference(list.begin(), list.end(), goneSlots.begin(), goneSlots.end(),
+                            std::back_inserter(kept));
+        list = std::move(kept);
+    };
+    // Gone from the folder before the views hear of it.
+    without(m_live);
+
+    std::vector<int> positions;
+    for (const Slot slot : goneSlots) {
+        if (const int position = PositionOf(slot); position >= 0)
+            positions.push_back(position);
+    }
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        runs += i == 0 || positions[i] != positions[i - 1] + 1 ? 1U : 0U;
+    // Each run moves the rows below it: past a few runs one reset is cheaper,
+    // and the views lay out the folder once.
+    constexpr std::size_t kMostRuns = 32;
+    if (runs > kMostRuns) {
+        const KeptSelection kept = SelectionSlots(selection);
+        beginResetModel();
+        for (const int position : positions)
+            m_totals.Add(RowAt(position), -1);
+        without(m_order);
+        endResetModel();
+        if (selection)
+            RestoreSelection(kept, *selection);
+    } else {
+        for (std::size_t last = positions.size(); last > 0;) {
+            std::size_t first = last - 1;
+            while (first > 0 && positions[first - 1] + 1 == positions[first])
+                --first;
+            const int top = positions[first];
+            const int bottom = positions[last - 1];
+            beginRemoveRows({}, top, bottom);
+            for (int position = top; position <= bottom; ++position)
+                m_totals.Add(RowAt(position), -1);
+            m_order.erase(m_order.begin() + top, m_order.begin() + bottom + 1);
+            endRemoveRows();
+            last = first;
+        }
+    }
+    for (const Slot slot : goneSlots)
+        m_store[slot] = ListRow{}; // their texts are not needed any more
 }
 
 void CArchiveListModel::SetFilter(NameFilter filter, QItemSelectionModel* selection) {
     if (filter == m_filter)
         return;
-    std::vector<Slot> selected;
-    Slot current = kNoSlot;
-    if (selection) {
-        for (const QItemSelectionRange& range : selection->selection()) {
-            for (int position = range.top(); position <= range.bottom(); ++position)
-                selected.push_back(m_order[static_cast<std::size_t>(position)]);
-        }
-        std::sort(selected.begin(), selected.end());
-        selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-        if (const QModelIndex index = selection->currentIndex(); index.isValid())
-            current = m_order[static_cast<std::size_t>(index.row())];
-    }
-
+    const KeptSelection kept = SelectionSlots(selection);
     beginResetModel();
     // Typing on only narrows: the rows shown are the only ones to test.
     const std::vector<Slot>& candidates = filter.Narrows(m_filter) ? m_order : m_live;
@@ -317,20 +393,40 @@ void CArchiveListModel::SetFilter(NameFilter filter, QItemSelectionModel* select
     for (const Slot slot : m_order)
         m_totals.Add(m_store[slot]);
     endResetModel();
+    if (selection)
+        RestoreSelection(kept, *selection);
+}
 
+CArchiveListModel::KeptSelection
+CArchiveListModel::SelectionSlots(const QItemSelectionModel* selection) const {
+    KeptSelection kept;
     if (!selection)
-        return;
+        return kept;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        for (int position = range.top(); position <= range.bottom(); ++position)
+            kept.selected.push_back(m_order[static_cast<std::size_t>(position)]);
+    }
+    std::sort(kept.selected.begin(), kept.selected.end());
+    kept.selected.erase(std::unique(kept.selected.begin(), kept.selected.end()),
+                        kept.selected.end());
+    if (const QModelIndex index = selection->currentIndex(); index.isValid())
+        kept.current = m_order[static_cast<std::size_t>(index.row())];
+    return kept;
+}
+
+void CArchiveListModel::RestoreSelection(const KeptSelection& kept,
+                                         QItemSelectionModel& selection) {
     // Both lists are sorted by slot: the positions come out in order, and
     // runs of them become ranges.
-    QItemSelection kept;
+    QItemSelection ranges;
     int runStart = -1;
     int runEnd = -1;
     const auto closeRun = [&] {
         if (runStart >= 0)
-            kept.append(
+            ranges.append(
                 QItemSelectionRange(index(runStart, 0), index(runEnd, kListColumnCount - 1)));
     };
-    for (const Slot slot : selected) {
+    for (const Slot slot : kept.selected) {
         const int position = PositionOf(slot);
         if (position < 0)
             continue;
@@ -341,16 +437,27 @@ void CArchiveListModel::SetFilter(NameFilter filter, QItemSelectionModel* select
         runEnd = position;
     }
     closeRun();
-    if (current != kNoSlot) {
-        if (const int position = PositionOf(current); position >= 0)
-            selection->setCurrentIndex(index(position, 0), QItemSelectionModel::NoUpdate);
+    if (kept.current != kNoSlot) {
+        if (const int position = PositionOf(kept.current); position >= 0)
+            selection.setCurrentIndex(index(position, 0), QItemSelectionModel::NoUpdate);
     }
-    if (!kept.isEmpty())
-        selection->select(kept, QItemSelectionModel::ClearAndSelect);
+    if (!ranges.isEmpty())
+        selection.select(ranges, QItemSelectionModel::ClearAndSelect);
 }
 
 void CArchiveListModel::EmitRowChanged(int position) {
     emit dataChanged(index(position, 0), index(position, kListColumnCount - 1));
+}
+
+void CArchiveListModel::EmitRowsChanged(std::vector<int> positions) {
+    std::sort(positions.begin(), positions.end());
+    for (std::size_t first = 0; first < positions.size();) {
+        std::size_t last = first;
+        while (last + 1 < positions.size() && positions[last + 1] <= positions[last] + 1)
+            ++last;
+        emit dataChanged(index(positions[first], 0), index(positions[last], kListColumnCount - 1));
+        first = last + 1;
+    }
 }
 
 void CArchiveListModel::Sort(int column, bool ascending) {
@@ -406,6 +513,13 @@ void CArchiveListModel::SetShadedColumn(int column) {
 }
 
 ListTotals CArchiveListModel::TotalsOf(const QItemSelection& selection) const {
+    ListTotals totals;
+    ForEachRow(selection, [&totals](const ListRow& row) { totals.Add(row); });
+    return totals;
+}
+
+void CArchiveListModel::ForEachRow(const QItemSelection& selection,
+                                   const std::function<void(const ListRow&)>& visit) const {
     // Ranges may overlap; merge their row spans so no row counts twice.
     std::vector<std::pair<int, int>> spans;
     spans.reserve(static_cast<std::size_t>(selection.size()));
@@ -414,14 +528,12 @@ ListTotals CArchiveListModel::TotalsOf(const QItemSelection& selection) const {
             spans.emplace_back(range.top(), range.bottom());
     }
     std::sort(spans.begin(), spans.end());
-    ListTotals totals;
     int next = 0;
     for (const auto& [top, bottom] : spans) {
         for (int row = std::max(top, next); row <= bottom && row < rowCount(); ++row)
-            totals.Add(Row(row));
+            visit(Row(row));
         next = std::max(next, bottom + 1);
     }
-    return totals;
 }
 
 } // namespace boxmoor

@@ -18,7 +18,8 @@ namespace boxmoor {
 class ShellIcons;
 
 // The rows of the list view: plain records, one model reset per folder,
-// single inserts and removes for the document's notifications. Rows are
+// ranges of inserts and removes for the document's batches of changes (one
+// reset when most of the folder goes at once). Rows are
 // found by kind and name (case-insensitive) through an index, so following
 // the document stays fast in folders of many thousand items. A filter
 // hides the rows whose names it does not keep: hidden rows still follow the
@@ -45,6 +46,9 @@ public:
     // updated in place instead, so an item never shows twice. Returns the
     // row's position, -1 when the filter hides it.
     int Append(ListRow row);
+    // Append for many rows: new rows arrive as one range at the end; a row
+    // named twice ends as the later one.
+    void AppendMany(std::vector<ListRow> rows);
     // The position of the shown row; -1 when there is none or it is hidden.
     int Find(ListRow::Kind kind, const QString& name) const;
     // Whether the folder has the item, shown or hidden.
@@ -54,6 +58,15 @@ public:
     void Remove(ListRow::Kind kind, const QString& name);
     void Rename(ListRow::Kind kind, const QString& oldName, const QString& newName);
     void SetCut(ListRow::Kind kind, const QString& name, bool cut);
+    struct Item {
+        ListRow::Kind kind;
+        QString name;
+    };
+    // Remove for many rows, one begin and end per run of neighbouring rows;
+    // when the runs are many, one reset after which the selection keeps its
+    // rows that stay (selection may be null).
+    void RemoveMany(const std::vector<Item>& items, QItemSelectionModel* selection);
+    void SetCutMany(const std::vector<Item>& items, bool cut);
 
     // Shows only the rows whose names the filter keeps: one reset, after
     // which selection (may be null) keeps its rows that stay shown, and its
@@ -75,6 +88,9 @@ public:
     }
     const ListTotals& Totals() const { return m_totals; }
     ListTotals TotalsOf(const QItemSelection& selection) const;
+    // Each shown row of the selection once, in order.
+    void ForEachRow(const QItemSelection& selection,
+                    const std::function<void(const ListRow&)>& visit) const;
 
 private:
     using Slot = std::uint32_t;
@@ -90,6 +106,14 @@ private:
     ListRow& RowAt(int position) { return m_store[m_order[static_cast<std::size_t>(position)]]; }
     QString CellText(const ListRow& row, int column) const;
     void EmitRowChanged(int position);
+    // One dataChanged per run of the positions (sorted here).
+    void EmitRowsChanged(std::vector<int> positions);
+    struct KeptSelection {
+        std::vector<Slot> selected; // sorted
+        Slot current = kNoSlot;
+    };
+    KeptSelection SelectionSlots(const QItemSelectionModel* selection) const;
+    void RestoreSelection(const KeptSelection& kept, QItemSelectionModel& selection);
 
     const ShellIcons& m_icons;
     // Rows stay in their slot of the store until the next reset or sort;

@@ -6,6 +6,9 @@
 #include "views/Format.h"
 
 #include <QScrollBar>
+#include <QSet>
+
+#include <utility>
 
 namespace boxmoor {
 namespace {
@@ -39,11 +42,6 @@ ListRow CArchiveListView::FileRow(const QString& name, std::uint64_t size, std::
     return row;
 }
 
-void CArchiveListView::AppendRow(ListRow row) {
-    m_model.Append(std::move(row));
-    ClearSortDisplay();
-}
-
 std::optional<QString> CArchiveListView::NameInCurrentFolder(const QString& path) const {
     QString name = paths::WithoutTrailingSeparator(paths::WithBackslashes(path));
     if (!m_document->IsInCurrentFolder(name) || !m_document->StripCurrentFolder(name) ||
@@ -52,123 +50,145 @@ std::optional<QString> CArchiveListView::NameInCurrentFolder(const QString& path
     return name;
 }
 
-void CArchiveListView::OnDocumentNotify(const DocNotification& notification) {
+void CArchiveListView::OnDocumentEvents(std::span<const DocEvent> events) {
     if (!m_document)
         return;
-    switch (notification.message) {
-    case WM_DOC_FILEADDED: {
-        const DOCFILEINFO& file = notification.fileInfo;
-        if (const auto name = NameInCurrentFolder(file.path))
-            AppendRow(FileRow(*name, file.uncompressedSize, file.compressedSize,
-                              file.compressionLevel, m_document->IsFileCut(file.path)));
-        else
-            ShowFolderOnTheWay(file.path);
-        break;
-    }
-    case WM_DOC_FOLDERADDED:
-        if (const auto name = NameInCurrentFolder(notification.path))
-            AppendRow(FolderRow(*name, false));
-        break;
-    case WM_DOC_FOLDERCHANGED:
-        // Another folder: what was typed was meant for the last one, and
-        // it is shown from its top, not at the last one's place.
-        ClearFilter();
-        Refresh(false);
-        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_details),
-                                        static_cast<QAbstractItemView*>(m_items)}) {
-            view->scrollToTop();
-            view->horizontalScrollBar()->setValue(0);
+    // Neighbouring events of one kind go to the model together, so that a
+    // batch of many costs about as much as one change of the folder.
+    std::vector<ListRow> added;
+    std::vector<CArchiveListModel::Item> removed;
+    std::vector<CArchiveListModel::Item> cutMarks;
+    bool cut = false;
+    // A folder on the way of many files is shown once, under the name the
+    // first of them gave it.
+    QSet<QString> foldersOnTheWay;
+    const auto apply = [&] {
+        if (!added.empty()) {
+            foldersOnTheWay.clear();
+            m_model.AppendMany(std::exchange(added, {}));
+            ClearSortDisplay();
         }
-        break;
-    case WM_DOC_FILECHANGED:
-        OnFileChanged(notification.fileInfo);
-        break;
-    case WM_DOC_RELOAD:
-        Refresh(true);
-        break;
-    case WM_DOC_FILERENAMED:
-        OnItemRenamed(ListRow::File, notification.path, notification.secondPath);
-        break;
-    case WM_DOC_FOLDERRENAMED:
-        OnItemRenamed(ListRow::Folder, notification.path, notification.secondPath);
-        break;
-    case WM_DOC_ITEMCOPIED:
-        OnFileCopied(notification.secondPath);
-        break;
-    case WM_DOC_FILEREMOVED:
-        RemoveRow(ListRow::File, notification.path);
-        break;
-    case WM_DOC_FOLDERREMOVED:
-        RemoveRow(ListRow::Folder, notification.path);
-        break;
-    case WM_DOC_FILECUT:
-        SetRowCut(ListRow::File, notification.path, true);
-        break;
-    case WM_DOC_FILEUNCUT:
-        SetRowCut(ListRow::File, notification.path, false);
-        break;
-    case WM_DOC_FOLDERCUT:
-        SetRowCut(ListRow::Folder, notification.path, true);
-        break;
-    case WM_DOC_FOLDERUNCUT:
-        SetRowCut(ListRow::Folder, notification.path, false);
-        break;
-    case WM_DOC_MODIFIED:
-        break;
+        if (!removed.empty())
+            m_model.RemoveMany(std::exchange(removed, {}), &Selection());
+        if (!cutMarks.empty())
+            m_model.SetCutMany(std::exchange(cutMarks, {}), cut);
+    };
+    const auto remove = [&](ListRow::Kind kind, const ItemPath& path) {
+        if (!added.empty() || !cutMarks.empty())
+            apply();
+        if (const auto name = NameInCurrentFolder(path.Str()))
+            removed.push_back({kind, *name});
+    };
+    const auto mark = [&](ListRow::Kind kind, const ItemPath& path, bool on) {
+        if (!added.empty() || !removed.empty() || (!cutMarks.empty() && on != cut))
+            apply();
+        cut = on;
+        if (const auto name = NameInCurrentFolder(path.Str()))
+            cutMarks.push_back({kind, *name});
+    };
+    const auto add = [&](std::optional<ListRow> row) {
+        if (!removed.empty() || !cutMarks.empty())
+            apply();
+        if (!row)
+            return;
+        if (row->kind == ListRow::Folder) {
+            const QString key = row->name.toCaseFolded();
+            if (foldersOnTheWay.contains(key))
+                return;
+            foldersOnTheWay.insert(key);
+        }
+        added.push_back(std::move(*row));
+    };
+    const auto alone = [&](const auto& handle) {
+        apply();
+        handle();
+    };
+    for (const DocEvent& event : events) {
+        std::visit(
+            Overloaded{
+                [&](const doc::FileAdded& file) { add(AddedRow(file)); },
+                [&](const doc::FolderAdded& folder) {
+                    const auto name = NameInCurrentFolder(folder.path.Str());
+                    add(name ? std::optional(FolderRow(*name, false)) : std::nullopt);
+                },
+                [&](const doc::ItemCopied& copied) { add(CopiedRow(copied.copy)); },
+                [&](const doc::FileChanged& changed) { add(ChangedRow(changed.file)); },
+                [&](const doc::FileRemoved& file) { remove(ListRow::File, file.path); },
+                [&](const doc::FolderRemoved& folder) { remove(ListRow::Folder, folder.path); },
+                [&](const doc::FileCut& file) { mark(ListRow::File, file.path, file.cut); },
+                [&](const doc::FolderCut& folder) {
+                    mark(ListRow::Folder, folder.path, folder.cut);
+                },
+                [&](const doc::FolderChanged&) { alone([&] { ShowNewFolder(); }); },
+                [&](const doc::Reload&) { alone([&] { Refresh(true); }); },
+                [&](const doc::FileRenamed& renamed) {
+                    alone([&] { OnItemRenamed(ListRow::File, renamed.from, renamed.to); });
+                },
+                [&](const doc::FolderRenamed& renamed) {
+                    alone([&] { OnItemRenamed(ListRow::Folder, renamed.from, renamed.to); });
+                },
+            },
+            event);
+    }
+    apply();
+    UpdateStatus();
+}
+
+void CArchiveListView::ShowNewFolder() {
+    // Another folder: what was typed was meant for the last one, and it is
+    // shown from its top, not at the last one's place.
+    ClearFilter();
+    Refresh(false);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_items)}) {
+        view->scrollToTop();
+        view->horizontalScrollBar()->setValue(0);
     }
 }
 
-void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const QString& oldPath,
-                                     const QString& newPath) {
-    const auto oldName = NameInCurrentFolder(oldPath);
+std::optional<ListRow> CArchiveListView::AddedRow(const doc::FileAdded& file) {
+    if (const auto name = NameInCurrentFolder(file.path.Str()))
+        return FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
+                       m_document->IsFileCut(file.path.Str()));
+    return FolderOnTheWay(file.path);
+}
+
+void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const ItemPath& from, const ItemPath& to) {
+    const auto oldName = NameInCurrentFolder(from.Str());
     if (!oldName || !m_model.Contains(kind, *oldName))
         return;
-    if (NameInCurrentFolder(newPath))
-        m_model.Rename(
-            kind, *oldName,
-            LastComponent(paths::WithoutTrailingSeparator(paths::WithBackslashes(newPath))));
+    if (NameInCurrentFolder(to.Str()))
+        m_model.Rename(kind, *oldName, LastComponent(to.Str()));
     else
         m_model.Remove(kind, *oldName);
 }
 
-void CArchiveListView::OnFileCopied(const QString& newPath) {
-    if (const auto name = NameInCurrentFolder(newPath)) {
-        const DOCFILEINFO info = m_document->ReadFileInfo(paths::WithBackslashes(newPath));
-        AppendRow(FileRow(*name, info.uncompressedSize, info.compressedSize, info.compressionLevel,
-                          false));
-        return;
+std::optional<ListRow> CArchiveListView::CopiedRow(const ItemPath& copy) {
+    if (const auto name = NameInCurrentFolder(copy.Str())) {
+        const doc::FileAdded info = m_document->ReadFileInfo(copy.Str());
+        return FileRow(*name, info.uncompressedSize, info.compressedSize, info.compressionLevel,
+                       false);
     }
-    ShowFolderOnTheWay(newPath);
+    return FolderOnTheWay(copy);
 }
 
-void CArchiveListView::ShowFolderOnTheWay(const QString& path) {
-    QString below = paths::WithBackslashes(path);
+std::optional<ListRow> CArchiveListView::FolderOnTheWay(const ItemPath& path) const {
+    QString below = path.Str();
     if (!m_document->StripCurrentFolder(below))
-        return;
+        return std::nullopt;
     const QString folder = below.left(below.indexOf(paths::kSeparator));
-    if (!folder.isEmpty() && !m_model.Contains(ListRow::Folder, folder))
-        AppendRow(FolderRow(folder, false));
+    if (folder.isEmpty() || m_model.Contains(ListRow::Folder, folder))
+        return std::nullopt;
+    return FolderRow(folder, false);
 }
 
-void CArchiveListView::OnFileChanged(const DOCFILEINFO& file) {
-    const auto name = NameInCurrentFolder(file.path);
+std::optional<ListRow> CArchiveListView::ChangedRow(const doc::FileAdded& file) {
+    const auto name = NameInCurrentFolder(file.path.Str());
     if (!name || !m_model.Contains(ListRow::File, *name))
-        return;
+        return std::nullopt;
     // Its row is updated where it stands.
-    m_model.Append(FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
-                           m_document->IsFileCut(paths::WithBackslashes(file.path))));
-}
-
-void CArchiveListView::RemoveRow(ListRow::Kind kind, const QString& path) {
-    if (const auto name = NameInCurrentFolder(path))
-        m_model.Remove(kind, *name);
-}
-
-void CArchiveListView::SetRowCut(ListRow::Kind kind, const QString& path, bool cut) {
-    if (const auto name = NameInCurrentFolder(path)) {
-        m_model.SetCut(kind, *name, cut);
-        UpdateStatus();
-    }
+    return FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
+                   m_document->IsFileCut(file.path.Str()));
 }
 
 } // namespace boxmoor

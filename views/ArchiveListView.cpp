@@ -146,6 +146,15 @@ void CArchiveListView::CreateItemViews() {
     }
 
     QItemSelectionModel* selection = m_details->selectionModel();
+    // Ahead of the status bar's connections: they read the summary.
+    const auto stale = [this] { m_selectionSummary.Invalidate(); };
+    connect(selection, &QItemSelectionModel::selectionChanged, this, stale);
+    connect(selection, &QItemSelectionModel::modelChanged, this, stale);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, stale);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, stale);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, stale);
     connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatus(); });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateStatus(); });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
@@ -422,8 +431,7 @@ void CArchiveListView::UpdateStatus() {
     if (m_statusSuppressed || !m_document)
         return;
     const bool selected = Selection().hasSelection();
-    const ListTotals totals =
-        selected ? m_model.TotalsOf(Selection().selection()) : m_model.Totals();
+    const ListTotals totals = selected ? SelectedFacts().totals : m_model.Totals();
     QString counts = FormatItemCounts(totals.files, totals.folders, selected);
     if (!FilterText().isEmpty())
         counts += FormatShownOf(m_model.rowCount(), m_model.ItemCount());
@@ -457,8 +465,12 @@ std::vector<int> CArchiveListView::SelectedRows() const {
     return rows;
 }
 
+const SelectionSummary::Facts& CArchiveListView::SelectedFacts() const {
+    return m_selectionSummary.Of(m_model, Selection());
+}
+
 bool CArchiveListView::CanOpenSelection() const {
-    const ListTotals selected = m_model.TotalsOf(Selection().selection());
+    const ListTotals& selected = SelectedFacts().totals;
     return (selected.folders == 1 && selected.files == 0) ||
            (selected.files >= 1 && selected.folders == 0);
 }

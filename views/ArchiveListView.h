@@ -7,6 +7,7 @@
 #include "views/ItemCells.h"
 #include "views/ListItemViews.h"
 #include "views/ListSettings.h"
+#include "views/SelectionSummary.h"
 #include "views/ShellIcons.h"
 
 #include <QWidget>
@@ -96,7 +97,7 @@ public:
     QAbstractItemView& ActiveItemView() const;
     QHeaderView& Header() const;
 
-    void OnDocumentNotify(const DocNotification& notification) override;
+    void OnDocumentEvents(std::span<const DocEvent> events) override;
     void OnUpdate(IDocView* sender, int hint) override;
 
     std::optional<CommandState> QueryCommand(int id) override;
@@ -123,16 +124,16 @@ private:
     ListRow FolderRow(const QString& name, bool cut) const;
     ListRow FileRow(const QString& name, std::uint64_t size, std::uint64_t storedSize,
                     std::int32_t level, bool cut);
-    void AppendRow(ListRow row);
     std::optional<QString> NameInCurrentFolder(const QString& path) const;
-    void OnFileCopied(const QString& newPath);
+    void ShowNewFolder();
+    // The rows the events bring: none when the item is not in the folder.
+    std::optional<ListRow> AddedRow(const doc::FileAdded& file);
+    std::optional<ListRow> CopiedRow(const ItemPath& copy);
+    std::optional<ListRow> ChangedRow(const doc::FileAdded& file);
     // A file that arrived below a folder of the current folder the list does
     // not show yet (an import or copy made it): the folder's row.
-    void ShowFolderOnTheWay(const QString& path);
-    void OnFileChanged(const DOCFILEINFO& file);
-    void OnItemRenamed(ListRow::Kind kind, const QString& oldPath, const QString& newPath);
-    void RemoveRow(ListRow::Kind kind, const QString& path);
-    void SetRowCut(ListRow::Kind kind, const QString& path, bool cut);
+    std::optional<ListRow> FolderOnTheWay(const ItemPath& path) const;
+    void OnItemRenamed(ListRow::Kind kind, const ItemPath& from, const ItemPath& to);
 
     void ShowSortDisplay();
     void ClearSortDisplay();
@@ -155,7 +156,7 @@ private:
     void ExtractSelection();
     // The level every selected row has when only files are selected and
     // they agree; none otherwise.
-    std::optional<std::int32_t> SelectedFilesLevel() const;
+    const SelectionSummary::Facts& SelectedFacts() const;
     void SetSelectionLevel(std::int32_t level);
     void ShowProperties();
     // typed: the editor's text in place of the name (after a refused name).
@@ -193,6 +194,8 @@ private:
     Options m_options;
     ShellIcons m_icons;
     CArchiveListModel m_model;
+    // A cache that const queries fill.
+    mutable SelectionSummary m_selectionSummary;
     CommandRouter m_ownRoute;
     CommandRouter* m_route = &m_ownRoute;
     CommandLook m_look;

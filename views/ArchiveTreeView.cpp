@@ -115,55 +115,55 @@ void CArchiveTreeView::OnCurrentChanged(const QModelIndex& current) {
 
 // ---- following the document ---------------------------------------------------
 
-void CArchiveTreeView::OnDocumentNotify(const DocNotification& notification) {
+void CArchiveTreeView::OnDocumentEvents(std::span<const DocEvent> events) {
     if (!m_document)
         return;
-    switch (notification.message) {
-    case WM_DOC_FOLDERADDED:
-        m_model.Ensure(notification.path);
-        break;
-    case WM_DOC_FILEADDED:
-        m_model.Ensure(notification.fileInfo.path, true);
-        break;
-    case WM_DOC_FILERENAMED:
-    case WM_DOC_ITEMCOPIED:
-        if (!notification.path.isEmpty() && !notification.secondPath.isEmpty())
-            m_model.Ensure(notification.secondPath, true);
-        break;
-    case WM_DOC_FOLDERCHANGED:
-        Select(m_model.Ensure(notification.path));
-        break;
-    case WM_DOC_FOLDERRENAMED:
-        if (!notification.path.isEmpty() && !notification.secondPath.isEmpty())
-            m_model.MoveFolder(notification.path, notification.secondPath);
-        break;
-    case WM_DOC_FOLDERREMOVED: {
-        FolderNode* node = m_model.Find(notification.path);
-        if (node && node != m_model.Root()) {
-            if (m_contextItem &&
-                CFolderTreeModel::PathOf(m_contextItem)
-                    .startsWith(CFolderTreeModel::PathOf(node), Qt::CaseInsensitive))
-                m_contextItem = nullptr;
-            m_model.Remove(node);
-        }
-        break;
+    // Files arrive folder by folder: one look-up per run of one folder.
+    std::optional<ItemPath> lastFolder;
+    const auto ensureFolderOf = [&](const ItemPath& file) {
+        ItemPath folder = file.Parent();
+        if (lastFolder && *lastFolder == folder)
+            return;
+        m_model.Ensure(folder.Str());
+        lastFolder = std::move(folder);
+    };
+    for (const DocEvent& event : events) {
+        if (!std::holds_alternative<doc::FileAdded>(event) &&
+            !std::holds_alternative<doc::ItemCopied>(event) &&
+            !std::holds_alternative<doc::FileRenamed>(event))
+            lastFolder.reset();
+        std::visit(Overloaded{
+                       [&](const doc::FolderAdded& folder) { m_model.Ensure(folder.path.Str()); },
+                       [&](const doc::FileAdded& file) { ensureFolderOf(file.path); },
+                       [&](const doc::FileRenamed& renamed) { ensureFolderOf(renamed.to); },
+                       [&](const doc::ItemCopied& copied) { ensureFolderOf(copied.copy); },
+                       [&](const doc::FolderChanged& folder) {
+                           Select(m_model.Ensure(folder.path.Str()));
+                       },
+                       [&](const doc::FolderRenamed& renamed) {
+                           m_model.MoveFolder(renamed.from.Str(), renamed.to.Str());
+                       },
+                       [&](const doc::FolderRemoved& folder) { OnFolderRemoved(folder.path); },
+                       [&](const doc::FolderCut& folder) {
+                           m_model.SetCut(m_model.Ensure(folder.path.Str()), folder.cut);
+                       },
+                       [&](const doc::Reload&) { m_model.SetRootText(RootText()); },
+                       [](const doc::FileRemoved&) {},
+                       [](const doc::FileChanged&) {},
+                       [](const doc::FileCut&) {},
+                   },
+                   event);
     }
-    case WM_DOC_FOLDERCUT:
-        m_model.SetCut(m_model.Ensure(notification.path), true);
-        break;
-    case WM_DOC_FOLDERUNCUT:
-        m_model.SetCut(m_model.Ensure(notification.path), false);
-        break;
-    case WM_DOC_RELOAD:
-        m_model.SetRootText(RootText());
-        break;
-    case WM_DOC_FILEREMOVED:
-    case WM_DOC_FILECHANGED:
-    case WM_DOC_FILECUT:
-    case WM_DOC_FILEUNCUT:
-    case WM_DOC_MODIFIED:
-        break;
-    }
+}
+
+void CArchiveTreeView::OnFolderRemoved(const ItemPath& path) {
+    FolderNode* node = m_model.Find(path.Str());
+    if (!node || node == m_model.Root())
+        return;
+    if (m_contextItem && CFolderTreeModel::PathOf(m_contextItem)
+                             .startsWith(CFolderTreeModel::PathOf(node), Qt::CaseInsensitive))
+        m_contextItem = nullptr;
+    m_model.Remove(node);
 }
 
 void CArchiveTreeView::OnUpdate(IDocView*, int) {}

@@ -47,7 +47,7 @@ public:
     // menu is open, else the selected one.
     FolderNode* CommandTarget() const;
 
-    void OnDocumentNotify(const DocNotification& notification) override;
+    void OnDocumentEvents(std::span<const DocEvent> events) override;
     void OnUpdate(IDocView* sender, int hint) override;
 
     std::optional<CommandState> QueryCommand(int id) override;
@@ -69,6 +69,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void OnFolderRemoved(const ItemPath& path);
     // Editing commands, rename and properties (ArchiveTreeEditing.cpp).
     struct Gathered {
         QStringList files; // relative to base

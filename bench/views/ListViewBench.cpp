@@ -225,23 +225,16 @@ Figures MeasureListView(CBoxmoorDoc& document, SettingsStore& settings, ListMode
 
     document.NavigateTo(QStringLiteral("\\Incoming\\"));
     timer.restart();
-    DocNotification added;
-    added.message = WM_DOC_FILEADDED;
-    for (int i = 0; i < kBigFolderFiles; ++i) {
-        added.fileInfo.path = QStringLiteral("\\Incoming\\") + FileName(i);
-        added.fileInfo.uncompressedSize = 64;
-        document.NotifyViews(added);
-    }
+    for (int i = 0; i < kBigFolderFiles; ++i)
+        document.NotifyViews(
+            doc::FileAdded{ItemPath(QStringLiteral("\\Incoming\\") + FileName(i)), 0, 64, 0});
     PaintNow(view.ActiveItemView());
     figures.notifiedMs = timer.elapsed();
 
     timer.restart();
-    DocNotification removed;
-    removed.message = WM_DOC_FILEREMOVED;
-    for (int i = 0; i < kBigFolderFiles; ++i) {
-        removed.path = QStringLiteral("\\Incoming\\") + FileName(i);
-        document.NotifyViews(removed);
-    }
+    for (int i = 0; i < kBigFolderFiles; ++i)
+        document.NotifyViews(
+            doc::FileRemoved{ItemPath(QStringLiteral("\\Incoming\\") + FileName(i))});
     PaintNow(view.ActiveItemView());
     figures.removedMs = timer.elapsed();
     return figures;

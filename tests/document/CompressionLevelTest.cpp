@@ -122,9 +122,9 @@ TEST_F(CompressionLevelTest, TheNextSavePacksEachFileAtItsNewLevel) {
     // The views hear of the files whose level changed, with their new level.
     ASSERT_EQ(m_view.entries.size(), std::size(kCases) - 1);
     for (std::size_t i = 0; i + 1 < std::size(kCases); ++i) {
-        const DocNotification& changed = m_view.entries[i].notification;
+        const RecordedChange& changed = m_view.entries[i].notification;
         EXPECT_EQ(changed.message, WM_DOC_FILECHANGED);
-        EXPECT_EQ(changed.fileInfo.path, QString::fromLatin1(kCases[i].path));
+        EXPECT_EQ(changed.fileInfo.path.Str(), QString::fromLatin1(kCases[i].path));
         EXPECT_EQ(changed.fileInfo.compressionLevel, kCases[i].after);
         // Still the bytes of the archive that was opened, until the save.
         EXPECT_NE(changed.fileInfo.compressedSize, 0u);

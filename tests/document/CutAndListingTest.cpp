@@ -15,7 +15,7 @@ TEST_F(CutMarksTest, MarkingSendsFoldersFirstAndReplacesEarlierMarks) {
                   {QStringLiteral("\\b\\"), QStringLiteral("\\c\\")});
     EXPECT_EQ(
         m_view.Lines(),
-        QStringList({QStringLiteral("FOLDERCUT \\b\\"), QStringLiteral("FOLDERCUT \\c\\"),
+        QStringList({QStringLiteral("FOLDERCUT \\b"), QStringLiteral("FOLDERCUT \\c"),
                      QStringLiteral("FILECUT \\a\\x.txt"), QStringLiteral("FILECUT \\y.txt")}));
     EXPECT_FALSE(m_doc.IsFileCut(QStringLiteral("\\old.txt")));
     EXPECT_FALSE(m_doc.IsFolderCut(QStringLiteral("\\old\\")));
@@ -29,7 +29,7 @@ TEST_F(CutMarksTest, ClearingForgetsEveryMarkButReportsOnlyTheGivenItems) {
                   {QStringLiteral("\\b\\")});
     m_view.entries.clear();
     m_doc.ClearCut({QStringLiteral("\\x.txt")}, {QStringLiteral("\\b\\")});
-    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FOLDERUNCUT \\b\\"),
+    EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FOLDERUNCUT \\b"),
                                            QStringLiteral("FILEUNCUT \\x.txt")}));
     EXPECT_FALSE(m_doc.IsFileCut(QStringLiteral("\\y.txt")));
     EXPECT_FALSE(m_doc.IsFolderCut(QStringLiteral("\\b\\")));

@@ -108,10 +108,37 @@ private:
 
 } // namespace
 
-void RecordingView::OnDocumentNotify(const DocNotification& notification) {
-    entries.push_back({notification, OnApplicationThread()});
-    if (onNotify)
-        onNotify(notification);
+RecordedChange Recorded(const DocEvent& event) {
+    RecordedChange change;
+    change.message = MessageOf(event);
+    const auto file = [&](const doc::FileAdded& added) {
+        change.path = added.path.Str();
+        change.fileInfo = added;
+    };
+    const auto two = [&](const ItemPath& first, const ItemPath& second) {
+        change.path = first.Str();
+        change.secondPath = second.Str();
+    };
+    std::visit(Overloaded{
+                   [&](const doc::FileAdded& added) { file(added); },
+                   [&](const doc::FileChanged& changed) { file(changed.file); },
+                   [&](const doc::FileRenamed& renamed) { two(renamed.from, renamed.to); },
+                   [&](const doc::FolderRenamed& renamed) { two(renamed.from, renamed.to); },
+                   [&](const doc::ItemCopied& copied) { two(copied.source, copied.copy); },
+                   [](const doc::Reload&) {},
+                   [&](const auto& single) { change.path = single.path.Str(); },
+               },
+               event);
+    return change;
+}
+
+void RecordingView::OnDocumentEvents(std::span<const DocEvent> events) {
+    ++batches;
+    for (const DocEvent& event : events) {
+        entries.push_back({Recorded(event), OnApplicationThread(), batches});
+        if (onNotify)
+            onNotify(entries.back().notification);
+    }
 }
 
 void RecordingView::OnUpdate(IDocView*, int hint) {

@@ -35,22 +35,47 @@ namespace boxmoor::test {
 // document alone, a QGuiApplication where a test needs the clipboard.
 std::unique_ptr<QCoreApplication> MakeTestApplication(int& argc, char** argv);
 
-// A view that keeps every notification, and whether it came on the UI thread.
+// An event as the tests compare it: its message id and the paths it names
+// (empty where it names none).
+struct RecordedChange {
+    DocMessage message = WM_DOC_RELOAD;
+    QString path;
+    QString secondPath;
+    doc::FileAdded fileInfo; // of a file added or changed
+};
+RecordedChange Recorded(const DocEvent& event);
+
+// A view that keeps every event, the batch it came in, and whether it came
+// on the UI thread.
 class RecordingView final : public IDocView {
 public:
     struct Entry {
-        DocNotification notification;
+        RecordedChange notification;
         bool onUiThread = false;
+        int batch = 0; // counts from 1
     };
-    void OnDocumentNotify(const DocNotification& notification) override;
+    void OnDocumentEvents(std::span<const DocEvent> events) override;
     void OnUpdate(IDocView* sender, int hint) override;
 
     // "message path [secondPath]" lines, for comparing whole sequences.
     QStringList Lines() const;
-    // Runs on each notification after it was recorded.
-    std::function<void(const DocNotification&)> onNotify;
+    // Runs on each event after it was recorded.
+    std::function<void(const RecordedChange&)> onNotify;
     std::vector<Entry> entries;
     std::vector<int> updateHints;
+    int batches = 0;
+};
+
+// A frame that counts the document's modified notices, which are posted:
+// they arrive when the posted calls run.
+class CountingFrame final : public IDocFrame {
+public:
+    void OnDocumentModified(CBoxmoorDoc& document) override {
+        ++calls;
+        lastFlag = document.IsModified();
+    }
+    int calls = 0;
+    bool lastFlag = false;
 };
 
 struct ShownBox {

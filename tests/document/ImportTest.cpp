@@ -102,7 +102,8 @@ TEST_F(ImportTest, EveryAddedFileIsReportedOnTheUiThreadWithItsSizesAndMarksModi
                                            QStringLiteral("FILEADDED \\sounds\\Wind.wav")}));
     for (const RecordingView::Entry& entry : m_view.entries)
         EXPECT_TRUE(entry.onUiThread);
-    EXPECT_EQ(m_view.entries[0].notification.fileInfo.path, QStringLiteral("\\sounds\\Rain.WAV"));
+    EXPECT_EQ(m_view.entries[0].notification.fileInfo.path.Str(),
+              QStringLiteral("\\sounds\\Rain.WAV"));
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.uncompressedSize, 5u);
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressedSize, 0u);
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressionLevel, 0);
@@ -219,16 +220,16 @@ TEST_F(ImportTest, CancelInASubfolderStopsThatFolderOnlyAndLaterHeldFilesStopThe
 }
 
 TEST_F(ImportTest, CancelInTheProgressWindowStopsAfterTheCurrentFileAndKeepsWhatCameIn) {
-    // Cancel is pressed while the views hear of Rain.WAV.
-    m_view.onNotify = [this](const DocNotification& notification) {
-        if (notification.path.endsWith(QStringLiteral("Rain.WAV")))
+    // Cancel is pressed while the views hear of Echo.wav, the first file:
+    // a worker's first change reaches them at once.
+    m_view.onNotify = [this](const RecordedChange& notification) {
+        if (notification.path.endsWith(QStringLiteral("Echo.wav")))
             m_progress->PressCancel();
     };
     AddFolder(QStringLiteral("Sounds/"), kFolderFiles | kFolderFolders);
     m_request.AddFileEntry(u"loose.txt", true);
     EXPECT_EQ(Import(), E_ABORT);
-    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("sounds\\Rain.WAV"),
-                                       QStringLiteral("sounds\\Deep\\Echo.wav")}));
+    EXPECT_EQ(AllFiles(), QStringList({QStringLiteral("sounds\\Deep\\Echo.wav")}));
 }
 
 TEST_F(ImportTest, NamesTheArchiveCannotHoldAreNotShownAsAddedButListedInOneMessage) {

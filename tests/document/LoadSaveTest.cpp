@@ -12,16 +12,6 @@
 namespace boxmoor::test {
 namespace {
 
-class CountingFrame final : public IDocFrame {
-public:
-    void OnDocumentModified(CBoxmoorDoc& document) override {
-        ++calls;
-        lastFlag = document.IsModified();
-    }
-    int calls = 0;
-    bool lastFlag = false;
-};
-
 class LoadSaveTest : public DocumentTest {
 protected:
     QString SaveSample(const QString& name) {

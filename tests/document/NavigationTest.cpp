@@ -31,7 +31,8 @@ TEST_F(NavigationTest, StoresFoldersWithBackslashesAndOneTrailingSeparator) {
         EXPECT_EQ(m_doc.GetCurrentFolder(), ToQString(c.stored));
         ASSERT_FALSE(m_view.entries.empty());
         EXPECT_EQ(m_view.entries.back().notification.message, WM_DOC_FOLDERCHANGED);
-        EXPECT_EQ(m_view.entries.back().notification.path, ToQString(c.stored));
+        // Events carry folders without the trailing backslash.
+        EXPECT_EQ(m_view.entries.back().notification.path, ItemPath(ToQString(c.stored)).Str());
     }
 }
 
@@ -42,7 +43,7 @@ TEST_F(NavigationTest, NavigatingToTheCurrentFolderInOtherLetterCaseDoesNothing)
     m_doc.NavigateTo(QStringLiteral("\\"));
     m_doc.NavigateTo(QStringLiteral("/sounds"));
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FOLDERCHANGED \\"),
-                                           QStringLiteral("FOLDERCHANGED \\sounds\\")}));
+                                           QStringLiteral("FOLDERCHANGED \\sounds")}));
     ASSERT_TRUE(m_doc.GoBack());
     ASSERT_TRUE(m_doc.GoBack());
     EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\Sounds\\"));

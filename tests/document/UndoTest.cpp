@@ -4,6 +4,7 @@
 #include "tests/document/DocTestSupport.h"
 #include "tests/document/TreeSnapshot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -111,14 +112,125 @@ TEST_F(UndoTest, TheViewsHearTheUndoAsTheyHeardTheEdit) {
     EXPECT_EQ(m_view.Lines(),
               QStringList({QStringLiteral("FOLDERADDED \\a"), QStringLiteral("FOLDERADDED \\a\\b"),
                            QStringLiteral("FILEADDED \\top.txt")}));
-    const DOCFILEINFO& restored = m_view.entries.back().notification.fileInfo;
-    EXPECT_EQ(restored.path, QStringLiteral("\\top.txt"));
+    const doc::FileAdded& restored = m_view.entries.back().notification.fileInfo;
+    EXPECT_EQ(restored.path.Str(), QStringLiteral("\\top.txt"));
     EXPECT_EQ(restored.uncompressedSize, 3u);
     EXPECT_EQ(restored.compressionLevel, 9);
     m_view.entries.clear();
     ASSERT_TRUE(m_doc.Redo());
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEREMOVED \\top.txt"),
-                                           QStringLiteral("FOLDERREMOVED \\a\\")}));
+                                           QStringLiteral("FOLDERREMOVED \\a")}));
+}
+
+// 20,000 files \many\f00000.bin ... in the archive, all from one disk file.
+QStringList AddManyFiles(IArchiveFile& archive, const QString& disk) {
+    QStringList files;
+    for (int i = 0; i < 20000; ++i) {
+        files.append(QStringLiteral("\\many\\f%1.bin").arg(i, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(archive.AddFile(files.back().toStdU16String(), disk::ToEngine(disk), 0, nullptr),
+                  S_OK);
+    }
+    return files;
+}
+
+// Copies and moves of 20,000 files show progress as a long delete does; a
+// move's Cancel removes no original.
+TEST_F(UndoTest, LongCopiesAndMovesShowProgressAndAStoppedMoveKeepsTheOriginals) {
+    const QStringList files =
+        AddManyFiles(*m_doc.GetArchive(), WriteFile(QStringLiteral("many.bin"), "x"));
+    const QString many = QStringLiteral("\\many\\");
+    m_progress->titles.clear();
+    ASSERT_TRUE(Copy(many, QStringLiteral("\\copies\\"), files, DROPEFFECT_COPY));
+    EXPECT_EQ(m_progress->titles, QStringList{QStringLiteral("Boxmoor - Paste")});
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Paste"));
+
+    m_view.entries.clear();
+    m_view.onNotify = [this](const RecordedChange&) { m_progress->PressCancel(); };
+    EXPECT_FALSE(Copy(many, QStringLiteral("\\moved\\"), files, DROPEFFECT_MOVE));
+    m_view.onNotify = {};
+    const std::size_t copied = m_view.entries.size();
+    EXPECT_GE(copied, 1u);
+    EXPECT_LT(copied, 20000u);
+    for (const QString& file : files)
+        ASSERT_TRUE(m_doc.FileExists(file)) << file.toStdString();
+    ASSERT_TRUE(m_doc.Undo()); // the copies the move made go
+    EXPECT_FALSE(m_doc.FolderExists(QStringLiteral("\\moved")));
+
+    // The end of a move: the originals' removal shows it too.
+    ASSERT_TRUE(Copy(many, QStringLiteral("\\moved\\"), files, DROPEFFECT_MOVE));
+    m_progress->titles.clear();
+    ASSERT_TRUE(m_doc.RemoveMovedItems(files, {}));
+    EXPECT_EQ(m_progress->titles, QStringList{QStringLiteral("Boxmoor - Move")});
+    EXPECT_FALSE(m_doc.FileExists(files.front()));
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Move"));
+}
+
+// Each of them is one operation: one batch for the views, one modified notice
+// for the frame, however many items it changes.
+TEST_F(UndoTest, AnEditItsUndoAndItsRedoEachReachTheViewsAsOneBatch) {
+    CountingFrame frame;
+    m_doc.SetFrame(&frame);
+    const int before = m_view.batches;
+    ASSERT_TRUE(m_doc.DeleteItems({QStringLiteral("\\top.txt"), QStringLiteral("\\a\\one.txt")},
+                                  {QStringLiteral("\\a\\")}));
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Redo());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(m_view.batches - before, 3);
+    for (const RecordingView::Entry& entry : m_view.entries)
+        EXPECT_GT(entry.batch, before);
+    EXPECT_EQ(m_view.entries.size(), 3u + 4u + 3u); // the undo adds back a\b too
+    // The edit sets the flag once; the undo and the redo once for their
+    // changes and once more for where the history stands.
+    EXPECT_EQ(frame.calls, 5);
+    EXPECT_TRUE(frame.lastFlag);
+    m_doc.SetFrame(nullptr);
+}
+
+// A delete of many items runs behind a progress window titled for it, whose
+// Cancel stops it: what was removed by then is the step, and comes back.
+TEST_F(UndoTest, ALongDeleteShowsProgressAndItsCancelKeepsAnUndoableStep) {
+    const QStringList files =
+        AddManyFiles(*m_doc.GetArchive(), WriteFile(QStringLiteral("many.bin"), "x"));
+    const QStringList before = Tree();
+    m_progress->kinds.clear();
+
+    // Cancel while the views hear of the first removal.
+    m_view.entries.clear();
+    m_view.onNotify = [this](const RecordedChange&) { m_progress->PressCancel(); };
+    ASSERT_TRUE(m_doc.DeleteItems(files, {}));
+    m_view.onNotify = {};
+    EXPECT_EQ(m_progress->kinds, std::vector<ProgressKind>{ProgressKind::OneBar});
+    EXPECT_TRUE(m_progress->titles.contains(QStringLiteral("Boxmoor - Delete")))
+        << m_progress->titles.join(u'|').toStdString();
+    const std::size_t removed = m_view.entries.size();
+    EXPECT_GE(removed, 1u);
+    EXPECT_LT(removed, 20000u);
+    for (const RecordingView::Entry& entry : m_view.entries)
+        EXPECT_TRUE(entry.onUiThread);
+    EXPECT_EQ(static_cast<std::size_t>(Tree().size()),
+              static_cast<std::size_t>(before.size()) - removed);
+    EXPECT_EQ(m_doc.UndoName(), QStringLiteral("Delete"));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(m_progress->kinds.size(), 1u); // a small step undoes in place
+
+    // Left alone, it removes them all; their folder stays.
+    m_view.entries.clear();
+    ASSERT_TRUE(m_doc.DeleteItems(files, {}));
+    EXPECT_EQ(m_view.entries.size(), 20000u);
+    const QStringList after = m_start + QStringList{QStringLiteral("D \\many")};
+    EXPECT_EQ(Tree(), after);
+
+    // The undo and redo of a step of many items show progress too.
+    m_progress->titles.clear();
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(Tree(), before);
+    ASSERT_TRUE(m_doc.Redo());
+    EXPECT_EQ(Tree(), after);
+    EXPECT_EQ(m_progress->titles,
+              QStringList({QStringLiteral("Boxmoor - Undo"), QStringLiteral("Boxmoor - Redo")}));
+    EXPECT_FALSE(m_doc.CanRedo());
 }
 
 TEST_F(UndoTest, AnUndoTheArchiveRefusesChangesNothingAndSaysSo) {

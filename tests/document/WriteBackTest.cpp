@@ -135,7 +135,7 @@ TEST_F(WriteBackTest, ABurstOfWritesAsksOnceAndYesReplacesTheItemInTheFolderItCa
                                            QStringLiteral("FILEADDED \\Sounds\\Wind.wav")}));
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(m_doc.GetCurrentFolder(), QStringLiteral("\\"));
-    const DOCFILEINFO info = m_doc.ReadFileInfo(QStringLiteral("\\Sounds\\Wind.wav"));
+    const doc::FileAdded info = m_doc.ReadFileInfo(QStringLiteral("\\Sounds\\Wind.wav"));
     EXPECT_EQ(info.uncompressedSize, 4u);
     EXPECT_EQ(info.compressionLevel, 6);
 

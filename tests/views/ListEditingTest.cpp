@@ -396,7 +396,7 @@ TEST_F(ListEditingTest, PropertiesShowTheLevelsTheFilesArePackedAt) {
 
 TEST_F(ListEditingTest, PropertiesOfTheRootOfANewArchiveShowItsFlagsChecked) {
     ASSERT_EQ(m_doc.GetArchive()->New(), S_OK);
-    m_doc.NotifyViews(DocNotification::ForPath(WM_DOC_RELOAD, {}));
+    m_doc.NotifyViews(doc::Reload{});
     const SheetFields fields = RunProperties(View(), Close);
     EXPECT_TRUE(fields.rootPage);
     EXPECT_EQ(fields.name, QStringLiteral("Game"));

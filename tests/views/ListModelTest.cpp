@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 #include <QTreeView>
@@ -292,6 +293,146 @@ TEST_F(ListModelTest, ModelTesterFindsNothingThroughEveryKindOfChange) {
     m_model.Append(Folder(QStringLiteral("only")));
     EXPECT_TRUE(ModelComplaints::Messages().isEmpty())
         << ModelComplaints::Messages().join(u'\n').toStdString();
+}
+
+// What a batch of changes told the model's views.
+struct Signalled {
+    explicit Signalled(const CArchiveListModel& model)
+        : inserted(&model, &QAbstractItemModel::rowsInserted),
+          removed(&model, &QAbstractItemModel::rowsRemoved),
+          changed(&model, &QAbstractItemModel::dataChanged),
+          reset(&model, &QAbstractItemModel::modelReset) {}
+    // "first-last" of each signal of the spy, in order.
+    static QStringList Spans(const QSignalSpy& spy, bool indexes) {
+        QStringList spans;
+        for (const QList<QVariant>& call : spy) {
+            const int first = indexes ? call[0].toModelIndex().row() : call[1].toInt();
+            const int last = indexes ? call[1].toModelIndex().row() : call[2].toInt();
+            spans.append(QStringLiteral("%1-%2").arg(first).arg(last));
+        }
+        return spans;
+    }
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy changed;
+    QSignalSpy reset;
+};
+
+struct RemovalCase {
+    const char* name;
+    int rows;
+    std::vector<int> removed; // positions, in the order the document sends them
+    QStringList removedSpans; // empty when the model resets
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ListRemovals : public ListModelTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(ListRemovals, RunsOfRowsGoInOneSignalEachAndManyRunsInOneReset) {
+    const ModelComplaints complaints;
+    ModelComplaints::Messages().clear();
+    QAbstractItemModelTester tester(&m_model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    std::vector<ListRow> rows;
+    for (int i = 0; i < GetParam().rows; ++i)
+        rows.push_back(File(QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0')), {}, 1, 1, 0));
+    m_model.Reset(rows);
+    QItemSelectionModel selection(&m_model);
+    selection.select(QItemSelection(m_model.index(0, 0), m_model.index(GetParam().rows - 1, 0)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(m_model.index(1, 0), QItemSelectionModel::NoUpdate);
+
+    std::vector<CArchiveListModel::Item> items;
+    QStringList left;
+    for (const int position : GetParam().removed)
+        items.push_back({ListRow::File, rows[static_cast<std::size_t>(position)].name});
+    items.push_back({ListRow::File, QStringLiteral("not there")});
+    items.push_back({ListRow::Folder, rows[0].name}); // a file's name, but a folder
+    for (int i = 0; i < GetParam().rows; ++i) {
+        if (std::find(GetParam().removed.begin(), GetParam().removed.end(), i) ==
+            GetParam().removed.end())
+            left.append(rows[static_cast<std::size_t>(i)].name);
+    }
+    const Signalled signalled(m_model);
+    m_model.RemoveMany(items, &selection);
+
+    EXPECT_EQ(Names(m_model), left);
+    EXPECT_EQ(m_model.Totals().files, left.size());
+    EXPECT_EQ(m_model.ItemCount(), left.size());
+    EXPECT_EQ(Signalled::Spans(signalled.removed, false), GetParam().removedSpans);
+    EXPECT_EQ(signalled.reset.size(), GetParam().removedSpans.isEmpty() ? 1 : 0);
+    // The rows that stay keep their selection and the current row.
+    EXPECT_EQ(selection.selectedRows().size(), left.size());
+    EXPECT_EQ(m_model.Row(selection.currentIndex().row()).name, rows[1].name);
+    for (const QString& name : left)
+        EXPECT_GE(m_model.Find(ListRow::File, name), 0) << name.toStdString();
+    for (const int position : GetParam().removed)
+        EXPECT_FALSE(
+            m_model.Contains(ListRow::File, rows[static_cast<std::size_t>(position)].name));
+    EXPECT_TRUE(ModelComplaints::Messages().isEmpty())
+        << ModelComplaints::Messages().join(u'\n').toStdString();
+}
+
+std::vector<int> EveryOther(int count) {
+    std::vector<int> positions;
+    for (int i = 0; i < count; i += 2)
+        positions.push_back(i);
+    return positions;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, ListRemovals,
+    ::testing::Values(RemovalCase{"twoRunsOutOfOrder",
+                                  10,
+                                  {7, 3, 2, 4},
+                                  {QStringLiteral("7-7"), QStringLiteral("2-4")}},
+                      RemovalCase{"theLastRows", 10, {8, 9}, {QStringLiteral("8-9")}},
+                      RemovalCase{"everyOtherOfMany", 200, EveryOther(200), {}}));
+
+TEST_F(ListModelTest, AppendedRowsArriveAsOneRangeAndANameGivenTwiceEndsAsItsLaterRow) {
+    m_model.Reset({File(QStringLiteral("a.dat"), {}, 1, 1, 0),
+                   File(QStringLiteral("b.dat"), {}, 2, 2, 0),
+                   File(QStringLiteral("c.dat"), {}, 3, 3, 0)});
+    m_model.SetFilter(NameFilter(QStringLiteral("*.dat")), nullptr);
+    const Signalled signalled(m_model);
+    std::vector<ListRow> batch = {
+        File(QStringLiteral("new.dat"), {}, 10, 10, 0),
+        File(QStringLiteral("B.DAT"), {}, 20, 20, 0), // updates b where it stands
+        File(QStringLiteral("hidden.bin"), {}, 30, 30, 0),
+        File(QStringLiteral("more.dat"), {}, 40, 40, 0),
+        File(QStringLiteral("NEW.dat"), {}, 50, 50, 0),
+    };
+    m_model.AppendMany(std::move(batch));
+
+    EXPECT_EQ(Names(m_model), L({u"a.dat", u"B.DAT", u"c.dat", u"NEW.dat", u"more.dat"}));
+    EXPECT_EQ(Signalled::Spans(signalled.inserted, false), QStringList{QStringLiteral("3-4")});
+    EXPECT_EQ(Signalled::Spans(signalled.changed, true), QStringList{QStringLiteral("1-1")});
+    EXPECT_EQ(m_model.Totals().files, 5);
+    EXPECT_EQ(m_model.Totals().uncompressedSize, 1u + 20u + 3u + 50u + 40u);
+    EXPECT_TRUE(m_model.Contains(ListRow::File, QStringLiteral("hidden.bin")));
+    EXPECT_EQ(m_model.ItemCount(), 6);
+}
+
+TEST_F(ListModelTest, CutMarksOfManyRowsChangeOneSpanPerRun) {
+    std::vector<ListRow> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back(File(QStringLiteral("f%1").arg(i), {}, 1, 1, 0));
+    m_model.Reset(rows);
+    m_model.SetCut(ListRow::File, QStringLiteral("f6"), true);
+    const Signalled signalled(m_model);
+    m_model.SetCutMany({{ListRow::File, QStringLiteral("f6")}, // cut already: no change
+                        {ListRow::File, QStringLiteral("f5")},
+                        {ListRow::File, QStringLiteral("f1")},
+                        {ListRow::File, QStringLiteral("f2")},
+                        {ListRow::Folder, QStringLiteral("f3")}},
+                       true);
+    EXPECT_EQ(Signalled::Spans(signalled.changed, true),
+              (QStringList{QStringLiteral("1-2"), QStringLiteral("5-5")}));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(m_model.Row(i).cut, i == 1 || i == 2 || i == 5 || i == 6) << i;
 }
 
 // A view asks for the data of no row when a copy key comes with no current

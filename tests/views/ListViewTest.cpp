@@ -1,4 +1,5 @@
 #include "engine/IArchiveFile.h"
+#include "platform/QtText.h"
 #include "resources/Commands.h"
 #include "tests/views/ViewTestSupport.h"
 #include "views/ArchiveListView.h"
@@ -298,6 +299,62 @@ TEST_F(ListViewTest, RemovedItemsLeaveTheirRows) {
     EXPECT_EQ(m_panes.texts[0], QStringLiteral("1 Files, 1 Folders"));
 }
 
+TEST_F(ListViewTest, OneBatchIsAppliedInTheOrderOfItsChanges) {
+    View();
+    const auto path = [](const char16_t* text) { return ItemPath(ToQString(text)); };
+    const DocEvents batch = {
+        doc::FileRemoved{path(u"\\a.txt")},
+        doc::FileAdded{path(u"\\a.txt"), 0, 7, 0}, // back, at the end
+        doc::FolderAdded{path(u"\\New")},
+        doc::FileCut{path(u"\\b.tga"), true},
+        doc::FolderRemoved{path(u"\\new\\")},
+        doc::FileCut{path(u"\\b.tga"), false},
+        doc::FileCut{path(u"\\B.TGA"), true},
+        doc::ItemCopied{path(u"\\b.tga"), path(u"\\Data\\x.tga")},
+        doc::ItemCopied{path(u"\\b.tga"), path(u"\\data\\y.tga")}, // its folder once
+        doc::FileRemoved{path(u"\\Maps\\m1.map")},                 // not shown here
+        doc::FileAdded{path(u"\\Maps\\m2.map"), 0, 1, 0},
+    };
+    View().OnDocumentEvents(batch);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Maps"), QStringLiteral("Sounds"),
+                                    QStringLiteral("b.tga"), QStringLiteral("a.txt"),
+                                    QStringLiteral("Data")}));
+    EXPECT_EQ(View().Model().Row(3).uncompressedSize, 7u);
+    EXPECT_TRUE(View().Model().Row(2).cut);
+    EXPECT_EQ(m_panes.texts[0], QStringLiteral("2 Files, 3 Folders"));
+}
+
+// The enable rules read a summary of the selection kept between idle ticks:
+// it must follow every change of the selection and of the rows.
+TEST_F(ListViewTest, CommandStatesFollowTheSelectionAndItsRowsBetweenQueries) {
+    View();
+    const auto checkedLevel = [this]() -> std::optional<int> {
+        for (int level = 0; level <= 9; ++level) {
+            if (View().QueryCommand(res::ID_COMPRESSION_STORE + level).value().checked == true)
+                return level;
+        }
+        return std::nullopt;
+    };
+    SelectRows({"a.txt", "b.tga"});
+    EXPECT_EQ(checkedLevel(), std::nullopt);
+    EXPECT_FALSE(Enabled(res::ID_EDIT_RENAME));
+    SelectRows({"b.tga"});
+    EXPECT_EQ(checkedLevel(), 6);
+    EXPECT_TRUE(Enabled(res::ID_EDIT_RENAME));
+    EXPECT_EQ(m_panes.texts[1], FormatSizeCompact(2000));
+
+    const DocEvents changed = {doc::FileChanged{{ItemPath(QStringLiteral("\\b.tga")), 0, 3000, 3}}};
+    View().OnDocumentEvents(changed);
+    EXPECT_EQ(checkedLevel(), 3);
+    EXPECT_EQ(m_panes.texts[1], FormatSizeCompact(3000));
+
+    // The selected row goes: nothing is selected any more.
+    const DocEvents removed = {doc::FileRemoved{ItemPath(QStringLiteral("\\b.tga"))}};
+    View().OnDocumentEvents(removed);
+    EXPECT_FALSE(Enabled(res::ID_EDIT_RENAME));
+    EXPECT_EQ(checkedLevel(), std::nullopt);
+}
+
 TEST_F(ListViewTest, RenamesChangeTheNameOrTakeTheRowAway) {
     View();
     const std::uint32_t type = View().Model().Row(RowOf(QStringLiteral("b.tga"))).type;
@@ -485,10 +542,8 @@ TEST_F(ListViewTest, WithoutADocumentNothingIsShownOrEnabled) {
                               res::ID_GO_BACK, res::ID_EDIT_SELECT_ALL, res::ID_ARRANGE_BY_NAME})
         EXPECT_FALSE(view.QueryCommand(command).value_or(CommandState{true, {}}).enabled)
             << command;
-    DocNotification added;
-    added.message = WM_DOC_FOLDERADDED;
-    added.path = QStringLiteral("\\X");
-    view.OnDocumentNotify(added);
+    const DocEvent added = doc::FolderAdded{ItemPath(QStringLiteral("\\X"))};
+    view.OnDocumentEvents({&added, 1});
     EXPECT_EQ(view.Model().rowCount(), 0);
     EXPECT_EQ(m_panes.texts[0], QString());
 }

@@ -93,14 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TreeViewTest, AddedItemsCreateTheMissingFoldersOnTheirWay) {
     View();
     Notify(WM_DOC_FOLDERADDED, QStringLiteral("\\b\\New Folder"));
-    DocNotification file;
-    file.message = WM_DOC_FILEADDED;
-    file.fileInfo.path = QStringLiteral("\\P\\Q\\c.tga");
-    m_doc.NotifyViews(file);
+    m_doc.NotifyViews(doc::FileAdded{ItemPath(QStringLiteral("\\P\\Q\\c.tga"))});
     Notify(WM_DOC_ITEMCOPIED, QStringLiteral("\\x"), QStringLiteral("\\a\\D\\x"));
     Notify(WM_DOC_FILERENAMED, QStringLiteral("\\y"), QStringLiteral("\\E\\y"));
-    // Without both paths a copy or rename changes nothing.
-    Notify(WM_DOC_ITEMCOPIED, {}, QStringLiteral("\\F\\x"));
     // File messages the tree does not follow.
     Notify(WM_DOC_FILEREMOVED, QStringLiteral("\\G\\x"));
     Notify(WM_DOC_FILECUT, QStringLiteral("\\H\\x"));

@@ -68,27 +68,51 @@ void ViewTest::RemoveFile(const QString& archivePath) {
 }
 
 void ViewTest::Notify(DocMessage message, const QString& path, const QString& secondPath) {
-    DocNotification notification;
-    notification.message = message;
-    notification.path = path;
-    notification.secondPath = secondPath;
-    m_doc.NotifyViews(notification);
+    const ItemPath first(path);
+    const ItemPath second(secondPath);
+    switch (message) {
+    case WM_DOC_FOLDERADDED:
+        return m_doc.NotifyViews(doc::FolderAdded{first});
+    case WM_DOC_FOLDERCHANGED:
+        return m_doc.NotifyViews(doc::FolderChanged{first});
+    case WM_DOC_FILERENAMED:
+        return m_doc.NotifyViews(doc::FileRenamed{first, second});
+    case WM_DOC_FOLDERRENAMED:
+        return m_doc.NotifyViews(doc::FolderRenamed{first, second});
+    case WM_DOC_ITEMCOPIED:
+        return m_doc.NotifyViews(doc::ItemCopied{first, second});
+    case WM_DOC_FILEREMOVED:
+        return m_doc.NotifyViews(doc::FileRemoved{first});
+    case WM_DOC_FOLDERREMOVED:
+        return m_doc.NotifyViews(doc::FolderRemoved{first});
+    case WM_DOC_FILECUT:
+    case WM_DOC_FILEUNCUT:
+        return m_doc.NotifyViews(doc::FileCut{first, message == WM_DOC_FILECUT});
+    case WM_DOC_FOLDERCUT:
+    case WM_DOC_FOLDERUNCUT:
+        return m_doc.NotifyViews(doc::FolderCut{first, message == WM_DOC_FOLDERCUT});
+    case WM_DOC_RELOAD:
+        return m_doc.NotifyViews(doc::Reload{});
+    case WM_DOC_FILEADDED:
+    case WM_DOC_FILECHANGED:
+    case WM_DOC_MODIFIED:
+        break;
+    }
+    ADD_FAILURE() << "no event of message " << message << " without a file's sizes";
 }
 
 void ViewTest::NotifyFileAdded(const QString& archivePath) {
     IArchiveFile& archive = *m_doc.GetArchive();
     const std::u16string wide = paths::ToWide(archivePath);
-    DocNotification notification;
-    notification.message = WM_DOC_FILEADDED;
-    notification.fileInfo.path = archivePath;
-    const std::optional<FileListing> file = archive.Stat(wide);
-    EXPECT_TRUE(file);
-    if (file) {
-        notification.fileInfo.uncompressedSize = file->size;
-        notification.fileInfo.compressedSize = file->storedSize;
-        notification.fileInfo.compressionLevel = file->level;
+    doc::FileAdded file{ItemPath(archivePath)};
+    const std::optional<FileListing> listing = archive.Stat(wide);
+    EXPECT_TRUE(listing);
+    if (listing) {
+        file.uncompressedSize = listing->size;
+        file.compressedSize = listing->storedSize;
+        file.compressionLevel = listing->level;
     }
-    m_doc.NotifyViews(notification);
+    m_doc.NotifyViews(file);
 }
 
 } // namespace boxmoor::test

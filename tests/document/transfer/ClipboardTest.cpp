@@ -47,18 +47,18 @@ TEST_F(ClipboardTest, CopyPastesAgainAndAgainWithCopyOfNames) {
 
 TEST_F(ClipboardTest, CutAndPasteMovesTheItemsAndEmptiesTheClipboard) {
     PutSelection(true);
-    EXPECT_EQ(m_view.Lines(), QStringList({S("FOLDERCUT \\a\\b\\"), S("FILECUT \\a\\b\\deep.txt"),
+    EXPECT_EQ(m_view.Lines(), QStringList({S("FOLDERCUT \\a\\b"), S("FILECUT \\a\\b\\deep.txt"),
                                            S("FILECUT \\a\\one.txt")}));
     EXPECT_EQ(GetClipboardDropEffect(), DROPEFFECT_MOVE);
     m_view.entries.clear();
     ASSERT_TRUE(PasteInProcItems(m_doc, S("\\c\\")));
     EXPECT_EQ(m_view.Lines(),
               QStringList({S("ITEMCOPIED \\a\\b\\deep.txt \\c\\b\\deep.txt"),
-                           S("ITEMCOPIED \\a\\one.txt \\c\\one.txt"), S("FOLDERUNCUT \\a\\b\\"),
+                           S("ITEMCOPIED \\a\\one.txt \\c\\one.txt"), S("FOLDERUNCUT \\a\\b"),
                            S("FILEUNCUT \\a\\b\\deep.txt"), S("FILEUNCUT \\a\\one.txt"),
                            // the moved files last name first
                            S("FILEREMOVED \\a\\one.txt"), S("FILEREMOVED \\a\\b\\deep.txt"),
-                           S("FOLDERREMOVED \\a\\b\\")}));
+                           S("FOLDERREMOVED \\a\\b")}));
     EXPECT_TRUE(Exists(S("\\c\\one.txt")));
     EXPECT_FALSE(Exists(S("\\a\\one.txt")));
     EXPECT_FALSE(m_doc.GetArchive()->FolderExists(u"\\a\\b\\"));
@@ -71,9 +71,8 @@ TEST_F(ClipboardTest, ACutReplacedOnTheClipboardOnlyLosesItsMarks) {
     PutSelection(true);
     m_view.entries.clear();
     PutItemsOnClipboard(&m_doc, {S("two.txt")}, {}, S("\\a\\"), false);
-    EXPECT_EQ(m_view.Lines(),
-              QStringList({S("FOLDERUNCUT \\a\\b\\"), S("FILEUNCUT \\a\\b\\deep.txt"),
-                           S("FILEUNCUT \\a\\one.txt")}));
+    EXPECT_EQ(m_view.Lines(), QStringList({S("FOLDERUNCUT \\a\\b"), S("FILEUNCUT \\a\\b\\deep.txt"),
+                                           S("FILEUNCUT \\a\\one.txt")}));
     EXPECT_TRUE(Exists(S("\\a\\one.txt")));
     EXPECT_FALSE(m_doc.IsFileCut(S("\\a\\one.txt")));
 

@@ -178,12 +178,12 @@ TEST_P(DataSourceReleaseTest, RemovesMovedItemsAndClearsAnUnmovedCut) {
     source.reset();
     QStringList expected;
     if (test.uncut)
-        expected << S("FOLDERUNCUT \\a\\b\\") << S("FILEUNCUT \\a\\b\\deep.txt")
+        expected << S("FOLDERUNCUT \\a\\b") << S("FILEUNCUT \\a\\b\\deep.txt")
                  << S("FILEUNCUT \\a\\one.txt");
     // Files go last name first, then the folders.
     if (test.removed)
         expected << S("FILEREMOVED \\a\\one.txt") << S("FILEREMOVED \\a\\b\\deep.txt")
-                 << S("FOLDERREMOVED \\a\\b\\");
+                 << S("FOLDERREMOVED \\a\\b");
     EXPECT_EQ(m_view.Lines(), expected);
     EXPECT_EQ(!Exists(S("\\a\\one.txt")), test.removed);
     EXPECT_FALSE(m_doc.IsFileCut(S("\\a\\one.txt")));
@@ -412,7 +412,7 @@ TEST_P(DirectSaveTest, WritesTheItemsBeforeAMoveRemovesThem) {
                            [](const QString& path) { return QFile::exists(path); });
     };
     bool removedUnwritten = false;
-    m_view.onNotify = [&](const DocNotification& notification) {
+    m_view.onNotify = [&](const RecordedChange& notification) {
         if (notification.message == WM_DOC_FILEREMOVED && !allWritten())
             removedUnwritten = true;
     };
