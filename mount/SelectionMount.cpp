@@ -90,7 +90,9 @@ void SelectionMount::Stop() {
         return;
     m_mounted = false;
     const std::uint64_t one = 1;
-    static_cast<void>(::write(m_stopSignal, &one, sizeof one));
+    // The serving thread waits for this; only a signal can interrupt it.
+    while (::write(m_stopSignal, &one, sizeof one) < 0 && errno == EINTR) {
+    }
     m_thread.join();
     // Lazily: a receiver's open file does not keep the mount.
     fuse_unmount(m_fs);

@@ -352,6 +352,8 @@ TEST_F(BatchRunTest, BuildModeReplacesAnExistingArchive) {
 // desktop's tools; a silent build leaves them alone and the next start that
 // is not silent asks them.
 TEST_F(BatchRunTest, ASilentBuildAsksTheDesktopForNoTextEditor) {
+    if (!BOXMOOR_REGISTERS_ASSOCIATIONS)
+        GTEST_SKIP() << "the headless program leaves the desktop alone";
     m_environment[QStringLiteral("XDG_DATA_HOME")] = Data(QStringLiteral("share"));
     const QString asked = Data(QStringLiteral("asked.txt"));
     WriteFile(QStringLiteral("bin/xdg-mime"),
