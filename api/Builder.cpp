@@ -18,8 +18,8 @@ using boxmoor::api::Succeed;
 
 namespace {
 
-boxmoor::ArchiveBool Flag(int on) {
-    return on ? boxmoor::ARCHIVE_TRUE : boxmoor::ARCHIVE_FALSE;
+bool Flag(int on) {
+    return on != 0;
 }
 
 // The progress callback on the save's main bar, which only moves forward
@@ -35,7 +35,7 @@ public:
         m_done = pos;
         if (m_progress(m_user, static_cast<std::uint64_t>(pos), 100) != 0) {
             m_cancelled = true;
-            static_cast<void>(m_archive.SetCancel(boxmoor::ARCHIVE_TRUE));
+            m_archive.SetCancel(true);
         }
         return boxmoor::S_OK;
     }
@@ -58,7 +58,7 @@ boxmoor_result CheckAddition(boxmoor_builder* builder, const char* archivePath, 
     if (level < 0 || level > 9)
         return Fail(builder->error, BOXMOOR_E_INVALIDARG, archivePath,
                     "the level " + std::to_string(level) + " is not one from 0 to 9");
-    if (builder->archive->FileExists(boxmoor::api::Wide(archivePath)) == boxmoor::S_OK)
+    if (builder->archive->FileExists(boxmoor::api::Wide(archivePath)))
         return Fail(builder->error, BOXMOOR_E_INVALIDARG, archivePath,
                     "the archive holds a file of that path already");
     return BOXMOOR_OK;
@@ -67,12 +67,12 @@ boxmoor_result CheckAddition(boxmoor_builder* builder, const char* archivePath, 
 boxmoor_result AddDiskFile(boxmoor_builder* builder, const char* archivePath,
                            const std::string& diskPath, int level) {
     const std::u16string path = boxmoor::api::Wide(archivePath);
-    const boxmoor::HRESULT added = builder->archive->AddFile(path, boxmoor::NativeToWide(diskPath));
+    const boxmoor::HRESULT added =
+        builder->archive->AddFile(path, boxmoor::NativeToWide(diskPath), level, nullptr);
     if (boxmoor::FAILED(added))
         return Fail(builder->error, added, archivePath,
                     "the archive cannot hold this path (a name outside its code page, an empty "
                     "name, . or ..)");
-    static_cast<void>(builder->archive->SetCompression(path, level));
     return Succeed(builder->error);
 }
 
@@ -201,7 +201,7 @@ boxmoor_result boxmoor_builder_save(boxmoor_builder* builder, const char* path,
         static_cast<void>(builder->archive->Advise(&sink, &cookie));
         const boxmoor::HRESULT saved = builder->archive->Save(boxmoor::api::Wide(path));
         static_cast<void>(builder->archive->Unadvise(cookie));
-        static_cast<void>(builder->archive->ClearCancel());
+        builder->archive->ClearCancel();
         if (sink.Cancelled() && boxmoor::FAILED(saved))
             return Fail(builder->error, BOXMOOR_E_ABORT, path, "cancelled");
         if (boxmoor::FAILED(saved)) {

@@ -95,8 +95,8 @@ private:
     bool AddOne(std::string_view disk, std::string_view relative) {
         const std::u16string path = ArchivePathOf(relative);
         ++m_files;
-        return Check(m_archive.AddFile(path, NativeToWide(disk)), "AddFile", path) &&
-               Check(m_archive.SetCompression(path, m_level), "SetCompression", path);
+        return Check(m_archive.AddFile(path, NativeToWide(disk), m_level, nullptr), "AddFile",
+                     path);
     }
 
     IArchiveFile& m_archive;
@@ -125,8 +125,8 @@ int Pack(const fs::path& archivePath, std::int32_t level, const fs::path& base,
     const double addSeconds = adding.Seconds();
     const std::u16string target = Wide(fs::absolute(archivePath));
     const Stopwatch saving;
-    if (!Check(archive->SetCrc(ARCHIVE_TRUE), "SetCrc", target) ||
-        !Check(archive->Save(target), "Save", target))
+    archive->SetCrc(true);
+    if (!Check(archive->Save(target), "Save", target))
         return 1;
     std::printf("packed %zu files at level %d: adding %.3f s, saving %.3f s\n", packer.Files(),
                 level, addSeconds, saving.Seconds());

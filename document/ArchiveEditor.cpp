@@ -96,11 +96,11 @@ bool CArchiveEditor::RemoveMovedItems(const QStringList& files, const QStringLis
 }
 
 bool CArchiveEditor::FileExists(const QString& path) const {
-    return SUCCEEDED(Archive()->FileExists(paths::ToWide(path)));
+    return Archive()->FileExists(paths::ToWide(path));
 }
 
 bool CArchiveEditor::FolderExists(const QString& path) const {
-    return SUCCEEDED(Archive()->FolderExists(paths::ToWide(path)));
+    return Archive()->FolderExists(paths::ToWide(path));
 }
 
 bool CArchiveEditor::GetDownload() const {
@@ -139,10 +139,10 @@ bool CArchiveEditor::SetCompression(const QStringList& files, std::int32_t level
     auto changes = std::make_shared<std::vector<CEditApplier::LevelChange>>();
     for (const QString& file : files) {
         const QString path = paths::WithBackslashes(file);
-        std::int32_t oldLevel = 0;
-        if (FAILED(Archive()->GetCompression(paths::ToWide(path), &oldLevel)) || oldLevel == level)
+        const std::optional<FileListing> old = Archive()->Stat(paths::ToWide(path));
+        if (!old || old->level == level)
             continue;
-        changes->push_back({path, oldLevel});
+        changes->push_back({path, old->level});
     }
     if (changes->empty())
         return true;

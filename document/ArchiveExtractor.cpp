@@ -2,7 +2,6 @@
 #include "document/ArchiveExtractor.h"
 
 #include "document/ArchivePaths.h"
-#include "document/ArchiveSizes.h"
 #include "document/DiskPaths.h"
 #include "document/Document.h"
 #include "document/DocumentCore.h"
@@ -50,9 +49,9 @@ AskBeforeReplacing(const DocumentServices& services, IArchiveFile& archive,
         const QFileInfo target(disk::Join(destFolder, disk::FromEngine(pair.relativePath)));
         if ((!target.exists() && !target.isSymLink()) || target.isDir())
             return false;
-        answer = services.AskReplaceQuestion(target.fileName(),
-                                             static_cast<std::uint64_t>(target.size()),
-                                             ArchiveFileSize(archive, pair.filePath).value_or(0));
+        const std::optional<FileListing> file = archive.Stat(pair.filePath);
+        answer = services.AskReplaceQuestion(
+            target.fileName(), static_cast<std::uint64_t>(target.size()), file ? file->size : 0);
         return answer == IDNO || answer == IDCANCEL;
     });
     if (answer == IDCANCEL)

@@ -2,7 +2,6 @@
 #include "document/ArchiveListing.h"
 
 #include "document/ArchivePaths.h"
-#include "document/ArchiveSizes.h"
 #include "document/CutMarks.h"
 #include "document/DocumentCore.h"
 #include "document/FolderNavigation.h"
@@ -74,12 +73,17 @@ doc::FileAdded CArchiveListing::ReadFileInfo(const QString& path) const {
     IArchiveFile* archive = m_core.GetArchive();
     if (!archive)
         return info;
-    const std::u16string wide = paths::ToWide(path);
-    info.compressedSize = ArchiveStoredSize(*archive, wide).value_or(0);
-    info.uncompressedSize = ArchiveFileSize(*archive, wide).value_or(0);
-    std::int32_t level = 0;
-    if (SUCCEEDED(archive->GetCompression(wide, &level)))
-        info.compressionLevel = level;
+    if (const std::optional<FileListing> file = archive->Stat(paths::ToWide(path)))
+        return FileInfoOf(path, *file);
+    return info;
+}
+
+doc::FileAdded CArchiveListing::FileInfoOf(const QString& path, const FileListing& file) {
+    doc::FileAdded info;
+    info.path = ItemPath(path);
+    info.compressedSize = file.storedSize;
+    info.uncompressedSize = file.size;
+    info.compressionLevel = file.level;
     return info;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocMessages.h"
+#include "engine/IArchiveFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,7 @@ public:
     // The sizes and level of the file at the archive path, as the views show
     // them; a query that fails leaves its value at 0.
     doc::FileAdded ReadFileInfo(const QString& path) const;
+    static doc::FileAdded FileInfoOf(const QString& path, const FileListing& file);
     // Every file below folder, depth first, as a path with base's length cut
     // off; folderCount (may be null) counts the subfolders met.
     bool CollectFiles(QStringList& out, const QString& folder, const QString& base,

@@ -73,7 +73,7 @@ bool CBoxmoorDoc::OnOpenDocument(const QString& path) {
             SinkScope<CProgressDlgSink> sink(archive, &context);
             return archive.Open(disk::ToEngine(path));
         },
-        [&archive] { archive.SetCancel(ARCHIVE_TRUE); }, Services().batch().CallerWindow());
+        [&archive] { archive.SetCancel(true); }, Services().batch().CallerWindow());
     if (FAILED(result)) {
         if (!Services().batch().Silent())
             ShowLoadError(path, result == E_ABORT ? std::nullopt : archive.LastLoadProblem());

@@ -24,7 +24,7 @@ public:
     // The Cancel of a progress window: asks the archive's long operation to stop.
     void CancelArchive() const {
         if (IArchiveFile* archive = GetArchive())
-            archive->SetCancel(ARCHIVE_TRUE);
+            archive->SetCancel(true);
     }
 
 protected:

@@ -111,7 +111,7 @@ QString CEditApplier::FirstMissingFolder(const QString& filePath) const {
     for (qsizetype end = path.indexOf(paths::kSeparator, 1); end >= 0;
          end = path.indexOf(paths::kSeparator, end + 1)) {
         const QString folder = path.left(end);
-        if (FAILED(Archive().FolderExists(paths::ToWide(folder))))
+        if (!Archive().FolderExists(paths::ToWide(folder)))
             return folder;
     }
     return {};
@@ -135,8 +135,8 @@ EditAction CEditApplier::FlagsAction(bool download, bool crc) {
 }
 
 bool CEditApplier::ApplyFlags(bool download, bool crc) {
-    Archive().SetDownload(download ? ARCHIVE_TRUE : ARCHIVE_FALSE);
-    Archive().SetCrc(crc ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+    Archive().SetDownload(download);
+    Archive().SetCrc(crc);
     m_core.SetModifiedFlag(true);
     return true;
 }
@@ -189,11 +189,11 @@ std::vector<EditAction> CEditApplier::RemoveItems(const QStringList& files,
 }
 
 bool CEditApplier::GetDownload() const {
-    return Archive().GetDownload() == S_OK;
+    return Archive().GetDownload();
 }
 
 bool CEditApplier::GetCrc() const {
-    return Archive().GetCrc() == S_OK;
+    return Archive().GetCrc();
 }
 
 bool CEditApplier::ApplyLevels(const std::vector<LevelChange>& changes, std::int32_t newLevel,

@@ -4,7 +4,6 @@
 
 #include "document/ArchiveListing.h"
 #include "document/ArchivePaths.h"
-#include "document/ArchiveSizes.h"
 #include "document/DiskFolder.h"
 #include "document/DiskPaths.h"
 #include "document/DocumentCore.h"
@@ -338,8 +337,8 @@ HRESULT CImportRun::ImportFile(const QString& diskPath, const QString& archivePa
         return S_OK;
     }
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
-    if (const auto archiveSize = ArchiveFileSize(m_archive, wideArchivePath)) {
-        m_answer = AskReplace(name, *archiveSize, diskPath);
+    if (const std::optional<FileListing> present = m_archive.Stat(wideArchivePath)) {
+        m_answer = AskReplace(name, present->size, diskPath);
         if (m_answer == IDCANCEL)
             return E_FAIL;
         if (m_answer == IDNO)
@@ -354,18 +353,19 @@ HRESULT CImportRun::ImportFile(const QString& diskPath, const QString& archivePa
 void CImportRun::AddAndReport(const QString& archivePath, const QString& diskPath,
                               std::int32_t level) {
     const std::u16string wideArchivePath = paths::ToWide(archivePath);
-    const QString missingFolder = m_applier.FirstMissingFolder(archivePath);
+    const QString missingFolder =
+        m_outcome.undoable ? m_applier.FirstMissingFolder(archivePath) : QString();
     // A name the archive cannot hold (outside its 8-bit code page) is not
     // added; showing it as added would promise a file the save never writes.
-    if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath)))) {
+    FileListing file;
+    if (FAILED(m_archive.AddFile(wideArchivePath, disk::ToEngine(diskPath), level, &file))) {
         NotAdded(diskPath, LoadQString(res::StringId::IDS_DOC_REASON_NAME_NOT_HELD));
         return;
     }
-    m_outcome.actions.push_back(m_applier.AdditionActionFor(archivePath, missingFolder));
+    if (m_outcome.undoable)
+        m_outcome.actions.push_back(m_applier.AdditionActionFor(archivePath, missingFolder));
     ++m_outcome.filesAdded;
-    // The file was added under this path just now, so its level takes.
-    static_cast<void>(m_archive.SetCompression(wideArchivePath, level));
-    m_core.NotifyViews(m_listing.ReadFileInfo(archivePath));
+    m_core.NotifyViews(CArchiveListing::FileInfoOf(archivePath, file));
 }
 
 int CImportRun::AskReplace(const QString& name, std::uint64_t archiveSize,
@@ -381,7 +381,7 @@ HRESULT CImportRun::ImportFileEntries(const QString& destFolder, const QString& 
         const QString diskPath = disk::Join(sourceFolder, disk::WithSlashes(relative));
         const QString archivePath = destFolder + paths::WithBackslashes(relative);
         const std::int32_t level = m_request.GetFileEntryLevel(entry.path);
-        const bool present = ArchiveFileSize(m_archive, paths::ToWide(archivePath)).has_value();
+        const bool present = m_archive.Stat(paths::ToWide(archivePath)).has_value();
         // Files the user brought are asked about when they are there already.
         if (entry.include && (m_kind == ImportKind::DiskItems || !present)) {
             const QFileInfo file(diskPath);
@@ -410,7 +410,9 @@ void CImportRun::TakeOut(const QString& archivePath) {
     DetachedItem replaced;
     // Found just now under the same strict path: the removal cannot fail.
     static_cast<void>(m_archive.DetachItem(paths::ToWide(archivePath), false, &replaced));
-    m_outcome.actions.push_back(m_applier.RemovalAction(archivePath, false, std::move(replaced)));
+    if (m_outcome.undoable)
+        m_outcome.actions.push_back(
+            m_applier.RemovalAction(archivePath, false, std::move(replaced)));
 }
 
 HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core, CEditApplier& applier,
@@ -423,8 +425,8 @@ HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core, CEditAppli
         return E_FAIL;
     IArchiveFile* archive = core.GetArchive();
     if (archive && request.ApplyArchiveSettings()) {
-        archive->SetDownload(ToArchiveBool(request.Download()));
-        archive->SetRetail(ToArchiveBool(request.Retail()));
+        archive->SetDownload(request.Download());
+        archive->SetRetail(request.Retail());
     }
     request.PrepareRoots();
     CImportRun run(core, applier, listing, context, request, replace, kind, outcome);

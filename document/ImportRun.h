@@ -29,11 +29,16 @@ enum class ReplaceExisting { Ask, Always };
 enum class ImportKind { Script, DiskItems };
 
 // What an import did: what it met on disk and how to take back each change
-// it made.
+// it made. An import the history drops (a build, or one that changes the
+// archive's settings) keeps no actions: at a million files they would be
+// most of the memory it takes.
 struct ImportOutcome {
+    explicit ImportOutcome(bool undoableRun) : undoable(undoableRun) {}
+
     ImportReport report;
     std::vector<EditAction> actions;
     std::size_t filesAdded = 0;
+    const bool undoable;
 };
 
 // One import worker's run over the request: its roots and then its file
@@ -46,9 +51,5 @@ struct ImportOutcome {
                                     const QString& destFolder, const QString& sourceFolder,
                                     CArchiveScript& request, ReplaceExisting replace,
                                     ImportKind kind, ImportOutcome& outcome);
-
-inline ArchiveBool ToArchiveBool(bool value) {
-    return value ? ARCHIVE_TRUE : ARCHIVE_FALSE;
-}
 
 } // namespace boxmoor

@@ -30,7 +30,8 @@ QString ImportStepName(std::size_t fileCount) {
 
 HRESULT CImporter::ImportFiles(const QString& destFolder, const QString& sourceFolder,
                                CArchiveScript& request, ReplaceExisting replace) {
-    ImportOutcome outcome;
+    // A run that changes the archive's settings leaves no step to undo.
+    ImportOutcome outcome(!request.ApplyArchiveSettings());
     const HRESULT result =
         RunImport(destFolder, sourceFolder, request, replace, ImportKind::Script, outcome);
     FinishImport(outcome, request.ApplyArchiveSettings());
@@ -125,7 +126,7 @@ HRESULT CImporter::ImportDiskItems(const QString& destFolder, const QList<QUrl>&
         return E_INVALIDARG;
     }
     // Items from several disk folders still make one step.
-    ImportOutcome outcome;
+    ImportOutcome outcome(true);
     HRESULT result = S_OK;
     for (DroppedGroup& group : GroupByFolder(diskPaths)) {
         result = RunImport(destFolder, group.sourceFolder, group.request, ReplaceExisting::Ask,
@@ -140,7 +141,7 @@ HRESULT CImporter::ImportDiskItems(const QString& destFolder, const QList<QUrl>&
 HRESULT CImporter::BuildFromScript(const QString& destFolder, CArchiveScript& script,
                                    const WindowRef& owner) {
     const QString scriptFolder = ToQString(script.ScriptFolder());
-    ImportOutcome outcome;
+    ImportOutcome outcome(false);
     HRESULT result = S_OK;
     {
         const ViewNotifier::Operation operation(m_core.Notifier());
@@ -162,12 +163,12 @@ HRESULT CImporter::BuildFromScript(const QString& destFolder, CArchiveScript& sc
 
 void CImporter::ApplyScriptSettings(const CArchiveScript& script) {
     m_history.Abandon();
-    m_core.GetArchive()->SetRetail(ToArchiveBool(script.Retail()));
-    m_core.GetArchive()->SetDownload(ToArchiveBool(script.Download()));
-    m_core.GetArchive()->SetCrc(ToArchiveBool(script.Crc()));
+    m_core.GetArchive()->SetRetail(script.Retail());
+    m_core.GetArchive()->SetDownload(script.Download());
+    m_core.GetArchive()->SetCrc(script.Crc());
     if (script.HasGuid())
         m_core.GetArchive()->SetGuid(script.Guid());
-    m_core.GetArchive()->SetWriteCrcFile(ToArchiveBool(script.WriteCrcFile()));
+    m_core.GetArchive()->SetWriteCrcFile(script.WriteCrcFile());
 }
 
 } // namespace boxmoor

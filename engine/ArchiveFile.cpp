@@ -6,19 +6,13 @@
 #include "engine/EntryStreams.h"
 #include "engine/Extraction.h"
 #include "engine/TextCodec.h"
+#include "engine/ThreadTurn.h"
 #include "engine/UnchangedEntries.h"
 
 #include <new>
 
 namespace boxmoor {
 namespace {
-
-constexpr bool IsTrue(ArchiveBool value) {
-    return value == ARCHIVE_TRUE;
-}
-constexpr HRESULT Flag(bool value) {
-    return value ? S_OK : E_FAIL;
-}
 
 // No exception leaves the engine: a failed allocation becomes its result.
 template <typename Work> HRESULT Guarded(Work work) {
@@ -29,12 +23,12 @@ template <typename Work> HRESULT Guarded(Work work) {
     }
 }
 
-HRESULT SplitSize(std::uint64_t value, std::uint32_t* high, std::uint32_t* low) {
-    if (!high || !low)
-        return E_POINTER;
-    *high = static_cast<std::uint32_t>(value >> 32);
-    *low = static_cast<std::uint32_t>(value);
-    return S_OK;
+constexpr bool IsSavableLevel(std::int32_t level) {
+    return level >= 0 && level <= 9;
+}
+
+FileListing ListingOf(const CArchiveFileNode& file) {
+    return {AnsiToWide(file.name), file.storedSize, file.size, file.level};
 }
 
 void ListFolders(const CArchiveFolderNode& folder, const std::u16string& path, StringArray& out) {
@@ -95,31 +89,31 @@ HRESULT CArchiveFile::MakeRoot() {
 }
 
 HRESULT CArchiveFile::Advise(IArchiveProgressSink* sink, std::uint32_t* cookie) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] { return m_state.progress.Advise(sink, cookie); });
 }
 
 HRESULT CArchiveFile::Unadvise(std::uint32_t cookie) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return m_state.progress.Unadvise(cookie);
 }
 
 HRESULT CArchiveFile::New() {
+    const ThreadTurn::Held turn = m_turn.Take();
     CloseStep();
     return MakeRoot();
 }
 
 HRESULT CArchiveFile::Open(std::u16string_view archivePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CloseStep();
     if (const HRESULT hr = MakeRoot(); FAILED(hr))
         return hr;
     return Guarded([&] { return LoadArchive(m_state, archivePath); });
 }
 
-HRESULT CArchiveFile::Close(std::intptr_t, std::intptr_t, std::intptr_t) {
-    CloseStep();
-    return E_NOTIMPL;
-}
-
 HRESULT CArchiveFile::Save(std::u16string_view archivePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!m_state.root)
         return E_FAIL;
     return Guarded([&] { return ArchiveSaver(m_state).Save(archivePath); });
@@ -144,6 +138,7 @@ HRESULT CArchiveFile::LookUpFolder(std::u16string_view folderPath, PathCheck che
 }
 
 HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         ArchivePath path;
         if (const HRESULT hr = ParseArchivePath(folderPath, PathCheck::Strict, path); FAILED(hr))
@@ -156,6 +151,7 @@ HRESULT CArchiveFile::CreateFolder(std::u16string_view folderPath) {
 }
 
 HRESULT CArchiveFile::RemoveFolder(std::u16string_view folderPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     NodeRef<CArchiveFolderNode> dropped;
     return TakeFolder(folderPath, dropped);
 }
@@ -188,9 +184,13 @@ HRESULT CArchiveFile::TakeFile(std::u16string_view filePath, NodeRef<CArchiveFil
     return S_OK;
 }
 
-HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath) {
+HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view diskPath,
+                              std::int32_t level, FileListing* added) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (filePath.empty())
         return E_FAIL;
+    if (!IsSavableLevel(level))
+        return E_INVALIDARG;
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         std::string name;
@@ -200,9 +200,13 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
         if (!node)
             return E_OUTOFMEMORY;
         node->source = EntrySource::Disk;
-        const FileStamp stamp = StampOfFile(WideToNative(diskPath)).value_or(FileStamp{});
-        node->diskPath = DiskOrigin(diskPath, stamp.modified);
+        const std::string native = WideToNative(diskPath);
+        const FileStamp stamp = StampOfFile(native).value_or(FileStamp{});
+        node->diskPath = DiskOrigin(native, stamp.modified);
         node->size = stamp.size;
+        node->level = level;
+        if (added)
+            *added = ListingOf(*node);
         if (!folder->InsertFile(std::move(node)))
             return E_UNEXPECTED;
         m_state.modified = true;
@@ -211,6 +215,7 @@ HRESULT CArchiveFile::AddFile(std::u16string_view filePath, std::u16string_view 
 }
 
 HRESULT CArchiveFile::RemoveFile(std::u16string_view filePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     NodeRef<CArchiveFileNode> dropped;
     return TakeFile(filePath, dropped);
 }
@@ -233,10 +238,10 @@ HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath) 
     const auto changed = [diskPath](const CArchiveFileNode& file) {
         if (file.source != EntrySource::Disk)
             return false;
-        const std::optional<FileStamp> now = StampOfFile(WideToNative(file.diskPath));
+        const std::optional<FileStamp> now = StampOfFile(file.diskPath.Native());
         if (now && now->size == file.size && now->modified == file.diskPath.Modified())
             return false;
-        *diskPath = std::u16string(file.diskPath.View());
+        *diskPath = file.diskPath.Wide();
         return true;
     };
     if (const auto* file = dynamic_cast<const CArchiveFileNode*>(item.get()))
@@ -259,6 +264,7 @@ HRESULT FindChangedDiskFile(const DetachedItem& item, std::u16string* diskPath) 
 }
 
 HRESULT CArchiveFile::DetachItem(std::u16string_view path, bool isFolder, DetachedItem* item) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!item)
         return E_POINTER;
     if (isFolder) {
@@ -278,6 +284,7 @@ HRESULT CArchiveFile::DetachItem(std::u16string_view path, bool isFolder, Detach
 }
 
 HRESULT CArchiveFile::AttachItem(std::u16string_view path, const DetachedItem& item) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!item)
         return E_INVALIDARG;
     return Guarded([&] {
@@ -339,6 +346,7 @@ HRESULT CArchiveFile::PrepareFileTarget(std::u16string_view targetPath, CArchive
 }
 
 HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view newPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFileNode* file = nullptr;
         if (const HRESULT hr = LookUpFile(oldPath, PathCheck::Loose, file); FAILED(hr))
@@ -357,6 +365,7 @@ HRESULT CArchiveFile::MoveFile(std::u16string_view oldPath, std::u16string_view 
 }
 
 HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_view targetPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFileNode* source = nullptr;
         if (const HRESULT hr = LookUpFile(sourcePath, PathCheck::Loose, source); FAILED(hr))
@@ -383,6 +392,7 @@ HRESULT CArchiveFile::CopyFile(std::u16string_view sourcePath, std::u16string_vi
 }
 
 HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* moved = nullptr;
         if (const HRESULT hr = LookUpFolder(oldPath, PathCheck::Loose, moved); FAILED(hr))
@@ -423,24 +433,23 @@ HRESULT CArchiveFile::MoveFolder(std::u16string_view oldPath, std::u16string_vie
     });
 }
 
-HRESULT CArchiveFile::Reserved1(std::intptr_t) {
-    return E_NOTIMPL;
-}
-HRESULT CArchiveFile::Reserved2(std::intptr_t) {
-    return E_NOTIMPL;
-}
-
-HRESULT CArchiveFile::GetCompression(std::u16string_view filePath, std::int32_t* level) {
+std::optional<FileListing> CArchiveFile::Stat(std::u16string_view filePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
-        FAILED(hr))
-        return hr;
-    if (level)
-        *level = file->level;
-    return S_OK;
+    if (FAILED(Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); })))
+        return std::nullopt;
+    try {
+        return ListingOf(*file);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 HRESULT CArchiveFile::SetCompression(std::u16string_view filePath, std::int32_t level) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    // A level zlib refuses would fail only at the next save, far from here.
+    if (!IsSavableLevel(level))
+        return E_INVALIDARG;
     CArchiveFileNode* file = nullptr;
     if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
         FAILED(hr))
@@ -451,6 +460,7 @@ HRESULT CArchiveFile::SetCompression(std::u16string_view filePath, std::int32_t 
 }
 
 HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         auto list = std::make_unique<StringArray>();
         if (m_state.root)
@@ -462,6 +472,7 @@ HRESULT CArchiveFile::GetFolderList(StringArrayPtr* folders) {
 }
 
 HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayPtr* names) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -472,6 +483,7 @@ HRESULT CArchiveFile::GetSubfolders(std::u16string_view folderPath, StringArrayP
 }
 
 HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* names) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -483,6 +495,7 @@ HRESULT CArchiveFile::GetFiles(std::u16string_view folderPath, StringArrayPtr* n
 
 HRESULT CArchiveFile::GetFileListing(std::u16string_view folderPath,
                                      std::vector<FileListing>* files) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFolderNode* folder = nullptr;
         if (const HRESULT hr = LookUpFolder(folderPath, PathCheck::Strict, folder); FAILED(hr))
@@ -490,7 +503,7 @@ HRESULT CArchiveFile::GetFileListing(std::u16string_view folderPath,
         std::vector<FileListing> listing;
         listing.reserve(folder->Files().size());
         for (const auto& file : folder->Files())
-            listing.push_back({AnsiToWide(file->name), file->storedSize, file->size, file->level});
+            listing.push_back(ListingOf(*file));
         if (files)
             *files = std::move(listing);
         return S_OK;
@@ -499,22 +512,26 @@ HRESULT CArchiveFile::GetFileListing(std::u16string_view folderPath,
 
 HRESULT CArchiveFile::ExtractToBuffer(std::u16string_view filePath, void* buffer,
                                       std::uint32_t bufferSize, std::uint32_t* count) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded(
         [&] { return boxmoor::ExtractToBuffer(m_state, filePath, buffer, bufferSize, count); });
 }
 
 HRESULT CArchiveFile::ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] { return boxmoor::ExtractToFile(m_state, filePath, diskPath); });
 }
 
-HRESULT CArchiveFile::ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
+HRESULT CArchiveFile::ExtractFilesToFolder(std::span<const FolderExtraction> files,
                                            CDiskDestination& destination,
                                            const std::function<bool(std::size_t)>& beforeFile) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded(
         [&] { return boxmoor::ExtractFilesToFolder(m_state, files, destination, beforeFile); });
 }
 
 HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream** stream) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!stream)
         return E_POINTER;
     *stream = nullptr;
@@ -526,35 +543,17 @@ HRESULT CArchiveFile::OpenFileStream(std::u16string_view filePath, IEntryStream*
     });
 }
 
-HRESULT CArchiveFile::GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
-                                    std::uint32_t* low) {
-    CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
-        FAILED(hr))
-        return hr;
-    return SplitSize(file->storedSize, high, low);
+void CArchiveFile::SetCancel(bool cancel) {
+    m_state.cancel->store(cancel);
 }
 
-HRESULT CArchiveFile::GetSize(std::u16string_view filePath, std::uint32_t* high,
-                              std::uint32_t* low) {
-    CArchiveFileNode* file = nullptr;
-    if (const HRESULT hr = Guarded([&] { return LookUpFile(filePath, PathCheck::Strict, file); });
-        FAILED(hr))
-        return hr;
-    return SplitSize(file->size, high, low);
-}
-
-HRESULT CArchiveFile::SetCancel(ArchiveBool cancel) {
-    m_state.cancel->store(IsTrue(cancel));
-    return S_OK;
-}
-
-HRESULT CArchiveFile::ClearCancel() {
+void CArchiveFile::ClearCancel() {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.cancel->store(false);
-    return S_OK;
 }
 
 HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string* path) {
+    const ThreadTurn::Held turn = m_turn.Take();
     return Guarded([&] {
         CArchiveFileNode* file = nullptr;
         if (const HRESULT hr = LookUpFile(filePath, PathCheck::Loose, file); FAILED(hr))
@@ -562,72 +561,76 @@ HRESULT CArchiveFile::GetSourcePath(std::u16string_view filePath, std::u16string
         if (file->source != EntrySource::Disk)
             return E_FAIL;
         if (path)
-            *path = std::u16string(file->diskPath.View());
+            *path = file->diskPath.Wide();
         return S_OK;
     });
 }
 
-HRESULT CArchiveFile::FolderExists(std::u16string_view folderPath) {
+bool CArchiveFile::FolderExists(std::u16string_view folderPath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFolderNode* folder = nullptr;
-    return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }))
-               ? S_OK
-               : E_FAIL;
+    return SUCCEEDED(Guarded([&] { return LookUpFolder(folderPath, PathCheck::Loose, folder); }));
 }
 
-HRESULT CArchiveFile::FileExists(std::u16string_view filePath) {
+bool CArchiveFile::FileExists(std::u16string_view filePath) {
+    const ThreadTurn::Held turn = m_turn.Take();
     CArchiveFileNode* file = nullptr;
-    return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); }))
-               ? S_OK
-               : E_FAIL;
+    return SUCCEEDED(Guarded([&] { return LookUpFile(filePath, PathCheck::Loose, file); }));
 }
 
-HRESULT CArchiveFile::GetRetail() {
-    return Flag(m_state.retail);
-}
-HRESULT CArchiveFile::GetDownload() {
-    return Flag(m_state.download);
-}
-HRESULT CArchiveFile::GetCrc() {
-    return Flag(m_state.crc);
+bool CArchiveFile::GetRetail() {
+    const ThreadTurn::Held turn = m_turn.Take();
+    return m_state.retail;
 }
 
-HRESULT CArchiveFile::SetRetail(ArchiveBool on) {
-    m_state.retail = IsTrue(on);
-    return S_OK;
+bool CArchiveFile::GetDownload() {
+    const ThreadTurn::Held turn = m_turn.Take();
+    return m_state.download;
 }
 
-HRESULT CArchiveFile::SetDownload(ArchiveBool on) {
-    m_state.download = IsTrue(on);
-    return S_OK;
+bool CArchiveFile::GetCrc() {
+    const ThreadTurn::Held turn = m_turn.Take();
+    return m_state.crc;
 }
 
-HRESULT CArchiveFile::SetCrc(ArchiveBool on) {
-    m_state.crc = IsTrue(on);
+void CArchiveFile::SetRetail(bool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    m_state.retail = on;
+}
+
+void CArchiveFile::SetDownload(bool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    m_state.download = on;
+}
+
+void CArchiveFile::SetCrc(bool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    m_state.crc = on;
     m_state.modified = true;
-    return S_OK;
 }
 
-HRESULT CArchiveFile::SetGuid(GUID guid) {
+void CArchiveFile::SetGuid(GUID guid) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.givenGuid = guid;
     m_state.guidGiven = true;
-    return S_OK;
 }
 
-HRESULT CArchiveFile::SetWriteCrcFile(ArchiveBool on) {
-    m_state.writeCrcFile = IsTrue(on);
-    return S_OK;
+void CArchiveFile::SetWriteCrcFile(bool on) {
+    const ThreadTurn::Held turn = m_turn.Take();
+    m_state.writeCrcFile = on;
 }
 
 HRESULT CArchiveFile::ReuseUnchanged(std::u16string_view archivePath, ReuseOutcome* outcome) {
+    const ThreadTurn::Held turn = m_turn.Take();
     if (!outcome)
         return E_POINTER;
     return Guarded(
         [&] { return ReuseUnchangedEntries(m_state, WideToNative(archivePath), *outcome); });
 }
 
-HRESULT CArchiveFile::SetCompressionThreads(std::uint32_t count) {
+void CArchiveFile::SetCompressionThreads(std::uint32_t count) {
+    const ThreadTurn::Held turn = m_turn.Take();
     m_state.workerThreads = count;
-    return S_OK;
 }
 
 } // namespace boxmoor

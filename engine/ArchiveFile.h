@@ -3,6 +3,7 @@
 #include "engine/ArchivePath.h"
 #include "engine/ArchiveState.h"
 #include "engine/IArchiveFile.h"
+#include "engine/ThreadTurn.h"
 
 namespace boxmoor {
 
@@ -19,12 +20,11 @@ public:
     [[nodiscard]] HRESULT New() override;
     [[nodiscard]] HRESULT Open(std::u16string_view archivePath) override;
     std::optional<CheckProblem> LastLoadProblem() const override { return m_state.loadProblem; }
-    [[nodiscard]] HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) override;
     [[nodiscard]] HRESULT Save(std::u16string_view archivePath) override;
     [[nodiscard]] HRESULT CreateFolder(std::u16string_view folderPath) override;
     [[nodiscard]] HRESULT RemoveFolder(std::u16string_view folderPath) override;
-    [[nodiscard]] HRESULT AddFile(std::u16string_view filePath,
-                                  std::u16string_view diskPath) override;
+    [[nodiscard]] HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath,
+                                  std::int32_t level, FileListing* added) override;
     [[nodiscard]] HRESULT RemoveFile(std::u16string_view filePath) override;
     [[nodiscard]] HRESULT MoveFile(std::u16string_view oldPath,
                                    std::u16string_view newPath) override;
@@ -35,11 +35,8 @@ public:
     [[nodiscard]] HRESULT AttachItem(std::u16string_view path, const DetachedItem& item) override;
     [[nodiscard]] HRESULT MoveFolder(std::u16string_view oldPath,
                                      std::u16string_view newPath) override;
-    [[nodiscard]] HRESULT Reserved1(std::intptr_t) override;
-    [[nodiscard]] HRESULT Reserved2(std::intptr_t) override;
-    [[nodiscard]] HRESULT GetCompression(std::u16string_view filePath,
-                                         std::int32_t* level) override;
     [[nodiscard]] HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) override;
+    [[nodiscard]] std::optional<FileListing> Stat(std::u16string_view filePath) override;
     [[nodiscard]] HRESULT GetFolderList(StringArrayPtr* folders) override;
     [[nodiscard]] HRESULT GetSubfolders(std::u16string_view folderPath,
                                         StringArrayPtr* names) override;
@@ -51,29 +48,25 @@ public:
     [[nodiscard]] HRESULT ExtractToFile(std::u16string_view filePath,
                                         std::u16string_view diskPath) override;
     [[nodiscard]] HRESULT
-    ExtractFilesToFolder(const std::vector<FolderExtraction>& files, CDiskDestination& destination,
+    ExtractFilesToFolder(std::span<const FolderExtraction> files, CDiskDestination& destination,
                          const std::function<bool(std::size_t)>& beforeFile) override;
     [[nodiscard]] HRESULT OpenFileStream(std::u16string_view filePath,
                                          IEntryStream** stream) override;
-    [[nodiscard]] HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
-                                        std::uint32_t* low) override;
-    [[nodiscard]] HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
-                                  std::uint32_t* low) override;
-    HRESULT SetCancel(ArchiveBool cancel) override;
-    HRESULT ClearCancel() override;
+    void SetCancel(bool cancel) override;
+    void ClearCancel() override;
     [[nodiscard]] HRESULT GetSourcePath(std::u16string_view filePath,
                                         std::u16string* path) override;
-    [[nodiscard]] HRESULT FolderExists(std::u16string_view folderPath) override;
-    [[nodiscard]] HRESULT FileExists(std::u16string_view filePath) override;
-    [[nodiscard]] HRESULT GetRetail() override;
-    [[nodiscard]] HRESULT GetDownload() override;
-    [[nodiscard]] HRESULT GetCrc() override;
-    HRESULT SetRetail(ArchiveBool on) override;
-    HRESULT SetDownload(ArchiveBool on) override;
-    HRESULT SetCrc(ArchiveBool on) override;
-    HRESULT SetGuid(GUID guid) override;
-    HRESULT SetWriteCrcFile(ArchiveBool on) override;
-    HRESULT SetCompressionThreads(std::uint32_t count) override;
+    [[nodiscard]] bool FolderExists(std::u16string_view folderPath) override;
+    [[nodiscard]] bool FileExists(std::u16string_view filePath) override;
+    [[nodiscard]] bool GetRetail() override;
+    [[nodiscard]] bool GetDownload() override;
+    [[nodiscard]] bool GetCrc() override;
+    void SetRetail(bool on) override;
+    void SetDownload(bool on) override;
+    void SetCrc(bool on) override;
+    void SetGuid(GUID guid) override;
+    void SetWriteCrcFile(bool on) override;
+    void SetCompressionThreads(std::uint32_t count) override;
     [[nodiscard]] HRESULT ReuseUnchanged(std::u16string_view archivePath,
                                          ReuseOutcome* outcome) override;
     // Other block sizes than the program's, for tests that need small ones.
@@ -97,6 +90,7 @@ private:
                                             CArchiveFolderNode*& folder, std::string& name);
 
     ArchiveState m_state;
+    ThreadTurn m_turn;
 };
 
 } // namespace boxmoor

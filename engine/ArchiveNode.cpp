@@ -1,5 +1,7 @@
 #include "engine/ArchiveNode.h"
 
+#include "engine/TextCodec.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -71,12 +73,16 @@ FileNodeName& FileNodeName::operator=(std::string_view text) {
 
 static_assert(sizeof(CArchiveFileNode) == 80, "a file node's members take padding");
 
-DiskOrigin::DiskOrigin(std::u16string_view path, std::int64_t modified) {
-    if (path.empty())
+DiskOrigin::DiskOrigin(std::string_view native, std::int64_t modified) {
+    if (native.empty())
         return;
-    void* block = ::operator new(sizeof(Block) + path.size() * sizeof(char16_t));
-    m_block = ::new (block) Block{modified, path.size()};
-    std::memcpy(m_block + 1, path.data(), path.size() * sizeof(char16_t));
+    void* block = ::operator new(sizeof(Block) + native.size());
+    m_block = ::new (block) Block{modified, native.size()};
+    std::memcpy(m_block + 1, native.data(), native.size());
+}
+
+std::u16string DiskOrigin::Wide() const {
+    return NativeToWide(View());
 }
 
 DiskOrigin::~DiskOrigin() {

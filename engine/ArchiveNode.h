@@ -16,14 +16,15 @@ namespace boxmoor {
 
 class CArchiveFolderNode;
 
-// The disk file of a file added from disk: its path, and its modification
-// time (ns) when it was added, which tells whether it still holds that data.
-// Both live in one block; files loaded from an archive, nearly all of a big
-// one, have none and pay one pointer.
+// The disk file of a file added from disk: its path (native bytes, half the
+// size of wide text), and its modification time (ns) when it was added,
+// which tells whether it still holds that data. Both live in one block;
+// files loaded from an archive, nearly all of a big one, have none and pay
+// one pointer.
 class DiskOrigin {
 public:
     DiskOrigin() = default;
-    DiskOrigin(std::u16string_view path, std::int64_t modified = 0);
+    explicit DiskOrigin(std::string_view native, std::int64_t modified = 0);
     DiskOrigin(const DiskOrigin& other) : DiskOrigin(other.View(), other.Modified()) {}
     DiskOrigin(DiskOrigin&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
     DiskOrigin& operator=(DiskOrigin other) noexcept {
@@ -32,17 +33,17 @@ public:
     }
     ~DiskOrigin();
 
-    std::u16string_view View() const {
-        return m_block ? std::u16string_view(reinterpret_cast<const char16_t*>(m_block + 1),
-                                             m_block->size)
-                       : u"";
+    std::string_view View() const {
+        return m_block ? std::string_view(reinterpret_cast<const char*>(m_block + 1), m_block->size)
+                       : std::string_view();
     }
-    operator std::u16string_view() const { return View(); }
+    std::string Native() const { return std::string(View()); }
+    std::u16string Wide() const;
     bool empty() const { return !m_block; }
     std::int64_t Modified() const { return m_block ? m_block->modified : 0; }
 
 private:
-    // The path's characters follow it.
+    // The path's bytes follow it.
     struct Block {
         std::int64_t modified;
         std::size_t size;

@@ -354,7 +354,7 @@ std::optional<DiskReadAhead> FullSaveWriter::StartReadingAhead(bool deflating) c
     const std::size_t count = nodes.size();
     // Each path is made when its file is opened, never all of them at once.
     auto pathOf = [nodes = std::move(nodes)](std::size_t index) {
-        return WideToNative(nodes[index]->diskPath);
+        return nodes[index]->diskPath.Native();
     };
     try {
         // Two readers keep up with the writes of many small files; one more

@@ -5,7 +5,6 @@
 #include "engine/OutputFile.h"
 #include "engine/ProgressPhase.h"
 #include "engine/ProgressTexts.h"
-#include "engine/TextCodec.h"
 
 #include <mutex>
 #include <new>
@@ -73,7 +72,7 @@ HRESULT CrcDataFile::AddNode() {
     if (!node)
         return E_FAIL;
     node->source = EntrySource::CrcPending;
-    node->diskPath = std::u16string_view(NativeToWide(m_diskPath));
+    node->diskPath = DiskOrigin(m_diskPath);
     return folder->InsertFile(std::move(node)) ? S_OK : E_FAIL;
 }
 

@@ -81,7 +81,7 @@ HRESULT CEntryStream::CopyTo(IEntryStream* target, std::uint64_t count, std::uin
 
 CDiskEntryStream::CDiskEntryStream(const ArchiveState& state, const CArchiveFileNode& node,
                                    std::u16string_view path)
-    : CEntryStream(state, path), m_file(PosixFile::OpenForRead(WideToNative(node.diskPath))) {}
+    : CEntryStream(state, path), m_file(PosixFile::OpenForRead(node.diskPath.Native())) {}
 
 HRESULT CDiskEntryStream::Read(void* buffer, std::uint32_t count, std::uint32_t* read) {
     if (const HRESULT hr = BeginRead(buffer, count); hr != S_OK)

@@ -74,7 +74,7 @@ HRESULT FromDisk(ArchiveState& state, const CArchiveFileNode& node, std::byte* b
                  std::uint32_t bufferSize, std::uint32_t* count, IByteSink* sink) {
     state.progress.SetSubStatus(texts::kCopying);
     std::uint64_t size = 0;
-    PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    PosixFile file = PosixFile::OpenForRead(node.diskPath.Native(), &size);
     if (!file.IsOpen())
         return E_FAIL;
     SubPosReporter report(state.progress);
@@ -231,8 +231,7 @@ HRESULT ExtractInto(ArchiveState& state, std::u16string_view filePath, const CAr
         ReportFailure(state, NativeToWide(outPath), NativeToWide(SystemErrorText(sink.Error())));
     else if (node.source == EntrySource::Disk)
         ReportFailure(state, filePath,
-                      std::u16string(texts::kSourceUnreadable) +
-                          std::u16string(node.diskPath.View()));
+                      std::u16string(texts::kSourceUnreadable) + node.diskPath.Wide());
     else if (hr == E_FAIL && !state.Cancelled())
         ReportFailure(state, filePath, texts::kEntryDamaged);
     return hr;
@@ -265,7 +264,7 @@ HRESULT ExtractFoundToFolder(ArchiveState& state, std::u16string_view filePath, 
 // that workers can inflate the compressed ones ahead of the writing thread.
 class ListExtraction {
 public:
-    ListExtraction(ArchiveState& state, const std::vector<FolderExtraction>& files)
+    ListExtraction(ArchiveState& state, std::span<const FolderExtraction> files)
         : m_state(state), m_files(files) {
         m_found.reserve(files.size());
         for (const FolderExtraction& file : files) {
@@ -321,7 +320,7 @@ private:
     }
 
     ArchiveState& m_state;
-    const std::vector<FolderExtraction>& m_files;
+    std::span<const FolderExtraction> m_files;
     std::vector<Found> m_found;
     std::vector<CArchiveFileNode*> m_inflated; // in list order
 };
@@ -338,7 +337,7 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
     // Extracting a file added from disk onto its own disk file would
     // truncate the only copy of its content; it is there already.
     if (node->source == EntrySource::Disk) {
-        const PosixFile source = PosixFile::OpenForRead(WideToNative(node->diskPath));
+        const PosixFile source = PosixFile::OpenForRead(node->diskPath.Native());
         if (SameFile(source, target))
             return S_OK;
     }
@@ -359,7 +358,7 @@ HRESULT ExtractToFile(ArchiveState& state, std::u16string_view filePath,
         [&beside] { beside.Discard(); }, nullptr);
 }
 
-HRESULT ExtractFilesToFolder(ArchiveState& state, const std::vector<FolderExtraction>& files,
+HRESULT ExtractFilesToFolder(ArchiveState& state, std::span<const FolderExtraction> files,
                              CDiskDestination& destination,
                              const std::function<bool(std::size_t)>& beforeFile) {
     return ListExtraction(state, files).Run(destination, beforeFile);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace boxmoor {
 // inflated ahead on worker threads; stops at the first failure, or with S_OK
 // when beforeFile answers false.
 [[nodiscard]] HRESULT ExtractFilesToFolder(ArchiveState& state,
-                                           const std::vector<FolderExtraction>& files,
+                                           std::span<const FolderExtraction> files,
                                            CDiskDestination& destination,
                                            const std::function<bool(std::size_t)>& beforeFile);
 

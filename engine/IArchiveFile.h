@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +39,6 @@ struct FolderExtraction {
     std::u16string relativePath;
 };
 
-// Booleans passed to the archive's setters: -1 is true, any other value false.
-using ArchiveBool = std::int32_t;
-inline constexpr ArchiveBool ARCHIVE_TRUE = -1;
-inline constexpr ArchiveBool ARCHIVE_FALSE = 0;
-
 // Where a file's data lies.
 enum class EntrySource : std::uint8_t {
     Disk = 0,       // still in a disk file
@@ -55,8 +51,7 @@ enum class EntrySource : std::uint8_t {
 using StringArray = std::vector<std::u16string>;
 using StringArrayPtr = std::unique_ptr<StringArray>;
 
-// A file of GetFileListing: what GetStoredSize, GetSize and GetCompression
-// answer for it, read in the one walk over its folder.
+// A file as Stat and GetFileListing describe it.
 struct FileListing {
     std::u16string name;
     std::uint64_t storedSize = 0;
@@ -72,14 +67,15 @@ struct FileListing {
 // cannot hold with E_INVALIDARG; creating operations also refuse the names
 // "." and ".." and an empty file name (E_INVALIDARG), and loading refuses
 // an archive that holds them. Disk paths are native paths in wide text (see
-// NativeToWide). Sizes leave as high and low 32-bit words.
+// NativeToWide).
 //
 // An entry stream reports to the sinks that were advised when it was made:
 // keep them alive, or make streams with no sink advised, as long as it lives.
 //
-// One thread at a time uses an archive; only SetCancel may be called from
-// another thread while a long operation runs. Open and Save clear cancel
-// themselves; call ClearCancel before an extraction or a stream.
+// One thread at a time uses an archive (a debug build asserts it); only
+// SetCancel may be called from another thread while a long operation runs.
+// Open and Save clear cancel themselves; call ClearCancel before an
+// extraction or a stream.
 class IArchiveFile {
 public:
     virtual ~IArchiveFile() = default;
@@ -94,14 +90,17 @@ public:
     // Why the last Open refused a file it read but did not show in a message
     // (a short header, tables that do not fit); none after other failures.
     virtual std::optional<CheckProblem> LastLoadProblem() const { return std::nullopt; }
-    // Drops the archive without a new root; always E_NOTIMPL.
-    [[nodiscard]] virtual HRESULT Close(std::intptr_t, std::intptr_t, std::intptr_t) = 0;
     [[nodiscard]] virtual HRESULT Save(std::u16string_view archivePath) = 0;
 
     [[nodiscard]] virtual HRESULT CreateFolder(std::u16string_view folderPath) = 0; // strict
     [[nodiscard]] virtual HRESULT RemoveFolder(std::u16string_view folderPath) = 0;
+    // A file whose data lies in a disk file, at level (0 to 9, else
+    // E_INVALIDARG), in one look-up; added (may be null) receives its
+    // listing. A file already at filePath stays as it is (S_OK), added
+    // untouched.
     [[nodiscard]] virtual HRESULT AddFile(std::u16string_view filePath,
-                                          std::u16string_view diskPath) = 0;    // strict
+                                          std::u16string_view diskPath, std::int32_t level,
+                                          FileListing* added) = 0;              // strict
     [[nodiscard]] virtual HRESULT RemoveFile(std::u16string_view filePath) = 0; // strict
     [[nodiscard]] virtual HRESULT MoveFile(std::u16string_view oldPath,
                                            std::u16string_view newPath) = 0; // new strict
@@ -118,14 +117,13 @@ public:
                                              const DetachedItem& item) = 0;
     [[nodiscard]] virtual HRESULT MoveFolder(std::u16string_view oldPath,
                                              std::u16string_view newPath) = 0; // new strict
-    [[nodiscard]] virtual HRESULT Reserved1(std::intptr_t) = 0;                // E_NOTIMPL
-    [[nodiscard]] virtual HRESULT Reserved2(std::intptr_t) = 0;                // E_NOTIMPL
 
-    // Strict; level may be null.
-    [[nodiscard]] virtual HRESULT GetCompression(std::u16string_view filePath,
-                                                 std::int32_t* level) = 0;
+    // E_INVALIDARG for a level outside 0 to 9, which no save could write.
     [[nodiscard]] virtual HRESULT SetCompression(std::u16string_view filePath,
                                                  std::int32_t level) = 0; // strict
+    // The file's name, sizes and level; none when the path (strict) names no
+    // file.
+    [[nodiscard]] virtual std::optional<FileListing> Stat(std::u16string_view filePath) = 0;
 
     // "\" first, then every folder depth first in name order, each with a
     // trailing backslash. Always S_OK.
@@ -154,41 +152,33 @@ public:
     // so the files, reports and failures are those of one thread. beforeFile (may be empty) runs
     // here before each file, with its index; when it answers false the extraction stops with S_OK.
     [[nodiscard]] virtual HRESULT
-    ExtractFilesToFolder(const std::vector<FolderExtraction>& files, CDiskDestination& destination,
+    ExtractFilesToFolder(std::span<const FolderExtraction> files, CDiskDestination& destination,
                          const std::function<bool(std::size_t)>& beforeFile) = 0;
     // E_POINTER for a null out argument; the stream comes with one reference.
     [[nodiscard]] virtual HRESULT OpenFileStream(std::u16string_view filePath,
                                                  IEntryStream** stream) = 0;
 
-    [[nodiscard]] virtual HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
-                                                std::uint32_t* low) = 0; // strict
-    [[nodiscard]] virtual HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
-                                          std::uint32_t* low) = 0; // strict
-
-    // The cancel switch and the setters below always answer S_OK, so their
-    // callers need not look at the result.
-    virtual HRESULT SetCancel(ArchiveBool cancel) = 0;
-    virtual HRESULT ClearCancel() = 0;
+    virtual void SetCancel(bool cancel) = 0;
+    virtual void ClearCancel() = 0;
 
     // A copy of a Disk file's disk path (path may be null); E_FAIL for others.
     [[nodiscard]] virtual HRESULT GetSourcePath(std::u16string_view filePath,
                                                 std::u16string* path) = 0;
-    // S_OK or E_FAIL.
-    [[nodiscard]] virtual HRESULT FolderExists(std::u16string_view folderPath) = 0;
-    [[nodiscard]] virtual HRESULT FileExists(std::u16string_view filePath) = 0;
+    [[nodiscard]] virtual bool FolderExists(std::u16string_view folderPath) = 0;
+    [[nodiscard]] virtual bool FileExists(std::u16string_view filePath) = 0;
 
-    [[nodiscard]] virtual HRESULT GetRetail() = 0; // S_OK when set, E_FAIL when not
-    [[nodiscard]] virtual HRESULT GetDownload() = 0;
-    [[nodiscard]] virtual HRESULT GetCrc() = 0;
-    virtual HRESULT SetRetail(ArchiveBool on) = 0;
-    virtual HRESULT SetDownload(ArchiveBool on) = 0;
-    virtual HRESULT SetCrc(ArchiveBool on) = 0; // also marks the archive modified
-    virtual HRESULT SetGuid(GUID guid) = 0;     // used by the next save
-    virtual HRESULT SetWriteCrcFile(ArchiveBool on) = 0;
+    [[nodiscard]] virtual bool GetRetail() = 0;
+    [[nodiscard]] virtual bool GetDownload() = 0;
+    [[nodiscard]] virtual bool GetCrc() = 0;
+    virtual void SetRetail(bool on) = 0;
+    virtual void SetDownload(bool on) = 0;
+    virtual void SetCrc(bool on) = 0;    // also marks the archive modified
+    virtual void SetGuid(GUID guid) = 0; // used by the next save
+    virtual void SetWriteCrcFile(bool on) = 0;
     // The most threads a save deflates on and a list extraction inflates on;
     // 0 (the start) is one per core. The archive's bytes and the extracted
     // files are the same at any count.
-    virtual HRESULT SetCompressionThreads(std::uint32_t count) = 0;
+    virtual void SetCompressionThreads(std::uint32_t count) = 0;
     // Before a save over the archive at archivePath: its entries whose content
     // the disk files added here still have, exactly, at their level, are
     // copied from it instead of packed again (see UnchangedEntries.h).

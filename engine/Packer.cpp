@@ -147,8 +147,7 @@ HRESULT Packer::DeflateThrough(z_stream& z, IContentReader& source, std::byte* p
 }
 
 HRESULT Packer::OpenFailed(const CArchiveFileNode& node) {
-    m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) +
-                                       std::u16string(node.diskPath.View()),
+    m_context.progress.ShowMessage(std::u16string(texts::kOpenFailedText) + node.diskPath.Wide(),
                                    texts::kFileOpenFailed, MB_ICONERROR_OK, nullptr);
     return E_INVALIDARG;
 }
@@ -157,7 +156,7 @@ HRESULT Packer::PackDiskBlock(const CArchiveFileNode& node, std::u16string_view 
                               const DeflateBlocks& blocks, std::uint64_t block, BlockSums& sums,
                               std::uint64_t& storedSize) {
     std::uint64_t size = 0;
-    const PosixFile file = PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    const PosixFile file = PosixFile::OpenForRead(node.diskPath.Native(), &size);
     if (!file.IsOpen())
         return OpenFailed(node);
     // The blocks were cut from the size the file had when it was added; one
@@ -216,7 +215,7 @@ HRESULT Packer::EndBlocks(CArchiveFileNode& node, const JoinedSums& sums,
     storedSize += trailer.size();
     FileCrc crc;
     crc.SetValue(sums.Crc());
-    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(node.diskPath.View())) : 0;
+    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(node.diskPath.Wide())) : 0;
     return S_OK;
 }
 
@@ -224,8 +223,7 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
                          std::uint64_t& storedSize, DiskReadAhead* ahead) {
     std::uint64_t size = 0;
     // With a read-ahead its reader has opened the file, by the same path.
-    PosixFile file =
-        ahead ? PosixFile() : PosixFile::OpenForRead(WideToNative(node.diskPath), &size);
+    PosixFile file = ahead ? PosixFile() : PosixFile::OpenForRead(node.diskPath.Native(), &size);
     if (ahead ? !ahead->OpenNext(size) : !file.IsOpen())
         return OpenFailed(node);
     node.size = size;
@@ -248,7 +246,7 @@ HRESULT Packer::PackDisk(CArchiveFileNode& node, std::u16string_view archivePath
     if (reader.Done() != size)
         return E_FAIL;
     storedSize = written;
-    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(node.diskPath.View())) : 0;
+    node.crcValue = m_context.crc ? crc.Finish(DiskFileName(node.diskPath.Wide())) : 0;
     return S_OK;
 }
 

@@ -30,5 +30,8 @@ inline constexpr bool SUCCEEDED(HRESULT hr) {
 inline constexpr bool FAILED(HRESULT hr) {
     return hr < 0;
 }
+// A bool is no result: either would read every answer as a success.
+bool SUCCEEDED(bool) = delete;
+bool FAILED(bool) = delete;
 
 } // namespace boxmoor

@@ -55,7 +55,7 @@ void CollectCandidates(const CArchiveFolderNode& folder,
 bool SameContent(const ArchiveCatalog& catalog, Candidate& candidate, WorkerBuffers& buffers,
                  const std::atomic<bool>& cancel) {
     std::uint64_t size = 0;
-    PosixFile disk = PosixFile::OpenForRead(WideToNative(candidate.node->diskPath), &size);
+    PosixFile disk = PosixFile::OpenForRead(candidate.node->diskPath.Native(), &size);
     if (!disk.IsOpen() || size != candidate.entry->size)
         return false;
     CArchiveProgressBroadcaster quiet; // nobody follows a comparison
@@ -166,7 +166,7 @@ HRESULT ReuseUnchangedEntries(ArchiveState& state, std::string_view path, ReuseO
         node.storedLevel = node.level;
         FileCrc crc;
         crc.SetValue(candidate.crc);
-        node.crcValue = crc.Finish(DiskFileName(node.diskPath.View()));
+        node.crcValue = crc.Finish(DiskFileName(node.diskPath.Wide()));
         state.knownCrcs.insert(&node);
     }
     if (!state.guidGiven) {

@@ -27,8 +27,8 @@ HRESULT AsyncExtractWindow::Begin(CBoxmoorDoc* document) {
     End();
     archive->ClearCancel();
 
-    auto operation = std::make_unique<CProgressOperation>(
-        ProgressKind::TwoBars, ProgressWork(), [archive] { archive->SetCancel(ARCHIVE_TRUE); });
+    auto operation = std::make_unique<CProgressOperation>(ProgressKind::TwoBars, ProgressWork(),
+                                                          [archive] { archive->SetCancel(true); });
     auto window = std::make_unique<CProgressExDlg>(WindowRef::FromWidget(&m_frame));
     auto sink = std::make_unique<CProgressExDlgSink>(&operation->Context());
     std::uint32_t cookie = 0;

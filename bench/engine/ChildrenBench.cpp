@@ -9,6 +9,7 @@
 #include "engine/TextCodec.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +68,7 @@ Figures Run(std::size_t count, const fs::path& scratch) {
     Figures figures;
     const std::size_t before = HeapInUse();
     for (std::size_t i = 0; i < count; ++i)
-        MustSucceed(archive->AddFile(FilePath("Src", "", i), disk), "AddFile");
+        MustSucceed(archive->AddFile(FilePath("Src", "", i), disk, 0, nullptr), "AddFile");
     figures.diskNode = static_cast<double>(HeapInUse() - before) / static_cast<double>(count);
 
     figures.copy = Seconds([&] {
@@ -93,7 +94,7 @@ Figures Run(std::size_t count, const fs::path& scratch) {
 
     // The same files loaded back from a saved archive.
     MustSucceed(archive->RemoveFolder(u"\\Dst"), "RemoveFolder");
-    MustSucceed(archive->SetWriteCrcFile(ARCHIVE_FALSE), "SetWriteCrcFile");
+    archive->SetWriteCrcFile(false);
     const std::u16string saved = NativeToWide((scratch / "saved.Arch00").string());
     MustSucceed(archive->Save(saved), "Save");
     archive.reset();
@@ -115,12 +116,13 @@ void Print(std::size_t count, const Figures& f) {
 
 void PrintGrowth(std::size_t from, std::size_t to, const Figures& small, const Figures& large) {
     const auto ratio = [](double a, double b) { return a > 0 ? b / a : 0.0; };
+    const double grown = static_cast<double>(to) / static_cast<double>(from);
+    const double logGrown = std::log(static_cast<double>(to)) / std::log(static_cast<double>(from));
     std::printf("growth %zu -> %zu files: copy x%.1f  copy onto clashes x%.1f  remove every "
                 "other x%.1f  remove the rest x%.1f (n log N is about x%.0f, n x N x%.0f)\n",
                 from, to, ratio(small.copy, large.copy), ratio(small.copyClash, large.copyClash),
                 ratio(small.removeHalf, large.removeHalf),
-                ratio(small.removeRest, large.removeRest), static_cast<double>(to / from) * 1.2,
-                static_cast<double>(to / from * to / from));
+                ratio(small.removeRest, large.removeRest), grown * logGrown, grown * grown);
 }
 
 } // namespace

@@ -119,7 +119,7 @@ bool BuildArchive(const QString& path, const ArchiveShape& shape, QString (*name
         for (int i = 0; i < count; ++i) {
             const QString file = folder + name(i);
             if (const HRESULT added = archive->AddFile(
-                    paths::ToWide(file), sources[static_cast<std::size_t>(i * 7 % 4)]);
+                    paths::ToWide(file), sources[static_cast<std::size_t>(i * 7 % 4)], 0, nullptr);
                 FAILED(added)) {
                 std::fprintf(stderr, "adding %s failed: 0x%08x\n", qPrintable(file),
                              static_cast<unsigned>(added));
@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     if (!document.OpenDocumentFile(archivePath) || !document.GetArchive() ||
-        FAILED(document.GetArchive()->FolderExists(u"\\Big\\"))) {
+        !document.GetArchive()->FolderExists(u"\\Big\\")) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(archivePath));
         return 1;
     }

@@ -69,7 +69,7 @@ void ExtractedCopies::Cancel() {
     // it has stopped.
     m_context->SetCancelled();
     if (IArchiveFile* archive = m_document->GetArchive())
-        archive->SetCancel(ARCHIVE_TRUE);
+        archive->SetCancel(true);
     WaitForEnd();
 }
 

@@ -24,9 +24,9 @@ protected:
             const QString disk =
                 Data(QStringLiteral("src") + QString(archivePath).replace(u'\\', u'/'));
             WriteFile(QStringLiteral("src") + QString(archivePath).replace(u'\\', u'/'), content);
-            ASSERT_EQ(
-                archive->AddFile(archivePath.toStdU16String(), NativeToWide(disk.toStdString())),
-                S_OK);
+            ASSERT_EQ(archive->AddFile(archivePath.toStdU16String(),
+                                       NativeToWide(disk.toStdString()), 0, nullptr),
+                      S_OK);
             ASSERT_EQ(archive->SetCompression(archivePath.toStdU16String(), level), S_OK);
         };
         add(QStringLiteral("\\readme.txt"), "hello world", 0);

@@ -71,9 +71,10 @@ protected:
     }
 
     std::int32_t Level(IArchiveFile& archive, const char* path) {
-        std::int32_t level = -1;
-        EXPECT_EQ(archive.GetCompression(QString::fromLatin1(path).toStdU16String(), &level), S_OK);
-        return level;
+        const std::optional<FileListing> file =
+            archive.Stat(QString::fromLatin1(path).toStdU16String());
+        EXPECT_TRUE(file) << path;
+        return file ? file->level : -1;
     }
 
     // Saves the document under name and checks, in the reopened archive,

@@ -286,7 +286,9 @@ QString DocumentTest::MakeFolder(const QString& relativePath) const {
 void DocumentTest::AddToArchive(const QString& archivePath, const QByteArray& content) {
     static int counter = 0;
     const QString disk = WriteFile(QStringLiteral("added/%1").arg(++counter), content);
-    ASSERT_GE(m_doc.GetArchive()->AddFile(archivePath.toStdU16String(), disk::ToEngine(disk)), 0);
+    ASSERT_GE(
+        m_doc.GetArchive()->AddFile(archivePath.toStdU16String(), disk::ToEngine(disk), 0, nullptr),
+        0);
 }
 
 bool DocumentTest::Copy(const QString& source, const QString& destination, const QStringList& files,

@@ -59,7 +59,7 @@ TEST_F(DocumentServicesTest, OpenedCopiesLieInTheDocumentsOwnTemporaryFolder) {
     CBoxmoorDoc doc(OwnServices());
     ASSERT_TRUE(doc.NewDocumentFile());
     const QString disk = WriteFile(QStringLiteral("in/Wind.wav"), "wind");
-    ASSERT_EQ(doc.GetArchive()->AddFile(u"\\Wind.wav", disk.toStdU16String()), S_OK);
+    ASSERT_EQ(doc.GetArchive()->AddFile(u"\\Wind.wav", disk.toStdU16String(), 0, nullptr), S_OK);
 
     EXPECT_EQ(doc.OpenItem(QStringLiteral("Wind.wav")), S_OK);
 

@@ -164,7 +164,7 @@ TEST_F(EditingTest, DeletingAFolderAndAFileOfItInOneCallReportsTheFileFirst) {
         {QStringLiteral("\\dir"), QStringLiteral("\\ghost\\"), QStringLiteral("\\")}));
     EXPECT_EQ(m_view.Lines(), QStringList({QStringLiteral("FILEREMOVED \\dir\\x.txt"),
                                            QStringLiteral("FOLDERREMOVED \\dir")}));
-    EXPECT_EQ(m_doc.GetArchive()->FolderExists(u"\\dir"), E_FAIL);
+    EXPECT_FALSE(m_doc.GetArchive()->FolderExists(u"\\dir"));
     EXPECT_EQ(FilesIn(QStringLiteral("\\")), QStringList({QStringLiteral("keep.txt")}));
     EXPECT_TRUE(m_doc.IsModified());
 }

@@ -23,9 +23,6 @@ public:
     std::optional<CheckProblem> LastLoadProblem() const override {
         return m_inner->LastLoadProblem();
     }
-    HRESULT Close(std::intptr_t a0, std::intptr_t a1, std::intptr_t a2) override {
-        return m_inner->Close(a0, a1, a2);
-    }
     HRESULT Save(std::u16string_view archivePath) override { return m_inner->Save(archivePath); }
     HRESULT CreateFolder(std::u16string_view folderPath) override {
         return m_inner->CreateFolder(folderPath);
@@ -33,8 +30,9 @@ public:
     HRESULT RemoveFolder(std::u16string_view folderPath) override {
         return m_inner->RemoveFolder(folderPath);
     }
-    HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath) override {
-        return m_inner->AddFile(filePath, diskPath);
+    HRESULT AddFile(std::u16string_view filePath, std::u16string_view diskPath, std::int32_t level,
+                    FileListing* added) override {
+        return m_inner->AddFile(filePath, diskPath, level, added);
     }
     HRESULT RemoveFile(std::u16string_view filePath) override {
         return m_inner->RemoveFile(filePath);
@@ -54,13 +52,11 @@ public:
     HRESULT MoveFolder(std::u16string_view oldPath, std::u16string_view newPath) override {
         return m_inner->MoveFolder(oldPath, newPath);
     }
-    HRESULT Reserved1(std::intptr_t a0) override { return m_inner->Reserved1(a0); }
-    HRESULT Reserved2(std::intptr_t a0) override { return m_inner->Reserved2(a0); }
-    HRESULT GetCompression(std::u16string_view filePath, std::int32_t* level) override {
-        return m_inner->GetCompression(filePath, level);
-    }
     HRESULT SetCompression(std::u16string_view filePath, std::int32_t level) override {
         return m_inner->SetCompression(filePath, level);
+    }
+    std::optional<FileListing> Stat(std::u16string_view filePath) override {
+        return m_inner->Stat(filePath);
     }
     HRESULT GetFolderList(StringArrayPtr* folders) override {
         return m_inner->GetFolderList(folders);
@@ -82,7 +78,7 @@ public:
     HRESULT ExtractToFile(std::u16string_view filePath, std::u16string_view diskPath) override {
         return m_inner->ExtractToFile(filePath, diskPath);
     }
-    HRESULT ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
+    HRESULT ExtractFilesToFolder(std::span<const FolderExtraction> files,
                                  CDiskDestination& destination,
                                  const std::function<bool(std::size_t)>& beforeFile) override {
         return m_inner->ExtractFilesToFolder(files, destination, beforeFile);
@@ -90,35 +86,25 @@ public:
     HRESULT OpenFileStream(std::u16string_view filePath, IEntryStream** stream) override {
         return m_inner->OpenFileStream(filePath, stream);
     }
-    HRESULT GetStoredSize(std::u16string_view filePath, std::uint32_t* high,
-                          std::uint32_t* low) override {
-        return m_inner->GetStoredSize(filePath, high, low);
-    }
-    HRESULT GetSize(std::u16string_view filePath, std::uint32_t* high,
-                    std::uint32_t* low) override {
-        return m_inner->GetSize(filePath, high, low);
-    }
-    HRESULT SetCancel(ArchiveBool cancel) override { return m_inner->SetCancel(cancel); }
-    HRESULT ClearCancel() override { return m_inner->ClearCancel(); }
+    void SetCancel(bool cancel) override { m_inner->SetCancel(cancel); }
+    void ClearCancel() override { m_inner->ClearCancel(); }
     HRESULT GetSourcePath(std::u16string_view filePath, std::u16string* path) override {
         return m_inner->GetSourcePath(filePath, path);
     }
-    HRESULT FolderExists(std::u16string_view folderPath) override {
+    bool FolderExists(std::u16string_view folderPath) override {
         return m_inner->FolderExists(folderPath);
     }
-    HRESULT FileExists(std::u16string_view filePath) override {
-        return m_inner->FileExists(filePath);
-    }
-    HRESULT GetRetail() override { return m_inner->GetRetail(); }
-    HRESULT GetDownload() override { return m_inner->GetDownload(); }
-    HRESULT GetCrc() override { return m_inner->GetCrc(); }
-    HRESULT SetRetail(ArchiveBool on) override { return m_inner->SetRetail(on); }
-    HRESULT SetDownload(ArchiveBool on) override { return m_inner->SetDownload(on); }
-    HRESULT SetCrc(ArchiveBool on) override { return m_inner->SetCrc(on); }
-    HRESULT SetGuid(GUID guid) override { return m_inner->SetGuid(guid); }
-    HRESULT SetWriteCrcFile(ArchiveBool on) override { return m_inner->SetWriteCrcFile(on); }
-    HRESULT SetCompressionThreads(std::uint32_t count) override {
-        return m_inner->SetCompressionThreads(count);
+    bool FileExists(std::u16string_view filePath) override { return m_inner->FileExists(filePath); }
+    bool GetRetail() override { return m_inner->GetRetail(); }
+    bool GetDownload() override { return m_inner->GetDownload(); }
+    bool GetCrc() override { return m_inner->GetCrc(); }
+    void SetRetail(bool on) override { m_inner->SetRetail(on); }
+    void SetDownload(bool on) override { m_inner->SetDownload(on); }
+    void SetCrc(bool on) override { m_inner->SetCrc(on); }
+    void SetGuid(GUID guid) override { m_inner->SetGuid(guid); }
+    void SetWriteCrcFile(bool on) override { m_inner->SetWriteCrcFile(on); }
+    void SetCompressionThreads(std::uint32_t count) override {
+        m_inner->SetCompressionThreads(count);
     }
     HRESULT ReuseUnchanged(std::u16string_view archivePath, ReuseOutcome* outcome) override {
         return m_inner->ReuseUnchanged(archivePath, outcome);
@@ -140,7 +126,7 @@ public:
         RunOnUiThread(beforeExtract);
         return ForwardingArchive::ExtractToFile(filePath, diskPath);
     }
-    HRESULT ExtractFilesToFolder(const std::vector<FolderExtraction>& files,
+    HRESULT ExtractFilesToFolder(std::span<const FolderExtraction> files,
                                  CDiskDestination& destination,
                                  const std::function<bool(std::size_t)>& beforeFile) override {
         return ForwardingArchive::ExtractFilesToFolder(files, destination, [&](std::size_t i) {

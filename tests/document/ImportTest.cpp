@@ -120,7 +120,7 @@ TEST_F(ImportTest, AnEmptyFolderAddsNothing) {
     AddFolder(QStringLiteral("Empty/"), kFolderFiles | kFolderFolders);
     EXPECT_EQ(Import(), S_OK);
     std::u16string empty = u"\\empty\\";
-    EXPECT_LT(m_doc.GetArchive()->FolderExists(empty), 0);
+    EXPECT_FALSE(m_doc.GetArchive()->FolderExists(empty));
     EXPECT_TRUE(m_view.entries.empty());
     EXPECT_FALSE(m_doc.IsModified());
 }
@@ -187,7 +187,7 @@ TEST_F(ImportTest, TheReplaceQuestionDecidesForEachFileTheArchiveHolds) {
                       Source(QStringLiteral("Sounds/Wind.wav")),
                   c.windReplaced);
         // A cancelled root ends the import before the file entries.
-        EXPECT_EQ(SUCCEEDED(m_doc.GetArchive()->FileExists(u"\\loose.txt")), SUCCEEDED(c.result));
+        EXPECT_EQ(m_doc.GetArchive()->FileExists(u"\\loose.txt"), SUCCEEDED(c.result));
     }
     EXPECT_EQ(m_replace->diskSizes.front(), 5u); // Rain.WAV's size on disk
 }
@@ -439,17 +439,17 @@ TEST_F(BuildTest, AScriptBuildAppliesSettingsExtensionRulesAndFileEntriesThenRel
     ASSERT_TRUE(WriteAndParseScript(Source(QStringLiteral("build.Arch00s")), script, parsed));
     parsed.SetApplyArchiveSettings(true);
     IArchiveFile& archive = *m_doc.GetArchive();
-    archive.SetRetail(ARCHIVE_TRUE);
+    archive.SetRetail(true);
 
     m_doc.ApplyScriptSettings(parsed);
-    EXPECT_LT(archive.GetCrc(), 0);
-    EXPECT_LT(archive.GetDownload(), 0);
-    EXPECT_LT(archive.GetRetail(), 0);
-    archive.SetDownload(ARCHIVE_TRUE);
+    EXPECT_FALSE(archive.GetCrc());
+    EXPECT_FALSE(archive.GetDownload());
+    EXPECT_FALSE(archive.GetRetail());
+    archive.SetDownload(true);
 
     EXPECT_EQ(m_doc.BuildFromScript(QStringLiteral("\\"), parsed, WindowRef()), S_OK);
     // The import sets Download again from the script.
-    EXPECT_LT(archive.GetDownload(), 0);
+    EXPECT_FALSE(archive.GetDownload());
     // Extensions compare without case: the first entry, wav, takes Rain.WAV too;
     // readme.txt comes by its file entry, whatever its extension; the file
     // entry with include clear takes Echo.wav out again.
@@ -473,9 +473,9 @@ TEST_F(BuildTest, ScriptLevelsReachTheArchiveEntries) {
     ASSERT_TRUE(WriteAndParseScript(Source(QStringLiteral("build.Arch00s")), script, parsed));
     EXPECT_EQ(m_doc.BuildFromScript(QStringLiteral("\\"), parsed, WindowRef()), S_OK);
     const auto level = [this](const char16_t* path) {
-        std::int32_t value = -1;
-        EXPECT_EQ(m_doc.GetArchive()->GetCompression(path, &value), S_OK);
-        return value;
+        const std::optional<FileListing> file = m_doc.GetArchive()->Stat(path);
+        EXPECT_TRUE(file);
+        return file ? file->level : -1;
     };
     EXPECT_EQ(level(u"\\sounds\\Rain.WAV"), 7) << "the extension wins by default";
     EXPECT_EQ(level(u"\\sounds\\Deep\\Echo.wav"), 7);

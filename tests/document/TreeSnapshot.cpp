@@ -17,14 +17,12 @@ namespace {
 
 QString FileLine(IArchiveFile& archive, const QString& path) {
     const std::u16string wide = path.toStdU16String();
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    std::int32_t level = -1;
-    static_cast<void>(archive.GetSize(wide, &high, &low));
-    static_cast<void>(archive.GetCompression(wide, &level));
-    QByteArray data(static_cast<qsizetype>(low) + 1, '\0');
+    const std::optional<FileListing> file = archive.Stat(wide);
+    const std::uint64_t size = file ? file->size : 0;
+    const std::int32_t level = file ? file->level : -1;
+    QByteArray data(static_cast<qsizetype>(size) + 1, '\0');
     std::uint32_t count = 0;
-    static_cast<void>(archive.ClearCancel());
+    archive.ClearCancel();
     if (FAILED(archive.ExtractToBuffer(wide, data.data(), static_cast<std::uint32_t>(data.size()),
                                        &count)))
         data = "<unreadable>";
@@ -32,7 +30,7 @@ QString FileLine(IArchiveFile& archive, const QString& path) {
         data.resize(count);
     return QStringLiteral("F %1 %2 %3 %4")
         .arg(path)
-        .arg(low)
+        .arg(size)
         .arg(level)
         .arg(QString::fromLatin1(data.toHex()));
 }
@@ -40,9 +38,8 @@ QString FileLine(IArchiveFile& archive, const QString& path) {
 } // namespace
 
 QStringList TreeSnapshot(IArchiveFile& archive) {
-    QStringList lines{QStringLiteral("download %1 crc %2")
-                          .arg(archive.GetDownload() == S_OK)
-                          .arg(archive.GetCrc() == S_OK)};
+    QStringList lines{
+        QStringLiteral("download %1 crc %2").arg(archive.GetDownload()).arg(archive.GetCrc())};
     QStringList pending{QString()};
     while (!pending.isEmpty()) {
         const QString folder = pending.takeLast();

@@ -48,7 +48,7 @@ public:
     // disk files), with random levels.
     void Build(const QString& diskFiles) {
         constexpr GUID kGuid{0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
-        ASSERT_EQ(m_doc.GetArchive()->SetGuid(kGuid), S_OK);
+        m_doc.GetArchive()->SetGuid(kGuid);
         AddRandomFiles(diskFiles, 25);
         ASSERT_TRUE(m_doc.OnSaveDocument(m_folder + QStringLiteral("/base.Arch00")));
         AddRandomFiles(diskFiles, 10);
@@ -84,7 +84,7 @@ private:
             file.close();
             const std::u16string wide = path.toStdU16String();
             // A path whose folder is a file, or a file that is there, is refused.
-            if (SUCCEEDED(m_doc.GetArchive()->AddFile(wide, disk.toStdU16String())))
+            if (SUCCEEDED(m_doc.GetArchive()->AddFile(wide, disk.toStdU16String(), 0, nullptr)))
                 static_cast<void>(m_doc.GetArchive()->SetCompression(wide, Pick(10)));
         }
     }

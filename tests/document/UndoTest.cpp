@@ -127,7 +127,8 @@ QStringList AddManyFiles(IArchiveFile& archive, const QString& disk) {
     QStringList files;
     for (int i = 0; i < 20000; ++i) {
         files.append(QStringLiteral("\\many\\f%1.bin").arg(i, 5, 10, QLatin1Char('0')));
-        EXPECT_EQ(archive.AddFile(files.back().toStdU16String(), disk::ToEngine(disk)), S_OK);
+        EXPECT_EQ(archive.AddFile(files.back().toStdU16String(), disk::ToEngine(disk), 0, nullptr),
+                  S_OK);
     }
     return files;
 }

@@ -36,24 +36,23 @@ TEST_F(ArchiveObject, PathLookupRules) {
     for (const Case& c : cases) {
         StringArrayPtr names;
         EXPECT_EQ(archive->GetSubfolders(c.path, &names), c.folder) << WideToNative(c.path);
-        EXPECT_EQ(archive->FolderExists(c.path), SUCCEEDED(c.folder) ? S_OK : E_FAIL)
-            << WideToNative(c.path);
+        EXPECT_EQ(archive->FolderExists(c.path), SUCCEEDED(c.folder)) << WideToNative(c.path);
     }
-    EXPECT_EQ(archive->FileExists(u"/A/X.TXT"), S_OK);
-    EXPECT_EQ(archive->FileExists(u"\\a\\x.txt\\"), E_FAIL);
-    EXPECT_EQ(archive->FileExists(u"a\\x.txt"), E_FAIL);
+    EXPECT_TRUE(archive->FileExists(u"/A/X.TXT"));
+    EXPECT_FALSE(archive->FileExists(u"\\a\\x.txt\\"));
+    EXPECT_FALSE(archive->FileExists(u"a\\x.txt"));
 }
 
 TEST_F(ArchiveObject, StrictOperationsRefuseNamesOutsideTheCodePage) {
     const std::u16string bad = u"\\a\\\u0100.txt";
-    EXPECT_EQ(archive->AddFile(bad, WPath("none")), E_INVALIDARG);
+    EXPECT_EQ(archive->AddFile(bad, WPath("none"), 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(archive->MoveFile(u"\\a\\x.txt", bad), E_INVALIDARG);
     EXPECT_EQ(archive->CopyFile(u"\\a\\x.txt", bad), E_INVALIDARG);
     EXPECT_EQ(archive->CreateFolder(u"\\\u0100"), E_INVALIDARG);
-    EXPECT_EQ(archive->FileExists(u"\\a\\x.txt"), S_OK);
+    EXPECT_TRUE(archive->FileExists(u"\\a\\x.txt"));
     // A name the code page holds passes, in any letter case.
-    EXPECT_EQ(archive->AddFile(u"\\a\\\u00C9t\u00E9.txt", WPath("none")), S_OK);
-    EXPECT_EQ(archive->FileExists(u"\\A\\\u00C9t\u00E9.TXT"), S_OK);
+    EXPECT_EQ(archive->AddFile(u"\\a\\\u00C9t\u00E9.txt", WPath("none"), 0, nullptr), S_OK);
+    EXPECT_TRUE(archive->FileExists(u"\\A\\\u00C9t\u00E9.TXT"));
 }
 
 TEST_F(ArchiveObject, OperationResultCodes) {
@@ -64,12 +63,13 @@ TEST_F(ArchiveObject, OperationResultCodes) {
     };
     const Case cases[] = {
         {"AddFile existing",
-         [](IArchiveFile& a) { return a.AddFile(u"\\a\\X.TXT", u"/elsewhere"); }, S_OK},
-        {"AddFile empty path", [](IArchiveFile& a) { return a.AddFile(u"", u"/x"); }, E_FAIL},
-        {"AddFile no separator", [](IArchiveFile& a) { return a.AddFile(u"x", u"/x"); },
+         [](IArchiveFile& a) { return a.AddFile(u"\\a\\X.TXT", u"/elsewhere", 0, nullptr); }, S_OK},
+        {"AddFile empty path", [](IArchiveFile& a) { return a.AddFile(u"", u"/x", 0, nullptr); },
+         E_FAIL},
+        {"AddFile no separator", [](IArchiveFile& a) { return a.AddFile(u"x", u"/x", 0, nullptr); },
          E_INVALIDARG},
-        {"AddFile dot-dot", [](IArchiveFile& a) { return a.AddFile(u"\\..\\x", u"/x"); },
-         E_INVALIDARG},
+        {"AddFile dot-dot",
+         [](IArchiveFile& a) { return a.AddFile(u"\\..\\x", u"/x", 0, nullptr); }, E_INVALIDARG},
         {"RemoveFile missing", [](IArchiveFile& a) { return a.RemoveFile(u"\\a\\nope"); },
          E_INVALIDARG},
         {"RemoveFile missing folder", [](IArchiveFile& a) { return a.RemoveFile(u"\\q\\x.txt"); },
@@ -94,14 +94,6 @@ TEST_F(ArchiveObject, OperationResultCodes) {
          E_FAIL},
         {"MoveFolder to root path", [](IArchiveFile& a) { return a.MoveFolder(u"\\a", u"\\"); },
          E_INVALIDARG},
-        {"Reserved1", [](IArchiveFile& a) { return a.Reserved1(0); }, E_NOTIMPL},
-        {"Reserved2", [](IArchiveFile& a) { return a.Reserved2(0); }, E_NOTIMPL},
-        {"GetCompression missing",
-         [](IArchiveFile& a) { return a.GetCompression(u"\\nope", nullptr); }, E_FAIL},
-        {"GetCompression null out",
-         [](IArchiveFile& a) { return a.GetCompression(u"\\a\\x.txt", nullptr); }, S_OK},
-        {"GetSize null out",
-         [](IArchiveFile& a) { return a.GetSize(u"\\a\\x.txt", nullptr, nullptr); }, E_POINTER},
         {"GetSourcePath null out",
          [](IArchiveFile& a) { return a.GetSourcePath(u"\\a\\x.txt", nullptr); }, S_OK},
         {"OpenFileStream null out",
@@ -109,53 +101,128 @@ TEST_F(ArchiveObject, OperationResultCodes) {
         {"ExtractToBuffer null buffer",
          [](IArchiveFile& a) { return a.ExtractToBuffer(u"\\a\\x.txt", nullptr, 1, nullptr); },
          E_POINTER},
-        {"Close", [](IArchiveFile& a) { return a.Close(0, 0, 0); }, E_NOTIMPL},
     };
     for (const Case& c : cases) {
         Populate();
         EXPECT_EQ(c.call(*archive), c.expected) << c.what;
         // Failed moves and copies leave both ends as they were.
         if (FAILED(c.expected) && std::string(c.what).rfind("Move", 0) == 0) {
-            EXPECT_EQ(archive->FileExists(u"\\a\\x.txt"), S_OK) << c.what;
-            EXPECT_EQ(archive->FileExists(u"\\c\\z.txt"), S_OK) << c.what;
-            EXPECT_EQ(archive->FolderExists(u"\\a\\b"), S_OK) << c.what;
+            EXPECT_TRUE(archive->FileExists(u"\\a\\x.txt")) << c.what;
+            EXPECT_TRUE(archive->FileExists(u"\\c\\z.txt")) << c.what;
+            EXPECT_TRUE(archive->FolderExists(u"\\a\\b")) << c.what;
         }
     }
 }
 
 TEST_F(ArchiveObject, AddFileKeepsAnExistingEntry) {
     ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 7), S_OK);
-    ASSERT_EQ(archive->AddFile(u"\\a\\x.txt", u"/other/path"), S_OK);
-    std::int32_t level = 0;
+    ASSERT_EQ(archive->AddFile(u"\\a\\x.txt", u"/other/path", 0, nullptr), S_OK);
     std::u16string source;
-    EXPECT_EQ(archive->GetCompression(u"\\a\\x.txt", &level), S_OK);
-    EXPECT_EQ(level, 7);
+    EXPECT_EQ(archive->Stat(u"\\a\\x.txt")->level, 7);
     EXPECT_EQ(archive->GetSourcePath(u"\\a\\x.txt", &source), S_OK);
     EXPECT_EQ(source, W((dir / "src" / "a_x.txt").string()));
 }
 
 TEST_F(ArchiveObject, AddFileTakesTheDiskSizeOrZero) {
-    std::uint32_t high = 1, low = 1;
-    ASSERT_EQ(archive->GetSize(u"\\c\\z.txt", &high, &low), S_OK);
-    EXPECT_EQ(high, 0u);
-    EXPECT_EQ(low, 3u);
-    ASSERT_EQ(archive->AddFile(u"\\missing.bin", WPath("does-not-exist")), S_OK);
-    ASSERT_EQ(archive->GetSize(u"\\missing.bin", &high, &low), S_OK);
-    EXPECT_EQ(low, 0u);
-    ASSERT_EQ(archive->GetStoredSize(u"\\c\\z.txt", &high, &low), S_OK);
-    EXPECT_EQ(low, 0u);
+    EXPECT_EQ(archive->Stat(u"\\c\\z.txt")->size, 3u);
+    ASSERT_EQ(archive->AddFile(u"\\missing.bin", WPath("does-not-exist"), 0, nullptr), S_OK);
+    EXPECT_EQ(archive->Stat(u"\\missing.bin")->size, 0u);
+    EXPECT_EQ(archive->Stat(u"\\c\\z.txt")->storedSize, 0u);
+}
+
+// A disk path is kept as the file system's bytes: one that is no UTF-8, and
+// one that is, still name the file they named when the save reads them.
+TEST_F(ArchiveObject, DiskPathsKeepTheirBytes) {
+    const std::string names[] = {"bad\xff\x80name.bin", "caf\xc3\xa9.bin"};
+    archive->SetWriteCrcFile(false);
+    for (const std::string& name : names) {
+        const std::filesystem::path disk = dir / "src" / name;
+        WriteAll(disk, Text(name));
+        const std::u16string wide = W(disk.string());
+        const std::u16string archivePath = u"\\" + std::u16string(1, u'a' + (name[0] == 'c'));
+        ASSERT_EQ(archive->AddFile(archivePath, wide, 0, nullptr), S_OK);
+        std::u16string source;
+        ASSERT_EQ(archive->GetSourcePath(archivePath, &source), S_OK);
+        EXPECT_EQ(WideToNative(source), disk.string());
+        EXPECT_EQ(archive->Stat(archivePath)->size, name.size());
+    }
+    ASSERT_EQ(archive->Save(WPath("bytes.Arch00")), S_OK);
+    EXPECT_EQ(Extract(*archive, "\\a"), Text(names[0]));
+    EXPECT_EQ(Extract(*archive, "\\b"), Text(names[1]));
+}
+
+// Every level a save can write is taken; any other is refused at once, by
+// both operations that set one, and leaves the file as it was.
+TEST_F(ArchiveObject, LevelsOutsideZeroToNineAreRefused) {
+    struct Case {
+        std::int32_t level;
+        HRESULT expected;
+    };
+    const Case cases[] = {{0, S_OK},
+                          {1, S_OK},
+                          {9, S_OK},
+                          {-1, E_INVALIDARG},
+                          {10, E_INVALIDARG},
+                          {42, E_INVALIDARG},
+                          {INT32_MIN, E_INVALIDARG},
+                          {INT32_MAX, E_INVALIDARG}};
+    for (const Case& c : cases) {
+        Populate();
+        ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 5), S_OK);
+        EXPECT_EQ(archive->SetCompression(u"\\a\\x.txt", c.level), c.expected) << c.level;
+        EXPECT_EQ(archive->Stat(u"\\a\\x.txt")->level, c.expected == S_OK ? c.level : 5) << c.level;
+        EXPECT_EQ(archive->AddFile(u"\\new.bin", WPath("src/a_x.txt"), c.level, nullptr),
+                  c.expected)
+            << c.level;
+        EXPECT_EQ(archive->FileExists(u"\\new.bin"), c.expected == S_OK) << c.level;
+    }
+    // What was taken saves and loads back.
+    ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 5), S_OK);
+    archive->SetWriteCrcFile(false);
+    ASSERT_EQ(archive->Save(WPath("levels.Arch00")), S_OK);
+    ASSERT_EQ(archive->Open(WPath("levels.Arch00")), S_OK);
+    EXPECT_EQ(archive->Stat(u"\\a\\x.txt")->level, 5);
+    EXPECT_EQ(Extract(*archive, "\\a\\x.txt"), Text("x"));
+}
+
+TEST_F(ArchiveObject, StatAndAddFileAnswerInOneLookUp) {
+    const std::optional<FileListing> z = archive->Stat(u"/C/Z.TXT");
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->name, u"z.txt");
+    EXPECT_EQ(z->size, 3u);
+    EXPECT_EQ(z->storedSize, 0u);
+    EXPECT_EQ(z->level, 0);
+    EXPECT_FALSE(archive->Stat(u"\\c\\nope.txt"));
+    EXPECT_FALSE(archive->Stat(u"\\c"));
+    EXPECT_FALSE(archive->Stat(u"c\\z.txt"));
+    EXPECT_FALSE(archive->Stat(u"\\c\\\u0100"));
+
+    FileListing added{u"stale", 9, 9, 9};
+    ASSERT_EQ(archive->AddFile(u"\\d\\e\\y.bin", WPath("src/a_b_y.txt"), 7, &added), S_OK);
+    EXPECT_EQ(added.name, u"y.bin");
+    EXPECT_EQ(added.size, 2u);
+    EXPECT_EQ(added.storedSize, 0u);
+    EXPECT_EQ(added.level, 7);
+    const std::optional<FileListing> y = archive->Stat(u"\\d\\e\\y.bin");
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->size, added.size);
+    EXPECT_EQ(y->level, added.level);
+    // A file there already stays, at its level, and nothing is reported.
+    FileListing untouched{u"untouched"};
+    ASSERT_EQ(archive->AddFile(u"\\D\\E\\Y.BIN", WPath("src/c_z.txt"), 2, &untouched), S_OK);
+    EXPECT_EQ(untouched.name, u"untouched");
+    EXPECT_EQ(archive->Stat(u"\\d\\e\\y.bin")->level, 7);
+    EXPECT_EQ(Extract(*archive, "\\d\\e\\y.bin"), Text("yy"));
 }
 
 TEST_F(ArchiveObject, MoveAndCopyFiles) {
     ASSERT_EQ(archive->MoveFile(u"\\a\\x.txt", u"\\new\\deep\\moved.txt"), S_OK);
-    EXPECT_EQ(archive->FileExists(u"\\a\\x.txt"), E_FAIL);
+    EXPECT_FALSE(archive->FileExists(u"\\a\\x.txt"));
     EXPECT_EQ(Extract(*archive, "\\new\\deep\\moved.txt"), Text("x"));
 
     ASSERT_EQ(archive->SetCompression(u"\\c\\z.txt", 4), S_OK);
     ASSERT_EQ(archive->CopyFile(u"\\c\\z.txt", u"\\c\\copy.txt"), S_OK);
-    std::int32_t level = 0;
-    EXPECT_EQ(archive->GetCompression(u"\\c\\copy.txt", &level), S_OK);
-    EXPECT_EQ(level, 4);
+    EXPECT_EQ(archive->Stat(u"\\c\\copy.txt")->level, 4);
     EXPECT_EQ(Extract(*archive, "\\c\\z.txt"), Text("zzz"));
     EXPECT_EQ(Extract(*archive, "\\c\\copy.txt"), Text("zzz"));
     // Renaming a file to its own name in other capitals is refused.
@@ -166,7 +233,7 @@ TEST_F(ArchiveObject, MoveAndCopyFiles) {
 // and in a block of its own once one does not: every name reads back
 // whole, before and after a save and a load.
 TEST_F(ArchiveObject, RenamesToShorterAndLongerNamesKeepThemWhole) {
-    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    archive->SetWriteCrcFile(false);
     ASSERT_EQ(archive->Save(WPath("renames.Arch00")), S_OK);
     ASSERT_EQ(archive->Open(WPath("renames.Arch00")), S_OK);
     const std::u16string names[] = {u"x.txt", u"y", u"a name longer than the first.txt", u"z.t",
@@ -183,7 +250,7 @@ TEST_F(ArchiveObject, RenamesToShorterAndLongerNamesKeepThemWhole) {
 
 TEST_F(ArchiveObject, MoveFolderTakesItsSubtree) {
     ASSERT_EQ(archive->MoveFolder(u"\\a", u"\\c\\renamed"), S_OK);
-    EXPECT_EQ(archive->FolderExists(u"\\a"), E_FAIL);
+    EXPECT_FALSE(archive->FolderExists(u"\\a"));
     EXPECT_EQ(Extract(*archive, "\\c\\renamed\\b\\y.txt"), Text("yy"));
     StringArrayPtr folders;
     ASSERT_EQ(archive->GetFolderList(&folders), S_OK);
@@ -203,10 +270,10 @@ TEST_F(ArchiveObject, ListsInNameOrder) {
     EXPECT_EQ(archive->GetFolderList(nullptr), S_OK);
 }
 
-TEST_F(ArchiveObject, FileListingAgreesWithTheQueriesByPath) {
+TEST_F(ArchiveObject, FileListingAgreesWithStat) {
     AddDisk("\\a\\packed.bin", Pattern(5000), 6);
     AddDisk("\\a\\B.txt", Text("bb"), 9);
-    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    archive->SetWriteCrcFile(false);
     ASSERT_EQ(archive->Save(WPath("listing.Arch00")), S_OK);
     ASSERT_EQ(archive->Open(WPath("listing.Arch00")), S_OK);
     ASSERT_EQ(archive->SetCompression(u"\\a\\x.txt", 3), S_OK); // to be packed at the next save
@@ -217,14 +284,12 @@ TEST_F(ArchiveObject, FileListingAgreesWithTheQueriesByPath) {
     for (const FileListing& file : listing) {
         names.push_back(file.name);
         const std::u16string path = u"\\a\\" + file.name;
-        std::uint32_t high = 0, low = 0;
-        ASSERT_EQ(archive->GetStoredSize(path, &high, &low), S_OK);
-        EXPECT_EQ(file.storedSize, std::uint64_t{high} << 32 | low) << WideToNative(path);
-        ASSERT_EQ(archive->GetSize(path, &high, &low), S_OK);
-        EXPECT_EQ(file.size, std::uint64_t{high} << 32 | low) << WideToNative(path);
-        std::int32_t level = -1;
-        ASSERT_EQ(archive->GetCompression(path, &level), S_OK);
-        EXPECT_EQ(file.level, level) << WideToNative(path);
+        const std::optional<FileListing> one = archive->Stat(path);
+        ASSERT_TRUE(one) << WideToNative(path);
+        EXPECT_EQ(one->name, file.name);
+        EXPECT_EQ(one->storedSize, file.storedSize) << WideToNative(path);
+        EXPECT_EQ(one->size, file.size) << WideToNative(path);
+        EXPECT_EQ(one->level, file.level) << WideToNative(path);
     }
     EXPECT_EQ(names, Files(u"\\a"));
     EXPECT_LT(listing[1].storedSize, listing[1].size); // packed.bin is deflated
@@ -250,32 +315,36 @@ TEST_F(ArchiveObject, EmptyListsAreNull) {
     EXPECT_EQ(names, nullptr);
 }
 
-TEST_F(ArchiveObject, FlagSettersTakeOnlyMinusOneAsTrue) {
+// Each setter reaches its own flag only.
+TEST_F(ArchiveObject, EachFlagReadsBackWhatWasSet) {
     struct Flag {
-        HRESULT (IArchiveFile::*set)(ArchiveBool);
-        HRESULT (IArchiveFile::*get)();
+        void (IArchiveFile::*set)(bool);
+        bool (IArchiveFile::*get)();
     };
     const Flag flags[] = {{&IArchiveFile::SetRetail, &IArchiveFile::GetRetail},
                           {&IArchiveFile::SetDownload, &IArchiveFile::GetDownload},
                           {&IArchiveFile::SetCrc, &IArchiveFile::GetCrc}};
-    for (const Flag& f : flags) {
-        EXPECT_EQ(((*archive).*f.set)(ARCHIVE_TRUE), S_OK);
-        EXPECT_EQ(((*archive).*f.get)(), S_OK);
-        EXPECT_EQ(((*archive).*f.set)(1), S_OK);
-        EXPECT_EQ(((*archive).*f.get)(), E_FAIL);
+    for (const bool on : {true, false}) {
+        for (const Flag& f : flags) {
+            for (const Flag& other : flags)
+                ((*archive).*other.set)(!on);
+            ((*archive).*f.set)(on);
+            for (const Flag& other : flags)
+                EXPECT_EQ(((*archive).*other.get)(), &other == &f ? on : !on);
+        }
     }
 }
 
 TEST_F(ArchiveObject, NewResetsFlagsAndTree) {
-    archive->SetRetail(ARCHIVE_TRUE);
-    archive->SetDownload(ARCHIVE_FALSE);
-    archive->SetCrc(ARCHIVE_FALSE);
+    archive->SetRetail(true);
+    archive->SetDownload(false);
+    archive->SetCrc(false);
     ASSERT_EQ(archive->New(), S_OK);
-    EXPECT_EQ(archive->GetRetail(), E_FAIL);
-    EXPECT_EQ(archive->GetDownload(), S_OK);
-    EXPECT_EQ(archive->GetCrc(), S_OK);
-    EXPECT_EQ(archive->FolderExists(u"\\a"), E_FAIL);
-    EXPECT_EQ(archive->FolderExists(u"\\"), S_OK);
+    EXPECT_FALSE(archive->GetRetail());
+    EXPECT_TRUE(archive->GetDownload());
+    EXPECT_TRUE(archive->GetCrc());
+    EXPECT_FALSE(archive->FolderExists(u"\\a"));
+    EXPECT_TRUE(archive->FolderExists(u"\\"));
 }
 
 } // namespace

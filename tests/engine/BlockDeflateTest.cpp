@@ -46,7 +46,7 @@ protected:
         made->SetDeflateBlocks(kTestBlocks);
         archive = std::move(made);
         archive->SetCompressionThreads(threads);
-        EXPECT_EQ(archive->SetGuid(kGuid), S_OK);
+        archive->SetGuid(kGuid);
         AddDisk("\\f.bin", content, level);
         // A new name each time: replacing would flush every save to the disk.
         std::filesystem::remove(Path(name));

@@ -127,7 +127,9 @@ protected:
         const auto put = [this](const std::string& archivePath, const std::string& disk,
                                 const Bytes& content, std::int32_t level) {
             WriteAll(dir / "src" / disk, content);
-            ASSERT_EQ(archive->AddFile(W(archivePath), W((dir / "src" / disk).string())), S_OK);
+            ASSERT_EQ(
+                archive->AddFile(W(archivePath), W((dir / "src" / disk).string()), 0, nullptr),
+                S_OK);
             ASSERT_EQ(archive->SetCompression(W(archivePath), level), S_OK);
         };
         put("\\readme.txt", "readme.txt", Text("hello world"), 0);
@@ -176,8 +178,8 @@ TEST_F(Check, AnArchiveTheEngineWroteHolds) {
 
     // Without CRC data file and with the CRC flag clear there is less to
     // test, and nothing wrong.
-    archive->SetWriteCrcFile(ARCHIVE_FALSE);
-    archive->SetCrc(ARCHIVE_FALSE);
+    archive->SetWriteCrcFile(false);
+    archive->SetCrc(false);
     ASSERT_EQ(archive->Save(WPath("plain.Arch00")), S_OK);
     EXPECT_EQ(Run(ReadAll(Path("plain.Arch00")), report), S_OK);
     EXPECT_EQ(report.filesTested, 3u);
@@ -472,7 +474,8 @@ TEST_F(Check, ProblemsBeyondTheLimitAreCounted) {
     for (int i = 0; i < 10003; ++i) {
         const std::string name = "f" + std::to_string(i);
         WriteAll(dir / "many" / name, Bytes{});
-        ASSERT_EQ(archive->AddFile(W("\\" + name), W((dir / "many" / name).string())), S_OK);
+        ASSERT_EQ(archive->AddFile(W("\\" + name), W((dir / "many" / name).string()), 0, nullptr),
+                  S_OK);
     }
     archive->SetGuid(SampleGuid()); // a CRC data file name that starts with a digit
     ASSERT_EQ(archive->Save(WPath("many.Arch00")), S_OK);

@@ -99,7 +99,7 @@ TEST_F(Crc, ContentThenUpperCaseBaseName) {
 
 TEST_F(Crc, FlagClearWritesZeroCrcs) {
     AddDisk("\\x.txt", Text("abc"));
-    archive->SetCrc(ARCHIVE_FALSE);
+    archive->SetCrc(false);
     ASSERT_EQ(archive->Save(WPath("nocrc.Arch00")), S_OK);
     const CrcData d = CrcDataOf("nocrc.Arch00");
     ASSERT_EQ(d.records.size(), 2u);
@@ -121,7 +121,7 @@ TEST_F(Crc, CarriedOverFilesGetTheCrcOfTheirContentAndArchiveName) {
     EXPECT_EQ(reopened->SetCompression(u"\\c.bin", 0), S_OK);       // decompress
     EXPECT_EQ(reopened->SetCompression(u"\\z.bin", 9), S_OK);       // recompress
     EXPECT_EQ(reopened->SetCompression(u"\\renamed.dat", 4), S_OK); // compress
-    reopened->SetCrc(ARCHIVE_TRUE);                                 // k.bin is copied as it is
+    reopened->SetCrc(true);                                         // k.bin is copied as it is
     ASSERT_EQ(reopened->Save(WPath("second.Arch00")), S_OK);
     const CrcData second = CrcDataOf("second.Arch00");
 
@@ -145,7 +145,7 @@ TEST_F(Crc, EachSaveHasItsOwnCrcDataFileAndItComesLast) {
     ASSERT_EQ(archive->Save(WPath("a.Arch00")), S_OK);
     std::string firstName;
     CrcDataOf("a.Arch00", &firstName);
-    ASSERT_EQ(archive->SetCrc(ARCHIVE_TRUE), S_OK); // modified again
+    archive->SetCrc(true); // modified again
     ASSERT_EQ(archive->Save(WPath("a.Arch00")), S_OK);
     std::string secondName;
     CrcDataOf("a.Arch00", &secondName); // exactly one file in CRC
@@ -175,7 +175,7 @@ TEST_F(Crc, AMissingPrivateFolderFailsTheSaveAndKeepsTheTarget) {
     EXPECT_EQ(archive->Save(WPath("keep.Arch00")), E_FAIL);
     EXPECT_EQ(ReadAll(Path("keep.Arch00")), Text("old content"));
     EXPECT_FALSE(OutputBeside("keep.Arch00"));
-    EXPECT_EQ(archive->FolderExists(u"\\CRC"), S_OK);
+    EXPECT_TRUE(archive->FolderExists(u"\\CRC"));
     StringArrayPtr names;
     EXPECT_EQ(archive->GetFiles(u"\\CRC", &names), S_OK);
     EXPECT_EQ(names, nullptr); // the failed save's node is gone again

@@ -34,8 +34,8 @@ inline std::u16string W(const std::string& text) {
 // One file into relative below the destination, as a list of one.
 inline HRESULT ExtractOne(IArchiveFile& archive, std::u16string_view filePath,
                           CDiskDestination& destination, std::u16string_view relative) {
-    return archive.ExtractFilesToFolder({{std::u16string(filePath), std::u16string(relative)}},
-                                        destination, {});
+    const FolderExtraction one{std::u16string(filePath), std::u16string(relative)};
+    return archive.ExtractFilesToFolder({&one, 1}, destination, {});
 }
 
 inline Bytes ReadAll(const std::filesystem::path& path) {
@@ -238,7 +238,7 @@ protected:
             c = (c == '\\' || c == '/') ? '_' : c;
         const auto disk = dir / "src" / name;
         WriteAll(disk, content);
-        ASSERT_EQ(archive->AddFile(W(archivePath), W(disk.string())), S_OK);
+        ASSERT_EQ(archive->AddFile(W(archivePath), W(disk.string()), 0, nullptr), S_OK);
         if (level != 0) {
             ASSERT_EQ(archive->SetCompression(W(archivePath), level), S_OK);
         }

@@ -60,7 +60,7 @@ protected:
         EngineTest::SetUp();
         AddDisk("\\stored", content);
         AddDisk("\\packed", content, 7);
-        archive->SetWriteCrcFile(ARCHIVE_FALSE);
+        archive->SetWriteCrcFile(false);
         ASSERT_EQ(archive->Save(WPath("s.Arch00")), S_OK);
         AddDisk("\\disk", content); // not saved: read from its disk file
     }
@@ -139,7 +139,7 @@ TEST_F(EntryStream, CancelStopsEveryFurtherCall) {
     for (const char* path : {"\\stored", "\\packed", "\\disk"}) {
         StreamRef s;
         ASSERT_EQ(archive->OpenFileStream(W(path), &s.p), S_OK);
-        archive->SetCancel(ARCHIVE_TRUE);
+        archive->SetCancel(true);
         Bytes buffer(10);
         MemoryTarget target;
         EXPECT_EQ(s->Read(buffer.data(), 10, nullptr), E_FAIL) << path;

@@ -10,7 +10,7 @@ class Extraction : public EngineTest {
 protected:
     // Saves the archive without a CRC data file and reopens it.
     void SaveAndReopen() {
-        archive->SetWriteCrcFile(ARCHIVE_FALSE);
+        archive->SetWriteCrcFile(false);
         ASSERT_EQ(archive->Save(WPath("x.Arch00")), S_OK);
         archive = CreateArchiveFile();
         ASSERT_EQ(archive->Open(WPath("x.Arch00")), S_OK);
@@ -114,7 +114,7 @@ TEST_F(Extraction, CancelDeletesThePartFile) {
     EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
     sink.onCall = [&](const std::string& call) {
         if (call == "SetSubStatus Decompressing...")
-            archive->SetCancel(ARCHIVE_TRUE);
+            archive->SetCancel(true);
     };
     EXPECT_EQ(archive->ExtractToFile(u"\\big", WPath("part")), E_FAIL);
     EXPECT_FALSE(std::filesystem::exists(Path("part")));
@@ -154,7 +154,7 @@ TEST_F(Extraction, ANameShowsTheOldFileOrTheWholeNewOne) {
             sink.onCall = [&](const std::string& call) {
                 partShown = partShown || ReadAll(Path("out/big")) != old;
                 if (cancel && call == "SetSubStatus Decompressing...")
-                    archive->SetCancel(ARCHIVE_TRUE);
+                    archive->SetCancel(true);
             };
             const HRESULT hr = c.extract();
             EXPECT_EQ(archive->Unadvise(cookie), S_OK);

@@ -39,7 +39,7 @@ class Format : public EngineTest {
 protected:
     ParsedArchive SaveAndRead(bool crcFile = false) {
         archive->SetGuid(SampleGuid());
-        archive->SetWriteCrcFile(crcFile ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+        archive->SetWriteCrcFile(crcFile ? true : false);
         EXPECT_EQ(archive->Save(WPath("out.Arch00")), S_OK);
         return ParsedArchive::Read(Path("out.Arch00"));
     }
@@ -52,7 +52,7 @@ TEST_F(Format, ArchiveWithoutFilesIsTheHeaderAlone) {
 
 TEST_F(Format, SingleRootFileByteForByte) {
     AddDisk("\\x.txt", Text("abc"));
-    archive->SetCrc(ARCHIVE_FALSE);
+    archive->SetCrc(false);
     Bytes expected = Header(12, 1, 1, 0);
     Put32(expected, 0); // "" of the root
     PutText(expected, "x.txt");

@@ -160,7 +160,7 @@ TEST_F(HostileTree, TheDeepestTreeWorksThroughoutAndGrowsNoDeeper) {
     EXPECT_EQ(ReadAll(dest / "d" / "d" / "f"), Text("2"));
     EXPECT_EQ(Extract(*archive, deepest), Text(std::to_string(kDepth)));
 
-    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    archive->SetWriteCrcFile(false);
     ASSERT_EQ(archive->Save(WPath("deep.Arch00")), S_OK);
     auto reloaded = CreateArchiveFile();
     ASSERT_EQ(reloaded->Open(WPath("deep.Arch00")), S_OK);
@@ -169,7 +169,8 @@ TEST_F(HostileTree, TheDeepestTreeWorksThroughoutAndGrowsNoDeeper) {
     const std::u16string deepFolder = W("\\" + RawArchive::Nested(kDepth));
     EXPECT_EQ(archive->CreateFolder(deepFolder + u"\\ee"), E_INVALIDARG);
     EXPECT_EQ(archive->CreateFolder(deepFolder + u"\\e"), S_OK);
-    EXPECT_EQ(archive->AddFile(deepFolder + u"\\ff", WPath("raw.Arch00")), E_INVALIDARG);
+    EXPECT_EQ(archive->AddFile(deepFolder + u"\\ff", WPath("raw.Arch00"), 0, nullptr),
+              E_INVALIDARG);
     EXPECT_EQ(archive->CopyFile(W(deepest), deepFolder + u"\\gg"), E_INVALIDARG);
     EXPECT_EQ(archive->MoveFolder(u"\\d", u"\\e\\d"), E_INVALIDARG);
     EXPECT_EQ(archive->MoveFolder(u"\\d", u"\\e"), S_OK);

@@ -15,7 +15,7 @@ protected:
         std::swap(made, archive);
         AddDisk("\\a\\x.txt", Text("hello"));
         AddDisk("\\b\\y.bin", Pattern(1000), 6);
-        archive->SetWriteCrcFile(ARCHIVE_FALSE);
+        archive->SetWriteCrcFile(false);
         EXPECT_EQ(archive->Save(WPath("sample.Arch00")), S_OK);
         std::swap(made, archive);
         Bytes bytes = ReadAll(Path("sample.Arch00"));
@@ -33,9 +33,7 @@ TEST_F(Load, TheSampleLoads) {
     ASSERT_EQ(OpenBytes(Sample(), *archive), S_OK);
     EXPECT_EQ(Extract(*archive, "\\a\\x.txt"), Text("hello"));
     EXPECT_EQ(Extract(*archive, "\\b\\y.bin"), Pattern(1000));
-    std::int32_t level = 0;
-    EXPECT_EQ(archive->GetCompression(u"\\b\\y.bin", &level), S_OK);
-    EXPECT_EQ(level, 6);
+    EXPECT_EQ(archive->Stat(u"\\b\\y.bin")->level, 6);
 }
 
 TEST_F(Load, HeaderChecks) {
@@ -44,8 +42,8 @@ TEST_F(Load, HeaderChecks) {
     Set32(empty, 4, 3);
     Set32(empty, 20, 7); // any non-zero word sets a flag
     EXPECT_EQ(OpenBytes(empty, *archive), S_OK);
-    EXPECT_EQ(archive->GetRetail(), S_OK);
-    EXPECT_EQ(archive->GetDownload(), E_FAIL);
+    EXPECT_TRUE(archive->GetRetail());
+    EXPECT_FALSE(archive->GetDownload());
     StringArrayPtr folders;
     EXPECT_EQ(archive->GetFolderList(&folders), S_OK);
     EXPECT_EQ(folders->size(), 1u);
@@ -127,9 +125,9 @@ TEST_F(Load, TwoRecordsOfOneFolderShareIt) {
     Bytes b = Sample();
     Set32(b, kFolders + 32, 4); // folder b's record now names a
     ASSERT_EQ(OpenBytes(b, *archive), S_OK);
-    EXPECT_EQ(archive->FileExists(u"\\a\\x.txt"), S_OK);
+    EXPECT_TRUE(archive->FileExists(u"\\a\\x.txt"));
     EXPECT_EQ(Extract(*archive, "\\a\\y.bin"), Pattern(1000));
-    EXPECT_EQ(archive->FolderExists(u"\\b"), E_FAIL);
+    EXPECT_FALSE(archive->FolderExists(u"\\b"));
 }
 
 TEST_F(Load, TruncationSweep) {
@@ -187,7 +185,7 @@ TEST_F(Load, ReportsFoldersAndNeverReaches100) {
     std::swap(made, archive);
     AddDisk("\\a\\b\\x.txt", Text("x"));
     AddDisk("\\r.txt", Text("r"));
-    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    archive->SetWriteCrcFile(false);
     ASSERT_EQ(archive->Save(WPath("s.Arch00")), S_OK);
     std::swap(made, archive);
 
@@ -206,14 +204,14 @@ TEST_F(Load, ReportsFoldersAndNeverReaches100) {
                                                "SetStatus Imporing: \\a\\b\\",
                                                "SetPos 66"};
     EXPECT_EQ(sink.calls, expected);
-    EXPECT_EQ(archive->FolderExists(u"\\a\\b"), S_OK);
+    EXPECT_TRUE(archive->FolderExists(u"\\a\\b"));
 }
 
 TEST_F(Load, AFolderRecordCreatesItsMissingParents) {
     Bytes b = Sample();
     std::memcpy(b.data() + 48 + 4, "q\\r\0", 4); // folder a's path becomes "q\r"
     ASSERT_EQ(OpenBytes(b, *archive), S_OK);
-    EXPECT_EQ(archive->FolderExists(u"\\q"), S_OK);
+    EXPECT_TRUE(archive->FolderExists(u"\\q"));
     EXPECT_EQ(Extract(*archive, "\\q\\r\\x.txt"), Text("hello"));
 }
 

@@ -39,13 +39,13 @@ TEST_F(Packing, EveryLevelThroughEveryPackerCase) {
     const Bytes content = Pattern(3 * 65536 + 1234);
     for (int from = 0; from <= 9; ++from) {
         archive = CreateArchiveFile();
-        archive->SetWriteCrcFile(ARCHIVE_FALSE);
+        archive->SetWriteCrcFile(false);
         AddDisk("\\f.bin", content, from);
         SaveAndCheck(*archive, "from.Arch00", content, from);
         for (int to = 0; to <= 9; ++to) {
             auto reopened = CreateArchiveFile();
             ASSERT_EQ(reopened->Open(WPath("from.Arch00")), S_OK);
-            reopened->SetWriteCrcFile(ARCHIVE_FALSE);
+            reopened->SetWriteCrcFile(false);
             ASSERT_EQ(reopened->SetCompression(u"\\f.bin", to), S_OK);
             RecordingSink sink;
             std::uint32_t cookie = 0;
@@ -58,22 +58,25 @@ TEST_F(Packing, EveryLevelThroughEveryPackerCase) {
 }
 
 TEST_F(Packing, EmptyFilesAtEveryCase) {
-    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    archive->SetWriteCrcFile(false);
     AddDisk("\\f.bin", {}, 6);
     SaveAndCheck(*archive, "six.Arch00", {}, 6);
     for (const int to : {6, 0, 2}) {
         auto reopened = CreateArchiveFile();
         ASSERT_EQ(reopened->Open(WPath("six.Arch00")), S_OK);
-        reopened->SetWriteCrcFile(ARCHIVE_FALSE);
+        reopened->SetWriteCrcFile(false);
         EXPECT_EQ(reopened->SetCompression(u"\\f.bin", to), S_OK);
         SaveAndCheck(*reopened, "to.Arch00", {}, to);
     }
 }
 
-TEST_F(Packing, ALevelZlibRefusesFailsTheSave) {
-    AddDisk("\\f.bin", Text("data"), 12);
-    EXPECT_EQ(archive->Save(WPath("bad.Arch00")), E_FAIL);
-    EXPECT_FALSE(std::filesystem::exists(Path("bad.Arch00")));
+// A level zlib refuses is refused when it is set, so the save packs the
+// file at the level it had.
+TEST_F(Packing, ALevelZlibRefusesNeverReachesTheSave) {
+    archive->SetWriteCrcFile(false);
+    AddDisk("\\f.bin", Text("data"), 6);
+    EXPECT_EQ(archive->SetCompression(u"\\f.bin", 12), E_INVALIDARG);
+    SaveAndCheck(*archive, "kept.Arch00", Text("data"), 6);
 }
 
 TEST_F(Packing, ManyFilesKeepTheirOwnContentAndDeflateAsAFreshStreamWould) {

@@ -235,7 +235,7 @@ TEST_F(ParallelSave, DiskFilesFromAlternatingFoldersKeepTheirContent) {
     for (const std::uint32_t threads : {1u, 8u}) {
         archive = CreateArchiveFile();
         for (const File& file : files)
-            ASSERT_EQ(archive->AddFile(W(file.name), W(file.disk.string())), S_OK);
+            ASSERT_EQ(archive->AddFile(W(file.name), W(file.disk.string()), 0, nullptr), S_OK);
         const Bytes saved = SaveWith(*archive, threads, "folders.Arch00");
         for (const File& file : files)
             EXPECT_EQ(Extract(*archive, file.name), file.content)
@@ -264,7 +264,7 @@ TEST_F(ParallelSave, CancelWhileEveryWorkerIsBusyEndsTheSave) {
     std::thread canceller([&] {
         while (!packing)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        archive->SetCancel(ARCHIVE_TRUE);
+        archive->SetCancel(true);
     });
     EXPECT_EQ(archive->Save(WPath("cancelled.Arch00")), E_FAIL);
     canceller.join();
@@ -376,7 +376,7 @@ TEST_F(ParallelExtract, CancelLeavesWhatOneThreadLeaves) {
             if (call == "SetStatus Extracting: \\f1\\file5.txt")
                 seen = true;
             else if (seen && call.rfind("SetSubPos ", 0) == 0 && call != "SetSubPos 0")
-                archive->SetCancel(ARCHIVE_TRUE);
+                archive->SetCancel(true);
         };
     };
     RecordingSink one;
@@ -425,7 +425,7 @@ TEST_F(ParallelExtract, CancelWhileEveryWorkerIsBusyEndsTheExtraction) {
     std::thread canceller([&] {
         while (!extracting)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        archive->SetCancel(ARCHIVE_TRUE);
+        archive->SetCancel(true);
     });
     std::filesystem::create_directories(Path("out"));
     CDiskDestination destination(Path("out").string());

@@ -54,7 +54,7 @@ class Progress : public EngineTest {};
 
 TEST_F(Progress, AFullSaveReportsInItsOrder) {
     AddDisk("\\x.txt", Text("abc"));
-    archive->SetWriteCrcFile(ARCHIVE_FALSE);
+    archive->SetWriteCrcFile(false);
     RefusingSink sink;
     std::uint32_t cookie = 0;
     EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);

@@ -31,8 +31,8 @@ TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly) {
     RecordingSink sink;
     std::uint32_t cookie = 0;
     EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
-    archive->SetRetail(ARCHIVE_TRUE);
-    archive->SetDownload(ARCHIVE_FALSE);
+    archive->SetRetail(true);
+    archive->SetDownload(false);
     archive->SetGuid(SampleGuid()); // a given GUID waits for the next full save
     ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
     const std::vector<std::string> expected = {"SetTitle Save",
@@ -63,7 +63,7 @@ TEST_F(Save, ASecondSaveWithoutChangesRewritesTheHeaderOnly) {
 
 TEST_F(Save, TheSameFileUnderAnotherSpellingIsStillTheOpenArchive) {
     MakeSaved();
-    archive->SetRetail(ARCHIVE_TRUE);
+    archive->SetRetail(true);
     ASSERT_EQ(archive->Save(W((dir / "." / "old.Arch00").string())), S_OK);
     const Bytes after = ReadAll(Path("old.Arch00"));
     EXPECT_EQ(Le32(after, 20), 1u);
@@ -93,7 +93,7 @@ TEST_F(Save, EverySaveWritesAFileBesideTheTarget) {
             seen.emplace_back(std::filesystem::exists(Path("t.Arch00")), OutputBeside("t.Arch00"));
     };
     ASSERT_EQ(archive->Save(WPath("t.Arch00")), S_OK);
-    archive->SetCrc(ARCHIVE_TRUE);
+    archive->SetCrc(true);
     ASSERT_EQ(archive->Save(WPath("t.Arch00")), S_OK);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(false, true));
@@ -139,7 +139,7 @@ TEST_F(Save, AStoppedSaveToANewNameLeavesNothingUnderIt) {
          [this](RecordingSink& sink) {
              sink.onCall = [this](const std::string& call) {
                  if (call == "SetStatus Saving files...")
-                     archive->SetCancel(ARCHIVE_TRUE);
+                     archive->SetCancel(true);
              };
          },
          E_FAIL},
@@ -176,11 +176,10 @@ TEST_F(Save, AfterASaveEveryFileLiesInTheNewArchive) {
     ExpectContents(*archive);
     std::u16string source;
     EXPECT_EQ(archive->GetSourcePath(u"\\z.bin", &source), E_FAIL);
-    std::uint32_t high = 0, low = 0;
-    ASSERT_EQ(archive->GetStoredSize(u"\\z.bin", &high, &low), S_OK);
-    EXPECT_EQ(low, 150000u);
+    ASSERT_TRUE(archive->Stat(u"\\z.bin"));
+    EXPECT_EQ(archive->Stat(u"\\z.bin")->storedSize, 150000u);
     // And the next save carries them over from it.
-    archive->SetCrc(ARCHIVE_TRUE);
+    archive->SetCrc(true);
     ASSERT_EQ(archive->Save(WPath("old.Arch00")), S_OK);
     ExpectContents(*archive);
 }
@@ -295,7 +294,7 @@ TEST_F(Save, ANameThatFillsAFolderEntryIsSavedAndReplaced) {
     AddDisk("\\x", Text("x"));
     const std::string name = std::string(251, 'n') + ".A00";
     ASSERT_EQ(archive->Save(WPath(name)), S_OK);
-    archive->SetCrc(ARCHIVE_TRUE);
+    archive->SetCrc(true);
     ASSERT_EQ(archive->Save(WPath(name)), S_OK);
     EXPECT_EQ(Extract(*archive, "\\x"), Text("x"));
     EXPECT_EQ(EntriesIn(dir), 4u); // src, tmp, the archive and the extracted file
@@ -314,7 +313,9 @@ TEST_F(Save, CancelAtEveryTestPoint) {
         auto probe = CreateArchiveFile();
         ASSERT_EQ(probe->Open(WPath("old.Arch00")), S_OK);
         EXPECT_EQ(probe->SetCompression(u"\\b\\y.bin", 2), S_OK);
-        EXPECT_EQ(probe->AddFile(u"\\d\\new.txt", W((dir / "src" / "d_new.txt").string())), S_OK);
+        EXPECT_EQ(
+            probe->AddFile(u"\\d\\new.txt", W((dir / "src" / "d_new.txt").string()), 0, nullptr),
+            S_OK);
         EXPECT_EQ(probe->Advise(&counter, &cookie), S_OK);
         ASSERT_EQ(probe->Save(WPath("probe.Arch00")), S_OK);
         calls = counter.calls.size();
@@ -327,7 +328,7 @@ TEST_F(Save, CancelAtEveryTestPoint) {
         EXPECT_EQ(archive->Advise(&sink, &cookie), S_OK);
         sink.onCall = [&](const std::string&) {
             if (sink.calls.size() == n)
-                archive->SetCancel(ARCHIVE_TRUE);
+                archive->SetCancel(true);
         };
         const HRESULT hr = archive->Save(WPath("old.Arch00"));
         EXPECT_EQ(archive->Unadvise(cookie), S_OK);
@@ -353,7 +354,7 @@ TEST_F(Save, CancelDuringLoadAtEveryTestPoint) {
         EXPECT_EQ(fresh->Advise(&sink, &cookie), S_OK);
         sink.onCall = [&](const std::string&) {
             if (sink.calls.size() == n)
-                fresh->SetCancel(ARCHIVE_TRUE);
+                fresh->SetCancel(true);
         };
         const HRESULT hr = fresh->Open(WPath("old.Arch00"));
         EXPECT_EQ(fresh->Unadvise(cookie), S_OK);
@@ -407,7 +408,7 @@ TEST_F(Save, EntriesCopiedInAnotherOrderThanTheirDataKeepTheirBytes) {
     ASSERT_EQ(archive->Open(WPath("raw.Arch00")), S_OK);
     for (const bool crc : {false, true}) {
         SCOPED_TRACE(crc ? "CRC on" : "CRC off");
-        archive->SetCrc(crc ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+        archive->SetCrc(crc);
         const std::string target = crc ? "crc.Arch00" : "plain.Arch00";
         ASSERT_EQ(archive->Save(WPath(target)), S_OK);
         auto saved = CreateArchiveFile();

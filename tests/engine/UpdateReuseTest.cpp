@@ -17,7 +17,7 @@ protected:
         auto old = std::make_unique<CArchiveFile>();
         old->SetDeflateBlocks({1000, 2000});
         archive = std::move(old);
-        ASSERT_EQ(archive->SetGuid(kGuid), S_OK);
+        archive->SetGuid(kGuid);
         AddAll();
         ASSERT_EQ(archive->Save(WPath("out.Arch00")), S_OK);
         oldArchive = ParsedArchive::Read(Path("out.Arch00"));
@@ -70,7 +70,7 @@ TEST_F(UpdateReuse, CopiesUnchangedEntriesAndPacksTheRest) {
 
         // The update keeps the old GUID; the CRCs are those of the content.
         archive = CreateArchiveFile();
-        ASSERT_EQ(archive->SetGuid(kGuid), S_OK);
+        archive->SetGuid(kGuid);
         AddAll();
         ASSERT_EQ(archive->Save(WPath("clean.Arch00")), S_OK);
         const ParsedArchive clean = ParsedArchive::Read(Path("clean.Arch00"));
@@ -96,7 +96,7 @@ TEST_F(UpdateReuse, AnArchiveThatCannotServeChangesNothing) {
                           Case{"out.Arch00", true, ReuseOutcome::Foreign}}) {
         archive = CreateArchiveFile();
         if (c.otherGuid) {
-            ASSERT_EQ(archive->SetGuid(GUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}), S_OK);
+            archive->SetGuid(GUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}});
         }
         AddAll();
         ReuseOutcome outcome = ReuseOutcome::Reused;

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     if (salt & 1)
-        (void)archive->SetCrc(ARCHIVE_TRUE);
-    (void)archive->SetWriteCrcFile((salt & 2) ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+        archive->SetCrc(true);
+    archive->SetWriteCrcFile((salt & 2) != 0);
 
     const std::string output = (scratch.Path() / "output.Arch00").string();
     if (FAILED(archive->Save(NativeToWide(output)))) {

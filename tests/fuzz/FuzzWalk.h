@@ -30,11 +30,10 @@ inline std::vector<Entry> ListFiles(IArchiveFile& archive) {
             continue;
         for (const std::u16string& name : *files) {
             Entry entry{folder + name, 0};
-            std::uint32_t high = 0;
-            std::uint32_t low = 0;
-            if (FAILED(archive.GetSize(entry.path, &high, &low)))
+            const std::optional<FileListing> file = archive.Stat(entry.path);
+            if (!file)
                 std::abort();
-            entry.size = std::uint64_t{high} << 32 | low;
+            entry.size = file->size;
             entries.push_back(entry);
         }
     }
@@ -45,11 +44,10 @@ inline std::vector<Entry> ListFiles(IArchiveFile& archive) {
 // a fuzz input can sensibly inflate to. What it gives is never longer than the file declares.
 inline std::optional<std::vector<std::uint8_t>> ReadByBuffer(IArchiveFile& archive,
                                                              const std::u16string& path) {
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    if (FAILED(archive.GetSize(path, &high, &low)))
+    const std::optional<FileListing> file = archive.Stat(path);
+    if (!file)
         std::abort();
-    const std::uint64_t size = std::uint64_t{high} << 32 | low;
+    const std::uint64_t size = file->size;
     if (size > (1u << 20))
         return std::nullopt;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size) + 1);
@@ -69,10 +67,8 @@ inline std::optional<std::vector<std::uint8_t>> ReadByStream(IArchiveFile& archi
     IEntryStream* stream = nullptr;
     if (FAILED(archive.OpenFileStream(path, &stream)))
         return std::nullopt;
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    (void)archive.GetSize(path, &high, &low);
-    const std::uint64_t size = std::uint64_t{high} << 32 | low;
+    const std::optional<FileListing> file = archive.Stat(path);
+    const std::uint64_t size = file ? file->size : 0;
     std::vector<std::uint8_t> content;
     std::uint8_t piece[8192];
     bool ok = true;

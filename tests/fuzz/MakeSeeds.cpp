@@ -67,16 +67,16 @@ void SavedArchives(const fs::path& out, const fs::path& work) {
                                   static_cast<std::uint32_t>(level)));
             const std::u16string path =
                 NativeToWide("\\L" + std::to_string(level % 3) + "\\f" + std::to_string(level));
-            (void)archive->AddFile(path, NativeToWide(source.string()));
+            (void)archive->AddFile(path, NativeToWide(source.string()), 0, nullptr);
             (void)archive->SetCompression(path, level);
         }
         Write(work / "empty", {});
         fs::create_directories(out);
-        (void)archive->AddFile(u"\\empty0", NativeToWide((work / "empty").string()));
-        (void)archive->AddFile(u"\\empty5", NativeToWide((work / "empty").string()));
+        (void)archive->AddFile(u"\\empty0", NativeToWide((work / "empty").string()), 0, nullptr);
+        (void)archive->AddFile(u"\\empty5", NativeToWide((work / "empty").string()), 0, nullptr);
         (void)archive->SetCompression(u"\\empty5", 5);
-        (void)archive->SetCrc(c.crc ? ARCHIVE_TRUE : ARCHIVE_FALSE);
-        (void)archive->SetWriteCrcFile(c.crcFile ? ARCHIVE_TRUE : ARCHIVE_FALSE);
+        archive->SetCrc(c.crc);
+        archive->SetWriteCrcFile(c.crcFile);
         const fs::path saved = out / (std::string(c.name) + ".Arch00");
         if (FAILED(archive->Save(NativeToWide(saved.string()))))
             std::fprintf(stderr, "make_seeds: cannot save %s\n", saved.c_str());

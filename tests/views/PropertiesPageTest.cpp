@@ -97,7 +97,7 @@ TEST_F(PropertiesPageTest, OneFileShowsItsCrcOthersShowNone) {
         ASSERT_EQ(file.write("abc"), 3);
         file.close();
         ASSERT_GE(m_doc.GetArchive()->AddFile(paths::ToWide(archivePath),
-                                              disk::ToEngine(file.fileName())),
+                                              disk::ToEngine(file.fileName()), 0, nullptr),
                   0);
     };
     addFromDisk(QStringLiteral("x.txt"), QStringLiteral("\\x.txt"));

@@ -55,7 +55,7 @@ protected:
     }
 
     bool Exists(const char* path) {
-        return m_doc.GetArchive()->FileExists(S(path).toStdU16String()) == S_OK;
+        return m_doc.GetArchive()->FileExists(S(path).toStdU16String());
     }
 
     bool Run(ICommandTarget& view, int id) {

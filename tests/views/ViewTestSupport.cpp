@@ -55,7 +55,7 @@ void ViewTest::AddFile(const QString& archivePath, std::uint64_t size, std::int3
     ASSERT_EQ(file.write(QByteArray(static_cast<qsizetype>(size), 'x')), static_cast<qint64>(size));
     file.close();
     IArchiveFile& archive = *m_doc.GetArchive();
-    ASSERT_GE(archive.AddFile(paths::ToWide(archivePath), disk::ToEngine(disk)), 0);
+    ASSERT_GE(archive.AddFile(paths::ToWide(archivePath), disk::ToEngine(disk), 0, nullptr), 0);
     ASSERT_GE(archive.SetCompression(paths::ToWide(archivePath), level), 0);
 }
 
@@ -105,14 +105,13 @@ void ViewTest::NotifyFileAdded(const QString& archivePath) {
     IArchiveFile& archive = *m_doc.GetArchive();
     const std::u16string wide = paths::ToWide(archivePath);
     doc::FileAdded file{ItemPath(archivePath)};
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    EXPECT_EQ(archive.GetSize(wide, &high, &low), S_OK);
-    file.uncompressedSize = (std::uint64_t{high} << 32) | low;
-    high = low = 0;
-    EXPECT_EQ(archive.GetStoredSize(wide, &high, &low), S_OK);
-    file.compressedSize = (std::uint64_t{high} << 32) | low;
-    EXPECT_EQ(archive.GetCompression(wide, &file.compressionLevel), S_OK);
+    const std::optional<FileListing> listing = archive.Stat(wide);
+    EXPECT_TRUE(listing);
+    if (listing) {
+        file.uncompressedSize = listing->size;
+        file.compressedSize = listing->storedSize;
+        file.compressionLevel = listing->level;
+    }
     m_doc.NotifyViews(file);
 }
 

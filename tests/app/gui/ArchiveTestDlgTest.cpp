@@ -28,7 +28,7 @@ protected:
             file.write("some content");
             file.close();
             EXPECT_EQ(archive->AddFile(u"\\" + QString::fromUtf8(name).toStdU16String(),
-                                       NativeToWide(disk.toStdString())),
+                                       NativeToWide(disk.toStdString()), 0, nullptr),
                       S_OK);
         }
         const QString path = m_dir.filePath(QStringLiteral("damaged.Arch00"));

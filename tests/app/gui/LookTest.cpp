@@ -94,7 +94,7 @@ protected:
             const QString name = QStringLiteral("\\Levels\\%1_northern_lantern_%2.%3")
                                      .arg(i, 4, 10, QChar(u'0'))
                                      .arg(QString(i % 24, u'q'), types[i % 6]);
-            ASSERT_GE(archive.AddFile(paths::ToWide(name), disk::ToEngine(disk)), 0);
+            ASSERT_GE(archive.AddFile(paths::ToWide(name), disk::ToEngine(disk), 0, nullptr), 0);
         }
         m_frame = std::make_unique<CMainFrame>(m_document, m_flow, m_settings, m_application);
         m_frame->show();

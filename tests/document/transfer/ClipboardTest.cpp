@@ -61,7 +61,7 @@ TEST_F(ClipboardTest, CutAndPasteMovesTheItemsAndEmptiesTheClipboard) {
                            S("FOLDERREMOVED \\a\\b")}));
     EXPECT_TRUE(Exists(S("\\c\\one.txt")));
     EXPECT_FALSE(Exists(S("\\a\\one.txt")));
-    EXPECT_EQ(m_doc.GetArchive()->FolderExists(u"\\a\\b\\"), E_FAIL);
+    EXPECT_FALSE(m_doc.GetArchive()->FolderExists(u"\\a\\b\\"));
     EXPECT_TRUE(Exists(S("\\a\\two.txt")));
     EXPECT_FALSE(ClipboardOffersInProcItems(m_doc));
     EXPECT_FALSE(m_doc.IsFolderCut(S("\\a\\b\\")));

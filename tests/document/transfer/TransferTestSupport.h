@@ -68,7 +68,7 @@ protected:
     }
 
     bool Exists(const QString& path) const {
-        return m_doc.GetArchive()->FileExists(path.toStdU16String()) == S_OK;
+        return m_doc.GetArchive()->FileExists(path.toStdU16String());
     }
 };
 
