@@ -86,6 +86,8 @@ using DocEvents = std::vector<DocEvent>;
 
 // For std::visit over the events: one lambda per type.
 template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // Whether the change alters the archive's tree (and so sets the modified
 // flag); navigation, cut marks and reloads do not, and a change of levels

@@ -233,8 +233,9 @@ void RunWithViews(Table& table, SettingsStore& settings, const QString& disk, Sh
     table.Add("idle tick, all rows selected (ms)", count,
               {ticks.seconds * 1000 / kTicks, ticks.peakMB});
 
-    for (const auto& [name, files] :
+    for (const auto& [name, chosen] :
          {std::pair{"every other file", odd}, std::pair{"all files", all}}) {
+        const QStringList& files = chosen; // a lambda may not capture a binding (clang 14)
         if (shape == Shape::OneFolder)
             window.SelectAll();
         table.Add(std::string("delete ") + name, count,
