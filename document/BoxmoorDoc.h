@@ -333,7 +333,7 @@ private:
                            }};
     CEditApplier m_applier{*this, m_listing};
     CArchiveEditor m_editor{*this, m_applier, m_history};
-    CImporter m_importer{*this, m_applier, m_history, m_listing};
+    CImporter m_importer{*this, m_applier, m_history};
     CArchiveExtractor m_extractor{*this, *this};
     COpenedCopies m_openedCopies;
 };

@@ -122,11 +122,11 @@ OwnOutput OwnOutputOf(const CArchiveScript& request) {
 // notification and question waits for the user-interface thread.
 class CImportRun {
 public:
-    CImportRun(IDocumentCore& core, CEditApplier& applier, const CArchiveListing& listing,
-               CProgressContext& context, CArchiveScript& request, ReplaceExisting replace,
-               ImportKind kind, ImportOutcome& outcome)
-        : m_core(core), m_applier(applier), m_listing(listing), m_archive(*core.GetArchive()),
-          m_context(context), m_request(request), m_kind(kind),
+    CImportRun(IDocumentCore& core, CEditApplier& applier, CProgressContext& context,
+               CArchiveScript& request, ReplaceExisting replace, ImportKind kind,
+               ImportOutcome& outcome)
+        : m_core(core), m_applier(applier), m_archive(*core.GetArchive()), m_context(context),
+          m_request(request), m_kind(kind),
           m_answer(replace == ReplaceExisting::Always ? IDYESTOALL : kNoAnswerYet),
           m_outcome(outcome), m_output(OwnOutputOf(request)) {}
 
@@ -159,7 +159,6 @@ private:
 
     IDocumentCore& m_core;
     CEditApplier& m_applier;
-    const CArchiveListing& m_listing;
     IArchiveFile& m_archive;
     CProgressContext& m_context;
     CArchiveScript& m_request;
@@ -416,9 +415,9 @@ void CImportRun::TakeOut(const QString& archivePath) {
 }
 
 HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core, CEditApplier& applier,
-                      const CArchiveListing& listing, const QString& destFolder,
-                      const QString& sourceFolder, CArchiveScript& request, ReplaceExisting replace,
-                      ImportKind kind, ImportOutcome& outcome) {
+                      const QString& destFolder, const QString& sourceFolder,
+                      CArchiveScript& request, ReplaceExisting replace, ImportKind kind,
+                      ImportOutcome& outcome) {
     context.SetTitle(LoadQString(res::StringId::IDS_DOC_IMPORT_TITLE));
     context.SetMarquee(true);
     if (context.IsCancelled())
@@ -429,7 +428,7 @@ HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core, CEditAppli
         archive->SetRetail(request.Retail());
     }
     request.PrepareRoots();
-    CImportRun run(core, applier, listing, context, request, replace, kind, outcome);
+    CImportRun run(core, applier, context, request, replace, kind, outcome);
     for (const ScriptRoot& root : request.Roots()) {
         const QString archiveFolder =
             destFolder + ToQString(request.RootArchiveFolder(root, kind == ImportKind::DiskItems));

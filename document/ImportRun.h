@@ -12,7 +12,6 @@
 
 namespace boxmoor {
 
-class CArchiveListing;
 class CArchiveScript;
 class CEditApplier;
 class CProgressContext;
@@ -47,9 +46,9 @@ struct ImportOutcome {
 // worker thread; every notification and question waits for the
 // user-interface thread.
 [[nodiscard]] HRESULT RunImportWalk(CProgressContext& context, IDocumentCore& core,
-                                    CEditApplier& applier, const CArchiveListing& listing,
-                                    const QString& destFolder, const QString& sourceFolder,
-                                    CArchiveScript& request, ReplaceExisting replace,
-                                    ImportKind kind, ImportOutcome& outcome);
+                                    CEditApplier& applier, const QString& destFolder,
+                                    const QString& sourceFolder, CArchiveScript& request,
+                                    ReplaceExisting replace, ImportKind kind,
+                                    ImportOutcome& outcome);
 
 } // namespace boxmoor

@@ -45,8 +45,8 @@ HRESULT CImporter::RunImport(const QString& destFolder, const QString& sourceFol
     return m_core.Services().RunProgressDialog(
         ProgressKind::OneBar,
         [&](CProgressContext& context) {
-            return RunImportWalk(context, m_core, m_applier, m_listing, destFolder, sourceFolder,
-                                 request, replace, kind, outcome);
+            return RunImportWalk(context, m_core, m_applier, destFolder, sourceFolder, request,
+                                 replace, kind, outcome);
         },
         {}, WindowRef());
 }
@@ -148,9 +148,8 @@ HRESULT CImporter::BuildFromScript(const QString& destFolder, CArchiveScript& sc
         result = m_core.Services().RunProgressDialog(
             ProgressKind::OneBar,
             [&](CProgressContext& context) {
-                return RunImportWalk(context, m_core, m_applier, m_listing, destFolder,
-                                     scriptFolder, script, ReplaceExisting::Ask, ImportKind::Script,
-                                     outcome);
+                return RunImportWalk(context, m_core, m_applier, destFolder, scriptFolder, script,
+                                     ReplaceExisting::Ask, ImportKind::Script, outcome);
             },
             {}, owner);
     }

@@ -13,7 +13,6 @@
 
 namespace boxmoor {
 
-class CArchiveListing;
 class CArchiveScript;
 class CEditApplier;
 class CUndoHistory;
@@ -26,9 +25,8 @@ QString ImportStepName(std::size_t fileCount);
 // from archive scripts, each behind the progress window.
 class CImporter {
 public:
-    CImporter(IDocumentCore& core, CEditApplier& applier, CUndoHistory& history,
-              const CArchiveListing& listing)
-        : m_core(core), m_applier(applier), m_history(history), m_listing(listing) {}
+    CImporter(IDocumentCore& core, CEditApplier& applier, CUndoHistory& history)
+        : m_core(core), m_applier(applier), m_history(history) {}
 
     // The request's paths and the source folder are disk paths.
     [[nodiscard]] HRESULT ImportFiles(const QString& destFolder, const QString& sourceFolder,
@@ -51,7 +49,6 @@ private:
     IDocumentCore& m_core;
     CEditApplier& m_applier;
     CUndoHistory& m_history;
-    const CArchiveListing& m_listing;
     ImportReport m_importReport;
 };
 
