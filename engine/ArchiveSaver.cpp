@@ -307,16 +307,9 @@ std::optional<EntryPool> FullSaveWriter::StartDeflating() {
     auto deflate = [&state = m_state, units = std::move(units), sums = m_unitSums](
                        std::size_t index, IArchiveProgress& progress, IByteSink& out,
                        WorkerBuffers& buffers, std::uint64_t& storedSize) {
-        const PackerContext context{progress,
-                                    state.archive,
-                                    *state.cancel,
-                                    state.crc,
-                                    state.knownCrcs,
-                                    buffers.input.data(),
-                                    buffers.output.data(),
-                                    buffers.intermediate.data(),
-                                    buffers.deflater};
-        Packer packer(context, out);
+        Packer packer(ContextOver(state, progress, buffers.input, buffers.output,
+                                  buffers.intermediate, buffers.deflater, nullptr),
+                      out);
         const Unit& unit = units[index];
         CArchiveFileNode& node = *unit.node;
         const std::u16string path = AnsiToWide(FullPath(node));

@@ -50,18 +50,17 @@ std::string DiskFileName(std::u16string_view diskPath) {
     return WideToAnsi(slash == std::u16string_view::npos ? diskPath : diskPath.substr(slash + 1));
 }
 
+PackerContext ContextOver(ArchiveState& state, IArchiveProgress& progress, WorkBuffer& input,
+                          WorkBuffer& output, WorkBuffer& intermediate,
+                          ReusedDeflateStream& deflater, ArchiveReadWindow* window) {
+    return {progress,     state.archive, *state.cancel,       state.crc, state.knownCrcs,
+            input.data(), output.data(), intermediate.data(), deflater,  window};
+}
+
 PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater,
                                 ArchiveReadWindow& window) {
-    return {state.progress,
-            state.archive,
-            *state.cancel,
-            state.crc,
-            state.knownCrcs,
-            state.input.data(),
-            state.output.data(),
-            state.intermediate.data(),
-            deflater,
-            &window};
+    return ContextOver(state, state.progress, state.input, state.output, state.intermediate,
+                       deflater, &window);
 }
 
 bool NeedsDeflate(const CArchiveFileNode& node) {

@@ -32,6 +32,12 @@ struct PackerContext {
     ArchiveReadWindow* window = nullptr;
 };
 
+// A context over the archive's state with the given progress and buffers;
+// window as in PackerContext.
+PackerContext ContextOver(ArchiveState& state, IArchiveProgress& progress, WorkBuffer& input,
+                          WorkBuffer& output, WorkBuffer& intermediate,
+                          ReusedDeflateStream& deflater, ArchiveReadWindow* window);
+
 // The save's own context: the archive's progress and buffers.
 PackerContext SaveThreadContext(ArchiveState& state, ReusedDeflateStream& deflater,
                                 ArchiveReadWindow& window);
