@@ -81,7 +81,7 @@ doc::FileAdded CArchiveListing::ReadFileInfo(const QString& path) const {
 doc::FileAdded CArchiveListing::FileInfoOf(const QString& path, const FileListing& file) {
     doc::FileAdded info;
     info.path = ItemPath(path);
-    info.compressedSize = file.storedSize;
+    info.storedSize = file.storedSize;
     info.uncompressedSize = file.size;
     info.compressionLevel = file.level;
     return info;

@@ -31,7 +31,7 @@ namespace doc {
 
 struct FileAdded {
     ItemPath path;
-    std::uint64_t compressedSize = 0; // stored size; 0 until the archive is saved
+    std::uint64_t storedSize = 0; // 0 until the archive is saved
     std::uint64_t uncompressedSize = 0;
     std::int32_t compressionLevel = 0;
 };

@@ -81,11 +81,11 @@ QString CArchiveListModel::CellText(const ListRow& row, int column) const {
         return FormatSizeWhole(row.uncompressedSize);
     case kColumnCompressed:
         // Not packed yet: the archive knows no stored size.
-        if (row.compressedSize == 0 && row.uncompressedSize != 0)
+        if (row.storedSize == 0 && row.uncompressedSize != 0)
             return LoadQString(res::StringId::IDS_SIZE_UNKNOWN);
-        return FormatSizeWhole(row.compressedSize);
+        return FormatSizeWhole(row.storedSize);
     case kColumnRatio:
-        return FormatRatio(row.uncompressedSize, row.compressedSize).text;
+        return FormatRatio(row.uncompressedSize, row.storedSize).text;
     case kColumnLevel:
         return QString::number(row.level);
     default:

@@ -35,7 +35,7 @@ ListRow CArchiveListView::FileRow(const QString& name, std::uint64_t size, std::
     row.name = name;
     row.type = m_icons.FileType(name);
     row.uncompressedSize = size;
-    row.compressedSize = storedSize;
+    row.storedSize = storedSize;
     row.level = level;
     row.ratioKey = RatioSortKey(size, storedSize);
     row.cut = cut;
@@ -177,7 +177,7 @@ void CArchiveListView::ShowNewFolder() {
 
 std::optional<ListRow> CArchiveListView::AddedRow(const doc::FileAdded& file) {
     if (const auto name = NameInCurrentFolder(file.path.Str()))
-        return FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
+        return FileRow(*name, file.uncompressedSize, file.storedSize, file.compressionLevel,
                        m_document->IsFileCut(file.path.Str()));
     return FolderOnTheWay(file.path);
 }
@@ -195,8 +195,7 @@ void CArchiveListView::OnItemRenamed(ListRow::Kind kind, const ItemPath& from, c
 std::optional<ListRow> CArchiveListView::CopiedRow(const ItemPath& copy) {
     if (const auto name = NameInCurrentFolder(copy.Str())) {
         const doc::FileAdded info = m_document->ReadFileInfo(copy.Str());
-        return FileRow(*name, info.uncompressedSize, info.compressedSize, info.compressionLevel,
-                       false);
+        return FileRow(*name, info.uncompressedSize, info.storedSize, info.compressionLevel, false);
     }
     return FolderOnTheWay(copy);
 }
@@ -216,7 +215,7 @@ std::optional<ListRow> CArchiveListView::ChangedRow(const doc::FileAdded& file) 
     if (!name || !m_model.Contains(ListRow::File, *name))
         return std::nullopt;
     // Its row is updated where it stands.
-    return FileRow(*name, file.uncompressedSize, file.compressedSize, file.compressionLevel,
+    return FileRow(*name, file.uncompressedSize, file.storedSize, file.compressionLevel,
                    m_document->IsFileCut(file.path.Str()));
 }
 

@@ -436,7 +436,7 @@ void CArchiveListView::UpdateStatus() {
     if (!FilterText().isEmpty())
         counts += FormatShownOf(m_model.rowCount(), m_model.ItemCount());
     m_statusTexts = {counts, FormatSizeCompact(totals.uncompressedSize),
-                     FormatSizeCompact(totals.compressedSize)};
+                     FormatSizeCompact(totals.storedSize)};
     WriteStatus();
 }
 

@@ -22,7 +22,7 @@ int CompareSameKind(const ListRow& a, const ListRow& b, int column,
     case kColumnUncompressed:
         return CompareValues(a.uncompressedSize, b.uncompressedSize);
     case kColumnCompressed:
-        return CompareValues(a.compressedSize, b.compressedSize);
+        return CompareValues(a.storedSize, b.storedSize);
     case kColumnRatio:
         return CompareValues(a.ratioKey, b.ratioKey);
     case kColumnLevel:
@@ -52,10 +52,10 @@ void ListTotals::Add(const ListRow& row, int sign) {
     files += sign;
     if (sign > 0) {
         uncompressedSize += row.uncompressedSize;
-        compressedSize += row.compressedSize;
+        storedSize += row.storedSize;
     } else {
         uncompressedSize -= row.uncompressedSize;
-        compressedSize -= row.compressedSize;
+        storedSize -= row.storedSize;
     }
 }
 

@@ -29,7 +29,7 @@ struct ListRow {
 
     QString name;
     std::uint64_t uncompressedSize = 0;
-    std::uint64_t compressedSize = 0;
+    std::uint64_t storedSize = 0;
     std::int32_t level = 0;
     std::int32_t ratioKey = 0;
     std::uint32_t type = 0; // ShellIcons::TypeIndex
@@ -49,7 +49,7 @@ struct ListTotals {
     int files = 0;
     int folders = 0;
     std::uint64_t uncompressedSize = 0;
-    std::uint64_t compressedSize = 0;
+    std::uint64_t storedSize = 0;
 
     void Add(const ListRow& row, int sign = 1);
 };

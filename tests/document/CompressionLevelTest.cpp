@@ -97,7 +97,7 @@ protected:
             EXPECT_EQ(Level(archive, c.path), level);
             const QByteArray stored = level == 0 ? content : Deflated(content, level);
             ASSERT_FALSE(stored.isEmpty());
-            EXPECT_EQ(saved.ReadFileInfo(QString::fromLatin1(c.path)).compressedSize,
+            EXPECT_EQ(saved.ReadFileInfo(QString::fromLatin1(c.path)).storedSize,
                       static_cast<std::uint64_t>(stored.size()));
             EXPECT_TRUE(bytes.contains(stored));
             QByteArray out(content.size() + 1, '\0');
@@ -127,7 +127,7 @@ TEST_F(CompressionLevelTest, TheNextSavePacksEachFileAtItsNewLevel) {
         EXPECT_EQ(changed.fileInfo.path.Str(), QString::fromLatin1(kCases[i].path));
         EXPECT_EQ(changed.fileInfo.compressionLevel, kCases[i].after);
         // Still the bytes of the archive that was opened, until the save.
-        EXPECT_NE(changed.fileInfo.compressedSize, 0u);
+        EXPECT_NE(changed.fileInfo.storedSize, 0u);
     }
     CheckSavedAt(QStringLiteral("second.Arch00"), [](const LevelCase& c) { return c.after; });
 }

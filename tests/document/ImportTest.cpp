@@ -105,7 +105,7 @@ TEST_F(ImportTest, EveryAddedFileIsReportedOnTheUiThreadWithItsSizesAndMarksModi
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.path.Str(),
               QStringLiteral("\\sounds\\Rain.WAV"));
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.uncompressedSize, 5u);
-    EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressedSize, 0u);
+    EXPECT_EQ(m_view.entries[0].notification.fileInfo.storedSize, 0u);
     EXPECT_EQ(m_view.entries[0].notification.fileInfo.compressionLevel, 0);
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(SourceOf(QStringLiteral("\\sounds\\Wind.wav")),

@@ -81,7 +81,7 @@ protected:
         row.name = name;
         row.type = m_icons.TypeOf(type, 0);
         row.uncompressedSize = size;
-        row.compressedSize = stored;
+        row.storedSize = stored;
         row.level = level;
         row.ratioKey = FormatRatio(size, stored).sortKey;
         return row;
@@ -216,12 +216,12 @@ TEST_F(ListModelTest, TotalsCountOverlappingSelectionRangesOnce) {
     EXPECT_EQ(totals.folders, 1);
     EXPECT_EQ(totals.files, 3);
     EXPECT_EQ(totals.uncompressedSize, 70u);
-    EXPECT_EQ(totals.compressedSize, 28u);
+    EXPECT_EQ(totals.storedSize, 28u);
 
     RemoveAt(m_model, 1);
     EXPECT_EQ(m_model.Totals().files, 2);
     EXPECT_EQ(m_model.Totals().uncompressedSize, 60u);
-    EXPECT_EQ(m_model.Totals().compressedSize, 24u);
+    EXPECT_EQ(m_model.Totals().storedSize, 24u);
 }
 
 TEST_F(ListModelTest, SortingKeepsTheSelectionOnItsRows) {

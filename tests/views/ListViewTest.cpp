@@ -542,7 +542,7 @@ TEST_F(ListViewTest, ReloadAfterSaveKeepsTheSortAndShowsStoredSizes) {
     EXPECT_EQ(View().SortColumn(), kColumnUncompressed);
     EXPECT_FALSE(View().SortAscending());
     EXPECT_EQ(Names().front(), QStringLiteral("b.tga"));
-    EXPECT_GT(View().Model().Row(0).compressedSize, 0u);
+    EXPECT_GT(View().Model().Row(0).storedSize, 0u);
     EXPECT_NE(
         View().Model().data(View().Model().index(0, kColumnCompressed), Qt::DisplayRole).toString(),
         QStringLiteral("?"));

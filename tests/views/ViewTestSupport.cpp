@@ -109,7 +109,7 @@ void ViewTest::NotifyFileAdded(const QString& archivePath) {
     EXPECT_TRUE(listing);
     if (listing) {
         file.uncompressedSize = listing->size;
-        file.compressedSize = listing->storedSize;
+        file.storedSize = listing->storedSize;
         file.compressionLevel = listing->level;
     }
     m_doc.NotifyViews(file);
