@@ -67,6 +67,34 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
     return 0;
 }
 
+} // namespace
+
+OpenEntry* OpenEntries::Open(const ReadOnlyArchive& archive, std::size_t entry) {
+    auto opened = std::unique_ptr<OpenEntry>(new (std::nothrow) OpenEntry(archive, entry));
+    if (!opened)
+        return nullptr;
+    OpenEntry* handle = opened.get();
+    const std::lock_guard guard(m_lock);
+    m_entries.emplace(handle, std::move(opened));
+    return handle;
+}
+
+void OpenEntries::Release(const OpenEntry* entry) {
+    std::unique_ptr<OpenEntry> released; // freed outside the lock
+    const std::lock_guard guard(m_lock);
+    if (const auto found = m_entries.find(entry); found != m_entries.end()) {
+        released = std::move(found->second);
+        m_entries.erase(found);
+    }
+}
+
+int OpenEntries::Count() const {
+    const std::lock_guard guard(m_lock);
+    return static_cast<int>(m_entries.size());
+}
+
+namespace {
+
 int Open(const char* path, fuse_file_info* info) {
     MountState& state = State();
     const std::shared_lock reading(state.treeLock);
@@ -80,11 +108,10 @@ int Open(const char* path, fuse_file_info* info) {
     // A changed archive file would deliver other bytes than the tree shows.
     if (!state.archive.Unchanged())
         return -EIO;
-    auto* entry = new (std::nothrow) OpenEntry(state.archive, node->entry);
+    OpenEntry* entry = state.openFiles.Open(state.archive, node->entry);
     if (!entry)
         return -ENOMEM;
     info->fh = reinterpret_cast<std::uint64_t>(entry);
-    ++state.openFiles;
     return 0;
 }
 
@@ -101,8 +128,8 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* i
 }
 
 int Release(const char*, fuse_file_info* info) {
-    delete reinterpret_cast<OpenEntry*>(info->fh); // NOLINT(performance-no-int-to-ptr)
-    --State().openFiles;
+    State().openFiles.Release(
+        reinterpret_cast<const OpenEntry*>(info->fh)); // NOLINT(performance-no-int-to-ptr)
     return 0;
 }
 

@@ -4,15 +4,33 @@
 
 #include "engine/ReadOnlyArchive.h"
 #include "mount/MountTree.h"
+#include "mount/OpenEntry.h"
 
-#include <atomic>
+#include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 #include <fuse.h>
 #include <sys/stat.h>
 
 namespace boxmoor::mount {
+
+// The files receivers hold open, owned here: when the mount goes while a
+// receiver still holds one, its release never comes, and the entry goes
+// with the state.
+class OpenEntries {
+public:
+    // Null when memory runs out.
+    OpenEntry* Open(const ReadOnlyArchive& archive, std::size_t entry);
+    void Release(const OpenEntry* entry);
+    int Count() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::unordered_map<const OpenEntry*, std::unique_ptr<OpenEntry>> m_entries;
+};
 
 // What the file system's calls share; reached through the FUSE context.
 struct MountState {
@@ -24,7 +42,7 @@ struct MountState {
     // is.
     bool removable = false;
     std::shared_mutex treeLock; // removals change the tree under readers
-    std::atomic<int> openFiles = 0;
+    OpenEntries openFiles;
 };
 
 // The calls of the read-only view; private_data is the MountState.

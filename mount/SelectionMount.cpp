@@ -99,7 +99,7 @@ void SelectionMount::Stop() {
 }
 
 int SelectionMount::OpenFiles() const {
-    return m_state ? m_state->openFiles.load() : 0;
+    return m_state ? m_state->openFiles.Count() : 0;
 }
 
 } // namespace boxmoor::mount

@@ -205,6 +205,20 @@ TEST_F(MountedCopiesTest, ARequestAfterItemsWereTakenGetsAMountOfItsOwn) {
     EXPECT_FALSE(QFileInfo::exists(second));
 }
 
+// A receiver may still hold a file when the mount goes: its release never
+// reaches the mount, which lets the open file go itself (the sanitizer
+// build's leak check sees one that stays).
+TEST_F(MountedCopiesTest, AFileStillOpenWhenTheMountGoesIsLetGo) {
+    const auto copies = CopiesOfA();
+    ASSERT_TRUE(copies->LocalPaths());
+    const QString folder = copies->Folder();
+    QFile held(folder + S("/one.txt"));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    copies->Discard();
+    EXPECT_FALSE(IsFuseMount(folder));
+    EXPECT_TRUE(held.readAll().isEmpty());
+}
+
 TEST_F(MountedCopiesTest, TheMountGoesWithDiscardAndWithTheArchive) {
     for (const bool byDiscard : {true, false}) {
         const auto copies = CopiesOfA();
