@@ -67,13 +67,23 @@ void SelectionMount::Serve() {
     fuse_session* session = fuse_get_session(m_fs);
     fuse_buf buffer{};
     pollfd waits[2] = {{fuse_session_fd(session), POLLIN, 0}, {m_stopSignal, POLLIN, 0}};
+    // Once stopped, only the calls the kernel queued already (a receiver's
+    // releases of what it closed) are answered, a bounded number of them, so
+    // that libfuse frees what it keeps for them and the stop never waits.
+    bool stopping = false;
+    int queuedLeft = 256;
     while (!fuse_session_exited(session)) {
-        if (::poll(waits, 2, -1) < 0) {
+        const int ready = ::poll(waits, stopping ? 1 : 2, stopping ? 0 : -1);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (waits[1].revents != 0)
+        if (!stopping && waits[1].revents != 0) {
+            stopping = true;
+            continue;
+        }
+        if (stopping && (ready == 0 || --queuedLeft < 0))
             break;
         const int got = fuse_session_receive_buf(session, &buffer);
         if (got == -EINTR || got == -EAGAIN)
